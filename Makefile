@@ -1,0 +1,50 @@
+# The two entry points: `make run` and `make test`. Both install what is missing first.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+TICKS      ?= 120
+
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all setup configure build run test test-unit test-asan bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup-deps.sh
+
+$(BUILD)/build.ninja: | setup
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+$(ASAN_BUILD)/build.ninja: | setup
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON -DJBX_BUILD_BENCHMARKS=OFF
+
+configure: $(BUILD)/build.ninja
+
+build: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Runs the program on its default content with a small tick budget and shows its log.
+run: build
+	@mkdir -p $(BUILD)/run
+	cd $(BUILD)/run && ../bin/jbx $(TICKS); status=$$?; \
+	  if [ -f logs/jbx.log ]; then echo "---- $(BUILD)/run/logs/jbx.log"; cat logs/jbx.log; fi; \
+	  exit $$status
+
+test-unit: build
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+test-asan: setup $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 600 -LE nosan
+
+# Every test: the normal build, then the sanitizer build.
+test: test-unit test-asan
+
+bench: build
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

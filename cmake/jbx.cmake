@@ -1,0 +1,77 @@
+# Build conventions shared by every area.
+#
+# The game keeps addresses in 32-bit fields, so the program and every test binary
+# are linked non-PIE with the image placed low. Their objects are compiled -fPIC so
+# that data of shared libraries is reached through the GOT (no copy relocations),
+# and a linker-script fragment keeps .data/.bss free of dynamic relocations: that
+# memory is copied back in place by save states, possibly in a later run.
+
+set(JBX_IMAGE_BASE 0x10000000)
+set(JBX_LINKER_FRAGMENT ${CMAKE_SOURCE_DIR}/cmake/jbx_image.ld)
+
+add_compile_options(-Wall -Wextra -fPIC -fno-stack-protector -fno-omit-frame-pointer)
+add_compile_definitions(_GNU_SOURCE)
+include_directories(${CMAKE_SOURCE_DIR})
+
+if(JBX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Static library whose code ends up inside the low image (game code, host runtime).
+function(jbx_image_library name)
+  add_library(${name} STATIC ${ARGN})
+endfunction()
+
+# Shared library for a host layer: its C++ state (heap pointers, containers, FILE*,
+# threads) lives outside the image that save states capture.
+function(jbx_host_library name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+endfunction()
+
+# Link options that place an executable's image low.
+function(jbx_link_low_image target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF
+    LINK_DEPENDS ${JBX_LINKER_FRAGMENT})
+  target_link_options(${target} PRIVATE
+    -no-pie
+    -Wl,-Ttext-segment=${JBX_IMAGE_BASE}
+    -Wl,-z,relro -Wl,-z,now -Wl,-z,nocopyreloc
+    -Wl,--export-dynamic
+    -Wl,-T,${JBX_LINKER_FRAGMENT})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+endfunction()
+
+# A GoogleTest binary: linked low like the program, started through the shared
+# test main (which checks the image layout first). Each test case is its own ctest.
+function(jbx_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
+  jbx_link_low_image(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
+    PROPERTIES ${T_PROPERTIES} LABELS unit)
+endfunction()
+
+# A fuzz target: a file defining LLVMFuzzerTestOneInput. It always builds as a
+# regression test that replays its seed folder; with clang and JBX_LIBFUZZER it also
+# builds as a libFuzzer binary.
+function(jbx_add_fuzz_target name)
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+  jbx_link_low_image(${name}_replay)
+  add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_SEEDS})
+  set_tests_properties(${name}_replay PROPERTIES LABELS fuzz)
+  if(JBX_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}_fuzz ${F_SOURCES})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name}_fuzz PRIVATE ${F_LIBS})
+    jbx_link_low_image(${name}_fuzz)
+  endif()
+endfunction()
+
+include(GoogleTest)

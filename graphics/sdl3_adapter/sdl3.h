@@ -1,0 +1,21 @@
+// The SDL3 calls the port uses, offered over the system's SDL2.
+//
+// Everything outside this adapter is written against SDL3's names, results and event
+// layout; only this file and its source know that SDL2 answers them.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+// SDL3 calls whose SDL2 namesakes differ in result get adapter symbols of their own.
+#define SDL_GetBasePath jbx_SDL3_GetBasePath
+
+extern "C" {
+typedef int (*SDL_main_func)(int argc, char* argv[]);
+
+// Runs main_function; with no argument vector the process's own command line is used.
+int SDL_RunApp(int argc, char* argv[], SDL_main_func main_function, void* reserved);
+// The program's folder with a trailing separator, owned by the adapter; null on failure.
+const char* SDL_GetBasePath(void);
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool SDL_CreateDirectory(const char* path);
+}

@@ -1,0 +1,15 @@
+// Every test binary is linked like the program and checks the same image layout first.
+#include "runtime/host.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (!host_image_below_4gb()) {
+        fprintf(stderr, "[FATAL] test binary image is not below 4GB\n");
+        return 1;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,151 @@
+#include "tests/support/test_process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+void drain(int fd, std::string& into) {
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        into.append(buf, static_cast<size_t>(n));
+    }
+}
+} // namespace
+
+process_result run_process(const std::string& program, const std::vector<std::string>& args,
+                           const process_options& opt) {
+    process_result res;
+    int out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+    int master = -1, slave = -1;
+    bool want_pty = opt.stdio != child_stdio::pipes;
+    if (want_pty && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return res;
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        return res;
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0)
+            _exit(127);
+        for (auto& e : opt.env)
+            putenv(strdup(e.c_str()));
+        for (auto& u : opt.unset_env)
+            unsetenv(u.c_str());
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        switch (opt.stdio) {
+        case child_stdio::pipes:
+            dup2(out_pipe[1], 1);
+            dup2(err_pipe[1], 2);
+            break;
+        case child_stdio::terminal:
+            dup2(slave, 1);
+            dup2(slave, 2);
+            break;
+        case child_stdio::out_pipe_err_terminal:
+            dup2(out_pipe[1], 1);
+            dup2(slave, 2);
+            break;
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (slave >= 0)
+        close(slave);
+
+    time_t start = time(nullptr);
+    int status = 0;
+    bool done = false;
+    while (!done) {
+        pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
+        poll(fds, master >= 0 ? 3 : 2, 100);
+        char buf[4096];
+        if (fds[0].revents) {
+            ssize_t n = read(out_pipe[0], buf, sizeof buf);
+            if (n > 0)
+                res.out.append(buf, static_cast<size_t>(n));
+        }
+        if (fds[1].revents) {
+            ssize_t n = read(err_pipe[0], buf, sizeof buf);
+            if (n > 0)
+                res.err.append(buf, static_cast<size_t>(n));
+        }
+        if (master >= 0 && fds[2].revents) {
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0)
+                res.out.append(buf, static_cast<size_t>(n));
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            done = true;
+        else if (time(nullptr) - start > opt.timeout_seconds) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            done = true;
+        }
+    }
+    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+    drain(out_pipe[0], res.out);
+    drain(err_pipe[0], res.err);
+    if (master >= 0) {
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        drain(master, res.out);
+        close(master);
+    }
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (WIFEXITED(status))
+        res.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        res.signal = WTERMSIG(status);
+    return res;
+}
+
+std::string make_temp_dir(const std::string& tag) {
+    std::string base = std::string(JBX_BINARY_DIR) + "/testwork";
+    mkdir(base.c_str(), 0777);
+    std::string templ = base + "/" + tag + ".XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data()))
+        return {};
+    return buf.data();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}

@@ -1,0 +1,35 @@
+// Runs a program as a child process and captures what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct process_result {
+    int exit_code = -1;   // -1 when killed by a signal
+    int signal = 0;       // the signal that ended it, or 0
+    std::string out;      // standard output (or the terminal's output when on a pty)
+    std::string err;      // standard error
+};
+
+enum class child_stdio {
+    pipes,        // both streams captured through pipes
+    terminal,     // both streams on a pseudo-terminal
+    out_pipe_err_terminal,
+};
+
+struct process_options {
+    std::string cwd;                      // empty: the current folder
+    std::vector<std::string> env;         // "NAME=value" added to the environment
+    std::vector<std::string> unset_env;   // names removed from the environment
+    child_stdio stdio = child_stdio::pipes;
+    int timeout_seconds = 60;
+};
+
+process_result run_process(const std::string& program, const std::vector<std::string>& args,
+                           const process_options& options = {});
+
+// A fresh empty folder below the build's test work folder.
+std::string make_temp_dir(const std::string& tag);
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+bool file_exists(const std::string& path);
