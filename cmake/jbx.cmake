@@ -74,4 +74,16 @@ function(jbx_add_fuzz_target name)
   endif()
 endfunction()
 
+# A benchmark program: prints its figures, never a test. `make bench` runs them all.
+function(jbx_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT JBX_BUILD_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  jbx_link_low_image(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
 include(GoogleTest)
