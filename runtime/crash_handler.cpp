@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <execinfo.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -153,18 +154,31 @@ void crash_handler_filter(int sig, siginfo_t* si, void* uc_raw) {
         frame_line(l, "fault @", rip);
         l.put("[JBX-CRASH] stack walk:\n");
         l.flush();
-        // Frame-pointer walk (everything is built with frame pointers): each frame
-        // holds the caller's frame pointer and, above it, the return address.
-        uintptr_t pc = rip;
-        uintptr_t fp = rbp;
-        for (int i = 0; i < kMaxFrames && pc; ++i) {
-            frame_line(l, "frame", pc);
-            uintptr_t next_fp, ret;
-            if (!read_word(fp, &next_fp) || !read_word(fp + 8, &ret))
-                break;
-            pc = ret;
-            // Frames grow upwards; anything else ends the walk after this return address.
-            fp = next_fp > fp && next_fp - fp < (64u << 20) ? next_fp : 0;
+        // The unwinder walks through the signal frame using the image's unwind tables
+        // (so leaf functions without a frame of their own are not skipped); it was primed
+        // at install, so it allocates nothing here. The frames before the faulting one
+        // belong to this handler.
+        void* frames[kMaxFrames + 16];
+        int n = backtrace(frames, kMaxFrames + 16);
+        int first = -1;
+        for (int i = 0; i < n && first < 0; ++i)
+            if (reinterpret_cast<uintptr_t>(frames[i]) == rip)
+                first = i;
+        if (first >= 0) {
+            for (int i = first; i < n && i - first < kMaxFrames && frames[i]; ++i)
+                frame_line(l, "frame", reinterpret_cast<uintptr_t>(frames[i]));
+        } else {
+            // No unwind path through the signal frame: follow the frame pointers.
+            uintptr_t pc = rip;
+            uintptr_t fp = rbp;
+            for (int i = 0; i < kMaxFrames && pc; ++i) {
+                frame_line(l, "frame", pc);
+                uintptr_t next_fp, ret;
+                if (!read_word(fp, &next_fp) || !read_word(fp + 8, &ret))
+                    break;
+                pc = ret;
+                fp = next_fp > fp && next_fp - fp < (64u << 20) ? next_fp : 0;
+            }
         }
     }
     // Hand over to the default action, which ends the process with the signal.
@@ -182,6 +196,8 @@ extern "C" void crash_handler_install(void) {
         fd = STDERR_FILENO;
     s_crash_fd_plus1 = fd + 1;
     symbol_table_load();
+    void* prime[2];
+    backtrace(prime, 2); // loads the unwinder now, not inside the handler
 
     void* alt = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                      -1, 0);
