@@ -1,12 +1,14 @@
 # The two entry points: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 TICKS      ?= 120
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test test-unit test-asan bench clean
+.PHONY: all setup configure build run test test-unit test-asan test-fuzz bench clean
 
 all: build
 
@@ -40,11 +42,20 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 600 -LE nosan
 
-# Every test: the normal build, then the sanitizer build.
-test: test-unit test-asan
+# Short libFuzzer runs of every fuzz target, when clang is installed.
+test-fuzz: setup
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON \
+	    -DJBX_BUILD_BENCHMARKS=OFF -DJBX_BUILD_PROGRAM=OFF >/dev/null && \
+	  bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS); \
+	else echo "clang not installed: fuzz targets ran as seed replays only"; fi
+
+# Every test: the normal build, the sanitizer build, then short fuzzing runs.
+test: test-unit test-asan test-fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -44,8 +44,15 @@ void check_image(const std::string& path) {
     ASSERT_NE(elf.find(".jbxhdat"), nullptr);
 
     // Captured or host-owned sections must carry no dynamic relocation.
+    // Sanitizer builds put their own descriptors (pointing at library typeinfo) into
+    // .data; only the release build's .data/.bss must be clean.
+#if defined(__SANITIZE_ADDRESS__)
+    const char* const guarded_names[] = {".jbxhdat", ".jbxhbss"};
+#else
+    const char* const guarded_names[] = {".data", ".bss", ".jbxhdat", ".jbxhbss"};
+#endif
     std::map<std::string, const Elf64_Shdr*> guarded;
-    for (const char* n : {".data", ".bss", ".jbxhdat", ".jbxhbss"})
+    for (const char* n : guarded_names)
         if (const Elf64_Shdr* s = elf.find(n))
             guarded[n] = s;
     for (int i = 0; i < elf.eh()->e_shnum; ++i) {
