@@ -18,8 +18,13 @@ float determinant(const Mtx34 m) {
            m[2][0] * m[1][1] * m[0][2] - m[1][0] * m[0][1] * m[2][2] - m[0][0] * m[2][1] * m[1][2];
 }
 
-// The 3x3 part of the inverse, the adjugate scaled by k = 1/det.
-void inverse3x3(const Mtx34 m, float k, float out[3][3]) {
+// The 3x3 part of the inverse, the adjugate scaled by 1/det; false, with nothing
+// written, when the determinant is exactly 0 (a NaN determinant proceeds).
+bool inverse3x3(const Mtx34 m, float out[3][3]) {
+    const float det = determinant(m);
+    if (det == 0.0f)
+        return false;
+    const float k = 1.0f / det;
     out[0][0] = (m[1][1] * m[2][2] - m[2][1] * m[1][2]) * k;
     out[0][1] = -(m[0][1] * m[2][2] - m[2][1] * m[0][2]) * k;
     out[0][2] = (m[0][1] * m[1][2] - m[1][1] * m[0][2]) * k;
@@ -29,6 +34,7 @@ void inverse3x3(const Mtx34 m, float k, float out[3][3]) {
     out[2][0] = (m[1][0] * m[2][1] - m[2][0] * m[1][1]) * k;
     out[2][1] = -(m[0][0] * m[2][1] - m[2][0] * m[0][1]) * k;
     out[2][2] = (m[0][0] * m[1][1] - m[1][0] * m[0][1]) * k;
+    return true;
 }
 } // namespace
 
@@ -72,11 +78,9 @@ void MTXTranspose(const Mtx34 src, Mtx34 xPose) {
 }
 
 int MTXInverse(const Mtx34 src, Mtx34 inv) {
-    const float det = determinant(src);
-    if (det == 0.0f)
-        return 0;
     float t[3][3];
-    inverse3x3(src, 1.0f / det, t);
+    if (!inverse3x3(src, t))
+        return 0;
     Mtx34 out;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
@@ -88,11 +92,9 @@ int MTXInverse(const Mtx34 src, Mtx34 inv) {
 }
 
 int MTXInvXpose(const Mtx34 src, Mtx34 invX) {
-    const float det = determinant(src);
-    if (det == 0.0f)
-        return 0;
     float t[3][3];
-    inverse3x3(src, 1.0f / det, t);
+    if (!inverse3x3(src, t))
+        return 0;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
             invX[i][j] = t[j][i];

@@ -99,6 +99,15 @@ TEST(MtxInverse, SingularLeavesTheOutputUntouched) {
     }
 }
 
+TEST(MtxInverse, NanDeterminantIsNotSingular) {
+    Mtx34 m, out;
+    MTXIdentity(m);
+    m[1][1] = std::nanf("");
+    EXPECT_EQ(MTXInverse(m, out), 1);
+    EXPECT_TRUE(std::isnan(out[0][0]));
+    EXPECT_EQ(MTXInvXpose(m, out), 1);
+}
+
 TEST(MtxRot, AxisLetters) {
     struct Case {
         char axis;
