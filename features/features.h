@@ -14,6 +14,31 @@ void jbx_motion_leak_test(void);
 long jbx_lever_value(int lever, long value);
 int jbx_fi_present_interpolated(int64_t deadline_ns, int64_t period_ns);
 int jbx_stat_anything_visible(void);
+
+// Save-state requests, performed at the next frame boundary.
+void jbx_savestate_request_quick_save(void);
+void jbx_savestate_request_quick_load(void);
+// Per-frame services of the enhancements and dumps.
+void jbx_ws_frame_update(void);
+void jbx_shadow_dump(void);
+void jbx_framedump_present(int interpolated);
+void jbx_framedump_trigger(const char* text);
+// The stat bar and the samplers.
+void jbx_stat_bar_cycle(void);
+void jbx_stat_bar_toggle_pin(void);
+int jbx_stat_bar_visible_alt(void);
+void jbx_stat_sample_present(int32_t begun, int32_t ended);
+void jbx_stat_sample_tick(int64_t game_ns, int64_t endframe_ns, int64_t ui_ns, int64_t seal_ns,
+                          int64_t vipost_ns, int64_t late_ns, int64_t slack_ns);
+void jbx_stat_end_frame(void);
+// Frame interpolation's per-tick record.
+void jbx_fi_tag_position_load(void);
+void jbx_fi_begin_tick(void);
+void jbx_fi_seal_tick(void);
+// The free camera; events are SDL3 event records.
+void jbx_freecam_reset_input(void);
+void jbx_freecam_handle_event(const void* sdl3_event);
+void jbx_freecam_poll_input(void);
 }
 
 // Lever indexes.

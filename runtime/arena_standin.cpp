@@ -3,3 +3,4 @@
 
 extern "C" void* jbx_arena_base(void) { return nullptr; }
 extern "C" uint32_t jbx_arena_bytes(void) { return 0; }
+extern "C" void jbx_arena_init(void) {}

@@ -244,6 +244,8 @@ extern "C" void tick_pace(void) {
     }
 }
 
+extern "C" bool tick_present_rate_on(void) { return presentrate_on(); }
+
 extern "C" bool tick_phase_stamps_wanted(void) {
     return tickrate_on() || jbx_stat_anything_visible();
 }

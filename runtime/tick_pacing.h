@@ -15,6 +15,8 @@ void tick_deadline_exhausted(void);
 void tick_pace(void);
 // Prints the tick-rate and present-rate lines when they are due.
 void tick_rate_lines(void);
+// Whether the present-rate lines are on (JBX_PRESENT_RATE_LOG or its console lever).
+bool tick_present_rate_on(void);
 // Whether the boundary should take phase stamps this tick.
 bool tick_phase_stamps_wanted(void);
 

@@ -8,6 +8,7 @@
 
 // SDL3 calls whose SDL2 namesakes differ in result get adapter symbols of their own.
 #define SDL_GetBasePath jbx_SDL3_GetBasePath
+#define SDL_GetWindowSizeInPixels jbx_SDL3_GetWindowSizeInPixels
 
 extern "C" {
 typedef int (*SDL_main_func)(int argc, char* argv[]);
@@ -18,4 +19,6 @@ int SDL_RunApp(int argc, char* argv[], SDL_main_func main_function, void* reserv
 const char* SDL_GetBasePath(void);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool SDL_CreateDirectory(const char* path);
+// The window's size in pixels; false (and nothing written) without a window.
+bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h);
 }

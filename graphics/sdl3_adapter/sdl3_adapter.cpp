@@ -2,6 +2,9 @@
 
 // SDL2's own call, taken before the adapter renames it.
 static char* sdl2_get_base_path() { return SDL_GetBasePath(); }
+static void sdl2_window_size_in_pixels(SDL_Window* w, int* x, int* y) {
+    SDL_GetWindowSizeInPixels(w, x, y);
+}
 
 #include "graphics/sdl3_adapter/sdl3.h"
 
@@ -80,5 +83,19 @@ extern "C" bool SDL_CreateDirectory(const char* path) {
         SDL_SetError("Couldn't create directory '%s': not a directory", path);
         return false;
     }
+    return true;
+}
+
+extern "C" bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h) {
+    if (!window) {
+        SDL_SetError("Parameter 'window' is invalid");
+        return false;
+    }
+    int pw = 0, ph = 0;
+    sdl2_window_size_in_pixels(window, &pw, &ph);
+    if (w)
+        *w = pw;
+    if (h)
+        *h = ph;
     return true;
 }

@@ -1,0 +1,14 @@
+// Boot's share of the graphics configuration: the environment overrides.
+#pragma once
+
+#include "graphics/prism.h"
+
+#include <cstdint>
+
+extern "C" {
+// JBX_WINDOW_SIZE ("WxH", each 1..16384) into window_width and window_height.
+void boot_window_size_override(prism_init_config* config);
+// The anti-aliasing choice: JBX_MSAA > JBX_SSAA > JBX_FXAA when any is set, else the
+// effective enhancement. Fills msaa_samples and ssaa_factor; returns the FXAA choice.
+uint32_t boot_aa_choice(prism_init_config* config);
+}

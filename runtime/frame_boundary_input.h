@@ -1,0 +1,16 @@
+// The frame boundary's input steps: the event walk and the pad state for port 0.
+#pragma once
+
+#include "graphics/prism.h"
+
+#include <cstdint>
+
+extern "C" {
+// Walks the drained events up to their end record; a window-closed record ends the run.
+void frame_events_walk(const prism_event* events);
+// Builds this tick's pad state (keys, latch, script, auto-start) and injects it into port 0.
+void frame_pad_inject(void);
+// The last window-moved position, when one was seen.
+bool frame_window_moved(int32_t* x, int32_t* y);
+void frame_input_reset_for_test(void);
+}

@@ -1,0 +1,4 @@
+// Stand-in for the sound manager until it is built: nothing plays, so nothing finishes.
+#include "sound/sound.h"
+
+extern "C" void vrx_reap_finished(void) {}
