@@ -12,6 +12,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -24,14 +25,22 @@ struct low_stack_call {
     void* fake_stack;
     const void* old_bottom;
     size_t old_size;
+    const char* caller_sp; // the caller's live frames on the old stack
 };
 
 void on_low_stack(void* p) {
     auto* call = static_cast<low_stack_call*>(p);
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_finish_switch_fiber(call->fake_stack, &call->old_bottom, &call->old_size);
+    // The leak checker scans only the current stack: the caller's frames, still live
+    // (the game may end the process from here), stay roots.
+    const char* old_top = static_cast<const char*>(call->old_bottom) + call->old_size;
+    __lsan_register_root_region(call->caller_sp, old_top - call->caller_sp);
 #endif
     call->fn(call->arg);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_unregister_root_region(call->caller_sp, old_top - call->caller_sp);
+#endif
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_start_switch_fiber(&call->fake_stack, call->old_bottom, call->old_size);
 #endif
@@ -76,7 +85,8 @@ extern "C" void boot_run_on_low_stack(void (*fn)(void*), void* arg) {
     mprotect(base, kGuardBytes, PROT_NONE);
     char* bottom = static_cast<char*>(base) + kGuardBytes;
     size_t usable = kStackBytes - kGuardBytes;
-    low_stack_call call{fn, arg, nullptr, nullptr, 0};
+    low_stack_call call{fn, arg, nullptr, nullptr, 0, nullptr};
+    call.caller_sp = reinterpret_cast<const char*>(&call);
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_start_switch_fiber(&call.fake_stack, bottom, usable);
 #endif
