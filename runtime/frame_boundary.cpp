@@ -9,10 +9,11 @@
 #include "runtime/config.h"
 #include "runtime/display_choice.h"
 #include "runtime/env.h"
-#include "runtime/frame_boundary_input.h"
+#include "runtime/frame_boundary_steps.h"
 #include "runtime/framescope.h"
 #include "runtime/host.h"
 #include "runtime/host_section.h"
+#include "runtime/module_binding.h"
 #include "runtime/run_state.h"
 #include "runtime/tick_pacing.h"
 #include "sound/sound.h"
@@ -43,6 +44,8 @@ bool drawcount_wanted() {
 }
 
 void close_frame(tick_phase_stamps* st, bool stamps) {
+    if (mgstub_placeholder_active)
+        frame_black_screen_draw();
     st->before_ui = stamp(stamps);
     jbx_ui_game_frame();
     st->before_end = stamp(stamps);

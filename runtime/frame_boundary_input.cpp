@@ -1,7 +1,7 @@
 // The event walk (hotkeys, keyboard latch, window moves) and the pad merge of keys,
 // input script and scheduled START presses. The state is the port's own: a save-state
 // restore leaves it alone.
-#include "runtime/frame_boundary_input.h"
+#include "runtime/frame_boundary_steps.h"
 
 #include "devices/pad.h"
 #include "features/features.h"

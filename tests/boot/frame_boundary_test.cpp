@@ -9,6 +9,7 @@
 #include "runtime/event_log.h"
 #include "runtime/frame_boundary.h"
 #include "runtime/input_script.h"
+#include "runtime/module_binding.h"
 #include "runtime/run_state.h"
 #include "runtime/window_policy.h"
 
@@ -267,6 +268,31 @@ TEST_F(FrameBoundary, FramesBegunAreEndedAtTheNextBoundary) {
     EXPECT_EQ(e - ended, 4);
 }
 
+TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
+    prism_standin_set_frames_drawable(true);
+    const gx_standin_record* gx = gx_standin_calls();
+    boundary(); // begins the first frame
+    int begins = gx->begins;
+    boundary();
+    EXPECT_EQ(gx->begins, begins) << "no placeholder, nothing drawn";
+    mgstub_placeholder_active = 1;
+    boundary();
+    mgstub_placeholder_active = 0;
+    EXPECT_EQ(gx->begins, begins + 1);
+    EXPECT_EQ(gx->last_primitive, 0x80u);
+    EXPECT_EQ(gx->last_vertex_count, 4);
+    EXPECT_EQ(gx->positions, 4);
+    const int16_t want[4][2] = {{0, 0}, {640, 0}, {640, 480}, {0, 480}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(gx->xy[i][0], want[i][0]);
+        EXPECT_EQ(gx->xy[i][1], want[i][1]);
+    }
+    uint32_t s[4];
+    GXGetScissor(&s[0], &s[1], &s[2], &s[3]);
+    EXPECT_EQ(s[2], 640u);
+    EXPECT_EQ(s[3], 480u);
+}
+
 TEST_F(FrameBoundary, DrawCountLineEvery60Ticks) {
     setenv("JBX_DIAG_DRAWCOUNT", "1", 1);
     frame_draw_count_add();
@@ -292,7 +318,7 @@ TEST_F(FrameBoundary, DtvStatusLogsOnce) {
 TEST_F(FrameBoundary, AutoCloseEndsTheOpenPrimitiveAndRestoresTheGameScissor) {
     static const char site_a = 0, site_b = 0;
     gx_open_primitive* rec = gx_open_primitive_record();
-    int ends = gx_standin_end_count();
+    int ends = gx_standin_calls()->ends;
     for (int i = 0; i < 2; ++i) {
         *rec = gx_open_primitive{true, 7u + i, &site_a, 0x80, 0, 4, true, {0, 0, 848, 480}};
         GXSetScissor(0, 0, 0, 0); // the bridge hid the draw
@@ -315,10 +341,10 @@ TEST_F(FrameBoundary, AutoCloseEndsTheOpenPrimitiveAndRestoresTheGameScissor) {
         EXPECT_EQ(s[2], 848u);
         EXPECT_EQ(s[3], 480u);
     }
-    EXPECT_EQ(gx_standin_end_count() - ends, 2);
+    EXPECT_EQ(gx_standin_calls()->ends - ends, 2);
     *rec = gx_open_primitive{false, 9, &site_b, 0, 0, 0, false, {}};
     gx_tolerance_autoclose("x");
-    EXPECT_EQ(gx_standin_end_count() - ends, 2) << "nothing open, nothing ended";
+    EXPECT_EQ(gx_standin_calls()->ends - ends, 2) << "nothing open, nothing ended";
     *rec = gx_open_primitive{true, 9, &site_b, 0, 0, 0, false, {}};
     GXSetScissor(1, 2, 3, 4);
     CaptureStdout();
