@@ -1,8 +1,8 @@
 // Stand-in for the save states, enhancements and developer tools until they are
 // built: no restore ever happened, no lever is overridden, nothing is shown and frame
 // interpolation always declines.
-#include "features/features.h"
 #include "features/features_standin.h"
+#include "features/features.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,29 +13,51 @@ extern "C" [[noreturn]] void jbx_exit(int status) {
     exit(status);
 }
 
-extern "C" int jbx_savestate_was_restored(void) { return 0; }
+extern "C" int jbx_savestate_was_restored(void) {
+    return 0;
+}
 extern "C" void jbx_savestate_tick(void) {}
 extern "C" void jbx_motion_leak_test(void) {}
-extern "C" long jbx_lever_value(int, long value) { return value; }
-extern "C" int jbx_fi_present_interpolated(int64_t, int64_t) { return 0; }
-extern "C" int jbx_stat_anything_visible(void) { return 0; }
+extern "C" long jbx_lever_value(int, long value) {
+    return value;
+}
+extern "C" int jbx_fi_present_interpolated(int64_t, int64_t) {
+    return 0;
+}
+extern "C" int jbx_stat_anything_visible(void) {
+    return 0;
+}
 namespace {
 features_standin_counts g_calls;
 int g_stat_bar_visible;
 } // namespace
 
-extern "C" const features_standin_counts* features_standin_calls(void) { return &g_calls; }
-extern "C" void features_standin_set_stat_bar_visible(int shown) { g_stat_bar_visible = shown; }
+extern "C" const features_standin_counts* features_standin_calls(void) {
+    return &g_calls;
+}
+extern "C" void features_standin_set_stat_bar_visible(int shown) {
+    g_stat_bar_visible = shown;
+}
 
-extern "C" void jbx_savestate_request_quick_save(void) { ++g_calls.quick_save; }
-extern "C" void jbx_savestate_request_quick_load(void) { ++g_calls.quick_load; }
+extern "C" void jbx_savestate_request_quick_save(void) {
+    ++g_calls.quick_save;
+}
+extern "C" void jbx_savestate_request_quick_load(void) {
+    ++g_calls.quick_load;
+}
 extern "C" void jbx_ws_frame_update(void) {}
 extern "C" void jbx_shadow_dump(void) {}
 extern "C" void jbx_framedump_present(int) {}
 extern "C" void jbx_framedump_trigger(const char*) {}
-extern "C" void jbx_stat_bar_cycle(void) { ++g_calls.cycle; }
-extern "C" void jbx_stat_bar_toggle_pin(void) { ++g_calls.toggle_pin; }
-extern "C" int jbx_stat_bar_visible_alt(void) { return g_stat_bar_visible; }
+extern "C" void jbx_stat_bar_cycle(void) {
+    ++g_calls.cycle;
+}
+extern "C" void jbx_stat_bar_toggle_pin(void) {
+    ++g_calls.toggle_pin;
+}
+extern "C" int jbx_stat_bar_visible_alt(void) {
+    return g_stat_bar_visible;
+}
 extern "C" void jbx_stat_sample_present(int32_t, int32_t) {}
 extern "C" void jbx_stat_sample_tick(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
                                      int64_t) {}

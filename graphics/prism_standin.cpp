@@ -1,8 +1,8 @@
 // Stand-in for the graphics layer until it is built: start-up reports no window and
 // the Null backend, no frame can be drawn, and the event pump hands out whatever was
 // queued with prism_standin_queue_event.
-#include "graphics/prism.h"
 #include "graphics/prism_standin.h"
+#include "graphics/prism.h"
 
 #include <cstring>
 #include <string>
@@ -40,7 +40,9 @@ extern "C" void prism_initialize(prism_init_info* info, int, char**,
     }
 }
 
-extern "C" void prism_shutdown(void) { ++g_shutdowns; }
+extern "C" void prism_shutdown(void) {
+    ++g_shutdowns;
+}
 
 extern "C" const prism_event* prism_update(void) {
     g_list.swap(g_queued);
@@ -56,16 +58,22 @@ extern "C" bool prism_begin_frame(void) {
     return true;
 }
 
-extern "C" void prism_end_frame(void) { ++g_ended; }
+extern "C" void prism_end_frame(void) {
+    ++g_ended;
+}
 
-extern "C" uint32_t prism_set_fxaa(uint32_t mode) { return g_fxaa = mode == 1 ? 1 : 0; }
+extern "C" uint32_t prism_set_fxaa(uint32_t mode) {
+    return g_fxaa = mode == 1 ? 1 : 0;
+}
 
 extern "C" void prism_standin_queue_event(const prism_event* ev) {
     if (ev)
         g_queued.push_back(*ev);
 }
 
-extern "C" void prism_standin_set_frames_drawable(bool drawable) { g_frames_drawable = drawable; }
+extern "C" void prism_standin_set_frames_drawable(bool drawable) {
+    g_frames_drawable = drawable;
+}
 
 extern "C" void prism_standin_counts(int* begun, int* ended, int* shutdowns) {
     if (begun)
@@ -76,6 +84,10 @@ extern "C" void prism_standin_counts(int* begun, int* ended, int* shutdowns) {
         *shutdowns = g_shutdowns;
 }
 
-extern "C" const prism_init_config* prism_standin_config(void) { return &g_config; }
+extern "C" const prism_init_config* prism_standin_config(void) {
+    return &g_config;
+}
 
-extern "C" uint32_t prism_standin_fxaa(void) { return g_fxaa; }
+extern "C" uint32_t prism_standin_fxaa(void) {
+    return g_fxaa;
+}

@@ -84,7 +84,9 @@ void fatal_image_check() {
     jbx_exit(1);
 }
 
-void run_game(void*) { GameMain(); }
+void run_game(void*) {
+    GameMain();
+}
 
 void shut_down_before_game(const char* line) {
     printf("%s\n", line);
@@ -109,8 +111,8 @@ extern "C" int jbx_main(int argc, char* argv[]) {
         jbx_tick_budget = cl.budget;
 
     int32_t menu_requested = 0;
-    int32_t launcher_active = load_launcher_config(cl.budget_given, cl.script_given,
-                                                   &menu_requested);
+    int32_t launcher_active =
+        load_launcher_config(cl.budget_given, cl.script_given, &menu_requested);
     jbx_enh_latch();
 
     if (jbx_no_budget)

@@ -1,7 +1,7 @@
 // The graphics cache folder, the environment overrides of the graphics configuration
 // and the graphics layer's log sink.
-#include "runtime/boot.h"
 #include "runtime/boot_graphics.h"
+#include "runtime/boot.h"
 
 #include "features/features.h"
 #include "runtime/display_choice.h"

@@ -33,10 +33,18 @@ extern "C" int32_t load_launcher_config(bool budget_given, bool script_given,
     return active;
 }
 
-extern "C" double config_tick_hz(void) { return 0.0; }
-extern "C" uint32_t config_backend_id(void) { return 0; }
-extern "C" int32_t config_vsync(void) { return 1; }
-extern "C" int32_t config_aspect_lock(void) { return 1; }
+extern "C" double config_tick_hz(void) {
+    return 0.0;
+}
+extern "C" uint32_t config_backend_id(void) {
+    return 0;
+}
+extern "C" int32_t config_vsync(void) {
+    return 1;
+}
+extern "C" int32_t config_aspect_lock(void) {
+    return 1;
+}
 
 extern "C" float config_ssaa_scale(void) {
     int32_t aa = jbx_enh_aa();
@@ -47,16 +55,22 @@ extern "C" void config_window_pos_set(int32_t, int32_t) {}
 extern "C" void apply_pending_settings(void) {}
 
 extern "C" void jbx_enh_latch(void) {}
-extern "C" int32_t jbx_enh_widescreen(void) { return env_int("JBX_ENH_WIDESCREEN", 0) != 0; }
+extern "C" int32_t jbx_enh_widescreen(void) {
+    return env_int("JBX_ENH_WIDESCREEN", 0) != 0;
+}
 
 extern "C" int32_t jbx_enh_aa(void) {
     int32_t v = env_int("JBX_ENH_AA", 0);
     return v >= 0 && v <= 4 ? v : 0;
 }
 
-extern "C" bool display_choose(int32_t, uint32_t, uint32_t, int32_t*, int32_t*) { return false; }
+extern "C" bool display_choose(int32_t, uint32_t, uint32_t, int32_t*, int32_t*) {
+    return false;
+}
 extern "C" void window_place_after_create(void) {}
 extern "C" void vsync_command_register(int32_t) {}
 extern "C" void present_mode_learned(const char*) {}
-extern "C" void present_sync_follow_tick(void) { apply_pending_settings(); }
+extern "C" void present_sync_follow_tick(void) {
+    apply_pending_settings();
+}
 extern "C" void window_event_display(const SDL3_Event*) {}

@@ -46,7 +46,9 @@ event_record* find(const char* key) {
     return nullptr;
 }
 
-long tick_now() { return static_cast<long>(static_cast<int32_t>(jbx_tick_count)); }
+long tick_now() {
+    return static_cast<long>(static_cast<int32_t>(jbx_tick_count));
+}
 } // namespace
 
 extern "C" void event_emit(const char* key, int32_t number, const char* value) {
@@ -80,7 +82,9 @@ extern "C" void event_emit(const char* key, int32_t number, const char* value) {
     jbx_framedump_trigger(trigger);
 }
 
-extern "C" uint32_t event_seq(void) { return s_seq; }
+extern "C" uint32_t event_seq(void) {
+    return s_seq;
+}
 
 extern "C" uint32_t event_seq_of(const char* key) {
     const event_record* rec = find(key);
@@ -100,17 +104,21 @@ extern "C" bool event_matches(const char* key, const char* text) {
     return strcmp(num, text) == 0;
 }
 
-extern "C" int32_t event_ring_count(void) { return s_ring_count; }
+extern "C" int32_t event_ring_count(void) {
+    return s_ring_count;
+}
 
 extern "C" const char* event_ring_line(int32_t index) {
     if (index < 0 || index >= s_ring_count)
         return nullptr;
-    int32_t pos = ((s_ring_next - 1 - index) % EVENT_RING_LINES + EVENT_RING_LINES) %
-                  EVENT_RING_LINES;
+    int32_t pos =
+        ((s_ring_next - 1 - index) % EVENT_RING_LINES + EVENT_RING_LINES) % EVENT_RING_LINES;
     return s_ring[pos];
 }
 
-extern "C" int32_t event_key_count(void) { return s_record_count; }
+extern "C" int32_t event_key_count(void) {
+    return s_record_count;
+}
 
 extern "C" int32_t event_key_info(int32_t index, const char** key, const char** value,
                                   int32_t* number, int32_t* count, uint32_t* last_seq) {

@@ -14,7 +14,9 @@ board_probe s_probe;
 constexpr uint32_t kLiveTicks = 120;
 } // namespace
 
-extern "C" void w01_probe_reset(int32_t disabled) { s_probe = board_probe{disabled, 0, 0, false, false}; }
+extern "C" void w01_probe_reset(int32_t disabled) {
+    s_probe = board_probe{disabled, 0, 0, false, false};
+}
 
 extern "C" void w01_probe_tick(void) {
     if (s_probe.disabled)
@@ -40,8 +42,18 @@ extern "C" void w01_probe_draw(void) {
     }
 }
 
-extern "C" int32_t w01_probe_disabled(void) { return s_probe.disabled; }
-extern "C" uint32_t w01_probe_ticks(void) { return s_probe.ticks; }
-extern "C" uint32_t w01_probe_draws(void) { return s_probe.draws; }
-extern "C" int32_t w01_probe_zero_a(void) { return 0; }
-extern "C" int32_t w01_probe_zero_b(void) { return 0; }
+extern "C" int32_t w01_probe_disabled(void) {
+    return s_probe.disabled;
+}
+extern "C" uint32_t w01_probe_ticks(void) {
+    return s_probe.ticks;
+}
+extern "C" uint32_t w01_probe_draws(void) {
+    return s_probe.draws;
+}
+extern "C" int32_t w01_probe_zero_a(void) {
+    return 0;
+}
+extern "C" int32_t w01_probe_zero_b(void) {
+    return 0;
+}

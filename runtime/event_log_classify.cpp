@@ -5,8 +5,15 @@
 #include <cstring>
 
 namespace {
-enum class take { none, number, number_ovl_name, up_to_dot, up_to_blank, up_to_newline,
-                  up_to_blank_or_newline };
+enum class take {
+    none,
+    number,
+    number_ovl_name,
+    up_to_dot,
+    up_to_blank,
+    up_to_newline,
+    up_to_blank_or_newline
+};
 
 struct report_pattern {
     const char* prefix;

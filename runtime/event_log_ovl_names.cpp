@@ -7,23 +7,23 @@ namespace {
 constexpr int32_t kOverlayCount = 131;
 
 const char* const kNamed[] = {
-    "actmanDLL",  "bootdll", "endingdll", "fileseldll", "instdll", "jbtestdll",
+    "actmanDLL", "bootdll", "endingdll", "fileseldll", "instdll", "jbtestdll",
 };
 
 const char* const kAfterMinigames[] = {
-    "m699dll",         "mdbankdll",       "mdmicdll",        "mdminidll",       "mdpartydll",
-    "mdpresultdll",    "mdseldll",        "mdsingdll",       "meschkdll",       "mgmbattledll",
-    "mgmbingodll",     "mgmdecathlondll", "mgmfreedll",      "mgmrenshodll",    "mgmtournamentdll",
-    "micquizdll",      "micquiztolmdll",  "micquizpelsadll", "micquizruskdll",  "micquizseldll",
-    "mikeactdll",      "miraclebookdll",  "motchkdll",       "openingdll",      "optiondll",
-    "partyresultdll",  "resultdll",       "s01dll",          "s02dll",          "s03dll",
-    "safdll",          "selmenuDLL",      "sequencedll",     "staffdll",        "storyresultdll",
-    "ttwarsdll",       "w01dll",          "w02dll",          "w03dll",          "w04dll",
-    "w05dll",          "w06dll",          "w10dll",          "w11dll",
+    "m699dll",        "mdbankdll",       "mdmicdll",        "mdminidll",      "mdpartydll",
+    "mdpresultdll",   "mdseldll",        "mdsingdll",       "meschkdll",      "mgmbattledll",
+    "mgmbingodll",    "mgmdecathlondll", "mgmfreedll",      "mgmrenshodll",   "mgmtournamentdll",
+    "micquizdll",     "micquiztolmdll",  "micquizpelsadll", "micquizruskdll", "micquizseldll",
+    "mikeactdll",     "miraclebookdll",  "motchkdll",       "openingdll",     "optiondll",
+    "partyresultdll", "resultdll",       "s01dll",          "s02dll",         "s03dll",
+    "safdll",         "selmenuDLL",      "sequencedll",     "staffdll",       "storyresultdll",
+    "ttwarsdll",      "w01dll",          "w02dll",          "w03dll",         "w04dll",
+    "w05dll",         "w06dll",          "w10dll",          "w11dll",
 };
 
-constexpr int32_t kFirstMinigame = 6;  // m601dll
-constexpr int32_t kLastMinigame = 86;  // m681dll
+constexpr int32_t kFirstMinigame = 6; // m601dll
+constexpr int32_t kLastMinigame = 86; // m681dll
 static_assert(sizeof kNamed / sizeof kNamed[0] == kFirstMinigame);
 static_assert(kLastMinigame + 1 + sizeof kAfterMinigames / sizeof kAfterMinigames[0] ==
               kOverlayCount);

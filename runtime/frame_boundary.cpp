@@ -33,9 +33,13 @@ struct boundary_state {
 };
 JBX_HOST_DATA boundary_state s_fb = {false, nullptr, nullptr, 0, -1, 0};
 
-int64_t stamp(bool wanted) { return wanted ? host_monotonic_ns() : 0; }
+int64_t stamp(bool wanted) {
+    return wanted ? host_monotonic_ns() : 0;
+}
 
-int64_t span(int64_t from, int64_t to) { return from > 0 && to > from ? to - from : 0; }
+int64_t span(int64_t from, int64_t to) {
+    return from > 0 && to > from ? to - from : 0;
+}
 
 bool drawcount_wanted() {
     if (s_fb.drawcount_env < 0)
@@ -92,8 +96,8 @@ extern "C" void jbx_frame_boundary(void) {
     }
 
     if (drawcount_wanted() && tick % 60 == 0)
-        printf("[JBX-DIAG-DRAWCOUNT] tick=%ld prev-frame draw count=%u\n",
-               static_cast<long>(tick), s_fb.draw_count);
+        printf("[JBX-DIAG-DRAWCOUNT] tick=%ld prev-frame draw count=%u\n", static_cast<long>(tick),
+               s_fb.draw_count);
     jbx_stat_end_frame();
     s_fb.draw_count = 0;
     jbx_freecam_poll_input();
@@ -141,15 +145,21 @@ extern "C" int32_t VIGetDTVStatus(void) {
     return 0;
 }
 
-extern "C" uint32_t vi_field_parity(void) { return jbx_tick_count & 1u; }
+extern "C" uint32_t vi_field_parity(void) {
+    return jbx_tick_count & 1u;
+}
 
 extern "C" void frame_counts_add(int32_t begun, int32_t ended) {
     frame_counts_bump(begun, ended);
     jbx_stat_sample_present(begun, ended);
 }
 
-extern "C" void frame_draw_count_add(void) { ++s_fb.draw_count; }
-extern "C" uint32_t frame_draw_count(void) { return s_fb.draw_count; }
+extern "C" void frame_draw_count_add(void) {
+    ++s_fb.draw_count;
+}
+extern "C" uint32_t frame_draw_count(void) {
+    return s_fb.draw_count;
+}
 
 extern "C" [[noreturn]] void jbx_shutdown(const char* reason) {
     if (tick_present_rate_on()) {

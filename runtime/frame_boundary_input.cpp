@@ -93,7 +93,9 @@ void schedule_disable(const char* line) {
     s_in.schedule_count = 0;
 }
 
-bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+bool is_separator(char c) {
+    return c == ',' || c == ' ' || c == '\t';
+}
 
 void schedule_read() {
     s_in.schedule_count = 0;
@@ -138,7 +140,9 @@ void schedule_read() {
     }
 }
 
-const uint8_t* sdl_key_state(int* count) { return SDL_GetKeyboardState(count); }
+const uint8_t* sdl_key_state(int* count) {
+    return SDL_GetKeyboardState(count);
+}
 } // namespace
 
 extern "C" void frame_events_walk(const prism_event* events) {
@@ -210,7 +214,9 @@ extern "C" void input_latch_reset(void) {
     jbx_freecam_reset_input();
 }
 
-extern "C" void frame_boundary_set_key_state(key_state_fn fn) { s_in.key_state = fn; }
+extern "C" void frame_boundary_set_key_state(key_state_fn fn) {
+    s_in.key_state = fn;
+}
 
 extern "C" void frame_input_reset_for_test(void) {
     key_state_fn fn = s_in.key_state;

@@ -55,14 +55,18 @@ bool site_reported(const void* site) {
 }
 } // namespace
 
-extern "C" SDL_Window* main_window(void) { return s_win.window; }
+extern "C" SDL_Window* main_window(void) {
+    return s_win.window;
+}
 
 extern "C" void main_window_set(SDL_Window* window) {
     s_win.window = window;
     s_win.valid = false;
 }
 
-extern "C" void window_size_cache_invalidate(void) { s_win.valid = false; }
+extern "C" void window_size_cache_invalidate(void) {
+    s_win.valid = false;
+}
 
 extern "C" int32_t widescreen_render_width(void) {
     int32_t width = 640;
@@ -100,7 +104,9 @@ extern "C" void render_size_get(int32_t* width, int32_t* height, int32_t* render
         *render_height = static_cast<int32_t>(std::lround(h * static_cast<double>(factor)));
 }
 
-extern "C" gx_open_primitive* gx_open_primitive_record(void) { return &s_open; }
+extern "C" gx_open_primitive* gx_open_primitive_record(void) {
+    return &s_open;
+}
 
 extern "C" void gx_tolerance_autoclose(const char* reason) {
     if (!s_open.open)

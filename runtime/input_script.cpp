@@ -65,7 +65,7 @@ uint16_t button_bits(span s) {
     static const struct {
         const char* name;
         uint16_t bits;
-    } kButtons[] = {{"a", 0x100},  {"b", 0x200},    {"start", 0x1000}, {"up", 0x8},
+    } kButtons[] = {{"a", 0x100},  {"b", 0x200},  {"start", 0x1000}, {"up", 0x8},
                     {"down", 0x4}, {"left", 0x1}, {"right", 0x2}};
     for (auto& b : kButtons)
         if (s.is(b.name))
@@ -160,7 +160,9 @@ bool parse_step(span keyword, span arg, input_script_step_rec* st) {
     return false;
 }
 
-long tick_now() { return static_cast<long>(static_cast<int32_t>(jbx_tick_count)); }
+long tick_now() {
+    return static_cast<long>(static_cast<int32_t>(jbx_tick_count));
+}
 
 void advance() {
     ++s_run.current;
@@ -180,8 +182,8 @@ uint16_t wait_for_event(const input_script_step_rec& st) {
         if (st.kind == k_pressuntil)
             buttons |= st.buttons;
     }
-    bool satisfied = st.value[0] ? event_matches(st.key, st.value)
-                                 : event_seq_of(st.key) > s_run.wait_start_seq;
+    bool satisfied =
+        st.value[0] ? event_matches(st.key, st.value) : event_seq_of(st.key) > s_run.wait_start_seq;
     if (satisfied) {
         printf("[EVENT] script.satisfied=%s num=%u tick=%ld seq=%lu\n", st.key, s_run.waited,
                tick_now(), static_cast<unsigned long>(event_seq()));

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 extern "C" {
-extern int32_t jbx_tick_budget;    // ticks after which the run ends (when jbx_no_budget is 0)
-extern int32_t jbx_no_budget;      // 1: the run ends only when the window is closed
-extern uint32_t jbx_tick_count;    // frame-boundary ticks so far
+extern int32_t jbx_tick_budget; // ticks after which the run ends (when jbx_no_budget is 0)
+extern int32_t jbx_no_budget;   // 1: the run ends only when the window is closed
+extern uint32_t jbx_tick_count; // frame-boundary ticks so far
 
 uint32_t vi_retrace_count(void);
 // Frames begun and ended (presented), counted by the frame boundary.

@@ -23,9 +23,15 @@ constexpr int64_t kSpinWindow = 2 * kMs;
 constexpr int64_t kRateWindow = 5000 * kMs;
 constexpr int kCatchUpPeriods = 4;
 
-int64_t host_now(void) { return host_monotonic_ns(); }
-void host_sleep(int64_t ns) { host_sleep_ns(ns); }
-void host_spin(void) { __builtin_ia32_pause(); }
+int64_t host_now(void) {
+    return host_monotonic_ns();
+}
+void host_sleep(int64_t ns) {
+    host_sleep_ns(ns);
+}
+void host_spin(void) {
+    __builtin_ia32_pause();
+}
 int host_present(int64_t deadline, int64_t period) {
     return jbx_fi_present_interpolated(deadline, period);
 }
@@ -122,7 +128,9 @@ void add_phase(int64_t* sum, int64_t from, int64_t to) {
         *sum = sat_add(*sum, to - from);
 }
 
-double ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
+double ms(int64_t ns) {
+    return static_cast<double>(ns) / 1e6;
+}
 
 } // namespace
 
@@ -244,7 +252,9 @@ extern "C" void tick_pace(void) {
     }
 }
 
-extern "C" bool tick_present_rate_on(void) { return presentrate_on(); }
+extern "C" bool tick_present_rate_on(void) {
+    return presentrate_on();
+}
 
 extern "C" bool tick_phase_stamps_wanted(void) {
     return tickrate_on() || jbx_stat_anything_visible();

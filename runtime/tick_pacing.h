@@ -22,13 +22,13 @@ bool tick_phase_stamps_wanted(void);
 
 // Boundary phase stamps (ns, 0 = not taken) for the rate statistics.
 struct tick_phase_stamps {
-    int64_t start;           // boundary start
-    int64_t before_ui;       // before the in-game UI frame
-    int64_t before_end;      // before ending the frame
-    int64_t after_end;       // after ending it
-    int64_t after_seal;      // after sealing the interpolation record
-    int64_t before_events;   // before draining events
-    int64_t end;             // boundary end
+    int64_t start;         // boundary start
+    int64_t before_ui;     // before the in-game UI frame
+    int64_t before_end;    // before ending the frame
+    int64_t after_end;     // after ending it
+    int64_t after_seal;    // after sealing the interpolation record
+    int64_t before_events; // before draining events
+    int64_t end;           // boundary end
 };
 void tick_phase_add(const tick_phase_stamps* stamps);
 

@@ -19,6 +19,10 @@ extern "C" void widescreen_setting_set(int flag) {
     window_size_cache_invalidate();
 }
 
-extern "C" void window_resize_policy(SDL_Window* window) { main_window_set(window); }
-extern "C" void content_aspect_policy(int) { window_size_cache_invalidate(); }
+extern "C" void window_resize_policy(SDL_Window* window) {
+    main_window_set(window);
+}
+extern "C" void content_aspect_policy(int) {
+    window_size_cache_invalidate();
+}
 extern "C" void debug_console_reposition(SDL_Window*) {}

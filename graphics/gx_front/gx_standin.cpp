@@ -1,7 +1,7 @@
 // Stand-in for the GX front end until it is built: nothing is drawn. The scissor is
 // kept so it can be read back, and primitives are recorded for tests.
-#include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_standin.h"
+#include "graphics/gx_front/gx.h"
 
 namespace {
 uint32_t g_scissor[4] = {0, 0, 640, 480};
@@ -15,7 +15,9 @@ extern "C" void GXBegin(uint32_t primitive, uint32_t, uint16_t vertex_count) {
     g_rec.positions = 0;
 }
 
-extern "C" void GXEnd(void) { ++g_rec.ends; }
+extern "C" void GXEnd(void) {
+    ++g_rec.ends;
+}
 
 extern "C" void GXPosition2s16(int16_t x, int16_t y) {
     if (g_rec.positions < 4) {
@@ -55,8 +57,8 @@ extern "C" void GXSetAlphaUpdate(uint8_t) {}
 extern "C" void GXSetAlphaCompare(uint32_t, uint8_t, uint32_t, uint32_t, uint8_t) {}
 extern "C" void GXSetBlendMode(uint32_t, uint32_t, uint32_t, uint32_t) {}
 extern "C" void GXSetNumChans(uint8_t) {}
-extern "C" void GXSetChanCtrl(uint32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                              uint32_t) {}
+extern "C" void GXSetChanCtrl(uint32_t, uint8_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+}
 extern "C" void GXClearVtxDesc(void) {}
 extern "C" void GXSetVtxDesc(uint32_t, uint32_t) {}
 extern "C" void GXSetVtxAttrFmt(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t) {}
@@ -69,4 +71,6 @@ extern "C" void GXSetTevColorOp(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t,
 extern "C" void GXSetTevAlphaOp(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, uint32_t) {}
 extern "C" void GXSetTevColor(uint32_t, GXColor) {}
 
-extern "C" const gx_standin_record* gx_standin_calls(void) { return &g_rec; }
+extern "C" const gx_standin_record* gx_standin_calls(void) {
+    return &g_rec;
+}

@@ -1,7 +1,9 @@
 #include <SDL2/SDL.h>
 
 // SDL2's own call, taken before the adapter renames it.
-static char* sdl2_get_base_path() { return SDL_GetBasePath(); }
+static char* sdl2_get_base_path() {
+    return SDL_GetBasePath();
+}
 static void sdl2_window_size_in_pixels(SDL_Window* w, int* x, int* y) {
     SDL_GetWindowSizeInPixels(w, x, y);
 }
@@ -9,8 +11,8 @@ static void sdl2_window_size_in_pixels(SDL_Window* w, int* x, int* y) {
 #include "graphics/sdl3_adapter/sdl3.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>

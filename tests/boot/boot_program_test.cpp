@@ -10,8 +10,8 @@
 namespace {
 
 const std::vector<std::string> kLevers = {
-    "JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_WINDOW_SIZE", "JBX_VSYNC", "JBX_MSAA",
-    "JBX_SSAA",     "JBX_FXAA",             "JBX_TICK_HZ",     "JBX_WIDESCREEN", "JBX_ENH_AA",
+    "JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_WINDOW_SIZE", "JBX_VSYNC",  "JBX_MSAA", "JBX_SSAA",
+    "JBX_FXAA",     "JBX_TICK_HZ",          "JBX_WIDESCREEN",  "JBX_ENH_AA",
 };
 
 process_result run_jbx(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
@@ -79,12 +79,8 @@ TEST(BootProgram, BudgetArgumentsLastValidWinsOthersIgnored) {
         std::vector<std::string> args;
         int budget;
     } cases[] = {
-        {{"+x1", "3"}, 3},
-        {{"abc", "3"}, 3},
-        {{"", "3"}, 3},
-        {{"7", "9"}, 9},
-        {{"9", "7"}, 7},
-        {{"4", "--input-script"}, 4},
+        {{"+x1", "3"}, 3}, {{"abc", "3"}, 3}, {{"", "3"}, 3},
+        {{"7", "9"}, 9},   {{"9", "7"}, 7},   {{"4", "--input-script"}, 4},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -105,8 +101,8 @@ TEST(BootProgram, NoArgumentsRunsTheLauncherWhichQuits) {
             args.push_back(arg);
         process_result r = run_jbx(args);
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_TRUE(has(r.out, std::string(kStart) +
-                                   "no tick budget, runs until the window is closed\n"))
+        EXPECT_TRUE(
+            has(r.out, std::string(kStart) + "no tick budget, runs until the window is closed\n"))
             << r.out;
         EXPECT_TRUE(has(r.out, "[BOOT] launcher menu: quit before game boot -- shutting down "
                                "Prism, exiting 0\n"))
@@ -162,8 +158,8 @@ TEST(BootProgram, GraphicsCacheThatCannotBeMadeExitsTwo) {
     opt.env = {"JBX_GPU_CACHE_PATH=" + opt.cwd + "/file//"};
     process_result r = run_process(JBX_PROGRAM_PATH, {"3"}, opt);
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_TRUE(has(r.err, "[BOOT] cannot create graphics cache '" + opt.cwd +
-                               "/file/gpu-cache-v3': "))
+    EXPECT_TRUE(
+        has(r.err, "[BOOT] cannot create graphics cache '" + opt.cwd + "/file/gpu-cache-v3': "))
         << r.err;
     EXPECT_TRUE(has(r.err, "[BOOT] failed to prepare graphics cache\n")) << r.err;
     EXPECT_FALSE(has(r.out, kPrismLine));

@@ -54,9 +54,9 @@ TEST(Boot, ParseWindowDim) {
         const char* text;
         int ok;
         uint32_t value;
-    } cases[] = {{"1", 1, 1},       {"16384", 1, 16384}, {"16385", 0, 0}, {"0", 0, 0},
-                 {"", 0, 0},        {"12a", 0, 0},       {"-5", 0, 0},    {"000800", 1, 800},
-                 {"99999999999", 0, 0}};
+    } cases[] = {{"1", 1, 1},  {"16384", 1, 16384}, {"16385", 0, 0},
+                 {"0", 0, 0},  {"", 0, 0},          {"12a", 0, 0},
+                 {"-5", 0, 0}, {"000800", 1, 800},  {"99999999999", 0, 0}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
         uint32_t v = 77;
@@ -72,8 +72,8 @@ TEST(Boot, WindowSizeOverrideTable) {
     struct {
         const char* value;
         uint32_t w, h;
-    } cases[] = {{"800x600", 800, 600}, {"16385x600", 0, 0}, {"0x600", 0, 0},
-                 {"800x", 0, 0},        {"x600", 0, 0},      {"800x600x2", 0, 0},
+    } cases[] = {{"800x600", 800, 600}, {"16385x600", 0, 0},  {"0x600", 0, 0},
+                 {"800x", 0, 0},        {"x600", 0, 0},       {"800x600x2", 0, 0},
                  {"800X600", 0, 0},     {"1x16384", 1, 16384}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -84,11 +84,10 @@ TEST(Boot, WindowSizeOverrideTable) {
         std::string out = GetCapturedStdout();
         EXPECT_EQ(cfg.window_width, c.w);
         EXPECT_EQ(cfg.window_height, c.h);
-        std::string want =
-            c.w ? "[BOOT] JBX_WINDOW_SIZE=" + std::to_string(c.w) + "x" + std::to_string(c.h) +
-                      " -- initial window size overridden\n"
-                : std::string("[BOOT] JBX_WINDOW_SIZE=\"") + c.value +
-                      "\" -- malformed (expected WxH), ignoring\n";
+        std::string want = c.w ? "[BOOT] JBX_WINDOW_SIZE=" + std::to_string(c.w) + "x" +
+                                     std::to_string(c.h) + " -- initial window size overridden\n"
+                               : std::string("[BOOT] JBX_WINDOW_SIZE=\"") + c.value +
+                                     "\" -- malformed (expected WxH), ignoring\n";
         EXPECT_EQ(out, want);
     }
     for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
@@ -125,8 +124,10 @@ TEST(Boot, AntiAliasingChoiceTable) {
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.msaa ? c.msaa : "-") + "/" + (c.ssaa ? c.ssaa : "-") + "/" +
                      (c.fxaa ? c.fxaa : "-") + "/" + (c.enh ? c.enh : "-"));
-        env_scope env{
-            {"JBX_MSAA", c.msaa}, {"JBX_SSAA", c.ssaa}, {"JBX_FXAA", c.fxaa}, {"JBX_ENH_AA", c.enh}};
+        env_scope env{{"JBX_MSAA", c.msaa},
+                      {"JBX_SSAA", c.ssaa},
+                      {"JBX_FXAA", c.fxaa},
+                      {"JBX_ENH_AA", c.enh}};
         prism_init_config cfg{};
         CaptureStdout();
         uint32_t fx = boot_aa_choice(&cfg);
@@ -288,9 +289,8 @@ namespace {
     char* argv[] = {arg0, nullptr};
     int rc = jbx_main(1, argv);
     const prism_init_config* c = prism_standin_config();
-    fprintf(stderr,
-            "rc=%d app=%s cache=%s w=%u h=%u msaa=%u vsync=%u level=%d x=%d y=%d sink=%d\n", rc,
-            c->app_name, c->cache_dir, c->window_width, c->window_height, c->msaa_samples,
+    fprintf(stderr, "rc=%d app=%s cache=%s w=%u h=%u msaa=%u vsync=%u level=%d x=%d y=%d sink=%d\n",
+            rc, c->app_name, c->cache_dir, c->window_width, c->window_height, c->msaa_samples,
             c->vsync, c->log_level, c->window_x, c->window_y, c->log_callback == prism_log_sink);
     exit(0);
 }

@@ -165,10 +165,10 @@ TEST(OverlayNames, TableEdgesAndOutOfRange) {
     struct {
         int32_t n;
         const char* name;
-    } cases[] = {{0, "actmanDLL"},   {1, "bootdll"},   {3, "fileseldll"}, {5, "jbtestdll"},
-                 {6, "m601dll"},     {46, "m641dll"},  {86, "m681dll"},   {87, "m699dll"},
-                 {93, "mdseldll"},   {118, "selmenuDLL"}, {123, "w01dll"}, {130, "w11dll"},
-                 {131, nullptr},     {-1, nullptr},    {-2147483647 - 1, nullptr}};
+    } cases[] = {{0, "actmanDLL"}, {1, "bootdll"},      {3, "fileseldll"},         {5, "jbtestdll"},
+                 {6, "m601dll"},   {46, "m641dll"},     {86, "m681dll"},           {87, "m699dll"},
+                 {93, "mdseldll"}, {118, "selmenuDLL"}, {123, "w01dll"},           {130, "w11dll"},
+                 {131, nullptr},   {-1, nullptr},       {-2147483647 - 1, nullptr}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.n);
         if (c.name)

@@ -44,7 +44,9 @@ prism_event key_event(uint32_t scancode, bool repeat = false, uint16_t mod = 0) 
     return e;
 }
 
-void queue(const prism_event& e) { prism_standin_queue_event(&e); }
+void queue(const prism_event& e) {
+    prism_standin_queue_event(&e);
+}
 
 class FrameBoundary : public testing::Test {
   protected:
@@ -169,12 +171,13 @@ TEST_F(FrameBoundary, AutoStartScheduleTable) {
         const char* out;
         const char* err;
     } cases[] = {
-        {" 10, 20 ,30", {10, 20, 30},
-         "[JBX-INPUT] JBX_AUTO_START_TICKS active, 3 scheduled press(es): 10 20 30\n", ""},
+        {" 10, 20 ,30",
+         {10, 20, 30},
+         "[JBX-INPUT] JBX_AUTO_START_TICKS active, 3 scheduled press(es): 10 20 30\n",
+         ""},
         {"0", {0}, "[JBX-INPUT] JBX_AUTO_START_TICKS active, 1 scheduled press(es): 0\n", ""},
         {",,3,3", {3}, "scheduled press(es): 3 3\n", ""},
-        {"10;20", {},
-         "", "[JBX-INPUT] invalid JBX_AUTO_START_TICKS token -- schedule disabled\n"},
+        {"10;20", {}, "", "[JBX-INPUT] invalid JBX_AUTO_START_TICKS token -- schedule disabled\n"},
         {"2147483648", {}, "", "invalid JBX_AUTO_START_TICKS token"},
         {"-1", {}, "", "invalid JBX_AUTO_START_TICKS token"},
         {" , ", {}, "", ""},
@@ -223,7 +226,9 @@ TEST_F(FrameBoundary, AutoStartScheduleOverflowsAt257) {
 
 namespace {
 std::vector<std::string> g_calls;
-void pre_cb(uint32_t tick) { g_calls.push_back("pre" + std::to_string(tick)); }
+void pre_cb(uint32_t tick) {
+    g_calls.push_back("pre" + std::to_string(tick));
+}
 void post_cb(uint32_t tick) {
     PadStatus pad{};
     pad_injected_get(0, &pad);
@@ -326,7 +331,8 @@ TEST_F(FrameBoundary, AutoCloseEndsTheOpenPrimitiveAndRestoresTheGameScissor) {
         gx_tolerance_autoclose("closing it before prism_end_frame()");
         std::string out = GetCapturedStdout();
         if (i == 0)
-            EXPECT_NE(out.find("[GX-TOLERANCE] auto-closing GXBegin call #7 (ret="), std::string::npos)
+            EXPECT_NE(out.find("[GX-TOLERANCE] auto-closing GXBegin call #7 (ret="),
+                      std::string::npos)
                 << out;
         else
             EXPECT_EQ(out, "") << "a call site is reported once";
