@@ -196,12 +196,14 @@ TEST_F(FrameBoundary, AutoStartScheduleTable) {
             all_err += err;
         }
         EXPECT_EQ(presses, c.presses);
-        if (*c.out)
+        if (*c.out) {
             EXPECT_NE(all_out.find(c.out), std::string::npos) << all_out;
-        else
+        } else {
             EXPECT_EQ(all_out.find("active"), std::string::npos) << all_out;
-        if (*c.err)
+        }
+        if (*c.err) {
             EXPECT_NE(all_err.find(c.err), std::string::npos) << all_err;
+        }
         for (uint32_t t : c.presses)
             EXPECT_NE(all_out.find("[JBX-INPUT] auto-injecting PAD_BUTTON_START at tick " +
                                    std::to_string(t) + "\n"),
