@@ -1,9 +1,67 @@
-// Module binding and the placeholder screen of absent modules.
+// Module binding: the synthetic module images of the disc-file layer bound to the
+// modules compiled into the program, and the placeholder for absent modules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
-// Set while a placeholder screen is up: the frame boundary draws it black.
+// The module image header as the game's module loader reads it (host byte order).
+struct OSModuleHeader {
+    uint32_t id;                    // 0x00
+    uint32_t reserved_04;
+    uint64_t link_next;             // 0x08
+    uint64_t link_prev;             // 0x10
+    uint32_t section_count;         // 0x18
+    uint32_t section_info_offset;   // 0x1C
+    uint32_t name_offset;           // 0x20
+    uint32_t name_size;             // 0x24
+    uint32_t version;               // 0x28
+    uint32_t reserved_2c;
+    uint32_t bss_size;              // 0x30
+    uint32_t rel_offset;            // 0x34
+    uint32_t imp_offset;            // 0x38
+    uint32_t reserved_3c;
+    uint8_t prolog_section;         // 0x40
+    uint8_t epilog_section;         // 0x41
+    uint8_t unresolved_section;     // 0x42
+    uint8_t reserved_43;
+    uint32_t prolog;                // 0x44: routine address (the image lies below 4 GB)
+    uint32_t epilog;                // 0x48
+    uint32_t unresolved;            // 0x4C
+    uint8_t reserved_50[16];
+};
+
+enum : uint32_t {
+    MODULE_ID_BASE = 0xD11C0000u,
+    MODULE_ID_MINIGAME = 0xD11C0007u,
+};
+
+enum { MGSTUB_MODULE_NAME_BYTES = 64 };
+extern char mgstub_module_name[MGSTUB_MODULE_NAME_BYTES];
 extern int32_t mgstub_placeholder_active;
+extern int32_t mgstub_skipped;
+extern int32_t dllstub_test_overlay;
+
+int32_t OSLink(OSModuleHeader* module, void* bss);
+int32_t OSUnlink(OSModuleHeader* module);
+
+int32_t mgstub_prolog(void);
+void mgstub_epilog(void);
+void mgstub_process(void);
+void mgstub_skip_to_supported(void);
+int32_t mgstub_skipped_take(void);
+bool mgstub_overlay_supported(int32_t overlay);
+
+void dllstub_test_start(void);
+void dllstub_test_process(void);
 }
+
+static_assert(sizeof(OSModuleHeader) == 96);
+static_assert(offsetof(OSModuleHeader, link_next) == 0x08);
+static_assert(offsetof(OSModuleHeader, section_count) == 0x18);
+static_assert(offsetof(OSModuleHeader, bss_size) == 0x30);
+static_assert(offsetof(OSModuleHeader, prolog_section) == 0x40);
+static_assert(offsetof(OSModuleHeader, prolog) == 0x44);
+static_assert(offsetof(OSModuleHeader, epilog) == 0x48);
+static_assert(offsetof(OSModuleHeader, unresolved) == 0x4C);
