@@ -10,6 +10,7 @@
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/host_section.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,16 @@ struct dvd_real_file_t {
 
 JBX_HOST_BSS dvd_table_state s_table;
 JBX_HOST_BSS dvd_real_file_t s_real[DVD_FILES_REAL_FILES];
+
+// The layer's lines go to standard output, each flushed.
+void log_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void log_line(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    fflush(stdout);
+}
 
 uint32_t be32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -79,7 +90,7 @@ bool build_paths(uint32_t dir, const char* prefix) {
         int n = *prefix ? snprintf(path, sizeof path, "%s/%s", prefix, entry_name(i))
                         : snprintf(path, sizeof path, "%s", entry_name(i));
         if (n < 0 || static_cast<size_t>(n) > DVD_FILES_ENTRY_PATH_MAX) {
-            printf("[WARN] dvd_files: FST entry path exceeds runtime path cap\n");
+            log_line("[WARN] dvd_files: FST entry path exceeds runtime path cap\n");
             return false;
         }
         if (entry_is_dir(i)) {
@@ -129,8 +140,7 @@ extern "C" int dvd_files_set_root(const char* files_dir, const char* fst_path) {
     }
     snprintf(s_table.files_dir, sizeof s_table.files_dir, "%s", files_dir);
     snprintf(s_table.fst_path, sizeof s_table.fst_path, "%s", fst_path);
-    printf("[DVD] launcher-configured content root: \"%s\"\n", s_table.files_dir);
-    fflush(stdout);
+    log_line("[DVD] launcher-configured content root: \"%s\"\n", s_table.files_dir);
     return 0;
 }
 
@@ -143,8 +153,7 @@ extern "C" int dvd_files_auto_root_in(const char* base_dir) {
         return 0;
     char message[DVD_FILES_PATH_BYTES];
     if (!dvd_files_validate_root(folder, message, sizeof message)) {
-        printf("[DVD] no usable content at \"%s\": %s\n", folder, message);
-        fflush(stdout);
+        log_line("[DVD] no usable content at \"%s\": %s\n", folder, message);
         return 0;
     }
     if (dvd_files_join(folder, "files", files_dir, sizeof files_dir) != 0 ||
@@ -153,8 +162,7 @@ extern "C" int dvd_files_auto_root_in(const char* base_dir) {
         return 0;
     memcpy(s_table.files_dir, files_dir, sizeof files_dir);
     memcpy(s_table.fst_path, fst_path, sizeof fst_path);
-    printf("[DVD] content root found beside the program: \"%s\"\n", s_table.files_dir);
-    fflush(stdout);
+    log_line("[DVD] content root found beside the program: \"%s\"\n", s_table.files_dir);
     return 1;
 }
 
@@ -214,7 +222,7 @@ extern "C" bool dvd_files_load_fst(void) {
     }
     long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
     if (size < DVD_FILES_FST_MIN || size > DVD_FILES_FST_MAX || fseek(f, 0, SEEK_SET) != 0) {
-        printf("[WARN] dvd_files: FST at \"%s\" has invalid size/seek (%ld bytes)\n", where, size);
+        log_line("[WARN] dvd_files: FST at \"%s\" has invalid size/seek (%ld bytes)\n", where, size);
         fclose(f);
         return false;
     }
@@ -223,13 +231,13 @@ extern "C" bool dvd_files_load_fst(void) {
         image && fread(image, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
     fclose(f);
     if (!read_ok) {
-        printf("[WARN] dvd_files: failed to read FST at \"%s\"\n", where);
+        log_line("[WARN] dvd_files: failed to read FST at \"%s\"\n", where);
         free(image);
         return false;
     }
     char message[DVD_FILES_MESSAGE_BYTES];
     if (!dvd_files_validate_fst(image, static_cast<size_t>(size), message)) {
-        printf("[WARN] dvd_files: refusing malformed FST at \"%s\": %s\n", where, message);
+        log_line("[WARN] dvd_files: refusing malformed FST at \"%s\": %s\n", where, message);
         free(image);
         return false;
     }
@@ -238,18 +246,17 @@ extern "C" bool dvd_files_load_fst(void) {
     s_table.strings = reinterpret_cast<const char*>(image) + 12ull * s_table.count;
     s_table.paths = static_cast<char**>(calloc(s_table.count, sizeof(char*)));
     if (!s_table.paths) {
-        printf("[WARN] dvd_files: out of memory building FST path table\n");
+        log_line("[WARN] dvd_files: out of memory building FST path table\n");
         free_table();
         return false;
     }
     if (!build_paths(0, "")) {
-        printf("[WARN] dvd_files: out of memory/path capacity building FST path table\n");
+        log_line("[WARN] dvd_files: out of memory/path capacity building FST path table\n");
         free_table();
         return false;
     }
     s_table.loaded = true;
-    printf("[DVD] fst.bin loaded: %u entries from \"%s\"\n", s_table.count, where);
-    fflush(stdout);
+    log_line("[DVD] fst.bin loaded: %u entries from \"%s\"\n", s_table.count, where);
     return true;
 }
 
@@ -312,12 +319,12 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
         return 0;
     char joined[DVD_FILES_PATH_BYTES];
     if (dvd_files_join(s_table.files_dir, rel, joined, sizeof joined) != 0) {
-        printf("[WARN] dvd_files: host path too long for \"%s\"\n", rel);
+        log_line("[WARN] dvd_files: host path too long for \"%s\"\n", rel);
         return 0;
     }
     FILE* f = dvd_files_fopen(joined);
     if (!f) {
-        printf("[DVD] \"%s\" (entrynum %d) is a real FST entry but the file is missing on this "
+        log_line("[DVD] \"%s\" (entrynum %d) is a real FST entry but the file is missing on this "
                "checkout (looked for \"%s\")\n",
                rel, entry, joined);
         return 0;
@@ -329,7 +336,7 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
     }
     uint32_t wanted = entry_word8(static_cast<uint32_t>(entry));
     if (static_cast<unsigned long>(size) != wanted) {
-        printf("[WARN] dvd_files: host file size for \"%s\" is %ld, but fst.bin requires %u -- "
+        log_line("[WARN] dvd_files: host file size for \"%s\" is %ld, but fst.bin requires %u -- "
                "refusing\n",
                rel, size, wanted);
         fclose(f);
@@ -338,9 +345,14 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
     // A handle opened again without a close gives up its earlier file first.
     dvd_files_close(handle);
     memset(handle, 0, sizeof *handle);
-    dvd_real_file_t* slot = real_file_of(nullptr);
+    dvd_real_file_t* slot = nullptr;
+    for (auto& r : s_real)
+        if (!r.handle) {
+            slot = &r;
+            break;
+        }
     if (!slot) {
-        printf("[WARN] dvd_files: real-file table full (%d open), can't track %p\n",
+        log_line("[WARN] dvd_files: real-file table full (%d open), can't track %p\n",
                DVD_FILES_REAL_FILES, static_cast<void*>(handle));
         fclose(f);
         return 0;
@@ -370,7 +382,7 @@ extern "C" int dvd_files_fast_open(int32_t entry, DVDFileInfo* handle) {
 extern "C" int dvd_files_read(DVDFileInfo* handle, void* dest, int32_t length, int32_t offset) {
     dvd_real_file_t* r = real_file_of(handle);
     if (!r || (!dest && length > 0)) {
-        printf("[WARN] dvd_files: read on an untracked DVDFileInfo* %p\n",
+        log_line("[WARN] dvd_files: read on an untracked DVDFileInfo* %p\n",
                static_cast<void*>(handle));
         return 0;
     }
@@ -380,7 +392,7 @@ extern "C" int dvd_files_read(DVDFileInfo* handle, void* dest, int32_t length, i
     size_t have = static_cast<size_t>(r->length - offset);
     size_t n = want < have ? want : have;
     if (n > 0 && fread(dest, 1, n, r->file) != n) {
-        printf("[WARN] dvd_files: short read (wanted %zu bytes at offset %d)\n", n, offset);
+        log_line("[WARN] dvd_files: short read (wanted %zu bytes at offset %d)\n", n, offset);
         return 0;
     }
     if (want > n)

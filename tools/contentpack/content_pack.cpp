@@ -1,0 +1,110 @@
+#include "tools/contentpack/content_pack.h"
+
+#include "tools/contentpack/disc_header_encoder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace jbx::contentpack {
+
+namespace fs = std::filesystem;
+
+void ContentPack::put(const std::string& path, std::vector<uint8_t> bytes) {
+    for (PackFile& f : files)
+        if (f.path == path) {
+            f.bytes = std::move(bytes);
+            return;
+        }
+    files.push_back({path, std::move(bytes)});
+}
+
+void ContentPack::put_text(const std::string& path, const std::string& text) {
+    put(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool ContentPack::remove(const std::string& path) {
+    auto it = std::find_if(files.begin(), files.end(),
+                           [&](const PackFile& f) { return f.path == path; });
+    if (it == files.end())
+        return false;
+    files.erase(it);
+    return true;
+}
+
+const PackFile* ContentPack::find(const std::string& path) const {
+    for (const PackFile& f : files)
+        if (f.path == path)
+            return &f;
+    return nullptr;
+}
+
+std::vector<uint8_t> ContentPack::fst() const { return encode_fst(fst_entries_for(files)); }
+
+ContentPack default_content_pack() {
+    ContentPack pack;
+    pack.put("opening.bnr", encode_banner("Gala Crossing", "jbx", "Gala Crossing",
+                                          "Synthetic content pack of the jbx port", 0xFC00));
+    // Placeholders until the sound bank and stream encoders exist.
+    pack.put_text("sound/JBX_SND.vrx", "jbx synthetic sound bank\n");
+    pack.put_text("sound/JBX_Str.pdt", "jbx synthetic sound stream\n");
+    pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");
+    pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");
+    pack.put_text("mic/contentpack.txt", "jbx synthetic content pack: voice recognition\n");
+    return pack;
+}
+
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    out.close();
+    if (!out) {
+        if (error)
+            *error = "cannot write " + path + ": " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool write_content_folder(const std::string& root, const ContentPack& pack, std::string* error) {
+    std::vector<uint8_t> fst = pack.fst();
+    const uint32_t fst_offset = 0x2440; // after the disc header, apploader and dol
+    std::vector<uint8_t> boot = encode_boot_bin(pack.disc_id, "Gala Crossing (jbx synthetic)",
+                                                fst_offset, static_cast<uint32_t>(fst.size()));
+    if (!write_bytes(root + "/sys/boot.bin", boot, error) ||
+        !write_bytes(root + "/sys/fst.bin", fst, error))
+        return false;
+    std::error_code ec;
+    fs::create_directories(root + "/files", ec);
+    for (const PackFile& f : pack.files)
+        if (!write_bytes(root + "/files/" + f.path, f.bytes, error))
+            return false;
+    return true;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> fst_seed_tables() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    seeds.push_back({"default.fst", default_content_pack().fst()});
+    seeds.push_back({"empty_root.fst", encode_fst({{true, "", 0, 1}})});
+    seeds.push_back({"case_clash.fst", encode_fst({{true, "", 0, 3},
+                                                   {false, "Data", 0, 4},
+                                                   {false, "data", 32, 4}})});
+    seeds.push_back({"nested.fst", encode_fst({{true, "", 0, 5},
+                                               {true, "a", 0, 5},
+                                               {true, "b", 1, 5},
+                                               {false, "c.bin", 0, 16},
+                                               {false, "CON.txt", 32, 16}})});
+    seeds.push_back({"bad_parent.fst", encode_fst({{true, "", 0, 3},
+                                                   {true, "a", 0, 3},
+                                                   {true, "b", 0, 3}})});
+    std::vector<uint8_t> unterminated = encode_fst({{true, "", 0, 2}, {false, "x", 0, 1}});
+    unterminated.pop_back(); // the last name loses its NUL
+    seeds.push_back({"unterminated.fst", unterminated});
+    return seeds;
+}
+
+} // namespace jbx::contentpack
