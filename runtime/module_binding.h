@@ -54,6 +54,10 @@ int32_t mgstub_skipped_take(void);
 bool mgstub_overlay_supported(int32_t overlay);
 
 void dllstub_test_start(void);
+// The overlay a JBX_TEST_LOAD_DLL name calls; -1 for an unknown name, -2 for one that
+// is too long (ignored).
+int32_t dllstub_test_overlay_for(const char* wanted);
+bool dllstub_test_name(const char* wanted, char* name);
 void dllstub_test_process(void);
 }
 

@@ -89,6 +89,31 @@ extern "C" int32_t mgstub_skipped_take(void) {
     return was;
 }
 
+// The lever's name without "dll/", lower-cased, without ".rel"; false when it is too long.
+extern "C" bool dllstub_test_name(const char* wanted, char* name) {
+    if (strncmp(wanted, "dll/", 4) == 0)
+        wanted += 4;
+    size_t n = strlen(wanted);
+    name[0] = 0;
+    if (n > 63)
+        return false;
+    for (size_t i = 0; i <= n; ++i)
+        name[i] = static_cast<char>(tolower(static_cast<unsigned char>(wanted[i])));
+    if (n > 4 && strcmp(name + n - 4, ".rel") == 0)
+        name[n - 4] = 0;
+    return true;
+}
+
+extern "C" int32_t dllstub_test_overlay_for(const char* wanted) {
+    char name[64];
+    if (!wanted || !dllstub_test_name(wanted, name))
+        return -2;
+    for (int32_t i = 0; i < OM_OVL_COUNT; ++i)
+        if (const char* candidate = ovl_name(i); candidate && strcasecmp(candidate, name) == 0)
+            return i;
+    return -1;
+}
+
 extern "C" void dllstub_test_start(void) {
     if (s_dllstub_test_done)
         return;
@@ -101,25 +126,16 @@ extern "C" void dllstub_test_start(void) {
     if (current == -1 || current == 1)
         return;
     s_dllstub_test_done = 1;
-    if (strncmp(wanted, "dll/", 4) == 0)
-        wanted += 4;
-    size_t n = strlen(wanted);
-    if (n > 63)
-        return;
-    char name[64];
-    for (size_t i = 0; i <= n; ++i)
-        name[i] = static_cast<char>(tolower(static_cast<unsigned char>(wanted[i])));
-    if (n > 4 && strcmp(name + n - 4, ".rel") == 0)
-        name[n - 4] = 0;
-    int32_t overlay = -1;
-    for (int32_t i = 0; i < OM_OVL_COUNT && overlay < 0; ++i)
-        if (const char* candidate = ovl_name(i); candidate && strcasecmp(candidate, name) == 0)
-            overlay = i;
-    if (overlay < 0) {
+    int32_t overlay = dllstub_test_overlay_for(wanted);
+    if (overlay == -1) {
+        char name[64];
+        dllstub_test_name(wanted, name);
         fprintf(stderr, "[DLLSTUB-TEST] unknown overlay: %s\n", name);
         fflush(stderr);
         return;
     }
+    if (overlay < 0)
+        return;
     dllstub_test_overlay = overlay;
     if (!KyPrcChildCreate(dllstub_test_process, 256, 8192, 0, KyPrcSelf())) {
         fprintf(stderr, "[DLLSTUB-TEST] could not create test process\n");
