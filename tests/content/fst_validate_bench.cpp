@@ -11,9 +11,9 @@ using namespace jbx::contentpack;
 
 int main() {
     ContentPack pack;
-    // 255 folders of 256 files: 65536 entries with the root.
+    // data/ with 255 folders of files: 65536 entries with the root.
     for (int d = 0; d < 255; ++d)
-        for (int f = 0; f < 256 && pack.files.size() < 65535 - 255; ++f)
+        for (int f = 0; f < 256 && pack.files.size() < 65536 - 2 - 255; ++f)
             pack.files.push_back({"data/d" + std::to_string(d) + "/f" + std::to_string(f) + ".bin",
                                   std::vector<uint8_t>(1)});
     std::vector<uint8_t> fst = pack.fst();
