@@ -21,12 +21,14 @@ struct synth_name {
     uint32_t module;
 };
 const synth_name k_synth_names[] = {
-    {"dll/bootdll.rel", 1},   {"dll/selmenuDLL.rel", 2}, {"dll/fileseldll.rel", 3},
-    {"dll/mdseldll.rel", 4},  {"dll/mdpartydll.rel", 5}, {"dll/w01dll.rel", 6},
+    {"dll/bootdll.rel", 1},      {"dll/selmenuDLL.rel", 2}, {"dll/fileseldll.rel", 3},
+    {"dll/mdseldll.rel", 4},     {"dll/mdpartydll.rel", 5}, {"dll/w01dll.rel", 6},
     {"dll/mdpresultdll.rel", 8},
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "m" or "M", one or more digits, then "dll.rel" in either case.
 bool is_minigame_module(const char* last) {
@@ -132,8 +134,7 @@ extern "C" int32_t DVDFastOpen(int32_t entry, DVDFileInfo* file_info) {
     return dvd_files_fast_open(entry, file_info) ? 1 : 0;
 }
 
-extern "C" int32_t DVDReadPrio(DVDFileInfo* file_info, void* dest, int32_t length,
-                               int32_t offset) {
+extern "C" int32_t DVDReadPrio(DVDFileInfo* file_info, void* dest, int32_t length, int32_t offset) {
     SDK_SHIM_ONCE("DVD", "DVDReadPrio");
     return read_handle(file_info, dest, length, offset);
 }

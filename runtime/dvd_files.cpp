@@ -7,6 +7,8 @@
 // captures nor overwrites them.
 #include "runtime/dvd_files.h"
 
+#include "runtime/fst_bytes.h"
+
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/host_section.h"
 
@@ -47,18 +49,25 @@ void log_line(const char* fmt, ...) {
     fflush(stdout);
 }
 
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+const uint8_t* entry_at(uint32_t i) {
+    return s_table.image + 12ull * i;
+}
+bool entry_is_dir(uint32_t i) {
+    return entry_at(i)[0] == 1;
+}
+const char* entry_name(uint32_t i) {
+    return s_table.strings + (fst_be32(entry_at(i)) & 0xFFFFFF);
+}
+uint32_t entry_word4(uint32_t i) {
+    return fst_be32(entry_at(i) + 4);
+}
+uint32_t entry_word8(uint32_t i) {
+    return fst_be32(entry_at(i) + 8);
 }
 
-const uint8_t* entry_at(uint32_t i) { return s_table.image + 12ull * i; }
-bool entry_is_dir(uint32_t i) { return entry_at(i)[0] == 1; }
-const char* entry_name(uint32_t i) { return s_table.strings + (be32(entry_at(i)) & 0xFFFFFF); }
-uint32_t entry_word4(uint32_t i) { return be32(entry_at(i) + 4); }
-uint32_t entry_word8(uint32_t i) { return be32(entry_at(i) + 8); }
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 bool name_matches(const char* name, const char* component, size_t length) {
     for (size_t k = 0; k < length; ++k)
@@ -222,7 +231,8 @@ extern "C" bool dvd_files_load_fst(void) {
     }
     long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
     if (size < DVD_FILES_FST_MIN || size > DVD_FILES_FST_MAX || fseek(f, 0, SEEK_SET) != 0) {
-        log_line("[WARN] dvd_files: FST at \"%s\" has invalid size/seek (%ld bytes)\n", where, size);
+        log_line("[WARN] dvd_files: FST at \"%s\" has invalid size/seek (%ld bytes)\n", where,
+                 size);
         fclose(f);
         return false;
     }
@@ -242,7 +252,7 @@ extern "C" bool dvd_files_load_fst(void) {
         return false;
     }
     s_table.image = image;
-    s_table.count = be32(image + 8);
+    s_table.count = fst_be32(image + 8);
     s_table.strings = reinterpret_cast<const char*>(image) + 12ull * s_table.count;
     s_table.paths = static_cast<char**>(calloc(s_table.count, sizeof(char*)));
     if (!s_table.paths) {
@@ -325,8 +335,8 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
     FILE* f = dvd_files_fopen(joined);
     if (!f) {
         log_line("[DVD] \"%s\" (entrynum %d) is a real FST entry but the file is missing on this "
-               "checkout (looked for \"%s\")\n",
-               rel, entry, joined);
+                 "checkout (looked for \"%s\")\n",
+                 rel, entry, joined);
         return 0;
     }
     long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
@@ -337,8 +347,8 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
     uint32_t wanted = entry_word8(static_cast<uint32_t>(entry));
     if (static_cast<unsigned long>(size) != wanted) {
         log_line("[WARN] dvd_files: host file size for \"%s\" is %ld, but fst.bin requires %u -- "
-               "refusing\n",
-               rel, size, wanted);
+                 "refusing\n",
+                 rel, size, wanted);
         fclose(f);
         return 0;
     }
@@ -353,7 +363,7 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
         }
     if (!slot) {
         log_line("[WARN] dvd_files: real-file table full (%d open), can't track %p\n",
-               DVD_FILES_REAL_FILES, static_cast<void*>(handle));
+                 DVD_FILES_REAL_FILES, static_cast<void*>(handle));
         fclose(f);
         return 0;
     }
@@ -383,7 +393,7 @@ extern "C" int dvd_files_read(DVDFileInfo* handle, void* dest, int32_t length, i
     dvd_real_file_t* r = real_file_of(handle);
     if (!r || (!dest && length > 0)) {
         log_line("[WARN] dvd_files: read on an untracked DVDFileInfo* %p\n",
-               static_cast<void*>(handle));
+                 static_cast<void*>(handle));
         return 0;
     }
     if (length < 0 || offset < 0 || offset > r->length || fseek(r->file, offset, SEEK_SET) != 0)

@@ -10,9 +10,9 @@
 
 extern "C" {
 enum {
-    DVD_FILES_PATH_BYTES = 1200,     // stored and joined host paths stay below this
-    DVD_FILES_REAL_FILES = 32,       // real files open at once
-    DVD_FILES_MESSAGE_BYTES = 256,   // a file-table verdict's message
+    DVD_FILES_PATH_BYTES = 1200,   // stored and joined host paths stay below this
+    DVD_FILES_REAL_FILES = 32,     // real files open at once
+    DVD_FILES_MESSAGE_BYTES = 256, // a file-table verdict's message
     DVD_FILES_FST_MIN = 12,
     DVD_FILES_FST_MAX = 0x800000,
     DVD_FILES_ENTRY_PATH_MAX = 1023, // bytes of an entry's relative path
@@ -68,8 +68,8 @@ bool dvd_files_is_safe_name(const char* name);
 int dvd_files_validate_root(const char* root, char* message, size_t message_size);
 // Scans the table's wanted files against files_dir; 1 with the earned bits, else 0
 // with the reason.
-int dvd_files_scan_wanted(const uint8_t* fst, const char* files_dir, uint32_t* mask,
-                          char* message, size_t message_size);
+int dvd_files_scan_wanted(const uint8_t* fst, const char* files_dir, uint32_t* mask, char* message,
+                          size_t message_size);
 bool dvd_files_is_wanted(const char* path);
 uint32_t dvd_files_wanted_bit(const char* path);
 

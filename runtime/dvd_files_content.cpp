@@ -3,12 +3,14 @@
 // the game cannot start without non-empty. Nothing here changes files.
 #include "runtime/dvd_files.h"
 
+#include "runtime/fst_bytes.h"
+
 #include "runtime/host.h"
 
 #include <cstdarg>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sys/stat.h>
 
 namespace {
@@ -16,12 +18,9 @@ namespace {
 const char k_disc_id[] = "TQ4K58";
 enum : uint64_t { WANTED_TOTAL_MAX = 0x60000000ull };
 
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+bool is_sep(char c) {
+    return c == '/' || c == '\\';
 }
-
-bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 void say(char* message, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void say(char* message, size_t size, const char* fmt, ...) {
@@ -80,10 +79,10 @@ bool check_wanted_file(scan_state* s, const char* path, uint32_t size) {
 
 // Walks the entries of directory dir (up to its end); path holds its relative path.
 bool scan_dir(scan_state* s, uint32_t dir, char* path, size_t path_length) {
-    uint32_t end = be32(s->fst + 12ull * dir + 8);
+    uint32_t end = fst_be32(s->fst + 12ull * dir + 8);
     for (uint32_t i = dir + 1; i < end;) {
         const uint8_t* e = s->fst + 12ull * i;
-        const char* name = s->strings + (be32(e) & 0xFFFFFF);
+        const char* name = s->strings + (fst_be32(e) & 0xFFFFFF);
         size_t name_length = strlen(name);
         size_t length = path_length ? path_length + 1 + name_length : name_length;
         if (length > DVD_FILES_ENTRY_PATH_MAX) {
@@ -96,9 +95,9 @@ bool scan_dir(scan_state* s, uint32_t dir, char* path, size_t path_length) {
         if (e[0] == 1) {
             if (!scan_dir(s, i, path, length))
                 return false;
-            i = be32(e + 8);
+            i = fst_be32(e + 8);
         } else {
-            if (dvd_files_is_wanted(path) && !check_wanted_file(s, path, be32(e + 8)))
+            if (dvd_files_is_wanted(path) && !check_wanted_file(s, path, fst_be32(e + 8)))
                 return false;
             ++i;
         }
@@ -197,9 +196,10 @@ extern "C" uint32_t dvd_files_wanted_bit(const char* path) {
 
 extern "C" int dvd_files_scan_wanted(const uint8_t* fst, const char* files_dir, uint32_t* mask,
                                      char* message, size_t message_size) {
-    uint32_t count = be32(fst + 8);
-    scan_state s{fst, reinterpret_cast<const char*>(fst) + 12ull * count, files_dir, 0, 0,
-                 message, message_size};
+    uint32_t count = fst_be32(fst + 8);
+    scan_state s{
+        fst,         reinterpret_cast<const char*>(fst) + 12ull * count, files_dir, 0, 0, message,
+        message_size};
     char path[DVD_FILES_ENTRY_PATH_MAX + 1] = "";
     bool ok = scan_dir(&s, 0, path, 0);
     if (mask)
@@ -268,8 +268,8 @@ extern "C" int dvd_files_validate_root(const char* root, char* message, size_t m
             "FST is incomplete (need opening.bnr, both sound banks, and data/mess/mic files)");
         return 0;
     }
-    for (const char* rel : {"files/opening.bnr", "files/sound/JBX_SND.vrx",
-                            "files/sound/JBX_Str.pdt"}) {
+    for (const char* rel :
+         {"files/opening.bnr", "files/sound/JBX_SND.vrx", "files/sound/JBX_Str.pdt"}) {
         if (dvd_files_join(root, rel, path, sizeof path) != 0) {
             say(message, message_size, "content root path is too long");
             return 0;

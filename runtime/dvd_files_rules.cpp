@@ -4,6 +4,8 @@
 // trick on the host.
 #include "runtime/dvd_files.h"
 
+#include "runtime/fst_bytes.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
@@ -18,11 +20,6 @@ enum : uint64_t {
     NAME_HASH_START = 0x14650fb0739d0383ull,
     NAME_HASH_PRIME = 0x100000001b3ull,
 };
-
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 struct fst_dir_stack_entry {
     uint32_t index;
@@ -45,7 +42,9 @@ void refuse(char* message, const char* fmt, ...) {
     va_end(ap);
 }
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 bool equal_ignoring_case(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -64,8 +63,8 @@ uint64_t name_hash(const char* name) {
 }
 
 bool is_device_base(const char* name, size_t len) {
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$",
-                                          "CLOCK$"};
+    static const char* const devices[] = {"CON",    "PRN",     "AUX",   "NUL",
+                                          "CONIN$", "CONOUT$", "CLOCK$"};
     char up[8];
     if (len == 0 || len >= sizeof up)
         return false;
@@ -75,8 +74,8 @@ bool is_device_base(const char* name, size_t len) {
     for (const char* d : devices)
         if (strcmp(up, d) == 0)
             return true;
-    return len == 4 && (memcmp(up, "COM", 3) == 0 || memcmp(up, "LPT", 3) == 0) &&
-           up[3] >= '1' && up[3] <= '9';
+    return len == 4 && (memcmp(up, "COM", 3) == 0 || memcmp(up, "LPT", 3) == 0) && up[3] >= '1' &&
+           up[3] <= '9';
 }
 
 // The checks of one entry (i) against the innermost open directory; true when good.
@@ -91,8 +90,8 @@ bool check_entry(const uint8_t* fst, uint32_t i, const char* strings, uint64_t s
     }
     const uint8_t* e = fst + 12ull * i;
     uint32_t type = e[0];
-    uint32_t name_offset = be32(e) & 0xFFFFFF;
-    uint32_t word4 = be32(e + 4), word8 = be32(e + 8);
+    uint32_t name_offset = fst_be32(e) & 0xFFFFFF;
+    uint32_t word4 = fst_be32(e + 4), word8 = fst_be32(e + 8);
     if (type > 1) {
         refuse(message, "FST entry %llu has invalid type %llu", static_cast<unsigned long long>(i),
                static_cast<unsigned long long>(type));
@@ -117,8 +116,7 @@ bool check_entry(const uint8_t* fst, uint32_t i, const char* strings, uint64_t s
     }
     const fst_dir_stack_entry& parent = stack[*depth - 1];
     uint64_t name_length = static_cast<const char*>(nul) - name;
-    uint64_t path_length =
-        parent.path_length + (parent.path_length != 0 ? 1 : 0) + name_length;
+    uint64_t path_length = parent.path_length + (parent.path_length != 0 ? 1 : 0) + name_length;
     if (path_length > DVD_FILES_ENTRY_PATH_MAX) {
         refuse(message, "FST entry %llu path exceeds %llu bytes",
                static_cast<unsigned long long>(i),
@@ -166,11 +164,11 @@ bool check_sibling_clash(const uint8_t* fst, uint32_t count, const char* strings
         while (depth > 1 && stack[2 * (depth - 1) + 1] <= i)
             --depth;
         const uint8_t* e = fst + 12ull * i;
-        const char* name = strings + (be32(e) & 0xFFFFFF);
+        const char* name = strings + (fst_be32(e) & 0xFFFFFF);
         records[n++] = {name, name_hash(name), stack[2 * (depth - 1)], i};
         if (e[0] == 1) {
             stack[2 * depth] = i;
-            stack[2 * depth + 1] = be32(e + 8);
+            stack[2 * depth + 1] = fst_be32(e + 8);
             ++depth;
         }
     }
@@ -232,15 +230,15 @@ extern "C" int dvd_files_validate_fst(const uint8_t* bytes, size_t size, char* m
                static_cast<unsigned long long>(DVD_FILES_FST_MAX));
         return 0;
     }
-    if (be32(bytes) != 0x01000000u) {
+    if (fst_be32(bytes) != 0x01000000u) {
         refuse(message, "FST root entry is not the canonical directory entry");
         return 0;
     }
-    if (be32(bytes + 4) != 0) {
+    if (fst_be32(bytes + 4) != 0) {
         refuse(message, "FST root directory has a nonzero parent index");
         return 0;
     }
-    uint32_t count = be32(bytes + 8);
+    uint32_t count = fst_be32(bytes + 8);
     if (count < 1 || count > FST_MAX_ENTRIES || count > size / 12) {
         refuse(message, "FST entry count %llu does not fit in %llu bytes",
                static_cast<unsigned long long>(count), static_cast<unsigned long long>(size));

@@ -8,27 +8,27 @@
 extern "C" {
 // The module image header as the game's module loader reads it (host byte order).
 struct OSModuleHeader {
-    uint32_t id;                    // 0x00
+    uint32_t id; // 0x00
     uint32_t reserved_04;
-    uint64_t link_next;             // 0x08
-    uint64_t link_prev;             // 0x10
-    uint32_t section_count;         // 0x18
-    uint32_t section_info_offset;   // 0x1C
-    uint32_t name_offset;           // 0x20
-    uint32_t name_size;             // 0x24
-    uint32_t version;               // 0x28
+    uint64_t link_next;           // 0x08
+    uint64_t link_prev;           // 0x10
+    uint32_t section_count;       // 0x18
+    uint32_t section_info_offset; // 0x1C
+    uint32_t name_offset;         // 0x20
+    uint32_t name_size;           // 0x24
+    uint32_t version;             // 0x28
     uint32_t reserved_2c;
-    uint32_t bss_size;              // 0x30
-    uint32_t rel_offset;            // 0x34
-    uint32_t imp_offset;            // 0x38
+    uint32_t bss_size;   // 0x30
+    uint32_t rel_offset; // 0x34
+    uint32_t imp_offset; // 0x38
     uint32_t reserved_3c;
-    uint8_t prolog_section;         // 0x40
-    uint8_t epilog_section;         // 0x41
-    uint8_t unresolved_section;     // 0x42
+    uint8_t prolog_section;     // 0x40
+    uint8_t epilog_section;     // 0x41
+    uint8_t unresolved_section; // 0x42
     uint8_t reserved_43;
-    uint32_t prolog;                // 0x44: routine address (the image lies below 4 GB)
-    uint32_t epilog;                // 0x48
-    uint32_t unresolved;            // 0x4C
+    uint32_t prolog;     // 0x44: routine address (the image lies below 4 GB)
+    uint32_t epilog;     // 0x48
+    uint32_t unresolved; // 0x4C
     uint8_t reserved_50[16];
 };
 

@@ -7,8 +7,7 @@ extern "C" {
 struct KYPROCESS;
 typedef void (*KyPrcFunc)(void);
 
-KYPROCESS* KyPrcCreate(KyPrcFunc func, uint16_t priority, uint32_t stack_size,
-                       uint32_t heap_size);
+KYPROCESS* KyPrcCreate(KyPrcFunc func, uint16_t priority, uint32_t stack_size, uint32_t heap_size);
 KYPROCESS* KyPrcChildCreate(KyPrcFunc func, uint16_t priority, uint32_t stack_size,
                             uint32_t heap_size, KYPROCESS* parent);
 KYPROCESS* KyPrcSelf(void);

@@ -45,5 +45,7 @@ extern "C" KYPROCESS* KyPrcChildCreate(KyPrcFunc func, uint16_t priority, uint32
     return p;
 }
 
-extern "C" KYPROCESS* KyPrcSelf(void) { return nullptr; }
+extern "C" KYPROCESS* KyPrcSelf(void) {
+    return nullptr;
+}
 extern "C" void KyPrcYield(void) {}

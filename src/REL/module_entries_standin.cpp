@@ -3,18 +3,46 @@
 #include "src/REL/module_entries.h"
 
 extern "C" {
-int32_t bootDll_prolog(void) { return 0; }
-int32_t bootDll_epilog(void) { return 0; }
-int32_t selmenuDll_prolog(void) { return 0; }
-int32_t selmenuDll_epilog(void) { return 0; }
-int32_t fileselDll_prolog(void) { return 0; }
-int32_t fileselDll_epilog(void) { return 0; }
-int32_t mdselDll_prolog(void) { return 0; }
-int32_t mdselDll_epilog(void) { return 0; }
-int32_t pzPartyProlog(void) { return 0; }
-int32_t pzPartyEpilog(void) { return 0; }
-int32_t TQ1_Prolog(void) { return 0; }
-int32_t TQ1_Epilog(void) { return 0; }
-int32_t pzResultProlog(void) { return 0; }
-int32_t pzResultEpilog(void) { return 0; }
+int32_t bootDll_prolog(void) {
+    return 0;
+}
+int32_t bootDll_epilog(void) {
+    return 0;
+}
+int32_t selmenuDll_prolog(void) {
+    return 0;
+}
+int32_t selmenuDll_epilog(void) {
+    return 0;
+}
+int32_t fileselDll_prolog(void) {
+    return 0;
+}
+int32_t fileselDll_epilog(void) {
+    return 0;
+}
+int32_t mdselDll_prolog(void) {
+    return 0;
+}
+int32_t mdselDll_epilog(void) {
+    return 0;
+}
+int32_t pzPartyProlog(void) {
+    return 0;
+}
+int32_t pzPartyEpilog(void) {
+    return 0;
+}
+int32_t TQ1_Prolog(void) {
+    return 0;
+}
+int32_t TQ1_Epilog(void) {
+    return 0;
+}
+int32_t pzResultProlog(void) {
+    return 0;
+}
+int32_t pzResultEpilog(void) {
+    return 0;
+}
 }

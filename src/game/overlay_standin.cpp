@@ -59,7 +59,15 @@ extern "C" OMOVLHIS* omOvlHisGet(int32_t levels) {
     return &s_history[index];
 }
 
-extern "C" int32_t omCurrentOvlGet(void) { return s_current; }
-extern "C" int32_t omOvlHisDepthGet(void) { return s_top; }
-extern "C" void omOvlHisDepthSet(int32_t depth) { s_top = depth; }
-extern "C" int32_t omOvlPendingGet(void) { return s_pending.overlay; }
+extern "C" int32_t omCurrentOvlGet(void) {
+    return s_current;
+}
+extern "C" int32_t omOvlHisDepthGet(void) {
+    return s_top;
+}
+extern "C" void omOvlHisDepthSet(int32_t depth) {
+    s_top = depth;
+}
+extern "C" int32_t omOvlPendingGet(void) {
+    return s_pending.overlay;
+}

@@ -25,7 +25,9 @@ void DiscFilesTest::SetUp() {
     snprintf(mgstub_module_name, sizeof mgstub_module_name, "(unknown)");
 }
 
-void DiscFilesTest::TearDown() { dvd_files_reset(); }
+void DiscFilesTest::TearDown() {
+    dvd_files_reset();
+}
 
 std::string DiscFilesTest::use_pack(const ContentPack& pack, const char* tag) {
     std::string dir = write_pack_dir(tag, pack);

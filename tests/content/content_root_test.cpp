@@ -94,9 +94,9 @@ TEST_F(ContentRootTest, WantedFilesMustMatchTheTable) {
 TEST_F(ContentRootTest, EverySentinelIsNeeded) {
     const char* incomplete =
         "FST is incomplete (need opening.bnr, both sound banks, and data/mess/mic files)";
-    for (const char* path : {"opening.bnr", "sound/JBX_SND.vrx", "sound/JBX_Str.pdt",
-                             "data/contentpack.txt", "mess/contentpack.txt",
-                             "mic/contentpack.txt"}) {
+    for (const char* path :
+         {"opening.bnr", "sound/JBX_SND.vrx", "sound/JBX_Str.pdt", "data/contentpack.txt",
+          "mess/contentpack.txt", "mic/contentpack.txt"}) {
         ContentPack pack = default_content_pack();
         pack.put(path, {}); // present at its table size, but empty
         EXPECT_EQ(verdict(write_pack_dir("sentinel", pack)), incomplete) << path;
@@ -165,7 +165,8 @@ TEST_F(ContentRootTest, SetRootAfterTheTableWasReadIsRefused) {
               -1);
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 HasSubstr("[DVD] content root change refused: the file table was already read "
-                          "from \"" + first + "/sys/fst.bin\""));
+                          "from \"" +
+                          first + "/sys/fst.bin\""));
     char buf[DVD_FILES_PATH_BYTES];
     dvd_files_root_status(buf, sizeof buf);
     EXPECT_EQ(std::string(buf), first + "/files");

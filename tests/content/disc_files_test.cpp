@@ -52,11 +52,16 @@ TEST_F(DiscCallsTest, ModulePathsOpenAsSyntheticImages) {
         uint32_t module;
         const char* name; // the module-name buffer afterwards
     } cases[] = {
-        {"dll/bootdll.rel", 1, "(unknown)"},     {"dll/selmenuDLL.rel", 2, "(unknown)"},
-        {"dll/fileseldll.rel", 3, "(unknown)"},  {"dll/mdseldll.rel", 4, "(unknown)"},
-        {"dll/mdpartydll.rel", 5, "(unknown)"},  {"dll/w01dll.rel", 6, "(unknown)"},
-        {"dll/mdpresultdll.rel", 8, "(unknown)"}, {"dll/m123dll.rel", 7, "m123dll.rel"},
-        {"M7DLL.REL", 7, "M7DLL.REL"},           {"x/m601DlL.rEl", 7, "m601DlL.rEl"},
+        {"dll/bootdll.rel", 1, "(unknown)"},
+        {"dll/selmenuDLL.rel", 2, "(unknown)"},
+        {"dll/fileseldll.rel", 3, "(unknown)"},
+        {"dll/mdseldll.rel", 4, "(unknown)"},
+        {"dll/mdpartydll.rel", 5, "(unknown)"},
+        {"dll/w01dll.rel", 6, "(unknown)"},
+        {"dll/mdpresultdll.rel", 8, "(unknown)"},
+        {"dll/m123dll.rel", 7, "m123dll.rel"},
+        {"M7DLL.REL", 7, "M7DLL.REL"},
+        {"x/m601DlL.rEl", 7, "m601DlL.rEl"},
     };
     for (auto& c : cases) {
         snprintf(mgstub_module_name, sizeof mgstub_module_name, "(unknown)");
@@ -194,7 +199,8 @@ TEST_F(DiscCallsTest, MissingFileIsReported) {
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
                 HasSubstr("[DVD] \"data/gone.bin\" (entrynum " + std::to_string(entry) +
                           ") is a real FST entry but the file is missing on this checkout "
-                          "(looked for \"" + dir_ + "/files/data/gone.bin\")\n"));
+                          "(looked for \"" +
+                          dir_ + "/files/data/gone.bin\")\n"));
 }
 
 TEST_F(DiscCallsTest, PathWalk) {

@@ -58,8 +58,9 @@ std::vector<table_case> table_cases() {
         {"no bytes", {}, "FST is too small (0 bytes)"},
         {"11 bytes", std::vector<uint8_t>(11), "FST is too small (11 bytes)"},
         {"over 8 MiB", std::vector<uint8_t>(0x800001), "FST exceeds the 8388608-byte size limit"},
-        {"root is a file", with_word(root_only, 0, 0), "FST root entry is not the canonical "
-                                                       "directory entry"},
+        {"root is a file", with_word(root_only, 0, 0),
+         "FST root entry is not the canonical "
+         "directory entry"},
         {"root with a name", with_word(root_only, 0, 0x01000001),
          "FST root entry is not the canonical directory entry"},
         {"root parent", with_word(root_only, 4, 1),
@@ -90,12 +91,12 @@ std::vector<table_case> table_cases() {
         {"file beyond the disc", encode_fst({{true, "", 0, 2}, {false, "a", 1459978240u, 1}}),
          "FST file 1 offset/size exceeds the GameCube disc range"},
         {"Data and data collide",
-         encode_fst({{true, "", 0, 4}, {false, "zz", 0, 1}, {false, "Data", 0, 1},
-                     {false, "data", 0, 1}}),
+         encode_fst(
+             {{true, "", 0, 4}, {false, "zz", 0, 1}, {false, "Data", 0, 1}, {false, "data", 0, 1}}),
          "FST sibling entries 2 and 3 collide on the host"},
         {"a folder and a file collide",
-         encode_fst({{true, "", 0, 4}, {false, "DATA", 0, 1}, {true, "data", 0, 4},
-                     {false, "x", 0, 1}}),
+         encode_fst(
+             {{true, "", 0, 4}, {false, "DATA", 0, 1}, {true, "data", 0, 4}, {false, "x", 0, 1}}),
          "FST sibling entries 1 and 2 collide on the host"},
     };
 }
@@ -135,16 +136,16 @@ TEST(FstRules, HostSafeNames) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"con.bin", false}, {"aux", false},       {"Com1.txt", false}, {"LPT9", false},
-        {"CON.txt", false}, {"lpt1.dat", false},  {"conin$", false},   {"CLOCK$", false},
-        {"nul", false},     {"prn.x.y", false},   {"a.", false},       {"a ", false},
-        {".", false},       {"..", false},        {"", false},         {"a/b", false},
-        {"a:b", false},     {"a\\b", false},      {"a|b", false},      {"a?", false},
-        {"a*", false},      {"<a", false},        {"a>", false},       {"\"a", false},
-        {"\x7f", false},    {"caf\xc3\xa9", false}, {"\x1f", false},
-        {"console.bin", true}, {"com0", true},    {"COM10", true},     {"CON1", true},
-        {"CONX", true},     {".con", true},       {"a..b", true},      {" lead", true},
-        {".hidden", true},  {"opening.bnr", true},
+        {"con.bin", false},    {"aux", false},         {"Com1.txt", false}, {"LPT9", false},
+        {"CON.txt", false},    {"lpt1.dat", false},    {"conin$", false},   {"CLOCK$", false},
+        {"nul", false},        {"prn.x.y", false},     {"a.", false},       {"a ", false},
+        {".", false},          {"..", false},          {"", false},         {"a/b", false},
+        {"a:b", false},        {"a\\b", false},        {"a|b", false},      {"a?", false},
+        {"a*", false},         {"<a", false},          {"a>", false},       {"\"a", false},
+        {"\x7f", false},       {"caf\xc3\xa9", false}, {"\x1f", false},     {"console.bin", true},
+        {"com0", true},        {"COM10", true},        {"CON1", true},      {"CONX", true},
+        {".con", true},        {"a..b", true},         {" lead", true},     {".hidden", true},
+        {"opening.bnr", true},
     };
     for (auto& c : cases)
         EXPECT_EQ(dvd_files_is_safe_name(c.name), c.safe) << '"' << c.name << '"';

@@ -59,8 +59,8 @@ TEST_F(ModuleBindingTest, PresentModulesBindTheirRoutines) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(m.prolog, c.prolog) << c.label;
         EXPECT_EQ(m.epilog, c.epilog) << c.label;
-        EXPECT_THAT(out, HasSubstr(std::string("[BOOT] OSLink: bound ") + c.label +
-                                   " prolog/epilog\n"));
+        EXPECT_THAT(out,
+                    HasSubstr(std::string("[BOOT] OSLink: bound ") + c.label + " prolog/epilog\n"));
         EXPECT_THAT(out, HasSubstr(std::string("[EVENT] dll.bound=") + c.label + " num=0 "));
     }
 }

@@ -26,8 +26,8 @@ void ContentPack::put_text(const std::string& path, const std::string& text) {
 }
 
 bool ContentPack::remove(const std::string& path) {
-    auto it = std::find_if(files.begin(), files.end(),
-                           [&](const PackFile& f) { return f.path == path; });
+    auto it =
+        std::find_if(files.begin(), files.end(), [&](const PackFile& f) { return f.path == path; });
     if (it == files.end())
         return false;
     files.erase(it);
@@ -41,7 +41,9 @@ const PackFile* ContentPack::find(const std::string& path) const {
     return nullptr;
 }
 
-std::vector<uint8_t> ContentPack::fst() const { return encode_fst(fst_entries_for(files)); }
+std::vector<uint8_t> ContentPack::fst() const {
+    return encode_fst(fst_entries_for(files));
+}
 
 ContentPack default_content_pack() {
     ContentPack pack;
@@ -90,17 +92,16 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> fst_seed_tables() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     seeds.push_back({"default.fst", default_content_pack().fst()});
     seeds.push_back({"empty_root.fst", encode_fst({{true, "", 0, 1}})});
-    seeds.push_back({"case_clash.fst", encode_fst({{true, "", 0, 3},
-                                                   {false, "Data", 0, 4},
-                                                   {false, "data", 32, 4}})});
+    seeds.push_back(
+        {"case_clash.fst",
+         encode_fst({{true, "", 0, 3}, {false, "Data", 0, 4}, {false, "data", 32, 4}})});
     seeds.push_back({"nested.fst", encode_fst({{true, "", 0, 5},
                                                {true, "a", 0, 5},
                                                {true, "b", 1, 5},
                                                {false, "c.bin", 0, 16},
                                                {false, "CON.txt", 32, 16}})});
-    seeds.push_back({"bad_parent.fst", encode_fst({{true, "", 0, 3},
-                                                   {true, "a", 0, 3},
-                                                   {true, "b", 0, 3}})});
+    seeds.push_back(
+        {"bad_parent.fst", encode_fst({{true, "", 0, 3}, {true, "a", 0, 3}, {true, "b", 0, 3}})});
     std::vector<uint8_t> unterminated = encode_fst({{true, "", 0, 2}, {false, "x", 0, 1}});
     unterminated.pop_back(); // the last name loses its NUL
     seeds.push_back({"unterminated.fst", unterminated});

@@ -13,7 +13,8 @@ void put_be32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 // Copies text into a fixed field, cut so that a NUL always ends it.
 void put_text(std::vector<uint8_t>& out, size_t at, size_t field, const std::string& text) {
     size_t n = std::min(text.size(), field - 1);
-    std::copy(text.begin(), text.begin() + static_cast<long>(n), out.begin() + static_cast<long>(at));
+    std::copy(text.begin(), text.begin() + static_cast<long>(n),
+              out.begin() + static_cast<long>(at));
 }
 } // namespace
 
