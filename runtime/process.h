@@ -11,6 +11,8 @@ KYPROCESS* KyPrcCreate(KyPrcFunc func, uint16_t priority, uint32_t stack_size, u
 KYPROCESS* KyPrcChildCreate(KyPrcFunc func, uint16_t priority, uint32_t stack_size,
                             uint32_t heap_size, KYPROCESS* parent);
 KYPROCESS* KyPrcSelf(void);
+// Empties the process list and zeroes the count.
+void KyPrcListReset(void);
 // One scheduler pass over the process list.
 void KyPrcRunAll(int32_t ticks);
 void KyPrcYield(void);

@@ -18,6 +18,7 @@ KYPROCESS s_processes[STANDIN_PROCESSES];
 int s_process_count;
 } // namespace
 
+extern "C" void KyPrcListReset(void) { s_process_count = 0; }
 extern "C" void KyPrcRunAll(int32_t) {}
 
 extern "C" KYPROCESS* KyPrcCreate(KyPrcFunc func, uint16_t priority, uint32_t, uint32_t) {

@@ -2,3 +2,5 @@
 #include "sound/sound.h"
 
 extern "C" void vrx_reap_finished(void) {}
+extern "C" void vrx_tick(void) {}
+extern "C" void KyAudInit(void) {}

@@ -3,7 +3,13 @@
 #include "graphics/gx_front/gx_standin.h"
 #include "graphics/gx_front/gx.h"
 
+struct GXFifoObj {
+    void* base;
+    uint32_t size;
+};
+
 namespace {
+GXFifoObj g_fifo;
 uint32_t g_scissor[4] = {0, 0, 640, 480};
 gx_standin_record g_rec;
 } // namespace
@@ -74,3 +80,24 @@ extern "C" void GXSetTevColor(uint32_t, GXColor) {}
 extern "C" const gx_standin_record* gx_standin_calls(void) {
     return &g_rec;
 }
+
+extern "C" GXFifoObj* GXInit(void* base, uint32_t size) {
+    g_fifo = {base, size};
+    return &g_fifo;
+}
+extern "C" void GXSetViewportJitter(float, float, float, float, float, float, uint32_t) {}
+extern "C" void GXSetDispCopySrc(uint16_t, uint16_t, uint16_t, uint16_t) {}
+extern "C" void GXSetDispCopyDst(uint16_t, uint16_t) {}
+extern "C" uint32_t GXSetDispCopyYScale(float) { return 480; }
+extern "C" void GXSetCopyFilter(uint8_t, const uint8_t[12][2], uint8_t, const uint8_t[7]) {}
+extern "C" void GXSetPixelFmt(uint32_t, uint32_t) {}
+extern "C" void GXCopyDisp(void*, uint8_t) {}
+extern "C" void GXSetDispCopyGamma(uint32_t) {}
+extern "C" void GXInvalidateVtxCache(void) {}
+extern "C" void GXInvalidateTexAll(void) {}
+extern "C" void GXDrawDone(void) {}
+extern "C" void VIInit(void) {}
+extern "C" void VIConfigure(const render_mode_record*) {}
+extern "C" void VIFlush(void) {}
+extern "C" void VISetNextFrameBuffer(void*) {}
+extern "C" void VISetBlack(uint8_t) {}

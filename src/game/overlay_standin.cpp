@@ -12,6 +12,12 @@ int32_t s_current = -1;
 OMOVLHIS s_pending = {-1, 0, 0};
 } // namespace
 
+extern "C" const OMOVLTBL omOvlTbl[] = {{nullptr, 0}};
+
+extern "C" void omOvlSysInit(int16_t, const OMOVLTBL*, int32_t, int32_t first) {
+    omOvlCallEx(first, 1, 0, 0);
+}
+
 extern "C" void omOvlCallEx(int32_t overlay, int16_t unload, int32_t event, uint32_t status) {
     sdk_report_printf("objman>Call New Ovl %d(%d)\n", overlay, unload);
     if (s_top >= OM_OVL_HISTORY - 1) {

@@ -1,0 +1,6 @@
+// The ARAM block manager.
+#pragma once
+
+extern "C" {
+void KyAramInit(void);
+}

@@ -1,0 +1,4 @@
+// Stand-in for the microphone library until it is built: no microphone.
+#include "src/game/mic.h"
+
+extern "C" void KyMCInit(void) {}

@@ -1,0 +1,5 @@
+// Stand-in for the screen wipes until they are built: no wipe ever runs.
+#include "src/game/wipe.h"
+
+extern "C" void KyWipeInit(void) {}
+extern "C" void KyWipeExec(void) {}
