@@ -1,0 +1,25 @@
+// The program runs the game's main loop to its tick budget.
+#include "tests/support/test_process.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#ifdef JBX_PROGRAM_PATH
+TEST(GameProgram, MainLoopRunsToTheBudgetAndExitsZero) {
+    process_options opt;
+    opt.cwd = make_temp_dir("game_loop");
+    opt.unset_env = {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ", "JBX_WIDESCREEN"};
+    opt.env = {"JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
+    process_result r = run_process(JBX_PROGRAM_PATH, {"600"}, opt);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    size_t game = r.out.find("[BOOT] calling GameMain()");
+    size_t usa = r.out.find("Sep 25 2004 USA Mode\n");
+    size_t end = r.out.find("[BOOT] reached 600 VIWaitForRetrace ticks (limit 600)");
+    ASSERT_NE(game, std::string::npos) << r.out;
+    ASSERT_NE(usa, std::string::npos) << r.out;
+    ASSERT_NE(end, std::string::npos) << r.out;
+    EXPECT_LT(game, usa);
+    EXPECT_LT(usa, end);
+    EXPECT_EQ(r.out.find("VI_FIELD_BELOW"), std::string::npos);
+}
+#endif
