@@ -88,7 +88,9 @@ extern "C" GXFifoObj* GXInit(void* base, uint32_t size) {
 extern "C" void GXSetViewportJitter(float, float, float, float, float, float, uint32_t) {}
 extern "C" void GXSetDispCopySrc(uint16_t, uint16_t, uint16_t, uint16_t) {}
 extern "C" void GXSetDispCopyDst(uint16_t, uint16_t) {}
-extern "C" uint32_t GXSetDispCopyYScale(float) { return 480; }
+extern "C" uint32_t GXSetDispCopyYScale(float) {
+    return 480;
+}
 extern "C" void GXSetCopyFilter(uint8_t, const uint8_t[12][2], uint8_t, const uint8_t[7]) {}
 extern "C" void GXSetPixelFmt(uint32_t, uint32_t) {}
 extern "C" void GXCopyDisp(void*, uint8_t) {}
