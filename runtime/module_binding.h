@@ -6,4 +6,6 @@
 extern "C" {
 // Set while a placeholder screen is up: the frame boundary draws it black.
 extern int32_t mgstub_placeholder_active;
+// Called by the process scheduler every pass until the overlay test has acted.
+void dllstub_test_start(void);
 }
