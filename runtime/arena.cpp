@@ -21,7 +21,9 @@ JBX_HOST_BSS uint32_t s_heap_scale; // 0 until latched
 void* s_arena_lo;
 void* s_arena_hi;
 
-uint32_t scale_from_setting() { return jbx_enh_heap_scale() == 4 ? 4 : 1; }
+uint32_t scale_from_setting() {
+    return jbx_enh_heap_scale() == 4 ? 4 : 1;
+}
 } // namespace
 
 extern "C" uint32_t jbx_heap_scale_latch(void) {
@@ -63,8 +65,12 @@ extern "C" void jbx_arena_init(void) {
     fflush(stdout);
 }
 
-extern "C" void* jbx_arena_base(void) { return s_arena_base; }
-extern "C" uint32_t jbx_arena_bytes(void) { return jbx_arena_size(); }
+extern "C" void* jbx_arena_base(void) {
+    return s_arena_base;
+}
+extern "C" uint32_t jbx_arena_bytes(void) {
+    return jbx_arena_size();
+}
 
 extern "C" void* OSGetArenaLo(void) {
     SDK_SHIM_ONCE("OS", "OSGetArenaLo");

@@ -65,13 +65,16 @@ void exit_report() {
     fflush(stdout);
 }
 
-bool coro_debug() { return getenv("JBX_CORO_DEBUG") != nullptr; }
+bool coro_debug() {
+    return getenv("JBX_CORO_DEBUG") != nullptr;
+}
 
 void pool_create() {
     void* p = jbx_host_arena_reserve(reinterpret_cast<void*>(0xC0000000u), CORO_ARENA_SIZE);
     if (!p) {
-        fprintf(stderr, "[FATAL] coro_arena: could not reserve a %zu-byte low-4GB coroutine stack "
-                        "pool\n",
+        fprintf(stderr,
+                "[FATAL] coro_arena: could not reserve a %zu-byte low-4GB coroutine stack "
+                "pool\n",
                 static_cast<size_t>(CORO_ARENA_SIZE));
         fatal_out();
     }
@@ -140,7 +143,9 @@ void trampoline(ctx::transfer_t t) {
 } // namespace
 
 extern "C" size_t coro_arena_stack_size(size_t requested) {
-    size_t stack = requested == 0 ? 0x100000 : requested <= 0x8000 ? 0x8000 : (requested + 15) & ~size_t{15};
+    size_t stack = requested == 0        ? 0x100000
+                   : requested <= 0x8000 ? 0x8000
+                                         : (requested + 15) & ~size_t{15};
     size_t block = stack + CORO_ARENA_CTL_RESERVE;
     if (block > CORO_ARENA_SLOT_SIZE) {
         fprintf(stderr,
@@ -228,11 +233,21 @@ extern "C" void coro_arena_destroy(coro_arena_slot* slot) {
     --s_live;
 }
 
-extern "C" void* coro_arena_base(void) { return s_pool; }
-extern "C" size_t coro_arena_size(void) { return CORO_ARENA_SIZE; }
-extern "C" size_t coro_arena_slot_size(void) { return CORO_ARENA_SLOT_SIZE; }
-extern "C" int32_t coro_arena_slot_count(void) { return CORO_ARENA_SLOTS; }
-extern "C" int32_t coro_arena_peak(void) { return s_peak; }
+extern "C" void* coro_arena_base(void) {
+    return s_pool;
+}
+extern "C" size_t coro_arena_size(void) {
+    return CORO_ARENA_SIZE;
+}
+extern "C" size_t coro_arena_slot_size(void) {
+    return CORO_ARENA_SLOT_SIZE;
+}
+extern "C" int32_t coro_arena_slot_count(void) {
+    return CORO_ARENA_SLOTS;
+}
+extern "C" int32_t coro_arena_peak(void) {
+    return s_peak;
+}
 
 extern "C" bool coro_arena_slot_live(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(CORO_ARENA_SLOTS) || !s_pool)

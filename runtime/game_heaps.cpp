@@ -25,8 +25,12 @@ uint32_t s_capacity[JBX_HEAP_COUNT];
 int32_t s_heap_trace_count; // general-heap allocations traced
 int32_t s_model_trace_count;
 
-uint32_t addr32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uint32_t addr32(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+uintptr_t addr(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
 
 #define JBX_CALLER() addr32(__builtin_return_address(0))
 
@@ -61,7 +65,8 @@ int32_t valid_block_heap(const void* ptr) {
         return -1;
     auto* b = reinterpret_cast<const KYMEMBLOCK*>(static_cast<const char*>(ptr) - KYMEM_HEADER);
     uintptr_t end = addr(s_heap[h]) + s_capacity[h];
-    if (b->magic != KYMEM_MAGIC_USED || b->used != 1 || b->size <= static_cast<int32_t>(KYMEM_HEADER) ||
+    if (b->magic != KYMEM_MAGIC_USED || b->used != 1 ||
+        b->size <= static_cast<int32_t>(KYMEM_HEADER) ||
         static_cast<uintptr_t>(b->size) > end - addr(b))
         return -1;
     return h;
@@ -148,7 +153,9 @@ extern "C" void KyMemHeapsInit(void) {
     }
 }
 
-extern "C" int32_t jbx_heap_count(void) { return JBX_HEAP_COUNT; }
+extern "C" int32_t jbx_heap_count(void) {
+    return JBX_HEAP_COUNT;
+}
 
 extern "C" void* jbx_heap_handle(int32_t heap) {
     return heap >= 0 && heap < JBX_HEAP_COUNT ? s_heap[heap] : nullptr;
@@ -188,7 +195,8 @@ extern "C" bool jbx_heap_info(int32_t heap, kymem_heap_info* out) {
 
 extern "C" int32_t jbx_heap_of(const void* ptr) {
     for (int32_t i = 0; i < JBX_HEAP_COUNT; ++i)
-        if (s_heap[i] && addr(ptr) >= addr(s_heap[i]) && addr(ptr) - addr(s_heap[i]) < s_capacity[i])
+        if (s_heap[i] && addr(ptr) >= addr(s_heap[i]) &&
+            addr(ptr) - addr(s_heap[i]) < s_capacity[i])
             return i;
     return -1;
 }
@@ -244,12 +252,12 @@ extern "C" __attribute__((noinline)) void* KyMemDirectMalloc(int32_t heap, uint3
 }
 
 extern "C" __attribute__((noinline)) void* KyMemDirectMallocNum(int32_t heap, uint32_t size,
-                                                               uint32_t num) {
+                                                                uint32_t num) {
     return direct_malloc("KyMemDirectMallocNum", heap, size, num, JBX_CALLER());
 }
 
 extern "C" __attribute__((noinline)) void* KyMemDirectTailMallocNum(int32_t heap, uint32_t size,
-                                                                   uint32_t num) {
+                                                                    uint32_t num) {
     const char* op = "KyMemDirectTailMallocNum";
     int32_t n;
     if (!checked_size(op, size, &n))
@@ -259,7 +267,7 @@ extern "C" __attribute__((noinline)) void* KyMemDirectTailMallocNum(int32_t heap
 }
 
 extern "C" __attribute__((noinline)) void* KyMemDirectRealloc(int32_t heap, void* ptr,
-                                                             uint32_t size) {
+                                                              uint32_t size) {
     const char* op = "KyMemDirectRealloc";
     int32_t n;
     if (!checked_size(op, size, &n))

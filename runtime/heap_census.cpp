@@ -36,7 +36,9 @@ long start_tick() {
     return jbx_lever_value(JBX_LEVER_ALLOCCENSUS, s_census.start_tick);
 }
 
-long tick() { return static_cast<long>(jbx_tick_count); }
+long tick() {
+    return static_cast<long>(jbx_tick_count);
+}
 
 struct symbol {
     char text[256];
@@ -88,8 +90,9 @@ extern "C" void jbx_heap_census_free(const void* ptr, uint32_t caller) {
     symbol s = symbolize(caller);
     int32_t heap = jbx_heap_of(ptr);
     const char* op = "KyMemDirectFree";
-    if (heap < 0 || reinterpret_cast<uintptr_t>(ptr) - reinterpret_cast<uintptr_t>(jbx_heap_handle(heap)) <
-                        KYMEM_HEADER) {
+    if (heap < 0 ||
+        reinterpret_cast<uintptr_t>(ptr) - reinterpret_cast<uintptr_t>(jbx_heap_handle(heap)) <
+            KYMEM_HEADER) {
         printf("[ALLOC-CENSUS-CALL] #%d tick=%ld %s(heap=?(outside all heaps) ptr=%p num=0x%08x) "
                "caller=%s  *** INVALID POINTER ***\n",
                s_census.call_lines, tick(), op, ptr, KYMEM_NUM_NONE, s.text);
@@ -97,8 +100,8 @@ extern "C" void jbx_heap_census_free(const void* ptr, uint32_t caller) {
         auto* b = reinterpret_cast<const KYMEMBLOCK*>(static_cast<const char*>(ptr) - KYMEM_HEADER);
         printf("[ALLOC-CENSUS-CALL] #%d tick=%ld %s(heap=%s ptr=%p num=0x%08x magic=%u) "
                "caller=%s%s\n",
-               s_census.call_lines, tick(), op, jbx_heap_name(heap), ptr, KYMEM_NUM_NONE,
-               b->magic, s.text,
+               s_census.call_lines, tick(), op, jbx_heap_name(heap), ptr, KYMEM_NUM_NONE, b->magic,
+               s.text,
                b->magic != KYMEM_MAGIC_USED
                    ? "  *** INVALID MAGIC -- KyMemMemoryFree will REJECT this free ***"
                    : "");

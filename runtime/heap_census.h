@@ -5,9 +5,9 @@
 #include <cstdint>
 
 struct jbx_heap_census_config {
-    int32_t start_tick;  // -1: not armed
-    int32_t var_read;    // the start-tick variable was read
-    int32_t call_lines;  // call lines printed so far (at most 8000)
+    int32_t start_tick; // -1: not armed
+    int32_t var_read;   // the start-tick variable was read
+    int32_t call_lines; // call lines printed so far (at most 8000)
 };
 
 extern "C" {

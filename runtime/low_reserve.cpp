@@ -33,12 +33,14 @@ void* mmap_at(uintptr_t addr, size_t size) {
 }
 
 void* mmap_low(size_t size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
-                   -1, 0);
+    void* p =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     return p == MAP_FAILED ? nullptr : p;
 }
 
-void mmap_release(void* addr, size_t size) { munmap(addr, size); }
+void mmap_release(void* addr, size_t size) {
+    munmap(addr, size);
+}
 
 const low_map_ops k_system_ops = {mmap_at, mmap_low, mmap_release};
 } // namespace

@@ -11,8 +11,12 @@ os_heap_record s_heaps[JBX_MAX_HEAPS];
 int32_t s_heap_count;
 int32_t s_current_heap = -1;
 
-uint64_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-void* ptr(uint64_t a) { return reinterpret_cast<void*>(static_cast<uintptr_t>(a)); }
+uint64_t addr(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
+void* ptr(uint64_t a) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(a));
+}
 
 // Only heaps that were created have an id; negative ids never index the table.
 os_heap_record* heap_of(int32_t id) {
@@ -21,7 +25,9 @@ os_heap_record* heap_of(int32_t id) {
     return &s_heaps[id];
 }
 
-uint64_t free_bytes(const os_heap_record& h) { return h.current <= h.end ? h.end - h.current : 0; }
+uint64_t free_bytes(const os_heap_record& h) {
+    return h.current <= h.end ? h.end - h.current : 0;
+}
 } // namespace
 
 extern "C" void* OSInitAlloc(void* start, void* end, int32_t max_heaps) {
@@ -121,8 +127,12 @@ extern "C" void OSDumpHeap(int32_t heap) {
     fflush(stdout);
 }
 
-extern "C" int32_t jbx_os_heap_count(void) { return s_heap_count; }
-extern "C" int32_t jbx_os_heap_current(void) { return s_current_heap; }
+extern "C" int32_t jbx_os_heap_count(void) {
+    return s_heap_count;
+}
+extern "C" int32_t jbx_os_heap_current(void) {
+    return s_current_heap;
+}
 
 extern "C" bool jbx_os_heap_stats(int32_t heap, jbx_os_heap_stat* out) {
     if (heap < 0 || heap >= JBX_MAX_HEAPS || !out)

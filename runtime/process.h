@@ -12,9 +12,9 @@
 typedef void (*KYPROCESS_FUNC)(void);
 
 struct KYPROCESS {
-    KYPROCESS* next;         // next in the priority list (lower or equal priority)
+    KYPROCESS* next; // next in the priority list (lower or equal priority)
     KYPROCESS* prev;
-    KYPROCESS* child;        // most recently created child
+    KYPROCESS* child; // most recently created child
     KYPROCESS* parent;
     KYPROCESS* next_sibling; // older child of the same parent
     KYPROCESS* prev_sibling; // newer child of the same parent
@@ -24,7 +24,7 @@ struct KYPROCESS {
     uint16_t priority;
     int32_t sleep;
     uint32_t stack_top;
-    uint32_t entry;          // the process function's address (the image lies below 4 GB)
+    uint32_t entry; // the process function's address (the image lies below 4 GB)
     uint32_t saved_sp;
     uint8_t saved_context[240]; // the console's register save area, kept for its layout
     void (*destructor)(void);

@@ -31,13 +31,15 @@ struct fiber_entry {
 
 KYPROCESS* s_head;
 uint16_t s_count;
-KYPROCESS* s_current;   // the process being visited
-KYPROCESS* s_running;   // the process whose coroutine runs now, else null
+KYPROCESS* s_current; // the process being visited
+KYPROCESS* s_running; // the process whose coroutine runs now, else null
 int32_t s_reason;
 fiber_entry s_fibers[kFibers];
 int32_t s_fiber_count;
 
-uint32_t addr32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t addr32(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
 
 KYPROCESS* running_or_fatal(const char* op) {
     if (!s_running) {
@@ -230,7 +232,8 @@ extern "C" KYPROCESS* KyPrcCreate(KYPROCESS_FUNC func, uint16_t priority, uint32
     void* heap = KyMemHeapInit(block, size);
     auto* p = static_cast<KYPROCESS*>(
         KyMemMemoryAlloc(heap, static_cast<int32_t>(kRecordSize), 0xA5A5A5A5u));
-    void* stack = p ? KyMemMemoryAlloc(heap, static_cast<int32_t>(stack_size), 0xA5A5A5A5u) : nullptr;
+    void* stack =
+        p ? KyMemMemoryAlloc(heap, static_cast<int32_t>(stack_size), 0xA5A5A5A5u) : nullptr;
     if (!p || !stack) {
         sdk_report_printf("process> inner heap allocation failed size %d\n", size);
         KyMemDirectFree(block);
@@ -245,8 +248,8 @@ extern "C" KYPROCESS* KyPrcCreate(KYPROCESS_FUNC func, uint16_t priority, uint32
     p->saved_sp = p->stack_top;
     list_insert(p);
     ++s_count;
-    printf("[PRC] KyPrcCreate: func=%p prio=%u -> process=%p\n",
-           reinterpret_cast<void*>(func), static_cast<unsigned>(priority), static_cast<void*>(p));
+    printf("[PRC] KyPrcCreate: func=%p prio=%u -> process=%p\n", reinterpret_cast<void*>(func),
+           static_cast<unsigned>(priority), static_cast<void*>(p));
     fflush(stdout);
     return p;
 }
@@ -268,7 +271,9 @@ extern "C" KYPROCESS* KyPrcChildCreate(KYPROCESS_FUNC func, uint16_t priority, u
     return child;
 }
 
-extern "C" KYPROCESS* KyPrcSelf(void) { return s_current; }
+extern "C" KYPROCESS* KyPrcSelf(void) {
+    return s_current;
+}
 
 extern "C" void KyPrcYield(void) {
     running_or_fatal("KyPrcYield");
@@ -339,7 +344,9 @@ extern "C" void KyPrcSetDestructorOf(KYPROCESS* process, void (*destructor)(void
     process->destructor = destructor;
 }
 
-extern "C" void KyPrcFlagsSet(KYPROCESS* process, uint16_t bits) { process->flags |= bits; }
+extern "C" void KyPrcFlagsSet(KYPROCESS* process, uint16_t bits) {
+    process->flags |= bits;
+}
 extern "C" void KyPrcFlagsClear(KYPROCESS* process, uint16_t bits) {
     process->flags = static_cast<uint16_t>(process->flags & ~bits);
 }
@@ -362,7 +369,9 @@ extern "C" void KyPrcPauseGroupB(int32_t on) {
     pause_group(on, KYPRC_FLAG_PAUSED_B, KYPRC_FLAG_EXEMPT_B);
 }
 
-extern "C" uint16_t KyPrcCount(void) { return s_count; }
+extern "C" uint16_t KyPrcCount(void) {
+    return s_count;
+}
 
 extern "C" int32_t prc_fiber_live_count(void) {
     int32_t n = 0;
@@ -372,7 +381,9 @@ extern "C" int32_t prc_fiber_live_count(void) {
     return n;
 }
 
-extern "C" int32_t prc_fiber_max(void) { return kFibers; }
+extern "C" int32_t prc_fiber_max(void) {
+    return kFibers;
+}
 
 extern "C" void KyPrcRunAll(int32_t ticks) {
     s_current = s_head;

@@ -12,15 +12,21 @@ namespace {
 
 using blk = KYMEMBLOCK;
 
-uint32_t addr32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t addr32(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
 
 // Blocks live at game addresses: offsets are added in 32 bits.
 blk* at(blk* b, uint32_t offset) {
     return reinterpret_cast<blk*>(static_cast<uintptr_t>(addr32(b) + offset));
 }
 
-blk* header_of(void* body) { return reinterpret_cast<blk*>(static_cast<char*>(body) - KYMEM_HEADER); }
-void* body_of(blk* b) { return reinterpret_cast<char*>(b) + KYMEM_HEADER; }
+blk* header_of(void* body) {
+    return reinterpret_cast<blk*>(static_cast<char*>(body) - KYMEM_HEADER);
+}
+void* body_of(blk* b) {
+    return reinterpret_cast<char*>(b) + KYMEM_HEADER;
+}
 
 int32_t need_for(int32_t size) {
     return static_cast<int32_t>((static_cast<uint32_t>(size) + 71u) & ~31u);
@@ -98,7 +104,9 @@ void free_block(blk* b, uint32_t caller) {
     mark_free(b, caller);
 }
 
-bool links_back(const blk* b) { return b->prev->next == b && b->next->prev == b; }
+bool links_back(const blk* b) {
+    return b->prev->next == b && b->next->prev == b;
+}
 
 } // namespace
 
@@ -151,8 +159,7 @@ extern "C" void* KyMemMemoryAlloc(void* heap, int32_t size, uint32_t caller) {
     return KyMemMemoryAllocNum(heap, size, KYMEM_NUM_NONE, caller);
 }
 
-extern "C" void* KyMemMemoryTailAllocNum(void* heap, int32_t size, uint32_t num,
-                                         uint32_t caller) {
+extern "C" void* KyMemMemoryTailAllocNum(void* heap, int32_t size, uint32_t num, uint32_t caller) {
     blk* first = static_cast<blk*>(heap);
     blk* last = first->prev;
     int32_t need = need_for(size);
@@ -282,7 +289,9 @@ extern "C" int32_t KyMemFreeMaxSizeGet(void* heap) {
     return best;
 }
 
-extern "C" int32_t KyMemMemoryBlockSize(int32_t size) { return need_for(size); }
+extern "C" int32_t KyMemMemoryBlockSize(int32_t size) {
+    return need_for(size);
+}
 
 namespace {
 blk* valid_used(void* body) {

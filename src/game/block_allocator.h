@@ -7,9 +7,9 @@
 // The header before every block body. Its layout is read directly by the heap front
 // end and the data loader, so it is fixed.
 struct KYMEMBLOCK {
-    int32_t size;    // whole block, header included
-    uint8_t magic;   // KYMEM_MAGIC_USED or KYMEM_MAGIC_FREE
-    uint8_t used;    // 1 in use, 0 free
+    int32_t size;  // whole block, header included
+    uint8_t magic; // KYMEM_MAGIC_USED or KYMEM_MAGIC_FREE
+    uint8_t used;  // 1 in use, 0 free
     uint16_t zero;
     KYMEMBLOCK* prev;
     KYMEMBLOCK* next;

@@ -86,8 +86,8 @@ TEST_F(BlockAllocator, HeadAllocationMarksAndSplits) {
 
 TEST_F(BlockAllocator, RemainderOfFortyOrLessStaysInside) {
     // Leave free blocks exactly 32 and 64 bytes longer than what is asked next.
-    void* a = alloc(24);     // 64
-    void* hole = alloc(56);  // 96: 32 more than a 64-byte need
+    void* a = alloc(24);    // 64
+    void* hole = alloc(56); // 96: 32 more than a 64-byte need
     void* b = alloc(24);
     void* hole2 = alloc(88); // 128: 64 more than a 64-byte need
     void* c = alloc(24);

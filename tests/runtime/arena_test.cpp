@@ -12,7 +12,9 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 alignas(32) unsigned char g_os_area[4096];
-uintptr_t a(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t a(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
 } // namespace
 
 TEST(Arena, InitReservesLowArenaAndSetsMarks) {
@@ -38,7 +40,8 @@ TEST(Arena, InitReservesLowArenaAndSetsMarks) {
             jbx_arena_init();
             _exit(0);
         },
-        testing::ExitedWithCode(0), "\\[BOOT\\] arena: base=0x[0-9a-f]+ size=256MB \\(below 4GB\\)\n");
+        testing::ExitedWithCode(0),
+        "\\[BOOT\\] arena: base=0x[0-9a-f]+ size=256MB \\(below 4GB\\)\n");
 }
 
 TEST(Arena, HeapScaleFourGives550MB) {
@@ -140,7 +143,8 @@ TEST(OsHeap, IdsOutsideCreatedHeapsAreRefusedEverywhere) {
             OSDumpHeap(heap);
             std::string out = GetCapturedStdout();
             std::string h = std::to_string(heap);
-            EXPECT_NE(out.find("OSAllocFromHeap(heap=" + h + ", size=32) -> NULL (invalid/inactive heap)"),
+            EXPECT_NE(out.find("OSAllocFromHeap(heap=" + h +
+                               ", size=32) -> NULL (invalid/inactive heap)"),
                       std::string::npos)
                 << out;
             EXPECT_NE(out.find("OSSetCurrentHeap(heap=" + h + ") -> refused"), std::string::npos)

@@ -19,9 +19,13 @@ void counting_entry(KYPROCESS*) {
     }
 }
 
-void returning_entry(KYPROCESS*) { ++g_steps; }
+void returning_entry(KYPROCESS*) {
+    ++g_steps;
+}
 
-KYPROCESS* tag(uintptr_t n) { return reinterpret_cast<KYPROCESS*>(n); }
+KYPROCESS* tag(uintptr_t n) {
+    return reinterpret_cast<KYPROCESS*>(n);
+}
 } // namespace
 
 TEST(CoroArena, SlotsHandedOutInOrderAndReusedAfterDestroy) {
@@ -93,27 +97,29 @@ TEST(CoroArena, FinishedCoroutineIsNotResumedAgain) {
 TEST(CoroArena, StackSizes) {
     struct {
         size_t requested, stack;
-    } cases[] = {{0, 0x100000}, {1, 0x8000},           {4096, 0x8000},     {32768, 0x8000},
-                 {32769, 32784}, {100000, 100000},     {100001, 100016},   {1112384, 1112384}};
+    } cases[] = {{0, 0x100000},  {1, 0x8000},      {4096, 0x8000},   {32768, 0x8000},
+                 {32769, 32784}, {100000, 100000}, {100001, 100016}, {1112384, 1112384}};
     for (auto& c : cases)
         EXPECT_EQ(coro_arena_stack_size(c.requested), c.stack) << c.requested;
 }
 
 TEST(CoroArena, StackTooLargeForSlotIsFatal) {
-    JBX_EXPECT_FATAL(coro_arena_create(counting_entry, tag(1), 1112385), 1,
+    JBX_EXPECT_FATAL(1,
                      "\\[FATAL\\] coro_arena: fcontext block 1114128 bytes exceeds slot 1114112 "
-                     "\\(stack_size=1112385\\) -- widen JBX_CORO_SLOT_SIZE\n");
+                     "\\(stack_size=1112385\\) -- widen JBX_CORO_SLOT_SIZE\n",
+                     coro_arena_create(counting_entry, tag(1), 1112385));
 }
 
 TEST(CoroArena, CoroutineAfterTheLastSlotIsFatal) {
     JBX_EXPECT_FATAL(
+        1,
+        "created 128\n\\[FATAL\\] coro_arena: too many concurrent KyPrc coroutines \\(max 128\\)\n",
         {
             for (int i = 0; i < 128; ++i)
                 coro_arena_create(counting_entry, tag(1), 0x8000);
             fprintf(stderr, "created 128\n");
             coro_arena_create(counting_entry, tag(1), 0x8000);
-        },
-        1, "created 128\n\\[FATAL\\] coro_arena: too many concurrent KyPrc coroutines \\(max 128\\)\n");
+        });
 }
 
 TEST(CoroArena, DebugLinesNameTheCoroutineLibrary) {

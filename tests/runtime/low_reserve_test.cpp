@@ -15,9 +15,9 @@ namespace {
 struct fake_system {
     std::vector<uintptr_t> tried;
     std::vector<uintptr_t> released;
-    uintptr_t accept = 0;     // the one address map_at grants (0: none)
-    uintptr_t relocate = 0;   // map_at grants somewhere else instead (kernel ignoring the hint)
-    uintptr_t low_pick = 0;   // what map_low returns
+    uintptr_t accept = 0;   // the one address map_at grants (0: none)
+    uintptr_t relocate = 0; // map_at grants somewhere else instead (kernel ignoring the hint)
+    uintptr_t low_pick = 0; // what map_low returns
 } g_sys;
 
 void* fake_at(uintptr_t addr, size_t) {
@@ -26,8 +26,12 @@ void* fake_at(uintptr_t addr, size_t) {
         return reinterpret_cast<void*>(g_sys.relocate);
     return addr == g_sys.accept ? reinterpret_cast<void*>(addr) : nullptr;
 }
-void* fake_low(size_t) { return reinterpret_cast<void*>(g_sys.low_pick); }
-void fake_unmap(void* p, size_t) { g_sys.released.push_back(reinterpret_cast<uintptr_t>(p)); }
+void* fake_low(size_t) {
+    return reinterpret_cast<void*>(g_sys.low_pick);
+}
+void fake_unmap(void* p, size_t) {
+    g_sys.released.push_back(reinterpret_cast<uintptr_t>(p));
+}
 const low_map_ops k_fake = {fake_at, fake_low, fake_unmap};
 
 struct LowReserve : testing::Test {

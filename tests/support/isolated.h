@@ -7,23 +7,30 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#define JBX_ISOLATED(body)                                                                         \
-    EXPECT_EXIT(                                                                                   \
-        {                                                                                          \
-            dup2(2, 1);                                                                            \
-            body;                                                                                  \
-            fflush(nullptr);                                                                       \
-            _exit(::testing::Test::HasFailure() ? 3 : 0);                                          \
-        },                                                                                         \
-        ::testing::ExitedWithCode(0), "")
+#define JBX_ISOLATED(...)                                                                          \
+    do {                                                                                           \
+        auto jbx_body_ = [&] { __VA_ARGS__; };                                                     \
+        EXPECT_EXIT(                                                                               \
+            {                                                                                      \
+                dup2(2, 1);                                                                        \
+                jbx_body_();                                                                       \
+                fflush(nullptr);                                                                   \
+                _exit(::testing::Test::HasFailure() ? 3 : 0);                                      \
+            },                                                                                     \
+            ::testing::ExitedWithCode(0), "");                                                     \
+    } while (0)
 
 // The same, expecting the body to end the process with code and a line on stderr.
-#define JBX_EXPECT_FATAL(body, code, regex)                                                        \
-    EXPECT_EXIT(                                                                                   \
-        {                                                                                          \
-            dup2(2, 1);                                                                            \
-            body;                                                                                  \
-            fflush(nullptr);                                                                       \
-            _exit(99);                                                                             \
-        },                                                                                         \
-        ::testing::ExitedWithCode(code), regex)
+// The body comes last, so it may hold commas.
+#define JBX_EXPECT_FATAL(code, regex, ...)                                                         \
+    do {                                                                                           \
+        auto jbx_body_ = [&] { __VA_ARGS__; };                                                     \
+        EXPECT_EXIT(                                                                               \
+            {                                                                                      \
+                dup2(2, 1);                                                                        \
+                jbx_body_();                                                                       \
+                fflush(nullptr);                                                                   \
+                _exit(99);                                                                         \
+            },                                                                                     \
+            ::testing::ExitedWithCode(code), regex);                                               \
+    } while (0)
