@@ -12,8 +12,7 @@ uintptr_t g_local_addr;
 // Counts its runs and yields after each; never returns.
 void counting_entry(KYPROCESS*) {
     for (;;) {
-        int local = 0;
-        g_local_addr = reinterpret_cast<uintptr_t>(&local);
+        g_local_addr = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
         ++g_steps;
         coro_arena_switch(nullptr);
     }
