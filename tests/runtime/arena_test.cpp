@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -195,4 +196,12 @@ TEST(OsHeap, InitAllocIsAPassthrough) {
     EXPECT_EQ(OSInitAlloc(g_os_area, g_os_area + 64, 4), g_os_area);
     EXPECT_NE(GetCapturedStdout().find("(no-op passthrough)\n"), std::string::npos);
     EXPECT_EQ(OSAllocFixed(nullptr, nullptr), nullptr);
+}
+
+TEST(Arena, NoLowMemoryIsFatal) {
+    JBX_EXPECT_FATAL(1,
+                     "\\[FATAL\\] jbx_arena_init: could not reserve an entirely low-4GB game arena "
+                     "of 268435456 bytes\n",
+                     unsetenv("JBX_ENH_HEAP_SCALE");
+                     jbx_leave_no_address_space(); jbx_arena_init());
 }

@@ -134,3 +134,11 @@ TEST(CoroArena, DebugLinesNameTheCoroutineLibrary) {
         "\\(below 4GB\\) \\[Boost.Context fcontext v1\\.[0-9]+\\.[0-9]+\\]\n"
         "\\[CORO\\] arena backend peak concurrency: 1 / 128 slots \\(136 MB pool committed\\)\n");
 }
+
+TEST(CoroArena, NoLowMemoryForThePoolIsFatal) {
+    JBX_EXPECT_FATAL(1,
+                     "\\[FATAL\\] coro_arena: could not reserve a 142606336-byte low-4GB coroutine "
+                     "stack pool\n",
+                     jbx_leave_no_address_space();
+                     coro_arena_create(counting_entry, tag(1), 0));
+}

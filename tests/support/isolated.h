@@ -5,7 +5,22 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+// Caps the address space just above what the process maps now, so that no further
+// large reservation can succeed (for the out-of-memory paths, inside a child).
+inline void jbx_leave_no_address_space() {
+    long pages = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        fclose(f);
+    }
+    rlimit lim;
+    lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(pages) * 4096 + (16u << 20);
+    setrlimit(RLIMIT_AS, &lim);
+}
 
 #define JBX_ISOLATED(...)                                                                          \
     do {                                                                                           \
