@@ -65,6 +65,7 @@ void exit_report() {
     fflush(stdout);
 }
 
+// Set to anything, even empty, turns the pool's report lines on.
 bool coro_debug() {
     return getenv("JBX_CORO_DEBUG") != nullptr;
 }

@@ -93,11 +93,15 @@ void after_alloc(const char* op, int32_t heap, uint32_t size, uint32_t num, uint
     jbx_heap_census_call(op, heap, size, num, caller, result);
 }
 
+// The heap for a direct allocation of size, and the size it asks the allocator for;
+// null (after the refusal line) when either is refused.
+void* checked_request(const char* op, int32_t heap, uint32_t size, int32_t* n) {
+    return checked_size(op, size, n) ? heap_or_report(op, heap) : nullptr;
+}
+
 void* direct_malloc(const char* op, int32_t heap, uint32_t size, uint32_t num, uint32_t caller) {
     int32_t n;
-    if (!checked_size(op, size, &n))
-        return nullptr;
-    void* h = heap_or_report(op, heap);
+    void* h = checked_request(op, heap, size, &n);
     if (!h)
         return nullptr;
     void* p = KyMemMemoryAllocNum(h, n, num, caller);
@@ -258,21 +262,15 @@ extern "C" __attribute__((noinline)) void* KyMemDirectMallocNum(int32_t heap, ui
 
 extern "C" __attribute__((noinline)) void* KyMemDirectTailMallocNum(int32_t heap, uint32_t size,
                                                                     uint32_t num) {
-    const char* op = "KyMemDirectTailMallocNum";
     int32_t n;
-    if (!checked_size(op, size, &n))
-        return nullptr;
-    void* h = heap_or_report(op, heap);
+    void* h = checked_request("KyMemDirectTailMallocNum", heap, size, &n);
     return h ? KyMemMemoryTailAllocNum(h, n, num, JBX_CALLER()) : nullptr;
 }
 
 extern "C" __attribute__((noinline)) void* KyMemDirectRealloc(int32_t heap, void* ptr,
                                                               uint32_t size) {
-    const char* op = "KyMemDirectRealloc";
     int32_t n;
-    if (!checked_size(op, size, &n))
-        return nullptr;
-    void* h = heap_or_report(op, heap);
+    void* h = checked_request("KyMemDirectRealloc", heap, size, &n);
     if (!h)
         return nullptr;
     void* p = KyMemMemoryRealloc(h, ptr, n, JBX_CALLER());

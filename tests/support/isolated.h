@@ -22,7 +22,8 @@ inline void jbx_leave_no_address_space() {
     setrlimit(RLIMIT_AS, &lim);
 }
 
-#define JBX_ISOLATED(...)                                                                          \
+// Runs the body in a child that ends with exit_code unless the body ends it first.
+#define JBX_IN_CHILD_(exit_code, code, regex, ...)                                                 \
     do {                                                                                           \
         auto jbx_body_ = [&] { __VA_ARGS__; };                                                     \
         EXPECT_EXIT(                                                                               \
@@ -30,22 +31,13 @@ inline void jbx_leave_no_address_space() {
                 dup2(2, 1);                                                                        \
                 jbx_body_();                                                                       \
                 fflush(nullptr);                                                                   \
-                _exit(::testing::Test::HasFailure() ? 3 : 0);                                      \
-            },                                                                                     \
-            ::testing::ExitedWithCode(0), "");                                                     \
-    } while (0)
-
-// The same, expecting the body to end the process with code and a line on stderr.
-// The body comes last, so it may hold commas.
-#define JBX_EXPECT_FATAL(code, regex, ...)                                                         \
-    do {                                                                                           \
-        auto jbx_body_ = [&] { __VA_ARGS__; };                                                     \
-        EXPECT_EXIT(                                                                               \
-            {                                                                                      \
-                dup2(2, 1);                                                                        \
-                jbx_body_();                                                                       \
-                fflush(nullptr);                                                                   \
-                _exit(99);                                                                         \
+                _exit(exit_code);                                                                  \
             },                                                                                     \
             ::testing::ExitedWithCode(code), regex);                                               \
     } while (0)
+
+#define JBX_ISOLATED(...) JBX_IN_CHILD_(::testing::Test::HasFailure() ? 3 : 0, 0, "", __VA_ARGS__)
+
+// The same, expecting the body to end the process with code and a line on stderr.
+// The body comes last, so it may hold commas.
+#define JBX_EXPECT_FATAL(code, regex, ...) JBX_IN_CHILD_(99, code, regex, __VA_ARGS__)
