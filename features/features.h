@@ -14,6 +14,8 @@ void jbx_motion_leak_test(void);
 long jbx_lever_value(int lever, long value);
 int jbx_fi_present_interpolated(int64_t deadline_ns, int64_t period_ns);
 int jbx_stat_anything_visible(void);
+// Records one process slice (entry word, duration) for the process profiler.
+void jbx_stat_profile_process(uint32_t entry, int64_t ns);
 
 // Save-state requests, performed at the next frame boundary.
 void jbx_savestate_request_quick_save(void);

@@ -27,6 +27,7 @@ extern "C" int jbx_fi_present_interpolated(int64_t, int64_t) {
 extern "C" int jbx_stat_anything_visible(void) {
     return 0;
 }
+extern "C" void jbx_stat_profile_process(uint32_t, int64_t) {}
 namespace {
 features_standin_counts g_calls;
 int g_stat_bar_visible;

@@ -64,6 +64,10 @@ extern "C" int32_t jbx_enh_aa(void) {
     return v >= 0 && v <= 4 ? v : 0;
 }
 
+extern "C" int32_t jbx_enh_heap_scale(void) {
+    return env_int("JBX_ENH_HEAP_SCALE", 1) == 4 ? 4 : 1;
+}
+
 extern "C" bool display_choose(int32_t, uint32_t, uint32_t, int32_t*, int32_t*) {
     return false;
 }

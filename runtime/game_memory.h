@@ -1,4 +1,5 @@
-// Which host addresses belong to the game: the arena and the image's writable data.
+// Which host addresses belong to the game: the arena, the coroutine pool and
+// the image's writable data.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // OSLink by module id, and the placeholder that returns from an absent module.
+#include "tests/runtime/game_heaps_setup.h"
 #include "runtime/module_binding.h"
 
 #include "runtime/dvd.h"
@@ -29,6 +30,9 @@ OSModuleHeader image_with_id(uint32_t id) {
 class ModuleBindingTest : public testing::Test {
   protected:
     void SetUp() override {
+        // The placeholder screen is a real game process: it needs the game's heaps.
+        static bool heaps_ready = (game_heaps_setup(), true);
+        (void)heaps_ready;
         snprintf(mgstub_module_name, sizeof mgstub_module_name, "(unknown)");
         mgstub_placeholder_active = 0;
         mgstub_skipped = 0;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-extern "C" __attribute__((noinline)) void crash_helper_fault(volatile int* p) { *p = 42; }
+extern "C" __attribute__((noinline)) void crash_helper_fault(volatile int* p) {
+    *p = 42;
+}
 
 extern "C" __attribute__((noinline)) void crash_helper_outer(volatile int* p) {
     crash_helper_fault(p);

@@ -80,7 +80,9 @@ TEST(ImageLayout, TestBinaryIsLowWithCleanData) {
 }
 
 #ifdef JBX_PROGRAM_PATH
-TEST(ImageLayout, ProgramIsLowWithCleanData) { check_image(JBX_PROGRAM_PATH); }
+TEST(ImageLayout, ProgramIsLowWithCleanData) {
+    check_image(JBX_PROGRAM_PATH);
+}
 #endif
 
 TEST(ImageLayout, WritableSectionsSkipRelroAndHostSections) {

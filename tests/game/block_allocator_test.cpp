@@ -1,0 +1,309 @@
+#include "src/game/block_allocator.h"
+
+#include "runtime/arena.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+constexpr int32_t kArea = 0x4000;
+alignas(64) unsigned char g_area[kArea]; // image data: below 0x80000000
+
+KYMEMBLOCK* hdr(void* body) {
+    return reinterpret_cast<KYMEMBLOCK*>(static_cast<char*>(body) - KYMEM_HEADER);
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+struct BlockAllocator : testing::Test {
+    void* heap = nullptr;
+    void SetUp() override {
+        memset(g_area, 0x5A, sizeof g_area);
+        heap = KyMemHeapInit(g_area, kArea);
+    }
+    KYMEMBLOCK* first() { return static_cast<KYMEMBLOCK*>(heap); }
+    // Allocations print chain lines at this address; these tests look at results.
+    void* alloc(int32_t size, uint32_t num = KYMEM_NUM_NONE) {
+        CaptureStdout();
+        void* p = KyMemMemoryAllocNum(heap, size, num, 0x1234);
+        GetCapturedStdout();
+        return p;
+    }
+};
+} // namespace
+
+TEST_F(BlockAllocator, FreshHeapIsOneFreeBlock) {
+    KYMEMBLOCK* b = first();
+    EXPECT_EQ(b->size, kArea);
+    EXPECT_EQ(b->magic, KYMEM_MAGIC_FREE);
+    EXPECT_EQ(b->used, 0);
+    EXPECT_EQ(b->prev, b);
+    EXPECT_EQ(b->next, b);
+    EXPECT_EQ(b->num, KYMEM_NUM_NONE);
+    EXPECT_EQ(b->caller, 0xCDCDCDCDu);
+    EXPECT_EQ(KyMemFreeMaxSizeGet(heap), kArea);
+    EXPECT_EQ(KyMemUsedMemoryBlockGet(heap), 0);
+}
+
+TEST_F(BlockAllocator, RequestSizesRoundToBlocks) {
+    struct {
+        int32_t request, block;
+    } cases[] = {{0, 64}, {24, 64}, {25, 96}, {56, 96}, {57, 128}, {1000, 1056}};
+    for (auto& c : cases) {
+        EXPECT_EQ(KyMemMemoryBlockSize(c.request), c.block) << c.request;
+        void* p = alloc(c.request);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(hdr(p)->size, c.block) << c.request;
+        EXPECT_EQ(KyMemBodySizeGet(p), c.block - 40);
+    }
+}
+
+TEST_F(BlockAllocator, HeadAllocationMarksAndSplits) {
+    void* p = alloc(100, 0x77);
+    ASSERT_EQ(p, g_area + 40);
+    KYMEMBLOCK* b = hdr(p);
+    EXPECT_EQ(b->magic, KYMEM_MAGIC_USED);
+    EXPECT_EQ(b->used, 1);
+    EXPECT_EQ(b->num, 0x77u);
+    EXPECT_EQ(b->caller, 0x1234u);
+    EXPECT_EQ(b->datanum, 0u);
+    KYMEMBLOCK* rest = b->next;
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(rest), g_area + 160);
+    EXPECT_EQ(rest->size, kArea - 160);
+    EXPECT_EQ(rest->magic, KYMEM_MAGIC_FREE);
+    EXPECT_EQ(rest->next, b);
+    EXPECT_EQ(b->prev, rest);
+}
+
+TEST_F(BlockAllocator, RemainderOfFortyOrLessStaysInside) {
+    // Leave free blocks exactly 32 and 64 bytes longer than what is asked next.
+    void* a = alloc(24);    // 64
+    void* hole = alloc(56); // 96: 32 more than a 64-byte need
+    void* b = alloc(24);
+    void* hole2 = alloc(88); // 128: 64 more than a 64-byte need
+    void* c = alloc(24);
+    ASSERT_TRUE(a && hole && b && hole2 && c);
+    KyMemMemoryFree(hole, 1);
+    KyMemMemoryFree(hole2, 1);
+    void* whole = alloc(24);
+    EXPECT_EQ(whole, hole);
+    EXPECT_EQ(hdr(whole)->size, 96);
+    void* split = alloc(24);
+    EXPECT_EQ(split, hole2);
+    EXPECT_EQ(hdr(split)->size, 64);
+    EXPECT_EQ(hdr(split)->next->size, 64);
+    EXPECT_EQ(hdr(split)->next->used, 0);
+}
+
+TEST_F(BlockAllocator, FirstFitFromHeadReusesEarliestHole) {
+    void* a = alloc(200);
+    void* b = alloc(200);
+    void* c = alloc(200);
+    KyMemMemoryFree(a, 1);
+    KyMemMemoryFree(c, 1); // merges with the free tail
+    EXPECT_EQ(alloc(100), a);
+    EXPECT_NE(b, nullptr);
+}
+
+TEST_F(BlockAllocator, TailAllocationTakesTopOfLastFreeBlock) {
+    void* head = alloc(100);
+    ASSERT_NE(head, nullptr);
+    void* t = KyMemMemoryTailAllocNum(heap, 100, 9, 0x55);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(t), g_area + kArea - 160 + 40);
+    EXPECT_EQ(hdr(t)->num, 9u);
+    EXPECT_EQ(hdr(t)->next, first());
+    // The free block below shrank and took the caller.
+    KYMEMBLOCK* below = hdr(t)->prev;
+    EXPECT_EQ(below->size, kArea - 160 - 160);
+    EXPECT_EQ(below->caller, 0x55u);
+    void* t2 = KyMemMemoryTailAlloc(heap, 100, 0x55);
+    EXPECT_EQ(static_cast<unsigned char*>(t2), g_area + kArea - 320 + 40);
+}
+
+TEST_F(BlockAllocator, TailAllocationSkipsFirstBlockUnlessItIsTheOnlyOne) {
+    // Only block: taken from its top.
+    void* t = KyMemMemoryTailAlloc(heap, 100, 1);
+    EXPECT_EQ(static_cast<unsigned char*>(t), g_area + kArea - 160 + 40);
+    // Now the only free block is the first one, which is not the last.
+    CaptureStdout();
+    void* none = KyMemMemoryTailAlloc(heap, 100, 1);
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(out, "memory allocation(tail) error.\n");
+    EXPECT_NE(alloc(100), nullptr);
+}
+
+TEST_F(BlockAllocator, FreeMergesWithBothNeighbours) {
+    void* a = alloc(100);
+    void* b = alloc(100);
+    void* c = alloc(100);
+    void* d = alloc(100);
+    ASSERT_TRUE(a && b && c && d);
+    KyMemMemoryFree(a, 1);
+    KyMemMemoryFree(c, 1);
+    KyMemMemoryFree(b, 7);
+    KYMEMBLOCK* merged = first();
+    EXPECT_EQ(merged->size, 3 * 160);
+    EXPECT_EQ(merged->used, 0);
+    EXPECT_EQ(merged->caller, 7u);
+    EXPECT_EQ(merged->next, hdr(d));
+    EXPECT_EQ(hdr(d)->prev, merged);
+    KyMemMemoryFree(d, 1);
+    EXPECT_EQ(first()->size, kArea);
+    EXPECT_EQ(first()->next, first());
+    EXPECT_EQ(KyMemUsedMemorySizeGet(heap), 0);
+}
+
+TEST_F(BlockAllocator, DoubleFreeIsRefusedAndChangesNothing) {
+    void* a = alloc(100);
+    void* b = alloc(100);
+    ASSERT_TRUE(a && b);
+    KyMemMemoryFree(a, 1);
+    int32_t free_size = first()->size;
+    CaptureStdout();
+    KyMemMemoryFree(a, 0x42);
+    std::string out = GetCapturedStdout();
+    char want[96];
+    snprintf(want, sizeof want, "KyMem>memory free error. %08x( call %08x)\n",
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(a)), 0x42u);
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(first()->size, free_size);
+    EXPECT_EQ(first()->caller, 1u);
+    EXPECT_EQ(KyMemUsedMemoryBlockGet(heap), 1);
+}
+
+TEST_F(BlockAllocator, FreeOfNoBlockStartIsRefused) {
+    void* a = alloc(200);
+    ASSERT_NE(a, nullptr);
+    // Body bytes that look like an in-use header but are not linked into the chain.
+    auto* fake = reinterpret_cast<KYMEMBLOCK*>(static_cast<char*>(a) + 8);
+    fake->magic = KYMEM_MAGIC_USED;
+    fake->used = 1;
+    fake->prev = first();
+    fake->next = first();
+    CaptureStdout();
+    KyMemMemoryFree(reinterpret_cast<char*>(fake) + 40, 1);
+    EXPECT_NE(GetCapturedStdout().find("KyMem>memory free error."), std::string::npos);
+    EXPECT_EQ(KyMemUsedMemoryBlockGet(heap), 1);
+    EXPECT_TRUE(KyMemBlockLinked(a, reinterpret_cast<uintptr_t>(g_area),
+                                 reinterpret_cast<uintptr_t>(g_area) + kArea));
+    EXPECT_FALSE(KyMemBlockLinked(reinterpret_cast<char*>(fake) + 40,
+                                  reinterpret_cast<uintptr_t>(g_area),
+                                  reinterpret_cast<uintptr_t>(g_area) + kArea));
+    // Outside the given range nothing is read.
+    EXPECT_FALSE(KyMemBlockLinked(a, reinterpret_cast<uintptr_t>(g_area) + 64,
+                                  reinterpret_cast<uintptr_t>(g_area) + kArea));
+    EXPECT_FALSE(KyMemBlockLinked(g_area + 8, reinterpret_cast<uintptr_t>(g_area),
+                                  reinterpret_cast<uintptr_t>(g_area) + kArea));
+}
+
+TEST_F(BlockAllocator, FreeByTagFreesOnlyThatTagAndMerges) {
+    void* a = alloc(100, 5);
+    void* b = alloc(100, 6);
+    void* c = alloc(100, 5);
+    void* d = alloc(100, 5);
+    ASSERT_TRUE(a && b && c && d);
+    KyMemMemoryFreeNum(heap, 5, 0x99);
+    EXPECT_EQ(KyMemUsedMemoryBlockGet(heap), 1);
+    EXPECT_EQ(hdr(b)->used, 1);
+    EXPECT_EQ(first()->size, 160);
+    EXPECT_EQ(hdr(b)->next->size, kArea - 320);
+    EXPECT_EQ(hdr(b)->next->next, first());
+}
+
+TEST_F(BlockAllocator, ReallocShrinkLeavesFreeBlockAndGrowMoves) {
+    void* a = alloc(200, 3); // 256
+    void* guard = alloc(10);
+    ASSERT_TRUE(a && guard);
+    memset(a, 0x3C, 200);
+    EXPECT_EQ(KyMemMemoryRealloc(heap, a, 100, 0x11), a);
+    EXPECT_EQ(hdr(a)->size, 160);
+    EXPECT_EQ(hdr(a)->caller, 0x11u);
+    KYMEMBLOCK* left = hdr(a)->next;
+    EXPECT_EQ(left->size, 96);
+    EXPECT_EQ(left->used, 0);
+    // Shrinking by less than 64 keeps the block whole.
+    EXPECT_EQ(KyMemMemoryRealloc(heap, a, 90, 0x12), a);
+    EXPECT_EQ(hdr(a)->size, 160);
+
+    CaptureStdout();
+    void* moved = KyMemMemoryRealloc(heap, a, 400, 0x13);
+    GetCapturedStdout();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, a);
+    EXPECT_EQ(hdr(moved)->num, 3u);
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(static_cast<unsigned char*>(moved)[i], 0x3C) << i;
+    EXPECT_EQ(hdr(a)->magic, KYMEM_MAGIC_FREE);
+}
+
+TEST_F(BlockAllocator, ExhaustionReportsAndDumps) {
+    CaptureStdout();
+    void* p = KyMemMemoryAllocNum(heap, kArea, 0xAB, 0x77);
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(p, nullptr);
+    char want[96];
+    snprintf(want, sizeof want, "KyMem>memory alloc error %08x(%08X): Call %08x\n", kArea, 0xABu,
+             0x77u);
+    EXPECT_NE(out.find(want), std::string::npos);
+    EXPECT_NE(out.find("======== KyMem heap dump"), std::string::npos);
+    EXPECT_NE(out.find("MCB:1(0/1) MEM:00004000(00000000/00004000)\n"), std::string::npos);
+}
+
+TEST_F(BlockAllocator, DataNumberOnlyOnValidBodies) {
+    void* a = alloc(10);
+    EXPECT_EQ(KyMemDataNumSet(a, 0x00120034), 1);
+    EXPECT_EQ(KyMemDataNumGet(a), 0x00120034u);
+    EXPECT_EQ(KyMemDataNumSet(nullptr, 1), 0);
+    EXPECT_EQ(KyMemDataNumGet(nullptr), 0u);
+    KyMemMemoryFree(a, 1);
+    EXPECT_EQ(KyMemDataNumGet(a), 0u);
+    EXPECT_EQ(KyMemBodySizeGet(a), 0);
+}
+
+TEST_F(BlockAllocator, ChainBrokenLineBelowTwoGigabytesStillAllocates) {
+    alloc(10);
+    alloc(10);
+    CaptureStdout();
+    void* p = KyMemMemoryAlloc(heap, 10, 1);
+    std::string out = GetCapturedStdout();
+    EXPECT_NE(p, nullptr);
+    EXPECT_EQ(count_of(out, "Error: memory chain broken!\n"), 2);
+}
+
+TEST_F(BlockAllocator, CorruptChainEndsEveryWalk) {
+    void* a = alloc(100);
+    void* b = alloc(100);
+    ASSERT_TRUE(a && b);
+    // A link that loops onto itself: every walk would spin there.
+    hdr(b)->next = hdr(b);
+    CaptureStdout();
+    EXPECT_EQ(KyMemMemoryAlloc(heap, 8000, 1), nullptr);
+    KyMemMemoryFreeNum(heap, 1, 1);
+    EXPECT_EQ(KyMemUsedMemoryBlockGet(heap), 2);
+    EXPECT_EQ(KyMemMemoryTailAlloc(heap, 100000, 1), nullptr);
+    std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("KyMem>memory chain corrupt at"), std::string::npos);
+}
+
+TEST(BlockAllocatorHigh, NoChainLineAtTwoGigabytesAndAbove) {
+    void* area = jbx_host_arena_reserve(reinterpret_cast<void*>(0x90000000u), 0x10000);
+    ASSERT_NE(area, nullptr);
+    if (reinterpret_cast<uintptr_t>(area) < 0x80000000u)
+        GTEST_SKIP() << "no free low range at or above 2 GB (sanitizer shadow)";
+    void* heap = KyMemHeapInit(area, 0x10000);
+    CaptureStdout();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(KyMemMemoryAlloc(heap, 100, 1), nullptr);
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
