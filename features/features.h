@@ -41,6 +41,14 @@ void jbx_fi_seal_tick(void);
 void jbx_freecam_reset_input(void);
 void jbx_freecam_handle_event(const void* sdl3_event);
 void jbx_freecam_poll_input(void);
+// The developer console: a command's handler gets the words after the command name.
+typedef void (*jbx_console_handler)(int argc, const char* const* argv);
+void jbx_console_register(const char* name, const char* help, jbx_console_handler handler);
+void jbx_console_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Drops all frame-interpolation state.
+void jbx_fi_reset(void);
+// Re-creates the active cameras' shadow textures for the effective shadow quality.
+void jbx_shadow_apply_quality(void);
 }
 
 // Lever indexes.

@@ -4,6 +4,7 @@
 #include "features/features_standin.h"
 #include "features/features.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,3 +70,16 @@ extern "C" void jbx_fi_seal_tick(void) {}
 extern "C" void jbx_freecam_reset_input(void) {}
 extern "C" void jbx_freecam_handle_event(const void*) {}
 extern "C" void jbx_freecam_poll_input(void) {}
+
+// No console screen yet: its lines go to the log.
+extern "C" void jbx_console_register(const char*, const char*, jbx_console_handler) {}
+extern "C" void jbx_console_print(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vprintf(fmt, ap);
+    va_end(ap);
+    putchar('\n');
+    fflush(stdout);
+}
+extern "C" void jbx_fi_reset(void) {}
+extern "C" void jbx_shadow_apply_quality(void) {}

@@ -1,4 +1,4 @@
-// The sound manager's calls that the frame boundary and the game make.
+// The sound manager's calls that the frame boundary, the game and the live settings make.
 #pragma once
 
 extern "C" {
@@ -8,4 +8,8 @@ void vrx_reap_finished(void);
 void vrx_tick(void);
 // Starts the sound manager (bank and stream files, a sound-heap buffer).
 void KyAudInit(void);
+// Applies the effective sound-effect voice count to the running mixer.
+void vrx_set_live_voice_limit(void);
+// Master gain of the audio output stream, 0..1.
+void audio_out_sdl_set_gain(float gain);
 }

@@ -3,6 +3,7 @@
 
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "graphics/sdl3_adapter/sdl3_events.h"
+#include "runtime/launcher_config.h"
 
 extern "C" {
 // Brings up the user-interface stack on the window (null when headless).
@@ -19,4 +20,16 @@ void jbx_ui_game_frame(void);
 void jbx_ui_toggle_settings(void);
 // Controller connect and disconnect notices.
 void jbx_ui_controller_event(const SDL3_Event* event);
+
+enum { JBX_TOUCH_LAYOUT_TEXT_BYTES = 256 };
+
+// Parses a touch.layout value into the mask and the 11 positions (the four scalar
+// fields stay as they were); false, with the record unchanged, when it is refused.
+bool parse_touch_layout(const char* text, jbx_touch_layout* record);
+// Formats the touch.layout value into out (JBX_TOUCH_LAYOUT_TEXT_BYTES bytes).
+void format_touch_layout(const jbx_touch_layout* record, char* out);
+// Finds the game content for the launcher; 1 when usable content was found.
+int jbx_launcher_resolve_content(void);
+// Decodes the title art once; true when the wordmark image exists.
+bool jbx_launcher_decode_title_art(void);
 }
