@@ -31,8 +31,12 @@ struct live_state {
 // Port state: requests of this run, never brought back by a save state.
 JBX_HOST_DATA live_state g_live = {0, 0, -1, 0, 0, 0, 0, 0, 0};
 
-bool active() { return !launcher_inactive(); }
-jbx_launcher_config& cfg() { return *launcher_config(); }
+bool active() {
+    return !launcher_inactive();
+}
+jbx_launcher_config& cfg() {
+    return *launcher_config();
+}
 
 const char* aa_env_override() {
     static const char* const kNames[] = {"JBX_MSAA", "JBX_SSAA", "JBX_FXAA"};
@@ -44,7 +48,9 @@ const char* aa_env_override() {
 
 } // namespace
 
-extern "C" double config_tick_hz(void) { return active() ? cfg().tick_hz : 0.0; }
+extern "C" double config_tick_hz(void) {
+    return active() ? cfg().tick_hz : 0.0;
+}
 
 extern "C" uint32_t config_backend_id(void) {
     if (!active())
@@ -57,8 +63,12 @@ extern "C" uint32_t config_backend_id(void) {
     return 0;
 }
 
-extern "C" int32_t config_vsync(void) { return active() ? cfg().vsync : 1; }
-extern "C" const char* config_display_name(void) { return active() ? cfg().display : "primary"; }
+extern "C" int32_t config_vsync(void) {
+    return active() ? cfg().vsync : 1;
+}
+extern "C" const char* config_display_name(void) {
+    return active() ? cfg().display : "primary";
+}
 
 extern "C" bool config_window_pos(int32_t* x, int32_t* y) {
     if (!active() || (cfg().window_x == -1 && cfg().window_y == -1))
@@ -68,7 +78,9 @@ extern "C" bool config_window_pos(int32_t* x, int32_t* y) {
     return true;
 }
 
-extern "C" int32_t config_aspect_lock(void) { return active() ? cfg().aspect_lock : 1; }
+extern "C" int32_t config_aspect_lock(void) {
+    return active() ? cfg().aspect_lock : 1;
+}
 
 extern "C" void config_window_pos_set(int32_t x, int32_t y) {
     if (!active() || (cfg().window_x == x && cfg().window_y == y))
@@ -78,8 +90,12 @@ extern "C" void config_window_pos_set(int32_t x, int32_t y) {
     save_launcher_config();
 }
 
-extern "C" int32_t config_msaa_samples(void) { return jbx_enh_aa() == 1 ? 4 : 1; }
-extern "C" bool config_fxaa(void) { return jbx_enh_aa() == 2; }
+extern "C" int32_t config_msaa_samples(void) {
+    return jbx_enh_aa() == 1 ? 4 : 1;
+}
+extern "C" bool config_fxaa(void) {
+    return jbx_enh_aa() == 2;
+}
 
 extern "C" float config_ssaa_scale(void) {
     int32_t aa = jbx_enh_aa();
@@ -113,7 +129,10 @@ extern "C" void apply_pending_settings(void) {
         g_live.pending_aa = -1;
         jbx_fi_reset();
         display_seam_get()->set_live_aa(mode == 1 ? 4 : 1,
-                                        mode == 3 ? 1.5f : mode == 4 ? 2.0f : 1.0f, mode == 2);
+                                        mode == 3   ? 1.5f
+                                        : mode == 4 ? 2.0f
+                                                    : 1.0f,
+                                        mode == 2);
     }
 }
 
@@ -150,7 +169,9 @@ extern "C" bool config_restart_needed(void) {
     return active() && strcmp(cfg().backend, launcher_config_started_backend()) != 0;
 }
 
-extern "C" void apply_window_settings(void) { config_apply_window(); }
+extern "C" void apply_window_settings(void) {
+    config_apply_window();
+}
 
 extern "C" void config_apply_window(void) {
     const display_seam& s = *display_seam_get();
@@ -191,12 +212,22 @@ extern "C" int32_t content_resolve(void) {
     return g_live.content_result;
 }
 
-extern "C" const char* build_version(void) { return "de23137"; }
+extern "C" const char* build_version(void) {
+    return "de23137";
+}
 
-extern "C" void launcher_play_request(void) { g_live.play_requested = 1; }
-extern "C" void launcher_quit_request(void) { g_live.quit_requested = 1; }
-extern "C" bool launcher_play_requested(void) { return g_live.play_requested; }
-extern "C" bool launcher_quit_requested(void) { return g_live.quit_requested; }
+extern "C" void launcher_play_request(void) {
+    g_live.play_requested = 1;
+}
+extern "C" void launcher_quit_request(void) {
+    g_live.quit_requested = 1;
+}
+extern "C" bool launcher_play_requested(void) {
+    return g_live.play_requested;
+}
+extern "C" bool launcher_quit_requested(void) {
+    return g_live.quit_requested;
+}
 
 extern "C" bool wordmark_available(void) {
     if (!g_live.wordmark_decoded) {

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kMaxDepth = 32;         // the top-level object counts as one level
-constexpr size_t kKeyBytes = 64;      // keys of 63 bytes at most
-constexpr size_t kTextBytes = 1024;   // string values of text keys
+constexpr int kMaxDepth = 32;       // the top-level object counts as one level
+constexpr size_t kKeyBytes = 64;    // keys of 63 bytes at most
+constexpr size_t kTextBytes = 1024; // string values of text keys
 constexpr size_t kPresetBytes = 32;
 constexpr size_t kRootEscapedMax = 6144;
 constexpr size_t kDisplayEscapedMax = 384;
@@ -115,7 +115,9 @@ key_id find_key(const std::string& name) {
     return K_UNKNOWN;
 }
 
-bool is_integer(double v) { return std::floor(v) == v; }
+bool is_integer(double v) {
+    return std::floor(v) == v;
+}
 
 int32_t int_in(double v, int32_t lo, int32_t hi, int32_t otherwise) {
     return is_integer(v) && v >= lo && v <= hi ? static_cast<int32_t>(v) : otherwise;
@@ -234,16 +236,37 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     void take_bool(bool v) {
         int32_t b = v ? 1 : 0;
         switch (key_) {
-        case K_LAUNCHER_SKIP: cfg_->launcher_skip = b; break;
-        case K_VSYNC: cfg_->vsync = b; break;
-        case K_SHOW_FPS: cfg_->show_fps = b; break;
-        case K_WIDESCREEN: cfg_->widescreen = b; break;
-        case K_UNLOCKED_FPS: cfg_->unlocked_fps = b; break;
-        case K_ENH_WIDESCREEN: enh_bool_[0] = b; enh_bool_given_[0] = true; break;
-        case K_ENH_UNLOCKED_FPS: enh_bool_[1] = b; enh_bool_given_[1] = true; break;
-        case K_TOUCH_ENABLED: cfg_->touch.enabled = b; break;
-        case K_TOUCH_FLOATING: cfg_->touch.floating = b; break;
-        default: break;
+        case K_LAUNCHER_SKIP:
+            cfg_->launcher_skip = b;
+            break;
+        case K_VSYNC:
+            cfg_->vsync = b;
+            break;
+        case K_SHOW_FPS:
+            cfg_->show_fps = b;
+            break;
+        case K_WIDESCREEN:
+            cfg_->widescreen = b;
+            break;
+        case K_UNLOCKED_FPS:
+            cfg_->unlocked_fps = b;
+            break;
+        case K_ENH_WIDESCREEN:
+            enh_bool_[0] = b;
+            enh_bool_given_[0] = true;
+            break;
+        case K_ENH_UNLOCKED_FPS:
+            enh_bool_[1] = b;
+            enh_bool_given_[1] = true;
+            break;
+        case K_TOUCH_ENABLED:
+            cfg_->touch.enabled = b;
+            break;
+        case K_TOUCH_FLOATING:
+            cfg_->touch.floating = b;
+            break;
+        default:
+            break;
         }
     }
 
@@ -256,11 +279,21 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
         case K_WINDOW_SCALE:
             cfg_->window_scale = v >= 0 && v <= 16 ? static_cast<float>(v) : 0.0f;
             break;
-        case K_WINDOW_X: cfg_->window_x = int_in(v, -32768, 32767, -1); break;
-        case K_WINDOW_Y: cfg_->window_y = int_in(v, -32768, 32767, -1); break;
-        case K_FPS_CORNER: cfg_->fps_corner = int_in(v, 0, 3, 0); break;
-        case K_TICK_HZ: cfg_->tick_hz = v == 0 || (v >= 1 && v <= 1000) ? v : 60.0; break;
-        case K_MASTER_VOLUME: cfg_->master_volume = int_in(v, 0, 100, 100); break;
+        case K_WINDOW_X:
+            cfg_->window_x = int_in(v, -32768, 32767, -1);
+            break;
+        case K_WINDOW_Y:
+            cfg_->window_y = int_in(v, -32768, 32767, -1);
+            break;
+        case K_FPS_CORNER:
+            cfg_->fps_corner = int_in(v, 0, 3, 0);
+            break;
+        case K_TICK_HZ:
+            cfg_->tick_hz = v == 0 || (v >= 1 && v <= 1000) ? v : 60.0;
+            break;
+        case K_MASTER_VOLUME:
+            cfg_->master_volume = int_in(v, 0, 100, 100);
+            break;
         case K_SHADOW_QUALITY: {
             int32_t q = int_in(v, 1, 16, 1);
             cfg_->shadow_quality = q == 1 || q == 2 || q == 4 || q == 8 || q == 16 ? q : 1;
@@ -284,9 +317,14 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
             enh_num_given_[i] = true;
             break;
         }
-        case K_TOUCH_SIZE: cfg_->touch.size = int_in(v, 75, 150, 100); break;
-        case K_TOUCH_OPACITY: cfg_->touch.opacity = int_in(v, 20, 100, 55); break;
-        default: break;
+        case K_TOUCH_SIZE:
+            cfg_->touch.size = int_in(v, 75, 150, 100);
+            break;
+        case K_TOUCH_OPACITY:
+            cfg_->touch.opacity = int_in(v, 20, 100, 55);
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -308,7 +346,9 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
         if (v.size() >= kTextBytes)
             return false;
         switch (key_) {
-        case K_WINDOW_MODE: cfg_->window_mode = v == "fullscreen" ? 1 : 0; break;
+        case K_WINDOW_MODE:
+            cfg_->window_mode = v == "fullscreen" ? 1 : 0;
+            break;
         case K_BACKEND:
             copy_text(cfg_->backend, sizeof cfg_->backend,
                       backend_name_valid(v.c_str()) ? v : std::string("auto"));
@@ -316,9 +356,14 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
         case K_DISPLAY:
             copy_text(cfg_->display, sizeof cfg_->display, v.empty() ? std::string("auto") : v);
             break;
-        case K_PRESET: copy_text(preset_, sizeof preset_, v); break;
-        case K_TOUCH_LAYOUT: parse_touch_layout(v.c_str(), &cfg_->touch); break;
-        default: break;
+        case K_PRESET:
+            copy_text(preset_, sizeof preset_, v);
+            break;
+        case K_TOUCH_LAYOUT:
+            parse_touch_layout(v.c_str(), &cfg_->touch);
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -348,13 +393,27 @@ bool escape(const char* text, std::string* out, size_t limit) {
     for (const char* p = text; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         switch (c) {
-        case '\b': *out += "\\b"; break;
-        case '\t': *out += "\\t"; break;
-        case '\n': *out += "\\n"; break;
-        case '\f': *out += "\\f"; break;
-        case '\r': *out += "\\r"; break;
-        case '"': *out += "\\\""; break;
-        case '\\': *out += "\\\\"; break;
+        case '\b':
+            *out += "\\b";
+            break;
+        case '\t':
+            *out += "\\t";
+            break;
+        case '\n':
+            *out += "\\n";
+            break;
+        case '\f':
+            *out += "\\f";
+            break;
+        case '\r':
+            *out += "\\r";
+            break;
+        case '"':
+            *out += "\\\"";
+            break;
+        case '\\':
+            *out += "\\\\";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -379,7 +438,9 @@ template <typename T> std::string shortest(T v) {
     return std::string(buf, r.ptr);
 }
 
-const char* flag(int32_t v) { return v ? "true" : "false"; }
+const char* flag(int32_t v) {
+    return v ? "true" : "false";
+}
 
 bool temp_name(const char* path, unsigned n, char* out) {
     int len = snprintf(out, kTempNameBytes, "%s.tmp.%02u", path, n);
@@ -389,8 +450,8 @@ bool temp_name(const char* path, unsigned n, char* out) {
 } // namespace
 
 extern "C" bool backend_name_valid(const char* name) {
-    static const char* const kNames[] = {"auto",   "d3d12",  "d3d11",    "vulkan",
-                                         "metal",  "opengl", "opengles", "webgpu"};
+    static const char* const kNames[] = {"auto",  "d3d12",  "d3d11",    "vulkan",
+                                         "metal", "opengl", "opengles", "webgpu"};
     if (!name)
         return false;
     for (const char* n : kNames)

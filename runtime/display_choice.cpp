@@ -40,9 +40,13 @@ JBX_HOST_BSS display_state g_disp;
 // Points into the executable or a host library; never captured by save states.
 JBX_HOST_BSS const display_seam* g_seam;
 
-const display_seam& seam() { return *display_seam_get(); }
+const display_seam& seam() {
+    return *display_seam_get();
+}
 
-const char* on_off(bool on) { return on ? "ON" : "OFF"; }
+const char* on_off(bool on) {
+    return on ? "ON" : "OFF";
+}
 
 void line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void line(const char* fmt, ...) {
@@ -86,7 +90,9 @@ void centre_in(const display_rect& u, int32_t w, int32_t h, int32_t* x, int32_t*
     *y = cy > u.y ? cy : u.y;
 }
 
-void cache_reset() { g_disp.cache_valid = 0; }
+void cache_reset() {
+    g_disp.cache_valid = 0;
+}
 
 struct query_scope {
     bool ok;
@@ -119,13 +125,14 @@ bool parse_display_number(const char* text, int count, int* index) {
 extern "C" const display_seam* display_seam_get(void) {
     return g_seam ? g_seam : display_seam_default();
 }
-extern "C" void display_seam_install(const display_seam* s) { g_seam = s; }
+extern "C" void display_seam_install(const display_seam* s) {
+    g_seam = s;
+}
 
 extern "C" uint32_t display_refresh_mhz(const display_mode_info* m) {
     if (m->refresh_numerator > 0 && m->refresh_denominator > 0)
-        return static_cast<uint32_t>(static_cast<double>(m->refresh_numerator) /
-                                         m->refresh_denominator * 1000.0 +
-                                     0.5);
+        return static_cast<uint32_t>(
+            static_cast<double>(m->refresh_numerator) / m->refresh_denominator * 1000.0 + 0.5);
     if (m->refresh_rate > 0)
         return static_cast<uint32_t>(m->refresh_rate * 1000.0 + 0.5);
     return 0;
@@ -147,8 +154,8 @@ extern "C" int display_index_by_name(const uint32_t* displays, int count, const 
     return -1;
 }
 
-extern "C" bool display_choose(int32_t launcher_active, uint32_t width, uint32_t height,
-                               int32_t* x, int32_t* y) {
+extern "C" bool display_choose(int32_t launcher_active, uint32_t width, uint32_t height, int32_t* x,
+                               int32_t* y) {
     const char* env = jbx_env_text("JBX_WINDOW_DISPLAY");
     const char* wanted = "auto";
     int32_t sx = -1, sy = -1;
@@ -300,7 +307,9 @@ extern "C" void present_sync_set(bool on) {
          on_off(on), on ? "FIFO" : "IMMEDIATE");
 }
 
-extern "C" bool present_sync_on(void) { return g_disp.sync != 0; }
+extern "C" bool present_sync_on(void) {
+    return g_disp.sync != 0;
+}
 
 extern "C" void present_mode_learned(const char* text) {
     if (!text || !isalnum(static_cast<unsigned char>(text[0])))
@@ -350,7 +359,9 @@ extern "C" void present_sync_follow_tick(void) {
     swapchain_follow_finish();
 }
 
-extern "C" int32_t swapchain_follow_count(void) { return g_disp.follow_count; }
+extern "C" int32_t swapchain_follow_count(void) {
+    return g_disp.follow_count;
+}
 
 extern "C" void window_display_changed(uint32_t display) {
     if (display == 0)
@@ -434,9 +445,9 @@ extern "C" void vsync_command(int argc, const char* const* argv) {
     }
     jbx_console_print("present sync: %s  (booted %s)", on_off(g_disp.sync),
                       on_off(g_disp.booted_sync));
-    jbx_console_print("boot present mode: %s%s", g_disp.learned[0] ? g_disp.learned : "(not logged)",
-                      g_disp.exact ? "  (exact, from prism's own log)"
-                                   : "  (superseded by a runtime toggle)");
+    jbx_console_print(
+        "boot present mode: %s%s", g_disp.learned[0] ? g_disp.learned : "(not logged)",
+        g_disp.exact ? "  (exact, from prism's own log)" : "  (superseded by a runtime toggle)");
     display_status_record st;
     if (display_status(&st)) {
         jbx_console_print("output: %s %dx%d @ %.3f Hz%s", st.name, st.width, st.height,

@@ -12,7 +12,7 @@ struct display_status_record {
     int32_t valid;
     char name[64]; // "display" when the system gives none
     int32_t width, height;
-    int32_t refresh_hz;  // rounded
+    int32_t refresh_hz; // rounded
     int32_t refresh_mhz;
     int32_t highest_refresh; // no attached display is faster
     int32_t present_sync;

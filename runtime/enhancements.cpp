@@ -20,9 +20,8 @@ const jbx_enh_settings kPresets[4] = {
 };
 
 const char* const kFieldEnv[kFields] = {
-    "JBX_ENH_WIDESCREEN", "JBX_ENH_UNLOCKED_FPS", "JBX_ENH_SHADOW_QUALITY",
-    "JBX_ENH_AA",         "JBX_ENH_SFX_VOICES",   "JBX_ENH_HEAP_SCALE",
-    "JBX_ENH_AMBIENT_OCCLUSION",
+    "JBX_ENH_WIDESCREEN", "JBX_ENH_UNLOCKED_FPS", "JBX_ENH_SHADOW_QUALITY",    "JBX_ENH_AA",
+    "JBX_ENH_SFX_VOICES", "JBX_ENH_HEAP_SCALE",   "JBX_ENH_AMBIENT_OCCLUSION",
 };
 
 struct enh_state {
@@ -35,12 +34,14 @@ struct enh_state {
 JBX_HOST_DATA enh_state g_enh = {{0, 0, 1, 0, 16, 1, 0}, 0, {0}};
 
 int32_t& field(jbx_enh_settings& s, int i) {
-    int32_t* f[kFields] = {&s.widescreen, &s.unlocked_fps, &s.shadow_quality, &s.aa,
+    int32_t* f[kFields] = {&s.widescreen, &s.unlocked_fps, &s.shadow_quality,   &s.aa,
                            &s.sfx_voices, &s.heap_scale,   &s.ambient_occlusion};
     return *f[i];
 }
 
-bool shadow_allowed(int32_t v) { return v == 1 || v == 2 || v == 4 || v == 8 || v == 16; }
+bool shadow_allowed(int32_t v) {
+    return v == 1 || v == 2 || v == 4 || v == 8 || v == 16;
+}
 
 int32_t force_field(int i, int32_t v) {
     switch (i) {
@@ -90,11 +91,15 @@ int32_t resolve(int i) {
     return force_field(i, v);
 }
 
-int effective(int i) { return g_enh.latched ? g_enh.effective[i] : resolve(i); }
+int effective(int i) {
+    return g_enh.latched ? g_enh.effective[i] : resolve(i);
+}
 
 } // namespace
 
-extern "C" void jbx_enh_defaults(jbx_enh_settings* out) { *out = kPresets[3]; }
+extern "C" void jbx_enh_defaults(jbx_enh_settings* out) {
+    *out = kPresets[3];
+}
 
 extern "C" void jbx_enh_preset_values(int id, jbx_enh_settings* out) {
     *out = kPresets[id >= 1 && id <= 3 ? id : 3];
@@ -174,13 +179,27 @@ extern "C" void jbx_enh_latch(void) {
     g_enh.latched = 1;
 }
 
-extern "C" int32_t jbx_enh_widescreen(void) { return effective(0); }
-extern "C" int32_t jbx_enh_unlocked_fps(void) { return effective(1); }
-extern "C" int32_t jbx_enh_shadow_quality(void) { return effective(2); }
-extern "C" int32_t jbx_enh_aa(void) { return effective(3); }
-extern "C" int32_t jbx_enh_sfx_voices(void) { return effective(4); }
-extern "C" int32_t jbx_enh_heap_scale(void) { return effective(5); }
-extern "C" int32_t jbx_enh_ambient_occlusion(void) { return effective(6); }
+extern "C" int32_t jbx_enh_widescreen(void) {
+    return effective(0);
+}
+extern "C" int32_t jbx_enh_unlocked_fps(void) {
+    return effective(1);
+}
+extern "C" int32_t jbx_enh_shadow_quality(void) {
+    return effective(2);
+}
+extern "C" int32_t jbx_enh_aa(void) {
+    return effective(3);
+}
+extern "C" int32_t jbx_enh_sfx_voices(void) {
+    return effective(4);
+}
+extern "C" int32_t jbx_enh_heap_scale(void) {
+    return effective(5);
+}
+extern "C" int32_t jbx_enh_ambient_occlusion(void) {
+    return effective(6);
+}
 
 extern "C" void jbx_enh_reset(void) {
     g_enh.stored = kPresets[1];

@@ -141,10 +141,10 @@ bool keep_rejected(const char* path) {
             unlink(aside);
     }
     if (ok) {
-        printf("[LAUNCHER] the rejected config was kept as %s before saving over it\n", name.c_str());
+        printf("[LAUNCHER] the rejected config was kept as %s before saving over it\n",
+               name.c_str());
     } else {
-        printf("[LAUNCHER] could not keep the rejected config aside -- not saving over %s\n",
-               path);
+        printf("[LAUNCHER] could not keep the rejected config aside -- not saving over %s\n", path);
     }
     fflush(stdout);
     return ok;
@@ -192,11 +192,21 @@ extern "C" void save_launcher_config(void) {
     launcher_config_write_file(st.path, &st.cfg);
 }
 
-extern "C" jbx_launcher_config* launcher_config(void) { return &state().cfg; }
-extern "C" bool launcher_inactive(void) { return !state().active; }
-extern "C" const char* launcher_config_path(void) { return state().path; }
-extern "C" const char* launcher_config_started_backend(void) { return state().started_backend; }
-extern "C" const char* saves_dir_path(void) { return state().saves; }
+extern "C" jbx_launcher_config* launcher_config(void) {
+    return &state().cfg;
+}
+extern "C" bool launcher_inactive(void) {
+    return !state().active;
+}
+extern "C" const char* launcher_config_path(void) {
+    return state().path;
+}
+extern "C" const char* launcher_config_started_backend(void) {
+    return state().started_backend;
+}
+extern "C" const char* saves_dir_path(void) {
+    return state().saves;
+}
 
 extern "C" const char* config_content_root(void) {
     config_state& st = state();

@@ -11,7 +11,7 @@ extern "C" {
 
 enum {
     JBX_TOUCH_BUTTONS = 11,
-    JBX_CONFIG_MAX_BYTES = 8191,      // larger files are refused
+    JBX_CONFIG_MAX_BYTES = 8191, // larger files are refused
     JBX_CONFIG_PATH_BYTES = 1024,
     JBX_CONFIG_BACKEND_BYTES = 24,
     JBX_CONFIG_DISPLAY_BYTES = 64,

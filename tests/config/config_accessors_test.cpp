@@ -71,7 +71,7 @@ TEST_F(ConfigAccessors, BackendIds) {
     struct {
         const char* name;
         uint32_t id;
-    } cases[] = {{"d3d11", 1}, {"d3d12", 2},    {"metal", 3},  {"vulkan", 4}, {"opengl", 5},
+    } cases[] = {{"d3d11", 1},    {"d3d12", 2},  {"metal", 3}, {"vulkan", 4}, {"opengl", 5},
                  {"opengles", 6}, {"webgpu", 7}, {"auto", 0},  {"Vulkan", 0}};
     launcher_on("{}");
     for (const auto& c : cases) {
@@ -94,8 +94,11 @@ TEST_F(ConfigAccessors, AntiAliasingOfTheEffectiveValue) {
         int32_t aa, samples;
         bool fxaa;
         float scale;
-    } cases[] = {{0, 1, false, 1.0f}, {1, 4, false, 1.0f}, {2, 1, true, 1.0f},
-                 {3, 1, false, 1.5f}, {4, 1, false, 2.0f}};
+    } cases[] = {{0, 1, false, 1.0f},
+                 {1, 4, false, 1.0f},
+                 {2, 1, true, 1.0f},
+                 {3, 1, false, 1.5f},
+                 {4, 1, false, 2.0f}};
     for (const auto& c : cases) {
         jbx_enh_settings s;
         jbx_enh_preset_values(1, &s);

@@ -211,10 +211,8 @@ TEST_F(ConfigFile, KeyRules) {
         {"\"enhancements.sfx_voices\": 24", [](auto& c) { return c.sfx_voices == 16; }},
         {"\"enhancements.heap_scale\": 1", [](auto& c) { return c.heap_scale == 1; }},
         {"\"enhancements.heap_scale\": 2", [](auto& c) { return c.heap_scale == 1; }},
-        {"\"enhancements.ambient_occlusion\": 2",
-         [](auto& c) { return c.ambient_occlusion == 2; }},
-        {"\"enhancements.ambient_occlusion\": 3",
-         [](auto& c) { return c.ambient_occlusion == 0; }},
+        {"\"enhancements.ambient_occlusion\": 2", [](auto& c) { return c.ambient_occlusion == 2; }},
+        {"\"enhancements.ambient_occlusion\": 3", [](auto& c) { return c.ambient_occlusion == 0; }},
         {"\"enhancements.preset\": \"vanilla\", \"enhancements.aa\": 2",
          [](auto& c) {
              return c.widescreen == 0 && c.unlocked_fps == 0 && c.shadow_quality == 1 &&
@@ -222,8 +220,7 @@ TEST_F(ConfigFile, KeyRules) {
          }},
         {"\"enhancements.preset\": \"Vanilla Plus\", \"video.widescreen\": true",
          [](auto& c) { return c.widescreen == 0 && c.sfx_voices == 32; }},
-        {"\"enhancements.preset\": \"bogus\", \"video.aa\": 1",
-         [](auto& c) { return c.aa == 1; }},
+        {"\"enhancements.preset\": \"bogus\", \"video.aa\": 1", [](auto& c) { return c.aa == 1; }},
         {"\"touch.enabled\": false", [](auto& c) { return c.touch.enabled == 0; }},
         {"\"touch.size\": 160", [](auto& c) { return c.touch.size == 100; }},
         {"\"touch.size\": 75", [](auto& c) { return c.touch.size == 75; }},
@@ -246,8 +243,8 @@ TEST_F(ConfigFile, KeyRules) {
 }
 
 TEST_F(ConfigFile, TooLongContentRootIsDroppedAlone) {
-    std::string text = "{\"game.content_root\": \"" + std::string(1024, 'r') +
-                       "\", \"video.vsync\": false}";
+    std::string text =
+        "{\"game.content_root\": \"" + std::string(1024, 'r') + "\", \"video.vsync\": false}";
     parsed p = parse(text);
     EXPECT_EQ(p.rc, JBX_CONFIG_LOADED);
     EXPECT_EQ(p.out, "[LAUNCHER] config.json: game.content_root is too long -- keeping auto "
@@ -266,40 +263,41 @@ TEST_F(ConfigFile, LongDisplayNameIsCutAtACharacter) {
 
 TEST_F(ConfigFile, WriterTemplate) {
     jbx_launcher_config c = defaults();
-    EXPECT_EQ(formatted(c), "{\n"
-                            "    \"launcher.skip\": false,\n"
-                            "    \"video.window_mode\": \"windowed\",\n"
-                            "    \"video.window_scale\": 0,\n"
-                            "    \"video.vsync\": true,\n"
-                            "    \"video.backend\": \"auto\",\n"
-                            "    \"video.display\": \"auto\",\n"
-                            "    \"video.window_x\": -1,\n"
-                            "    \"video.window_y\": -1,\n"
-                            "    \"video.show_fps\": false,\n"
-                            "    \"video.fps_corner\": 0,\n"
-                            "    \"game.tick_hz\": 60,\n"
-                            "    \"game.content_root\": \"\",\n"
-                            "    \"audio.master_volume\": 100,\n"
-                            "    \"video.widescreen\": true,\n"
-                            "    \"video.shadow_quality\": 4,\n"
-                            "    \"video.unlocked_fps\": true,\n"
-                            "    \"video.aa\": 2,\n"
-                            "    \"enhancements.preset\": \"Modern\",\n"
-                            "    \"enhancements.widescreen\": true,\n"
-                            "    \"enhancements.unlocked_fps\": true,\n"
-                            "    \"enhancements.shadow_quality\": 4,\n"
-                            "    \"enhancements.aa\": 2,\n"
-                            "    \"enhancements.sfx_voices\": 32,\n"
-                            "    \"enhancements.heap_scale\": 4,\n"
-                            "    \"enhancements.ambient_occlusion\": 0,\n"
-                            "    \"touch.enabled\": true,\n"
-                            "    \"touch.size\": 100,\n"
-                            "    \"touch.opacity\": 55,\n"
-                            "    \"touch.floating\": false,\n"
-                            "    \"touch.layout\": "
-                            "\"1;2047;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;"
-                            "\"\n"
-                            "}\n");
+    EXPECT_EQ(formatted(c),
+              "{\n"
+              "    \"launcher.skip\": false,\n"
+              "    \"video.window_mode\": \"windowed\",\n"
+              "    \"video.window_scale\": 0,\n"
+              "    \"video.vsync\": true,\n"
+              "    \"video.backend\": \"auto\",\n"
+              "    \"video.display\": \"auto\",\n"
+              "    \"video.window_x\": -1,\n"
+              "    \"video.window_y\": -1,\n"
+              "    \"video.show_fps\": false,\n"
+              "    \"video.fps_corner\": 0,\n"
+              "    \"game.tick_hz\": 60,\n"
+              "    \"game.content_root\": \"\",\n"
+              "    \"audio.master_volume\": 100,\n"
+              "    \"video.widescreen\": true,\n"
+              "    \"video.shadow_quality\": 4,\n"
+              "    \"video.unlocked_fps\": true,\n"
+              "    \"video.aa\": 2,\n"
+              "    \"enhancements.preset\": \"Modern\",\n"
+              "    \"enhancements.widescreen\": true,\n"
+              "    \"enhancements.unlocked_fps\": true,\n"
+              "    \"enhancements.shadow_quality\": 4,\n"
+              "    \"enhancements.aa\": 2,\n"
+              "    \"enhancements.sfx_voices\": 32,\n"
+              "    \"enhancements.heap_scale\": 4,\n"
+              "    \"enhancements.ambient_occlusion\": 0,\n"
+              "    \"touch.enabled\": true,\n"
+              "    \"touch.size\": 100,\n"
+              "    \"touch.opacity\": 55,\n"
+              "    \"touch.floating\": false,\n"
+              "    \"touch.layout\": "
+              "\"1;2047;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;-1,-1;"
+              "\"\n"
+              "}\n");
 }
 
 TEST_F(ConfigFile, PresetWithAnEditedValueIsWrittenAsCustom) {

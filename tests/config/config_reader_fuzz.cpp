@@ -14,14 +14,37 @@
 namespace {
 
 const char* const kKnown[] = {
-    "launcher.skip", "video.window_mode", "video.window_scale", "video.vsync", "video.backend",
-    "video.display", "video.window_x", "video.window_y", "video.show_fps", "video.fps_corner",
-    "game.tick_hz", "game.content_root", "audio.master_volume", "video.widescreen",
-    "video.shadow_quality", "video.unlocked_fps", "video.aa", "video.msaa",
-    "enhancements.preset", "enhancements.widescreen", "enhancements.unlocked_fps",
-    "enhancements.shadow_quality", "enhancements.aa", "enhancements.sfx_voices",
-    "enhancements.heap_scale", "enhancements.ambient_occlusion", "touch.enabled", "touch.size",
-    "touch.opacity", "touch.floating", "touch.layout",
+    "launcher.skip",
+    "video.window_mode",
+    "video.window_scale",
+    "video.vsync",
+    "video.backend",
+    "video.display",
+    "video.window_x",
+    "video.window_y",
+    "video.show_fps",
+    "video.fps_corner",
+    "game.tick_hz",
+    "game.content_root",
+    "audio.master_volume",
+    "video.widescreen",
+    "video.shadow_quality",
+    "video.unlocked_fps",
+    "video.aa",
+    "video.msaa",
+    "enhancements.preset",
+    "enhancements.widescreen",
+    "enhancements.unlocked_fps",
+    "enhancements.shadow_quality",
+    "enhancements.aa",
+    "enhancements.sfx_voices",
+    "enhancements.heap_scale",
+    "enhancements.ambient_occlusion",
+    "touch.enabled",
+    "touch.size",
+    "touch.opacity",
+    "touch.floating",
+    "touch.layout",
 };
 
 void check(bool ok, const char* what) {
@@ -64,7 +87,9 @@ bool strictly_acceptable(const uint8_t* data, size_t size) {
     return !doc.is_discarded() && doc.is_object() && !duplicate && !long_key && deepest <= 32;
 }
 
-bool terminated(const char* s, size_t n) { return memchr(s, 0, n) != nullptr; }
+bool terminated(const char* s, size_t n) {
+    return memchr(s, 0, n) != nullptr;
+}
 
 void check_ranges(const jbx_launcher_config& c) {
     check(c.launcher_skip == 0 || c.launcher_skip == 1, "launcher.skip");

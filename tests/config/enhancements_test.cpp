@@ -12,13 +12,12 @@ jbx_enh_settings row(int32_t ws, int32_t fps, int32_t sq, int32_t aa, int32_t v,
 }
 
 std::vector<int32_t> effective() {
-    return {jbx_enh_widescreen(), jbx_enh_unlocked_fps(), jbx_enh_shadow_quality(),
-            jbx_enh_aa(),         jbx_enh_sfx_voices(),   jbx_enh_heap_scale(),
-            jbx_enh_ambient_occlusion()};
+    return {jbx_enh_widescreen(), jbx_enh_unlocked_fps(), jbx_enh_shadow_quality(),   jbx_enh_aa(),
+            jbx_enh_sfx_voices(), jbx_enh_heap_scale(),   jbx_enh_ambient_occlusion()};
 }
 
 std::vector<int32_t> values(const jbx_enh_settings& s) {
-    return {s.widescreen, s.unlocked_fps, s.shadow_quality, s.aa,
+    return {s.widescreen, s.unlocked_fps, s.shadow_quality,   s.aa,
             s.sfx_voices, s.heap_scale,   s.ambient_occlusion};
 }
 
@@ -36,8 +35,8 @@ TEST_F(Enhancements, PresetNamesParse) {
         const char* text;
         int id;
     } cases[] = {
-        {"  Vanilla_PLUS ", 2}, {"vanillaplus", 0}, {"VANILLA", 1},   {"modern", 3},
-        {"Vanilla--plus", 2},   {"vanilla plus x", 0}, {"", 0},       {"Custom", 0},
+        {"  Vanilla_PLUS ", 2}, {"vanillaplus", 0},    {"VANILLA", 1}, {"modern", 3},
+        {"Vanilla--plus", 2},   {"vanilla plus x", 0}, {"", 0},        {"Custom", 0},
         {"_modern_", 3},        {"mod ern", 0},
     };
     for (const auto& c : cases)

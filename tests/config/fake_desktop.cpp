@@ -115,22 +115,36 @@ const display_seam kFake = {
 
 } // namespace
 
-fake_desktop& desktop() { return g_desktop; }
+fake_desktop& desktop() {
+    return g_desktop;
+}
 
 fake_desktop_scope::fake_desktop_scope() : d(g_desktop) {
     g_desktop = fake_desktop{};
     display_seam_install(&kFake);
 }
 
-fake_desktop_scope::~fake_desktop_scope() { display_seam_install(nullptr); }
+fake_desktop_scope::~fake_desktop_scope() {
+    display_seam_install(nullptr);
+}
 
 fake_display make_display(uint32_t id, const char* name, display_rect bounds, display_rect usable,
                           int32_t refresh_hz) {
-    return fake_display{id, name, bounds, usable, {bounds.w, bounds.h, refresh_hz * 1000, 1000,
-                                                   static_cast<float>(refresh_hz)}};
+    return fake_display{
+        id,
+        name,
+        bounds,
+        usable,
+        {bounds.w, bounds.h, refresh_hz * 1000, 1000, static_cast<float>(refresh_hz)}};
 }
 
 // The calls the live settings make into the sound and developer-tools layers.
-extern "C" void vrx_set_live_voice_limit(void) { ++g_desktop.voice_limit_calls; }
-extern "C" void jbx_fi_reset(void) { ++g_desktop.fi_resets; }
-extern "C" void jbx_shadow_apply_quality(void) { ++g_desktop.shadow_applies; }
+extern "C" void vrx_set_live_voice_limit(void) {
+    ++g_desktop.voice_limit_calls;
+}
+extern "C" void jbx_fi_reset(void) {
+    ++g_desktop.fi_resets;
+}
+extern "C" void jbx_shadow_apply_quality(void) {
+    ++g_desktop.shadow_applies;
+}
