@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -455,6 +456,43 @@ TEST_F(ConfigFile, ContentRootIsUsedOnlyOnceValid) {
 
     strcpy(launcher_config()->content_root, dir.c_str());
     EXPECT_STREQ(config_content_root(), dir.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// A locale whose decimal separator is a comma, built for the test when the system has
+// the locale sources; numbers in the file must not follow it.
+TEST(ConfigFileLocale, NumbersIgnoreTheDecimalComma) {
+    std::string dir = make_temp_dir("config_locale");
+    std::string cmd = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (system(cmd.c_str()) != 0)
+        GTEST_SKIP() << "no locale sources to build a comma-decimal locale";
+    setenv("LOCPATH", dir.c_str(), 1);
+    ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    snprintf(probe, sizeof probe, "%g", 1.5);
+    EXPECT_STREQ(probe, "1,5");
+
+    jbx_launcher_config c = defaults();
+    c.window_scale = 1.5f;
+    c.tick_hz = 59.94;
+    std::string text = formatted(c);
+    jbx_launcher_config back;
+    int rc = launcher_config_parse(text.data(), text.size(), &back);
+    std::string input = "{\"game.tick_hz\": 29.97}";
+    jbx_launcher_config typed;
+    int rc2 = launcher_config_parse(input.data(), input.size(), &typed);
+    setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+
+    EXPECT_NE(text.find("\"video.window_scale\": 1.5,"), std::string::npos);
+    EXPECT_NE(text.find("\"game.tick_hz\": 59.94,"), std::string::npos);
+    ASSERT_EQ(rc, JBX_CONFIG_LOADED);
+    EXPECT_TRUE(same(back, c));
+    ASSERT_EQ(rc2, JBX_CONFIG_LOADED);
+    EXPECT_EQ(typed.tick_hz, 29.97);
 }
 
 } // namespace
