@@ -307,9 +307,10 @@ TEST(BootDeathTest, BootPassesTheChoicesToTheGraphicsLayer) {
             setenv("JBX_VSYNC", "0", 1); // the launcher's configuration decides
             boot_and_report_config();
         },
+        // video.display "auto": centred on the stand-in seam's one 1920x1080 display.
         testing::ExitedWithCode(0),
         "rc=0 app=dezodevev \\[jbx-native\\] cache=.*bootcfg.*/gpu-cache-v3 w=800 h=600 msaa=4 "
-        "vsync=1 level=1 x=-1 y=-1 sink=1");
+        "vsync=1 level=1 x=560 y=240 sink=1");
 }
 
 TEST(BootDeathTest, VsyncWithoutLauncherOnlyFromJbxVsyncOne) {
