@@ -454,8 +454,10 @@ TEST_F(ConfigFile, ContentRootIsUsedOnlyOnceValid) {
     EXPECT_STREQ(config_content_root(), "");
     EXPECT_STREQ(launcher_config()->content_root, missing.c_str()); // kept for the next save
 
-    strcpy(launcher_config()->content_root, dir.c_str());
-    EXPECT_STREQ(config_content_root(), dir.c_str());
+    strcpy(launcher_config()->content_root, dir.c_str()); // a folder, but no content
+    EXPECT_STREQ(config_content_root(), "");
+    strcpy(launcher_config()->content_root, JBX_CONTENT_PACK_DIR);
+    EXPECT_STREQ(config_content_root(), JBX_CONTENT_PACK_DIR);
 }
 
 } // namespace
