@@ -94,11 +94,13 @@ TEST_F(ContentRootTest, WantedFilesMustMatchTheTable) {
 TEST_F(ContentRootTest, EverySentinelIsNeeded) {
     const char* incomplete =
         "FST is incomplete (need opening.bnr, both sound banks, and data/mess/mic files)";
-    for (const char* path :
-         {"opening.bnr", "sound/JBX_SND.vrx", "sound/JBX_Str.pdt", "data/contentpack.txt",
-          "mess/contentpack.txt", "mic/contentpack.txt"}) {
+    // "data/" stands for every file below it: the data archives count as well.
+    for (std::string path : {"opening.bnr", "sound/JBX_SND.vrx", "sound/JBX_Str.pdt", "data/",
+                             "mess/contentpack.txt", "mic/contentpack.txt"}) {
         ContentPack pack = default_content_pack();
-        pack.put(path, {}); // present at its table size, but empty
+        for (jbx::contentpack::PackFile& f : pack.files)
+            if (f.path == path || (path.back() == '/' && f.path.rfind(path, 0) == 0))
+                f.bytes.clear(); // present at its table size, but empty
         EXPECT_EQ(verdict(write_pack_dir("sentinel", pack)), incomplete) << path;
     }
     ContentPack pack = default_content_pack();

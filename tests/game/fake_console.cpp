@@ -1,6 +1,7 @@
 #include "tests/game/fake_console.h"
 
 #include "runtime/arena.h"
+#include "runtime/dvd_files.h"
 #include "runtime/frame_boundary.h"
 #include "src/game/game_main.h"
 #include "src/game/overlay.h"
@@ -29,6 +30,10 @@ console& get() {
 }
 
 void reset() {
+    // The boot resolves the data archives: the build's synthetic content pack has them.
+    static bool rooted =
+        dvd_files_set_root(JBX_CONTENT_PACK_DIR "/files", JBX_CONTENT_PACK_DIR "/sys/fst.bin") == 0;
+    (void)rooted;
     g_console = console{};
     for (auto& p : g_console.pads) {
         memset(&p, 0, sizeof p);

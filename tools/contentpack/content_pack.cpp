@@ -1,4 +1,5 @@
 #include "tools/contentpack/content_pack.h"
+#include "tools/archive/archive_encode.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
 
@@ -53,6 +54,9 @@ ContentPack default_content_pack() {
     pack.put_text("sound/JBX_SND.vrx", "jbx synthetic sound bank\n");
     pack.put_text("sound/JBX_Str.pdt", "jbx synthetic sound stream\n");
     pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");
+    // Every data archive the game boots with, empty until content is made for it.
+    for (auto& [path, bytes] : jbx::archive::archive_set_files({}))
+        pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");
     pack.put_text("mic/contentpack.txt", "jbx synthetic content pack: voice recognition\n");
     return pack;
