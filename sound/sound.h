@@ -1,6 +1,8 @@
 // The sound manager's calls that the frame boundary, the game and the live settings make.
 #pragma once
 
+#include <cstdint>
+
 extern "C" {
 // Frees the sample buffers of finished voices and streams, outside the audio callback.
 void vrx_reap_finished(void);
@@ -12,4 +14,9 @@ void KyAudInit(void);
 void vrx_set_live_voice_limit(void);
 // Master gain of the audio output stream, 0..1.
 void audio_out_sdl_set_gain(float gain);
+// Selects the sound groups of an overlay.
+void KyAudSndGrpSetSet(int32_t overlay);
+void KyAudSePauseAll(int32_t pause);
+void KyAudMusPauseAll(int32_t pause);
+void vrxStreamPauseAll(int32_t pause, int32_t speed);
 }

@@ -9,3 +9,5 @@ extern "C" void* KyCardInit(void) {
 }
 
 extern "C" void KySaveEnableSet(int32_t) {}
+
+extern "C" void KySaveMesReset(void) {}

@@ -13,3 +13,14 @@ extern "C" void Ky3DExec(void) {
     KySprLayerDraw(0);
     KySprExec();
 }
+
+extern "C" {
+void Ky3DAllKill(void) {}
+void Ky3DPauseSet(int32_t) {}
+void Ky3DModelPosSet(int16_t, float, float, float) {}
+void Ky3DModelRotSet(int16_t, float, float, float) {}
+void Ky3DModelScaleSet(int16_t, float, float, float) {}
+void Ky3DCameraScissorSet(uint16_t, int32_t, int32_t, int32_t, int32_t) {}
+void Ky3DCameraPosSet(uint16_t, float, float, float, float, float, float, float, float, float) {}
+void Ky3DCameraPosSetV(uint16_t, const Vec3*, const Vec3*, const Vec3*) {}
+}

@@ -13,4 +13,7 @@ void KySprDrawSetup(void);
 void KySprLayerDraw(int32_t layer);
 // The animation step; after all drawing.
 void KySprExec(void);
+// Releases every group and sprite of the ending overlay.
+void KySprClose(void);
+void KySprPauseSet(int32_t on);
 }

@@ -6,3 +6,6 @@ extern "C" void KySprOrderBuild(void) {}
 extern "C" void KySprDrawSetup(void) {}
 extern "C" void KySprLayerDraw(int32_t) {}
 extern "C" void KySprExec(void) {}
+
+extern "C" void KySprClose(void) {}
+extern "C" void KySprPauseSet(int32_t) {}

@@ -3,3 +3,10 @@
 
 extern "C" void KyWipeInit(void) {}
 extern "C" void KyWipeExec(void) {}
+
+extern "C" int32_t KyWipeStatGet(void) {
+    return 0;
+}
+extern "C" int32_t KyWipeCheck(void) {
+    return 0;
+}

@@ -166,15 +166,18 @@ TEST_F(ModuleBindingTest, SearchReachesFifteenLevelsAndNoFurther) {
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
                 HasSubstr("[EVENT] overlay.skipped=return num=3 "));
 
+    // The history holds 16 entries, so nothing lies 16 levels down: a depth of 16 is
+    // refused and the select menu at the bottom is found 15 levels down.
     omOvlHisDepthSet(-1);
     omOvlCallEx(118, 1, 0, 0);
     for (int i = 0; i < 15; ++i)
         omOvlCallEx(10 + i, 1, 0, 0);
-    omOvlHisDepthSet(16); // the select menu 16 levels down
+    omOvlHisDepthSet(16);
+    EXPECT_EQ(omOvlHisDepthGet(), 15);
     testing::internal::CaptureStdout();
     mgstub_skip_to_supported();
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                HasSubstr("[EVENT] overlay.skipped=mode select num=93 "));
+                HasSubstr("[EVENT] overlay.skipped=return num=118 "));
 }
 
 // Mended: without its process the placeholder would leave a black screen for good.

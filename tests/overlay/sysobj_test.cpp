@@ -1,0 +1,200 @@
+#include "src/game/sysobj.h"
+
+#include "src/game/gamework.h"
+#include "src/game/overlay.h"
+#include "src/game/pad.h"
+#include "tests/overlay/test_modules.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr uint16_t kStart = 0x1000;
+KYPROCESS* g_man;
+OMOBJECT* g_plain;
+
+class SysPauseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tm_reset();
+        memset(&KyPadState, 0, sizeof KyPadState);
+        g_modules[TM_BOOT].prolog = [] {
+            g_man = omInitObjMan(10, 100);
+            omSysObjSetup(g_man);
+            g_plain = omAddObj(g_man, 1, 0, 0, -1, nullptr);
+            return 0;
+        };
+        tm_boot();
+        ASSERT_NE(omSysPauseObj, nullptr);
+        omSysPauseEnable(1); // the screen wants the pause
+    }
+    void press(int port) {
+        KyPadState.pressed[port] = kStart;
+        omObjManPass(g_man);
+        KyPadState.pressed[port] = 0;
+    }
+    int32_t flags() { return omSysPauseObj->work[0]; }
+};
+
+TEST_F(SysPauseTest, SetupAddsTheExemptPauseObject) {
+    EXPECT_EQ(omSysPauseObj->prio, 32731);
+    EXPECT_EQ(omSysPauseObj->stat, OM_STAT_ADDED | OM_STAT_NOSTOP | OM_STAT_NOPAUSE);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+}
+
+TEST_F(SysPauseTest, StartOnPortTwoPausesAndOnlyPortTwoResumes) {
+    press(2);
+    EXPECT_EQ(omSysPauseCheck(), 1);
+    EXPECT_EQ(omSysPauseObj->work[1], 2);
+    EXPECT_TRUE(g_plain->stat & OM_STAT_STOP);
+    EXPECT_FALSE(omSysPauseObj->stat & OM_STAT_STOP);
+    press(0);
+    press(1);
+    press(3);
+    EXPECT_EQ(omSysPauseCheck(), 1);
+    press(2);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+    EXPECT_EQ(flags(), 0);
+    EXPECT_FALSE(g_plain->stat & OM_STAT_STOP);
+}
+
+TEST_F(SysPauseTest, FirstPortWithStartWinsAndErrorPortsAreSkipped) {
+    KyPadState.error[0] = -1;
+    KyPadState.pressed[0] = kStart;
+    KyPadState.pressed[3] = kStart;
+    omObjManPass(g_man);
+    EXPECT_EQ(omSysPauseObj->work[1], 3);
+}
+
+TEST_F(SysPauseTest, DisabledPauseDoesNothingEvenWhilePaused) {
+    press(1);
+    ASSERT_EQ(omSysPauseCheck(), 1);
+    omSysPauseEnable(0);
+    press(1);
+    EXPECT_EQ(omSysPauseCheck(), 1);
+    omSysPauseEnable(1);
+    press(1);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+}
+
+TEST_F(SysPauseTest, CodeRequestedPauseIsLeftOnlyByCode) {
+    omSysPauseCtrl(1);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+    omObjManPass(g_man);
+    EXPECT_EQ(omSysPauseCheck(), 1);
+    EXPECT_EQ(omSysPauseObj->work[1], OM_PAUSE_BY_CODE);
+    for (int port = 0; port < 4; ++port)
+        press(port);
+    EXPECT_EQ(omSysPauseCheck(), 1);
+    omSysPauseCtrl(0);
+    omObjManPass(g_man);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+}
+
+TEST_F(SysPauseTest, NoPauseWhileTheExitRequestIsSet) {
+    omSysExitReq = 1;
+    press(0);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+    omSysExitReq = 0;
+}
+
+TEST_F(SysPauseTest, OverlayEndForgetsThePauseObject) {
+    omOvlCallEx(3, 1, 0, 0);
+    EXPECT_EQ(omSysPauseObj, nullptr);
+    EXPECT_EQ(omSysPauseCheck(), 0);
+    omSysPauseCtrl(1); // nothing to request on
+}
+
+TEST(SysObjSetup, ClearsThePerScreenPlayerFields) {
+    tm_reset();
+    tm_boot();
+    for (GWPLAYER& p : GwPlayer)
+        memset(&p, 0x5A, sizeof p);
+    KYPROCESS* man = omInitObjMan(4, 100);
+    omSysObjSetup(man);
+    for (GWPLAYER& p : GwPlayer) {
+        EXPECT_EQ(p.screen28, 0);
+        EXPECT_EQ(p.screen2A, 0);
+        EXPECT_EQ(p.screen2C, 0u);
+        EXPECT_EQ(p.stars, 0x5A5A);
+    }
+    for (GWPLAYER& p : GwPlayer)
+        memset(&p, 0x5A, sizeof p);
+    KyFlagSet(KYFLAG_NO_COIN_CHANGE);
+    omSysObjSetup(man);
+    EXPECT_EQ(GwPlayer[1].screen2A, 0x5A5A);
+    EXPECT_EQ(GwPlayer[1].screen28, 0);
+    KyFlagReset(KYFLAG_NO_COIN_CHANGE);
+}
+
+TEST(SysObjPad, NotPresentErrorReadsAsNone) {
+    KyPadState.error[1] = -4;
+    KyPadState.error[2] = -1;
+    EXPECT_EQ(omPadErrGet(1), 0);
+    EXPECT_EQ(omPadErrGet(2), -1);
+    memset(&KyPadState, 0, sizeof KyPadState);
+}
+
+TEST(OrbitCamera, ZoomAlongZFromTheCentre) {
+    g_scene = {};
+    CRot[0] = CRot[1] = CRot[2] = 0;
+    Center[0] = Center[1] = Center[2] = 0;
+    CZoom = 100;
+    omCameraViewCalc();
+    EXPECT_EQ(g_scene.camera_bits, 1);
+    EXPECT_FLOAT_EQ(g_scene.eye.x, 0);
+    EXPECT_FLOAT_EQ(g_scene.eye.y, 0);
+    EXPECT_FLOAT_EQ(g_scene.eye.z, 100);
+    EXPECT_NEAR(g_scene.up.x, 0, 1e-6);
+    EXPECT_NEAR(g_scene.up.y, 1, 1e-6);
+    EXPECT_NEAR(g_scene.up.z, 0, 1e-6);
+    EXPECT_EQ(g_scene.target.z, 0);
+}
+
+TEST(OrbitCamera, RotationsTurnTheEyeAndRollTheUpVector) {
+    struct Case {
+        float rot[3];
+        Vec3 eye, up;
+    } cases[] = {
+        {{0, 90, 0}, {10, 0, 0}, {0, 1, 0}},
+        {{90, 0, 0}, {0, -10, 0}, {0, 0, 1}},
+        {{0, 0, 90}, {0, 0, 10}, {-1, 0, 0}},
+    };
+    float center[3] = {1, 2, 3};
+    for (const Case& c : cases) {
+        Vec3 eye, up, target;
+        omCameraViewPoint(c.rot, center, 10, &eye, &up, &target);
+        EXPECT_NEAR(eye.x, c.eye.x + 1, 1e-4);
+        EXPECT_NEAR(eye.y, c.eye.y + 2, 1e-4);
+        EXPECT_NEAR(eye.z, c.eye.z + 3, 1e-4);
+        EXPECT_NEAR(up.x, c.up.x, 1e-5);
+        EXPECT_NEAR(up.y, c.up.y, 1e-5);
+        EXPECT_NEAR(up.z, c.up.z, 1e-5);
+        EXPECT_EQ(target.y, 2);
+    }
+}
+
+TEST(OrbitCamera, ZeroZoomStillGivesAnUpVector) {
+    float rot[3] = {0, 0, 0}, center[3] = {5, 5, 5};
+    Vec3 eye, up, target;
+    omCameraViewPoint(rot, center, 0, &eye, &up, &target);
+    EXPECT_EQ(eye.x, 5);
+    EXPECT_NEAR(up.y, 1, 1e-6);
+}
+
+TEST(OrbitCamera, ViewSetCopiesIntoTheSelectedCamerasAndTheObjectPlacesThem) {
+    OMCAMERAVIEW view = {{1, 2, 3}, {0, 0, 0}, 50};
+    omCameraViewSet(0x5, &view);
+    EXPECT_EQ(CZoomM[0], 50);
+    EXPECT_EQ(CZoomM[2], 50);
+    EXPECT_EQ(CZoomM[1], 0);
+    EXPECT_EQ(CenterM[2][1], 2);
+    g_scene = {};
+    OMOBJECT obj{};
+    obj.work[0] = 3;
+    omCameraViewObjFunc(&obj);
+    EXPECT_EQ(g_scene.camera_bits, 4); // the last placed: camera 2
+    EXPECT_FLOAT_EQ(g_scene.eye.z, 53);
+}
+} // namespace
