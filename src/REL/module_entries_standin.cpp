@@ -1,12 +1,26 @@
 // Stand-in for the present modules' entry and exit routines until the modules are
-// built: each does nothing and returns 0.
+// built. The boot and result modules act as absent ones: their screens fall to the
+// placeholder, which sends the game on to a screen the placeholder may return to. The
+// modules of those screens (mode select and the rest) hold an empty screen.
 #include "src/REL/module_entries.h"
+
+#include "runtime/module_binding.h"
+
+#include <cstdio>
+
+namespace {
+int32_t absent_module_prolog(const char* name) {
+    snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", name);
+    return mgstub_prolog();
+}
+} // namespace
 
 extern "C" {
 int32_t bootDll_prolog(void) {
-    return 0;
+    return absent_module_prolog("bootdll.rel");
 }
 int32_t bootDll_epilog(void) {
+    mgstub_epilog();
     return 0;
 }
 int32_t selmenuDll_prolog(void) {
@@ -40,9 +54,10 @@ int32_t TQ1_Epilog(void) {
     return 0;
 }
 int32_t pzResultProlog(void) {
-    return 0;
+    return absent_module_prolog("mdpresultdll.rel");
 }
 int32_t pzResultEpilog(void) {
+    mgstub_epilog();
     return 0;
 }
 }

@@ -21,5 +21,22 @@ TEST(GameProgram, MainLoopRunsToTheBudgetAndExitsZero) {
     EXPECT_LT(game, usa);
     EXPECT_LT(usa, end);
     EXPECT_EQ(r.out.find("VI_FIELD_BELOW"), std::string::npos);
+
+    // The game reads its data from the content pack beside the program.
+    EXPECT_NE(r.out.find("[DVD] fst.bin loaded: "), std::string::npos);
+    EXPECT_EQ((r.out + r.err).find("couldn't open FST"), std::string::npos);
+
+    // No module is compiled in yet: the boot screen falls to the placeholder, which moves
+    // on to mode select (overlay 93), and the game holds there to the end of the run.
+    size_t boot = r.out.find("Start New OVL 1 ");
+    size_t stub = r.out.find("[STUB] module 'bootdll.rel' not yet available");
+    size_t mode_select = r.out.find("Start New OVL 93 ");
+    ASSERT_NE(boot, std::string::npos) << r.out;
+    ASSERT_NE(stub, std::string::npos) << r.out;
+    ASSERT_NE(mode_select, std::string::npos) << r.out;
+    EXPECT_LT(boot, stub);
+    EXPECT_LT(stub, mode_select);
+    EXPECT_EQ(r.out.find("Start New OVL", mode_select + 1), std::string::npos);
+    EXPECT_LT(mode_select, end);
 }
 #endif
