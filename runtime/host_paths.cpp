@@ -56,16 +56,15 @@ bool has_device_prefix(const char* s) {
     return is_sep(s[0]) && is_sep(s[1]) && (s[2] == '?' || s[2] == '.') && is_sep(s[3]);
 }
 
-int fsync_dir_of(const char* path) {
+void fsync_dir_of(const char* path) {
     std::string dir(path);
     size_t slash = dir.find_last_of('/');
     dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : dir.substr(0, slash));
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return -1;
-    int rc = fsync(fd);
+        return;
+    fsync(fd);
     close(fd);
-    return rc == 0 ? 0 : -1;
 }
 
 } // namespace
@@ -142,5 +141,8 @@ extern "C" int host_replace_file(const char* new_path, const char* dest_path) {
         return -1;
     if (rename(from, to) != 0)
         return -1;
-    return fsync_dir_of(to);
+    // The replace has happened once rename succeeds; flushing the folder only makes it
+    // durable sooner, so its failure must not be reported as "nothing changed".
+    fsync_dir_of(to);
+    return 0;
 }

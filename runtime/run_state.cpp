@@ -2,8 +2,10 @@
 #include "runtime/host_section.h"
 
 extern "C" {
-int32_t jbx_tick_budget = 60;
-int32_t jbx_no_budget = 0;
+// The budget comes from this run's command line: a save state from another run must
+// not bring its budget along.
+JBX_HOST_DATA int32_t jbx_tick_budget = 60;
+JBX_HOST_DATA int32_t jbx_no_budget = 0;
 uint32_t jbx_tick_count = 0;
 }
 
