@@ -72,7 +72,14 @@ KYDATAWORK* dir_read(uint32_t num, bool tagged, uint32_t tag) {
     if (uint32_t addr = KyAramAddrGet(num)) {
         if (tagged)
             sdk_report_printf("ARAM data num %x\n", num);
-        return restore(num, addr, tagged, tag);
+        KYDATAWORK* w = restore(num, addr, tagged, tag);
+        // The image was allocated with the tag: the entry must close with it, or freeing
+        // the tag's blocks would leave the entry holding a freed image.
+        if (w && tagged) {
+            w->numFlag = 1;
+            w->num = static_cast<int32_t>(tag);
+        }
+        return w;
     }
     if (tagged)
         sdk_report_printf("data num %x\n", num);

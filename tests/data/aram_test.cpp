@@ -176,3 +176,15 @@ TEST_F(Aram, ARestoreWithNoDataWorkEntryFreesItsBuffer) {
     EXPECT_EQ(KyAramDirRestore(0x900000), nullptr);
     EXPECT_NE(GetCapturedStdout().find("Can't Find ARAM 900000\n"), std::string::npos);
 }
+
+// A restore made for a tag belongs to that tag: closing by the tag closes its entry, so
+// the tag's heap blocks (its image among them) are never freed under a loaded entry.
+TEST_F(Aram, ATaggedRestoreClosesWithItsTag) {
+    ASSERT_NE(KyAramDirStore(num(12, 0)), 0u);
+    int32_t used = jbx_heap_used(HEAP_DVD);
+    ASSERT_NE(KyDataDirReadNum(num(12, 1), 0x10000000), nullptr);
+    ASSERT_GE(KyDataWorkIndexGet(num(12, 0)), 0);
+    KyDataCloseNum(0x10000000);
+    EXPECT_EQ(KyDataWorkIndexGet(num(12, 0)), -1);
+    EXPECT_EQ(jbx_heap_used(HEAP_DVD), used);
+}
