@@ -67,6 +67,14 @@ int16_t clamp_count(int32_t n) {
     return v > 999 ? 999 : v;
 }
 
+// Player p's record, or null (reported) outside the four players.
+GWPLAYER* player_of(int32_t player, const char* who) {
+    if (player >= 0 && player < 4)
+        return &GwPlayer[player];
+    sdk_report_printf("%s: player %d out of range\n", who, player);
+    return nullptr;
+}
+
 uint16_t add_capped(uint16_t v, uint16_t n) {
     uint32_t sum = static_cast<uint32_t>(v) + n;
     return sum >= 9999 ? 9999 : static_cast<uint16_t>(sum);
@@ -143,27 +151,33 @@ extern "C" void GwMgPlayedSet(int32_t mg) {
 }
 
 extern "C" int16_t GwCoinGet(int32_t player) {
-    return GwPlayer[player].coins;
+    const GWPLAYER* p = player_of(player, "GwCoinGet");
+    return p ? p->coins : 0;
 }
 
 extern "C" void GwCoinSet(int32_t player, int32_t coins) {
     if (KyFlagCheck(KYFLAG_NO_COIN_CHANGE))
         return;
-    GWPLAYER& p = GwPlayer[player];
-    p.coins = clamp_count(coins);
-    if (p.coins > p.coinMax)
-        p.coinMax = p.coins;
+    GWPLAYER* p = player_of(player, "GwCoinSet");
+    if (!p)
+        return;
+    p->coins = clamp_count(coins);
+    if (p->coins > p->coinMax)
+        p->coinMax = p->coins;
 }
 
 extern "C" int16_t GwStarGet(int32_t player) {
-    return GwPlayer[player].stars;
+    const GWPLAYER* p = player_of(player, "GwStarGet");
+    return p ? p->stars : 0;
 }
 
 extern "C" void GwStarSet(int32_t player, int32_t stars) {
-    GWPLAYER& p = GwPlayer[player];
-    p.stars = clamp_count(stars);
-    if (p.stars > p.starMax)
-        p.starMax = p.stars;
+    GWPLAYER* p = player_of(player, "GwStarSet");
+    if (!p)
+        return;
+    p->stars = clamp_count(stars);
+    if (p->stars > p->starMax)
+        p->starMax = p->stars;
 }
 
 extern "C" void GwGameFlagSet(uint32_t bit) {
@@ -203,6 +217,10 @@ extern "C" uint32_t GwCommonFlagCheck(uint32_t bit) {
 }
 
 extern "C" int32_t GwMgRecordGet(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(std::size(GwCommon.mgRecord))) {
+        sdk_report_printf("GwMgRecordGet: record %d out of range\n", index);
+        return 0;
+    }
     return GwCommon.mgRecord[index];
 }
 

@@ -239,6 +239,10 @@ extern "C" void omGrpMake(KYPROCESS* man, int16_t group, uint16_t n) {
     if (!manager_of(man) || !group_valid(group))
         return;
     OMOBJGRP* g = &manager_of(man)->groups[group];
+    // The old members leave with the old arrays: their indexes mean nothing in the new ones.
+    for (uint16_t i = 0; g->members && i < g->max; ++i)
+        if (g->members[i] && g->members[i]->group == group)
+            g->members[i]->group = -1;
     KyMemDirectFree(g->members);
     KyMemDirectFree(g->freeLinks);
     g->nextFree = 0;

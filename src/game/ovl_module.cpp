@@ -57,6 +57,14 @@ void dump(const OSModuleHeader* m) {
     sdk_report_printf("================================\n");
 }
 
+// A prolog that switches screens ends its own module, freeing the record, before it
+// returns: the result is kept only while the record is still the slot's.
+void run_prolog(int32_t slot, OMDLL* dll) {
+    int32_t ret = call_prolog(dll->image->prolog);
+    if (omDLL[slot] == dll)
+        dll->ret = ret;
+}
+
 uint32_t word_of(const void* p) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
 }
@@ -83,8 +91,8 @@ bool link(int32_t slot, int16_t overlay) {
     dump(dll->image);
     sdk_report_printf("objdll>LinkOK %08x %08x\n", word_of(dll->image), word_of(dll->bss));
     sdk_report_printf("objdll> %s prolog start\n", dll->name);
-    dll->ret = call_prolog(dll->image->prolog);
-    sdk_report_printf("objdll> %s prolog end\n", dll->name);
+    run_prolog(slot, dll);
+    sdk_report_printf("objdll> %s prolog end\n", path);
     return true;
 }
 
@@ -123,8 +131,8 @@ extern "C" int32_t DLLStart(int16_t overlay, int16_t reuse) {
         dump(dll->image);
         memset(dll->bss, 0, dll->image->bss_size);
         jbx_heap_flush_all();
-        dll->ret = call_prolog(dll->image->prolog);
-        sdk_report_printf("objdll> %s prolog end\n", dll->name);
+        run_prolog(slot, dll);
+        sdk_report_printf("objdll> %s prolog end\n", s_table[overlay].path);
         return slot;
     }
     for (slot = 0; slot < OM_DLL_MAX; ++slot)

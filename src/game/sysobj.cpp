@@ -10,6 +10,7 @@
 #include "src/game/sprite.h"
 #include "src/game/window.h"
 #include "src/game/wipe.h"
+#include "src/null/shims_manual.h"
 
 OMOBJECT* omSysPauseObj;
 
@@ -128,6 +129,10 @@ extern "C" int32_t omSysPauseCheck(void) {
 }
 
 extern "C" void omPlayerRumble(int32_t player, int16_t duration, int16_t on, int16_t off) {
+    if (player < 0 || player >= 4) {
+        sdk_report_printf("omPlayerRumble: player %d out of range\n", player);
+        return;
+    }
     if (KyWipeCheck() || !(GwCommon.settings & 0x20) || GwPlayerConf[player].computer)
         return;
     KyPadRumbleSet(GwPlayerConf[player].padPort, duration, on, off);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 const uint8_t* bytes(const void* p) {
@@ -76,6 +77,32 @@ TEST_F(GameworkTest, CoinsClampRaiseTheMaximumAndFreezeUnderTheFlag) {
     GwStarSet(2, -1);
     EXPECT_EQ(GwStarGet(2), 0);
     EXPECT_EQ(GwPlayer[2].starMax, 999);
+}
+
+TEST_F(GameworkTest, PlayersOutsideTheFourAreReportedAndIgnored) {
+    GwCoinSet(0, 7);
+    GWPLAYER players[4];
+    memcpy(players, GwPlayer, sizeof players);
+    GWPLAYERCONF conf[4];
+    memcpy(conf, GwPlayerConf, sizeof conf);
+    GWCOMMON common = GwCommon;
+    for (int32_t player : {4, -1, 1000}) {
+        testing::internal::CaptureStdout();
+        GwCoinSet(player, 50);
+        GwStarSet(player, 50);
+        EXPECT_EQ(GwCoinGet(player), 0) << player;
+        EXPECT_EQ(GwStarGet(player), 0) << player;
+        EXPECT_EQ(GwMgRecordGet(player), 0) << player;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("GwCoinSet: player " + std::to_string(player) + " out of range"),
+                  std::string::npos);
+        EXPECT_NE(out.find("GwStarGet: player " + std::to_string(player) + " out of range"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(GwMgRecordGet(2), 18000);
+    EXPECT_EQ(memcmp(players, GwPlayer, sizeof players), 0);
+    EXPECT_EQ(memcmp(conf, GwPlayerConf, sizeof conf), 0);
+    EXPECT_EQ(memcmp(&common, &GwCommon, sizeof common), 0);
 }
 
 TEST_F(GameworkTest, StarBankCapsAt9999) {

@@ -217,6 +217,27 @@ TEST_F(ObjManTest, GroupsTakeMembersUntilFullAndGiveSlotsBack) {
     EXPECT_EQ(man()->groups[2].num, 1);
 }
 
+TEST_F(ObjManTest, RemadeGroupStartsWithoutTheOldMembers) {
+    omGrpMake(g_man, 3, 4);
+    OMOBJECT* a = omAddObj(g_man, 1, 0, 0, 3, record);
+    OMOBJECT* b = omAddObj(g_man, 1, 0, 0, 3, record);
+    OMOBJECT* c = omAddObj(g_man, 1, 0, 0, 3, record);
+    ASSERT_EQ(c->groupIdx, 2);
+    omGrpMake(g_man, 3, 1);
+    EXPECT_EQ(a->group, -1);
+    EXPECT_EQ(c->group, -1);
+    OMOBJECT* d = omAddObj(g_man, 1, 0, 0, 3, record);
+    ASSERT_EQ(d->group, 3);
+    for (OMOBJECT* o : {c, a, b})
+        omDelObj(g_man, o);
+    OMOBJECT** members = omGrpMembersGet(g_man, 3);
+    EXPECT_EQ(members[0], d);
+    EXPECT_EQ(man()->groups[3].num, 1);
+    omGrpMemberDel(g_man, d);
+    EXPECT_EQ(man()->groups[3].num, 0);
+    EXPECT_EQ(members[0], nullptr);
+}
+
 TEST_F(ObjManTest, GroupNumbersOfTenOrMoreAreRefused) {
     testing::internal::CaptureStdout();
     omGrpMake(g_man, 10, 4);

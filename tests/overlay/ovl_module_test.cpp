@@ -89,6 +89,37 @@ TEST_F(ModuleLoaderTest, EndingAModuleThatIsNotLoadedChangesNothing) {
     EXPECT_EQ(g_modules[TM_FILESEL].epilogs, 0);
 }
 
+// A prolog that switches screens ends its own module before it returns; memory it
+// then takes may reuse the freed module record.
+uint8_t* g_taken[2];
+int32_t end_own_module_then_allocate() {
+    omDLLNumEnd(kFilesel, 1);
+    for (uint8_t*& p : g_taken) {
+        p = static_cast<uint8_t*>(KyMemDirectMalloc(0, sizeof(OMDLL)));
+        memset(p, 0x5A, sizeof(OMDLL));
+    }
+    return 7;
+}
+
+TEST_F(ModuleLoaderTest, PrologThatEndsItsOwnModuleLeavesTheFreedRecordAlone) {
+    for (bool kept : {false, true}) {
+        if (kept) { // the module is already loaded when it starts
+            g_modules[TM_FILESEL].prolog = [] { return 0; };
+            run([] { DLLStart(kFilesel, 0); });
+            run([] { omDLLEnd(0, 0); });
+        }
+        g_modules[TM_FILESEL].prolog = end_own_module_then_allocate;
+        std::string out = run([] { DLLStart(kFilesel, 0); });
+        EXPECT_NE(out.find("objdll> dll/fileseldll.rel prolog end\n"), std::string::npos);
+        EXPECT_EQ(omDLL[0], nullptr);
+        for (uint8_t* p : g_taken) {
+            for (size_t i = 0; i < sizeof(OMDLL); ++i)
+                ASSERT_EQ(p[i], 0x5A) << "kept " << kept << " byte " << i;
+            KyMemDirectFree(p);
+        }
+    }
+}
+
 TEST_F(ModuleLoaderTest, AbsentModuleFallsToThePlaceholder) {
     run([] { DLLStart(kM601, 0); });
     ASSERT_NE(omDLL[0], nullptr);

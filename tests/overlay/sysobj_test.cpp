@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 constexpr uint16_t kStart = 0x1000;
@@ -134,6 +135,17 @@ TEST(SysObjPad, NotPresentErrorReadsAsNone) {
     EXPECT_EQ(omPadErrGet(1), 0);
     EXPECT_EQ(omPadErrGet(2), -1);
     memset(&KyPadState, 0, sizeof KyPadState);
+}
+
+TEST(SysObjPad, RumbleForAPlayerOutsideTheFourIsReportedAndIgnored) {
+    GwCommon.settings |= 0x20;
+    for (int32_t player : {4, -1, 70000}) {
+        testing::internal::CaptureStdout();
+        omPlayerRumble(player, 60, 5, 5);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "omPlayerRumble: player " + std::to_string(player) + " out of range"),
+                  std::string::npos);
+    }
 }
 
 TEST(OrbitCamera, ZoomAlongZFromTheCentre) {
