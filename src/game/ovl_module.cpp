@@ -84,7 +84,21 @@ bool link(int32_t slot, int16_t overlay) {
         KyMemDirectFree(dll);
         return false;
     }
+    // A file shorter than a module header is no module: its header words (and the
+    // routine words OSLink writes) would lie outside the buffer.
+    if (jbx_heap_block_size(dll->image) < sizeof(OSModuleHeader)) {
+        sdk_report_printf("objdll>%s is too short to be a module\n", path);
+        KyMemDirectFree(dll->image);
+        KyMemDirectFree(dll);
+        return false;
+    }
     dll->bss = KyMemDirectMalloc(HEAP_HEAP, dll->image->bss_size);
+    if (!dll->bss && dll->image->bss_size) {
+        sdk_report_printf("objdll>no memory for the bss of %s\n", path);
+        KyMemDirectFree(dll->image);
+        KyMemDirectFree(dll);
+        return false;
+    }
     omDLL[slot] = dll;
     if (OSLink(dll->image, dll->bss) != 1)
         sdk_report_printf("objdll>++++++++++++++++ DLL Link Failed\n");
