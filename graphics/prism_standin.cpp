@@ -3,6 +3,7 @@
 // queued with prism_standin_queue_event.
 #include "graphics/prism_standin.h"
 #include "graphics/prism.h"
+#include "graphics/log.h"
 
 #include <cstring>
 #include <string>
@@ -28,10 +29,10 @@ extern "C" void prism_initialize(prism_init_info* info, int, char**,
         g_cache_dir = g_config.cache_dir;
         g_config.cache_dir = g_cache_dir.c_str();
     }
-    if (g_config.log_callback) {
-        const char* msg = "Prism initializing";
-        g_config.log_callback(1, "prism", msg, strlen(msg));
-    }
+    prism::set_log_callback(g_config.log_callback);
+    prism::set_log_level(g_config.log_level);
+    static constexpr prism::LogModule Log("prism");
+    Log.info("Prism initializing");
     if (info) {
         *info = prism_init_info{};
         info->backend = PRISM_BACKEND_NULL;
