@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev
   libboost-context-dev
-  nlohmann-json3-dev libfmt-dev
+  nlohmann-json3-dev libfmt-dev libabsl-dev
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
 )
 

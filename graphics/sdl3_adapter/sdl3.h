@@ -9,6 +9,8 @@
 // SDL3 calls whose SDL2 namesakes differ in result get adapter symbols of their own.
 #define SDL_GetBasePath jbx_SDL3_GetBasePath
 #define SDL_GetWindowSizeInPixels jbx_SDL3_GetWindowSizeInPixels
+#define SDL_Init jbx_SDL3_Init
+#define SDL_SetHint jbx_SDL3_SetHint
 
 extern "C" {
 typedef int (*SDL_main_func)(int argc, char* argv[]);
@@ -21,4 +23,9 @@ const char* SDL_GetBasePath(void);
 bool SDL_CreateDirectory(const char* path);
 // The window's size in pixels; false (and nothing written) without a window.
 bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h);
+// Starts the subsystems (SDL3's flag values, which SDL2 shares); true on success.
+// Gamepad buttons are positional, as in SDL3, whatever the controller's labels.
+bool SDL_Init(Uint32 flags);
+// Sets a hint by its SDL3 name; hints whose SDL2 name differs are set under that name.
+bool SDL_SetHint(const char* name, const char* value);
 }

@@ -7,6 +7,12 @@ static char* sdl2_get_base_path() {
 static void sdl2_window_size_in_pixels(SDL_Window* w, int* x, int* y) {
     SDL_GetWindowSizeInPixels(w, x, y);
 }
+static int sdl2_init(Uint32 flags) {
+    return SDL_Init(flags);
+}
+static SDL_bool sdl2_set_hint(const char* name, const char* value) {
+    return SDL_SetHint(name, value);
+}
 
 #include "graphics/sdl3_adapter/sdl3.h"
 
@@ -20,6 +26,15 @@ static void sdl2_window_size_in_pixels(SDL_Window* w, int* x, int* y) {
 namespace {
 std::string g_base_path;
 bool g_base_path_tried;
+
+// SDL3 hints that SDL2 knows under another name.
+struct hint_name {
+    const char* sdl3;
+    const char* sdl2;
+};
+constexpr hint_name kHintNames[] = {
+    {"SDL_JOYSTICK_HIDAPI_GAMECUBE_RUMBLE_BRAKE", "SDL_JOYSTICK_GAMECUBE_RUMBLE_BRAKE"},
+};
 
 // The process's own arguments, as the Windows entry would fetch its command line.
 std::vector<std::string> own_arguments() {
@@ -100,4 +115,20 @@ extern "C" bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h) {
     if (h)
         *h = ph;
     return true;
+}
+
+extern "C" bool SDL_Init(Uint32 flags) {
+    // SDL3 numbers gamepad buttons by position; SDL2 swaps Nintendo layouts by label
+    // unless told not to.
+    sdl2_set_hint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "0");
+    return sdl2_init(flags) == 0;
+}
+
+extern "C" bool SDL_SetHint(const char* name, const char* value) {
+    if (name) {
+        for (const hint_name& h : kHintNames)
+            if (strcmp(name, h.sdl3) == 0)
+                name = h.sdl2;
+    }
+    return sdl2_set_hint(name, value) == SDL_TRUE;
 }

@@ -368,7 +368,7 @@ class WidescreenWidth : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
     }
     static void TearDownTestSuite() { SDL_Quit(); }
     void SetUp() override {
