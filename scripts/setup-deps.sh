@@ -11,6 +11,9 @@ packages=(
   libboost-context-dev
   nlohmann-json3-dev libfmt-dev libabsl-dev
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
+  python3 npm
+  libvulkan1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl1
+  xvfb x11-apps imagemagick
 )
 
 missing=()
