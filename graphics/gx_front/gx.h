@@ -28,36 +28,145 @@ struct render_mode_record {
 };
 static_assert(sizeof(render_mode_record) == 60, "the console's render mode record");
 
-struct GXFifoObj;
+typedef render_mode_record GXRenderModeObj;
+// The console's default NTSC interlaced 640x480 mode.
+extern const GXRenderModeObj GXNtsc480IntDf;
 
+// The FIFO object GXInit hands back; the port never reads it.
+struct GXFifoObj {
+    uint8_t pad[128];
+};
+
+struct GXVtxDescList {
+    uint32_t attr;
+    uint32_t type;
+};
+struct GXVtxAttrFmtList {
+    uint32_t attr;
+    uint32_t cnt;
+    uint32_t type;
+    uint8_t frac;
+};
+struct GXFogAdjTable {
+    uint16_t r[10];
+};
+typedef void (*GXDrawDoneCallback)(void);
+
+// Initialisation and synchronisation.
+GXFifoObj* GXInit(void* base, uint32_t size);
+void GXDrawDone(void);
+void GXSetDrawDone(void);
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback);
+void GXPixModeSync(void);
+void GXTexModeSync(void);
+
+// Display lists: the calls between begin and end are recorded into the buffer.
+void GXBeginDisplayList(void* list, uint32_t capacity);
+uint32_t GXEndDisplayList(void);
+void GXCallDisplayList(const void* list, uint32_t size);
+
+// Vertex submission. GX_AUTO as the count lets GXEnd fill in the size.
 void GXBegin(uint32_t primitive, uint32_t vertex_format, uint16_t vertex_count);
-// Ends the open primitive.
 void GXEnd(void);
+void GXPosition3f32(float x, float y, float z);
+void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z);
+void GXPosition3s16(int16_t x, int16_t y, int16_t z);
+void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z);
+void GXPosition3s8(int8_t x, int8_t y, int8_t z);
+void GXPosition2f32(float x, float y);
+void GXPosition2u16(uint16_t x, uint16_t y);
 void GXPosition2s16(int16_t x, int16_t y);
+void GXPosition2u8(uint8_t x, uint8_t y);
+void GXPosition2s8(int8_t x, int8_t y);
+void GXPosition1x16(uint16_t index);
+void GXPosition1x8(uint8_t index);
+void GXNormal3f32(float x, float y, float z);
+void GXNormal3s16(int16_t x, int16_t y, int16_t z);
+void GXNormal3s8(int8_t x, int8_t y, int8_t z);
+void GXNormal1x16(uint16_t index);
+void GXNormal1x8(uint8_t index);
+void GXColor4f32(float r, float g, float b, float a);
+void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+void GXColor3u8(uint8_t r, uint8_t g, uint8_t b);
+void GXColor1u32(uint32_t rgba);
+void GXColor1u16(uint16_t rgb);
+void GXColor1x16(uint16_t index);
+void GXColor1x8(uint8_t index);
+void GXTexCoord2f32(float s, float t);
+void GXTexCoord2u16(uint16_t s, uint16_t t);
+void GXTexCoord2s16(int16_t s, int16_t t);
+void GXTexCoord2u8(uint8_t s, uint8_t t);
+void GXTexCoord2s8(int8_t s, int8_t t);
+void GXTexCoord1f32(float s);
+void GXTexCoord1u16(uint16_t s);
+void GXTexCoord1s16(int16_t s);
+void GXTexCoord1u8(uint8_t s);
+void GXTexCoord1s8(int8_t s);
+void GXTexCoord1x16(uint16_t index);
+void GXTexCoord1x8(uint8_t index);
+// Raw parameter writers: one value appended as it is, big-endian.
+void GXCmd1u8(uint8_t v);
+void GXCmd1u16(uint16_t v);
+void GXCmd1u32(uint32_t v);
+void GXParam1u8(uint8_t v);
+void GXParam1u16(uint16_t v);
+void GXParam1u32(uint32_t v);
+void GXParam1s8(int8_t v);
+void GXParam1s16(int16_t v);
+void GXParam1s32(int32_t v);
+void GXCmd1u64(uint64_t v);
+void GXParam1f32(float v);
+void GXParam3f32(float x, float y, float z);
+void GXParam4f32(float x, float y, float z, float w);
 
-void GXSetProjection(const Mtx44 m, uint32_t type);
-void GXLoadPosMtxImm(const Mtx34 m, uint32_t slot);
-void GXSetCurrentMtx(uint32_t slot);
-void GXSetViewport(float x, float y, float width, float height, float near_z, float far_z);
-// Scissor rectangle in the 640x480 logical frame; 0, 0, 0, 0 lets no pixel through.
-void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
-void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* width, uint32_t* height);
-void GXSetCullMode(uint32_t mode);
-void GXSetZMode(uint8_t compare_enable, uint32_t func, uint8_t update_enable);
-void GXSetColorUpdate(uint8_t enable);
-void GXSetAlphaUpdate(uint8_t enable);
-void GXSetAlphaCompare(uint32_t comp0, uint8_t ref0, uint32_t op, uint32_t comp1, uint8_t ref1);
-void GXSetBlendMode(uint32_t type, uint32_t src, uint32_t dst, uint32_t logic_op);
+// Vertex descriptor, formats, arrays, texture-coordinate generation, lines and points.
+void GXClearVtxDesc(void);
+void GXSetVtxDesc(uint32_t attribute, uint32_t type);
+void GXSetVtxDescv(const GXVtxDescList* list);
+void GXGetVtxDesc(uint32_t attribute, uint32_t* type);
+void GXGetVtxDescv(GXVtxDescList* list);
+void GXSetVtxAttrFmt(uint32_t vertex_format, uint32_t attribute, uint32_t count, uint32_t type,
+                     uint8_t fraction);
+void GXSetVtxAttrFmtv(uint32_t vertex_format, const GXVtxAttrFmtList* list);
+void GXGetVtxAttrFmt(uint32_t vertex_format, uint32_t attribute, uint32_t* count, uint32_t* type,
+                     uint8_t* fraction);
+void GXGetVtxAttrFmtv(uint32_t vertex_format, GXVtxAttrFmtList* list);
+void GXSetArray(uint32_t attribute, const void* data, uint32_t size, uint8_t stride,
+                uint8_t little_endian);
+void GXInvalidateVtxCache(void);
+void GXSetTexCoordGen2(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx, uint8_t normalize,
+                       uint32_t post_mtx);
+void GXSetNumTexGens(uint8_t count);
+void GXSetLineWidth(uint8_t width, uint32_t tex_offset);
+void GXSetPointSize(uint8_t size, uint32_t tex_offset);
+void GXGetLineWidth(uint8_t* width, uint32_t* tex_offset);
+void GXGetPointSize(uint8_t* size, uint32_t* tex_offset);
+
+// Texture objects.
+void GXInvalidateTexAll(void);
+void GXEnableTexOffsets(uint32_t coord, uint8_t line, uint8_t point);
+
+// Lights and colour channels.
 void GXSetNumChans(uint8_t count);
 void GXSetChanCtrl(uint32_t channel, uint8_t enable, uint32_t amb_src, uint32_t mat_src,
                    uint32_t light_mask, uint32_t diff_fn, uint32_t attn_fn);
-void GXClearVtxDesc(void);
-void GXSetVtxDesc(uint32_t attribute, uint32_t type);
-void GXSetVtxAttrFmt(uint32_t vertex_format, uint32_t attribute, uint32_t count, uint32_t type,
-                     uint8_t fraction);
-void GXSetNumTexGens(uint8_t count);
+void GXSetChanAmbColor(uint32_t channel, GXColor color);
+void GXSetChanMatColor(uint32_t channel, GXColor color);
+
+// Matrices, projection and viewport.
+void GXLoadPosMtxImm(const Mtx34 m, uint32_t slot);
+void GXLoadNrmMtxImm(const Mtx34 m, uint32_t slot);
+void GXLoadTexMtxImm(const Mtx34 m, uint32_t slot, uint32_t type);
+void GXSetCurrentMtx(uint32_t slot);
+void GXSetProjection(const Mtx44 m, uint32_t type);
+void GXSetViewport(float x, float y, float width, float height, float near_z, float far_z);
+void GXSetViewportJitter(float left, float top, float width, float height, float near_z,
+                         float far_z, uint32_t field);
+
+// TEV and indirect texturing.
 void GXSetNumTevStages(uint8_t count);
 void GXSetTevOrder(uint32_t stage, uint32_t coord, uint32_t map, uint32_t color);
+void GXSetTevOp(uint32_t stage, uint32_t mode);
 void GXSetTevColorIn(uint32_t stage, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 void GXSetTevAlphaIn(uint32_t stage, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 void GXSetTevColorOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
@@ -65,22 +174,53 @@ void GXSetTevColorOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale,
 void GXSetTevAlphaOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
                      uint32_t out_reg);
 void GXSetTevColor(uint32_t reg, GXColor color);
+void GXSetZTexture(uint32_t op, uint32_t format, uint32_t bias);
+void GXSetTevKColorSel(uint32_t stage, uint32_t sel);
+void GXSetTevKAlphaSel(uint32_t stage, uint32_t sel);
+void GXSetTevSwapMode(uint32_t stage, uint32_t ras_sel, uint32_t tex_sel);
+void GXSetTevSwapModeTable(uint32_t table, uint32_t red, uint32_t green, uint32_t blue,
+                           uint32_t alpha);
+void GXSetTevDirect(uint32_t stage);
+void GXSetNumIndStages(uint8_t count);
+void GXSetIndTexCoordScale(uint32_t stage, uint32_t scale_s, uint32_t scale_t);
 
-GXFifoObj* GXInit(void* base, uint32_t size);
-void GXSetViewportJitter(float left, float top, float width, float height, float near_z,
-                         float far_z, uint32_t field);
+// Pixel engine and raster.
+void GXSetCoPlanar(uint8_t enable);
+void GXSetCullMode(uint32_t mode);
+void GXSetClipMode(uint32_t mode);
+// Scissor rectangle in the 640x480 logical frame; 0, 0, 0, 0 lets no pixel through.
+void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
+void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* width, uint32_t* height);
+void GXSetZMode(uint8_t compare_enable, uint32_t func, uint8_t update_enable);
+void GXSetZCompLoc(uint8_t before_tex);
+void GXSetColorUpdate(uint8_t enable);
+void GXSetAlphaUpdate(uint8_t enable);
+void GXSetDither(uint8_t enable);
+void GXSetDstAlpha(uint8_t enable, uint8_t alpha);
+void GXSetAlphaCompare(uint32_t comp0, uint8_t ref0, uint32_t op, uint32_t comp1, uint8_t ref1);
+void GXSetBlendMode(uint32_t type, uint32_t src, uint32_t dst, uint32_t logic_op);
+void GXSetPixelFmt(uint32_t pixel_format, uint32_t z_format);
+void GXSetFog(uint32_t type, float start_z, float end_z, float near_z, float far_z, GXColor color);
+void GXSetFogRangeAdj(uint8_t enable, uint16_t center, const GXFogAdjTable* table);
+void GXSetFieldMask(uint8_t odd, uint8_t even);
+void GXSetFieldMode(uint8_t field_mode, uint8_t half_aspect);
+
+// Copies.
+void GXSetCopyClear(GXColor color, uint32_t depth);
 void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
 void GXSetDispCopyDst(uint16_t width, uint16_t height);
 uint32_t GXSetDispCopyYScale(float scale);
 void GXSetCopyFilter(uint8_t aa, const uint8_t sample_pattern[12][2], uint8_t vertical_filter,
                      const uint8_t vfilter[7]);
-void GXSetPixelFmt(uint32_t pixel_format, uint32_t z_format);
 void GXCopyDisp(void* dest, uint8_t clear);
 void GXSetDispCopyGamma(uint32_t gamma);
-void GXInvalidateVtxCache(void);
-void GXInvalidateTexAll(void);
-void GXDrawDone(void);
 
+// The console's FIFO objects and video interface.
+void GXInitFifoBase(GXFifoObj* fifo, void* base, uint32_t size);
+void GXSetCPUFifo(GXFifoObj* fifo);
+void GXSetGPFifo(GXFifoObj* fifo);
+GXFifoObj* GXGetCPUFifo(void);
+GXFifoObj* GXGetGPFifo(void);
 void VIInit(void);
 void VIConfigure(const render_mode_record* mode);
 void VIFlush(void);
@@ -94,4 +234,5 @@ enum : uint32_t {
     GX_ZC_LINEAR = 0,
     GX_LEQUAL = 3,
     GX_GM_1_0 = 0,
+    GX_AUTO = 0xFFFF,
 };

@@ -3,7 +3,7 @@
 #include "devices/pad.h"
 #include "features/features_standin.h"
 #include "graphics/gx_front/gx.h"
-#include "graphics/gx_front/gx_standin.h"
+#include "graphics/gx_front/gx_fifo.h"
 #include "graphics/prism_standin.h"
 #include "runtime/boot.h"
 #include "runtime/event_log.h"
@@ -275,25 +275,31 @@ TEST_F(FrameBoundary, FramesBegunAreEndedAtTheNextBoundary) {
     EXPECT_EQ(e - ended, 4);
 }
 
+namespace {
+std::vector<uint8_t> fifo_bytes() {
+    namespace fifo = prism::gx::fifo;
+    return std::vector<uint8_t>(fifo::data(), fifo::data() + fifo::size());
+}
+} // namespace
+
 TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
+    namespace fifo = prism::gx::fifo;
     prism_standin_set_frames_drawable(true);
-    const gx_standin_record* gx = gx_standin_calls();
     boundary(); // begins the first frame
-    int begins = gx->begins;
+    fifo::reset();
     boundary();
-    EXPECT_EQ(gx->begins, begins) << "no placeholder, nothing drawn";
+    EXPECT_EQ(fifo::size(), 0u) << "no placeholder, nothing drawn";
     mgstub_placeholder_active = 1;
     boundary();
     mgstub_placeholder_active = 0;
-    EXPECT_EQ(gx->begins, begins + 1);
-    EXPECT_EQ(gx->last_primitive, 0x80u);
-    EXPECT_EQ(gx->last_vertex_count, 4);
-    EXPECT_EQ(gx->positions, 4);
-    const int16_t want[4][2] = {{0, 0}, {640, 0}, {640, 480}, {0, 480}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(gx->xy[i][0], want[i][0]);
-        EXPECT_EQ(gx->xy[i][1], want[i][1]);
-    }
+    // The quad is the last thing written: header 80 00 04, then four s16 pairs.
+    const std::vector<uint8_t> bytes = fifo_bytes();
+    ASSERT_GE(bytes.size(), 19u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 19, bytes.end() - 16),
+              (std::vector<uint8_t>{0x80, 0, 4}));
+    const uint8_t want[16] = {0, 0, 0, 0, 0x02, 0x80, 0, 0, 0x02, 0x80, 0x01, 0xE0, 0, 0, 0x01, 0xE0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 16, bytes.end()),
+              std::vector<uint8_t>(want, want + 16));
     uint32_t s[4];
     GXGetScissor(&s[0], &s[1], &s[2], &s[3]);
     EXPECT_EQ(s[2], 640u);
@@ -324,10 +330,17 @@ TEST_F(FrameBoundary, DtvStatusLogsOnce) {
 
 TEST_F(FrameBoundary, AutoCloseEndsTheOpenPrimitiveAndRestoresTheGameScissor) {
     static const char site_a = 0, site_b = 0;
+    namespace fifo = prism::gx::fifo;
     gx_open_primitive* rec = gx_open_primitive_record();
-    int ends = gx_standin_calls()->ends;
+    // A vertex written after the primitive was ended is dropped: the FIFO keeps its size.
+    auto primitive_closed = [] {
+        const uint32_t before = fifo::size();
+        GXPosition2s16(1, 1);
+        return fifo::size() == before;
+    };
     for (int i = 0; i < 2; ++i) {
         *rec = gx_open_primitive{true, 7u + i, &site_a, 0x80, 0, 4, true, {0, 0, 848, 480}};
+        GXBegin(0x80, 0, 4);
         GXSetScissor(0, 0, 0, 0); // the bridge hid the draw
         CaptureStdout();
         gx_tolerance_autoclose("closing it before prism_end_frame()");
@@ -343,16 +356,18 @@ TEST_F(FrameBoundary, AutoCloseEndsTheOpenPrimitiveAndRestoresTheGameScissor) {
                          : 0,
                   std::string::npos);
         EXPECT_FALSE(rec->open);
+        EXPECT_TRUE(primitive_closed()) << "the front end's primitive was ended";
         EXPECT_FALSE(rec->scissor_override);
         uint32_t s[4];
         GXGetScissor(&s[0], &s[1], &s[2], &s[3]);
         EXPECT_EQ(s[2], 848u);
         EXPECT_EQ(s[3], 480u);
     }
-    EXPECT_EQ(gx_standin_calls()->ends - ends, 2);
     *rec = gx_open_primitive{false, 9, &site_b, 0, 0, 0, false, {}};
+    GXBegin(0x80, 0, 4);
     gx_tolerance_autoclose("x");
-    EXPECT_EQ(gx_standin_calls()->ends - ends, 2) << "nothing open, nothing ended";
+    EXPECT_FALSE(primitive_closed()) << "nothing open in the record, nothing ended";
+    GXEnd();
     *rec = gx_open_primitive{true, 9, &site_b, 0, 0, 0, false, {}};
     GXSetScissor(1, 2, 3, 4);
     CaptureStdout();

@@ -1,0 +1,181 @@
+#include "graphics/gx_front/gx_fifo.h"
+
+#include "graphics/gx_front/command_processor.h"
+#include "graphics/log.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace prism::gx::fifo {
+namespace {
+const LogModule Log("prism::gx::fifo");
+
+constexpr u32 kInitialCapacity = 0x10000;
+constexpr u64 kMaxCapacity = u64{1} << 30;
+
+void grow_to(u64 needed) {
+    State& s = g_state;
+    u64 wanted = std::max<u64>(u64{s.capacity} * 2, needed);
+    if (wanted > kMaxCapacity)
+        wanted = kMaxCapacity;
+    if (needed > kMaxCapacity)
+        Log.fatal("fifo: cannot grow the command FIFO to {} bytes", needed);
+    void* grown = std::realloc(s.buffer, wanted);
+    if (!grown)
+        Log.fatal("fifo: cannot grow the command FIFO to {} bytes", wanted);
+    s.buffer = static_cast<u8*>(grown);
+    s.capacity = static_cast<u32>(wanted);
+}
+} // namespace
+
+State g_state;
+
+u8* init() {
+    State& s = g_state;
+    std::free(s.buffer);
+    s.buffer = static_cast<u8*>(std::malloc(kInitialCapacity));
+    if (!s.buffer)
+        Log.fatal("fifo: cannot grow the command FIFO to {} bytes", kInitialCapacity);
+    s.length = 0;
+    s.capacity = kInitialCapacity;
+    s.recording = false;
+    s.dl_overflow = false;
+    s.dl_buffer = nullptr;
+    s.dl_capacity = 0;
+    s.dl_length = 0;
+    s.prim = Primitive{};
+    return s.buffer;
+}
+
+const u8* data() {
+    return g_state.buffer;
+}
+
+u32 size() {
+    return g_state.length;
+}
+
+u32 capacity() {
+    return g_state.capacity;
+}
+
+void grow_append(const void* data, u32 size) {
+    State& s = g_state;
+    const u64 needed = u64{s.length} + size;
+    if (needed > s.capacity)
+        grow_to(needed);
+    if (size)
+        std::memcpy(s.buffer + s.length, data, size);
+    s.length += size;
+}
+
+void append_raw(const void* data, u32 size) {
+    append(data, size);
+}
+
+void append_display_list_slow(const void* data, u32 size) {
+    State& s = g_state;
+    // Once an append is lost the list has a hole; nothing after it may land.
+    if (s.dl_overflow)
+        return;
+    if (size > s.dl_capacity - s.dl_length) {
+        s.dl_overflow = true;
+        return;
+    }
+    if (size)
+        std::memcpy(s.dl_buffer + s.dl_length, data, size);
+    s.dl_length += size;
+}
+
+void patch_u32(u32 offset, u32 value) {
+    State& s = g_state;
+    if (s.recording || u64{offset} + 4 > s.length)
+        Log.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, s.length);
+    u8* p = s.buffer + offset;
+    p[0] = static_cast<u8>(value >> 24);
+    p[1] = static_cast<u8>(value >> 16);
+    p[2] = static_cast<u8>(value >> 8);
+    p[3] = static_cast<u8>(value);
+}
+
+void flush() {
+    State& s = g_state;
+    if (s.flushing || s.length == 0)
+        return;
+    s.flushing = true;
+    // An open primitive stays behind: only the bytes before its header are decoded,
+    // and it becomes the start of the emptied FIFO.
+    std::vector<u8> open_bytes;
+    Primitive& p = s.prim;
+    const bool keep_open = p.open && !p.in_display_list;
+    u32 cut = s.length;
+    if (keep_open) {
+        cut = p.header;
+        open_bytes.assign(s.buffer + cut, s.buffer + s.length);
+        s.length = cut;
+    }
+    if (s.length) {
+        if (s.hook)
+            s.hook(s.buffer, s.length, s.hook_user);
+        // The hook may have appended, and so moved the buffer: read both again.
+        if (s.length)
+            command_processor(s.buffer, s.length, true);
+    }
+    s.length = 0;
+    if (keep_open) {
+        if (!open_bytes.empty())
+            grow_append(open_bytes.data(), static_cast<u32>(open_bytes.size()));
+        p.header -= cut;
+        p.patch -= cut;
+        p.data_start -= cut;
+        p.vertex_end -= cut;
+    }
+    s.flushing = false;
+}
+
+void reset() {
+    State& s = g_state;
+    s.length = 0;
+    if (s.prim.open && !s.prim.in_display_list)
+        s.prim.open = false;
+}
+
+void set_capture_hook(CaptureHook hook, void* user) {
+    g_state.hook = hook;
+    g_state.hook_user = hook ? user : nullptr;
+}
+
+void begin_display_list(void* buffer, u32 capacity) {
+    State& s = g_state;
+    s.recording = true;
+    s.dl_overflow = false;
+    s.dl_buffer = static_cast<u8*>(buffer);
+    s.dl_capacity = buffer ? capacity : 0;
+    s.dl_length = 0;
+}
+
+u32 end_display_list() {
+    State& s = g_state;
+    u32 size = 0;
+    if (s.dl_overflow) {
+        Log.error("display list overflow: the {}-byte buffer is too small -- list dropped",
+                  s.dl_capacity);
+    } else {
+        const u64 padded = (u64{s.dl_length} + 31) & ~u64{31};
+        size = static_cast<u32>(std::min<u64>(padded, s.dl_capacity));
+        if (size > s.dl_length)
+            std::memset(s.dl_buffer + s.dl_length, 0, size - s.dl_length);
+    }
+    s.recording = false;
+    s.dl_overflow = false;
+    s.dl_buffer = nullptr;
+    s.dl_capacity = 0;
+    s.dl_length = 0;
+    return size;
+}
+
+bool is_recording_display_list() {
+    return g_state.recording;
+}
+
+} // namespace prism::gx::fifo

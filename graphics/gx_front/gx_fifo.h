@@ -1,0 +1,90 @@
+// The command FIFO: one growable byte buffer that every GX call of a frame is
+// recorded into, and the redirection of the same writers into a display-list buffer
+// that the game owns. Main thread only.
+#pragma once
+
+#include "graphics/gx_front/gx_types.h"
+
+#include <cstring>
+
+namespace prism::gx::fifo {
+
+using CaptureHook = void (*)(const u8* data, u64 size, void* user);
+
+// Frees the previous buffer and starts a fresh one of 65536 bytes; returns it.
+u8* init();
+const u8* data();
+u32 size();
+u32 capacity();
+// Hands the bytes to the capture hook, then to the command processor, and empties
+// the FIFO. A flush started while one runs returns at once.
+void flush();
+// Empties the FIFO without decoding.
+void reset();
+// The same as every writer's append, for callers outside the front end.
+void append_raw(const void* data, u32 size);
+void set_capture_hook(CaptureHook hook, void* user);
+// Grows the buffer to fit `size` more bytes, then appends them.
+void grow_append(const void* data, u32 size);
+// Stores a big-endian word at `offset` of the FIFO (never of a display list).
+void patch_u32(u32 offset, u32 value);
+
+void begin_display_list(void* buffer, u32 capacity);
+// The recorded size padded with zero bytes to a multiple of 32, within the buffer;
+// 0 when an append did not fit (the list is dropped).
+u32 end_display_list();
+bool is_recording_display_list();
+
+// The open primitive, kept with the buffer so that a flush can keep it in step.
+struct Primitive {
+    bool open;
+    bool automatic;
+    bool in_display_list; // begun while a display list recorded
+    u16 count;
+    u32 header;      // offset of the draw header (the 0x50 of an automatic draw)
+    u32 patch;       // offset of an automatic draw's byte count
+    u32 data_start;  // offset right after the header
+    u32 vertex_end;  // offset after the last vertex writer's bytes
+    u32 vertex_size; // bytes per vertex at GXBegin, 0 when unknown
+};
+
+struct State {
+    u8* buffer;
+    u32 length;
+    u32 capacity;
+    bool recording;
+    bool dl_overflow; // an append of the list being recorded was dropped
+    u8* dl_buffer;
+    u32 dl_capacity;
+    u32 dl_length;
+    CaptureHook hook;
+    void* hook_user;
+    bool flushing;
+    Primitive prim;
+};
+// Reached by the inline writers below; nothing else touches it.
+extern State g_state;
+
+void append_display_list_slow(const void* data, u32 size);
+
+// The append of every writer: one comparison and a copy on the common path.
+inline void append(const void* data, u32 size) {
+    State& s = g_state;
+    if (__builtin_expect(s.recording, 0)) {
+        append_display_list_slow(data, size);
+        return;
+    }
+    if (__builtin_expect(size <= s.capacity - s.length, 1)) {
+        std::memcpy(s.buffer + s.length, data, size);
+        s.length += size;
+        return;
+    }
+    grow_append(data, size);
+}
+
+// Where the next appended byte goes: the display list while one records.
+inline u32 cursor() {
+    return g_state.recording ? g_state.dl_length : g_state.length;
+}
+
+} // namespace prism::gx::fifo

@@ -1,0 +1,15 @@
+// Fixed-width names the GX front and back end share.
+#pragma once
+
+#include <cstdint>
+
+namespace prism::gx {
+using u8 = uint8_t;
+using u16 = uint16_t;
+using u32 = uint32_t;
+using u64 = uint64_t;
+using s8 = int8_t;
+using s16 = int16_t;
+using s32 = int32_t;
+using f32 = float;
+} // namespace prism::gx
