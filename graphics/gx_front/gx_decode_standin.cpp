@@ -1,8 +1,8 @@
 // Stand-in for the command processor, the copy calls and the video interface until
 // they are built: a stream is only kept for tests, copies and VI calls do nothing.
+#include "graphics/gx_front/gx_decode_standin.h"
 #include "graphics/gx_front/command_processor.h"
 #include "graphics/gx_front/gx.h"
-#include "graphics/gx_front/gx_decode_standin.h"
 
 namespace {
 std::vector<prism::gx::u8> g_last;

@@ -65,22 +65,19 @@ inline u32 bef(float v) {
     return be32(float_bits(v));
 }
 
-template <size_t N>
-inline void vertex_f32(const float (&v)[N]) {
+template <size_t N> inline void vertex_f32(const float (&v)[N]) {
     u32 w[N];
     for (size_t i = 0; i < N; ++i)
         w[i] = bef(v[i]);
     vertex_bytes(w, sizeof w);
 }
-template <size_t N>
-inline void vertex_u16(const u16 (&v)[N]) {
+template <size_t N> inline void vertex_u16(const u16 (&v)[N]) {
     u16 w[N];
     for (size_t i = 0; i < N; ++i)
         w[i] = be16(v[i]);
     vertex_bytes(w, sizeof w);
 }
-template <size_t N>
-inline void vertex_u8(const u8 (&v)[N]) {
+template <size_t N> inline void vertex_u8(const u8 (&v)[N]) {
     vertex_bytes(v, N);
 }
 
@@ -119,9 +116,8 @@ extern "C" void GXEnd(void) {
         fifo::patch_u32(p.patch, bytes);
         return;
     }
-    const bool mismatch = size != kUnknownSize
-                              ? u64{bytes} != u64{p.count} * size
-                              : p.count != 0 && bytes != 0 && bytes % p.count != 0;
+    const bool mismatch = size != kUnknownSize ? u64{bytes} != u64{p.count} * size
+                                               : p.count != 0 && bytes != 0 && bytes % p.count != 0;
     if (!mismatch)
         return;
     Log.warn("GXEnd: vertex data not evenly divisible: {} bytes for {} vertices", bytes, p.count);
@@ -232,8 +228,7 @@ extern "C" void GXNormal1x8(uint8_t index) {
 }
 
 extern "C" void GXColor4f32(float r, float g, float b, float a) {
-    vertex_u8({colour_component(r), colour_component(g), colour_component(b),
-               colour_component(a)});
+    vertex_u8({colour_component(r), colour_component(g), colour_component(b), colour_component(a)});
 }
 extern "C" void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     vertex_u8({r, g, b, a});

@@ -96,7 +96,8 @@ void set_vtx_attr_fmt_field(u32 format, u32 attr, u32 count, u32 type, u8 frac) 
         c = set_field(c, 24, 3, type);
         c = set_field(c, 27, 5, frac);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -193,27 +194,48 @@ extern "C" void GXGetVtxAttrFmt(uint32_t vertex_format, uint32_t attribute, uint
             frac = frac_bit < 0 ? 0 : static_cast<u8>(get_field(word, frac_bit, 5));
         };
         switch (attribute) {
-        case 9: take(a, 0, 1, 4); break;
+        case 9:
+            take(a, 0, 1, 4);
+            break;
         case 10:
         case 25:
             cnt = get_field(a, 9, 1) ? (get_field(a, 31, 1) ? 2 : 1) : 0;
             t = get_field(a, 10, 3);
             frac = t == 1 ? 6 : t == 3 ? 14 : 0;
             break;
-        case 11: take(a, 13, 14, -1); break;
-        case 12: take(a, 17, 18, -1); break;
-        case 13: take(a, 21, 22, 25); break;
-        case 14: take(b, 0, 1, 4); break;
-        case 15: take(b, 9, 10, 13); break;
-        case 16: take(b, 18, 19, 22); break;
+        case 11:
+            take(a, 13, 14, -1);
+            break;
+        case 12:
+            take(a, 17, 18, -1);
+            break;
+        case 13:
+            take(a, 21, 22, 25);
+            break;
+        case 14:
+            take(b, 0, 1, 4);
+            break;
+        case 15:
+            take(b, 9, 10, 13);
+            break;
+        case 16:
+            take(b, 18, 19, 22);
+            break;
         case 17:
             take(b, 27, 28, -1);
             frac = static_cast<u8>(get_field(c, 0, 5));
             break;
-        case 18: take(c, 5, 6, 9); break;
-        case 19: take(c, 14, 15, 18); break;
-        case 20: take(c, 23, 24, 27); break;
-        default: break;
+        case 18:
+            take(c, 5, 6, 9);
+            break;
+        case 19:
+            take(c, 14, 15, 18);
+            break;
+        case 20:
+            take(c, 23, 24, 27);
+            break;
+        default:
+            break;
         }
     }
     if (count)

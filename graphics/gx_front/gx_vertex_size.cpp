@@ -10,11 +10,15 @@ u32 bits(u32 word, u32 first, u32 width) {
 int component_size(u32 comp_type) {
     switch (comp_type) {
     case 0:
-    case 1: return 1;
+    case 1:
+        return 1;
     case 2:
-    case 3: return 2;
-    case 4: return 4;
-    default: return -1;
+    case 3:
+        return 2;
+    case 4:
+        return 4;
+    default:
+        return -1;
     }
 }
 

@@ -297,7 +297,8 @@ TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
     ASSERT_GE(bytes.size(), 19u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 19, bytes.end() - 16),
               (std::vector<uint8_t>{0x80, 0, 4}));
-    const uint8_t want[16] = {0, 0, 0, 0, 0x02, 0x80, 0, 0, 0x02, 0x80, 0x01, 0xE0, 0, 0, 0x01, 0xE0};
+    const uint8_t want[16] = {0,    0,    0,    0,    0x02, 0x80, 0,    0,
+                              0x02, 0x80, 0x01, 0xE0, 0,    0,    0x01, 0xE0};
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 16, bytes.end()),
               std::vector<uint8_t>(want, want + 16));
     uint32_t s[4];
