@@ -70,6 +70,8 @@ void grow_append(const void* data, u32 size) {
 }
 
 void append_raw(const void* data, u32 size) {
+    if (size == 0 || !data)
+        return;
     append(data, size);
 }
 
