@@ -1,0 +1,91 @@
+// The per-frame byte buffers a frame packet fills and the texture uploads it queues.
+#pragma once
+
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+
+namespace prism::gfx {
+
+// Offset in the low half, size in the high half; 0 when nothing was pushed.
+struct Range {
+    uint64_t packed = 0;
+
+    constexpr Range() = default;
+    constexpr Range(uint32_t offset, uint32_t size)
+        : packed(uint64_t{offset} | (uint64_t{size} << 32)) {}
+    constexpr uint32_t offset() const { return static_cast<uint32_t>(packed); }
+    constexpr uint32_t size() const { return static_cast<uint32_t>(packed >> 32); }
+    constexpr bool operator==(const Range&) const = default;
+};
+
+// Bytes of one kind written during a frame: either memory of its own, which grows, or a
+// window into mapped staging memory, which cannot.
+class ByteBuffer {
+  public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ByteBuffer(ByteBuffer&& other) noexcept { take(other); }
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~ByteBuffer() { release(); }
+
+    uint8_t* data() const { return m_data; }
+    uint64_t size() const { return m_length; }
+    uint64_t capacity() const { return m_capacity; }
+    bool owns_memory() const { return m_owns; }
+
+    // Points the buffer at memory it does not own, empty, with that memory's size as
+    // its capacity.
+    void bind(uint8_t* memory, uint64_t capacity);
+
+    // Appends the bytes after padding the length to a multiple of `alignment` (0: no
+    // padding). Owned memory grows; false when bound memory has no room, in which case
+    // nothing changes.
+    bool append(const void* bytes, uint64_t size, uint64_t alignment, Range& out);
+    // Reserves `size` zeroed bytes the caller fills later (same rules as append).
+    bool reserve(uint64_t size, uint64_t alignment, uint64_t& offset);
+
+  private:
+    bool make_room(uint64_t end);
+    void release();
+    void take(ByteBuffer& other);
+
+    uint8_t* m_data = nullptr;
+    uint64_t m_length = 0;
+    uint64_t m_capacity = 0;
+    bool m_owns = false;
+};
+
+struct Origin3D {
+    uint32_t x = 0, y = 0, z = 0;
+};
+
+struct Extent3D {
+    uint32_t width = 0, height = 1, depth_or_layers = 1;
+};
+
+// One side of a texture copy: a texture level at an origin.
+struct TexelCopyTexture {
+    wgpu::Texture texture;
+    uint32_t mip_level = 0;
+    Origin3D origin;
+    uint32_t aspect = WGPUTextureAspect_All;
+};
+
+struct TextureUpload {
+    uint64_t staging_offset = 0; // into the upload region; 0 with an overflow buffer
+    uint32_t bytes_per_row = 0;  // unpadded
+    uint32_t rows = 0;
+    TexelCopyTexture destination;
+    Extent3D extent;
+    wgpu::Buffer overflow; // the upload's own buffer when the region had no room
+};
+
+} // namespace prism::gfx
