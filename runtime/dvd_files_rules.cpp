@@ -181,15 +181,22 @@ bool check_sibling_clash(const uint8_t* fst, uint32_t count, const char* strings
                 return a.hash < b.hash;
             return a.index < b.index;
         });
-        for (uint32_t k = 1; k < n && ok; ++k) {
-            const fst_name_record& a = records[k - 1];
-            const fst_name_record& b = records[k];
-            if (a.parent == b.parent && a.hash == b.hash && equal_ignoring_case(a.name, b.name)) {
-                refuse(message, "FST sibling entries %llu and %llu collide on the host",
-                       static_cast<unsigned long long>(a.index),
-                       static_cast<unsigned long long>(b.index));
-                ok = false;
-            }
+        // Names that share a hash need not be equal, so every pair of a run of equal
+        // parent and hash is compared: a clash can sit behind a different name.
+        for (uint32_t start = 0; start < n && ok;) {
+            uint32_t end = start + 1;
+            while (end < n && records[end].parent == records[start].parent &&
+                   records[end].hash == records[start].hash)
+                ++end;
+            for (uint32_t j = start; j < end && ok; ++j)
+                for (uint32_t k = j + 1; k < end && ok; ++k)
+                    if (equal_ignoring_case(records[j].name, records[k].name)) {
+                        refuse(message, "FST sibling entries %llu and %llu collide on the host",
+                               static_cast<unsigned long long>(records[j].index),
+                               static_cast<unsigned long long>(records[k].index));
+                        ok = false;
+                    }
+            start = end;
         }
     }
     free(records);

@@ -14,6 +14,7 @@ packages=(
   python3 npm
   libvulkan1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl1
   xvfb x11-apps imagemagick
+  wit
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "tools/archive/archive_encode.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
+#include "tools/contentpack/disc_image.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,10 +78,9 @@ bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes, std
 }
 
 bool write_content_folder(const std::string& root, const ContentPack& pack, std::string* error) {
+    // boot.bin names the layout of the pack's disc image, so the image holds this folder.
     std::vector<uint8_t> fst = pack.fst();
-    const uint32_t fst_offset = 0x2440; // after the disc header, apploader and dol
-    std::vector<uint8_t> boot = encode_boot_bin(pack.disc_id, "Gala Crossing (jbx synthetic)",
-                                                fst_offset, static_cast<uint32_t>(fst.size()));
+    std::vector<uint8_t> boot = pack_boot_bin(pack, static_cast<uint32_t>(fst.size()));
     if (!write_bytes(root + "/sys/boot.bin", boot, error) ||
         !write_bytes(root + "/sys/fst.bin", fst, error))
         return false;

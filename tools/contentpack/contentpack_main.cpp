@@ -1,11 +1,16 @@
-// Writes the project's synthetic content folder, or the file-table seed inputs of the
-// fuzz regression test.
+// Writes the project's synthetic content folder, the pack as a disc image, or the seed
+// inputs of the fuzz regression tests.
 //
 //   jbx_contentpack <content-folder>
+//   jbx_contentpack --disc <image> [--format iso|gcm|ciso|gcz] [--payload <bytes>]
 //   jbx_contentpack --fst-seeds <folder>
+//   jbx_contentpack --disc-seeds <folder>
 #include "tools/contentpack/content_pack.h"
+#include "tools/contentpack/disc_image.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,13 +19,16 @@ namespace fs = std::filesystem;
 using namespace jbx::contentpack;
 
 namespace {
+int report(const std::string& error) {
+    fprintf(stderr, "[CONTENTPACK] %s\n", error.c_str());
+    return 1;
+}
+
 int write_seeds(const std::string& dir) {
     for (auto& [name, bytes] : fst_seed_tables()) {
         std::string error;
-        if (!write_bytes(dir + "/" + name, bytes, &error)) {
-            fprintf(stderr, "[CONTENTPACK] %s\n", error.c_str());
-            return 1;
-        }
+        if (!write_bytes(dir + "/" + name, bytes, &error))
+            return report(error);
     }
     return 0;
 }
@@ -34,18 +42,53 @@ int write_pack(const std::string& dest) {
     ContentPack pack = default_content_pack();
     std::string error;
     if (!write_content_folder(staging, pack, &error)) {
-        fprintf(stderr, "[CONTENTPACK] %s\n", error.c_str());
         fs::remove_all(staging, ec);
-        return 1;
+        return report(error);
     }
     fs::remove_all(dest, ec);
     fs::rename(staging, dest, ec);
-    if (ec) {
-        fprintf(stderr, "[CONTENTPACK] cannot put %s in place: %s\n", dest.c_str(),
-                ec.message().c_str());
-        return 1;
-    }
+    if (ec)
+        return report("cannot put " + dest + " in place: " + ec.message());
     printf("[CONTENTPACK] wrote %zu files to \"%s\"\n", pack.files.size(), dest.c_str());
+    return 0;
+}
+
+bool parse_bytes(const char* text, uint64_t* out) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != 0 || text[0] == '-' ||
+        v > GAMECUBE_DISC_BYTES - DISC_DATA_START)
+        return false;
+    *out = v;
+    return true;
+}
+
+int write_disc(int argc, char** argv) {
+    std::string image = argv[2];
+    DiscWriteOptions options;
+    uint64_t payload = 0;
+    for (int i = 3; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return report(std::string("missing value after ") + argv[i]);
+        if (strcmp(argv[i], "--format") == 0) {
+            if (!parse_disc_format(argv[i + 1], &options.format))
+                return report(std::string("unknown disc format ") + argv[i + 1]);
+        } else if (strcmp(argv[i], "--payload") == 0) {
+            if (!parse_bytes(argv[i + 1], &payload))
+                return report(std::string("invalid payload size ") + argv[i + 1]);
+        } else {
+            return report(std::string("unknown option ") + argv[i]);
+        }
+    }
+    ContentPack pack = default_content_pack();
+    if (payload > 0)
+        add_payload(pack, payload);
+    std::string error;
+    if (!write_disc_image(image, disc_layout(pack, false), options, &error))
+        return report(error);
+    printf("[CONTENTPACK] wrote the %s disc image \"%s\"\n", disc_format_name(options.format),
+           image.c_str());
     return 0;
 }
 } // namespace
@@ -53,8 +96,16 @@ int write_pack(const std::string& dest) {
 int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--fst-seeds") == 0)
         return write_seeds(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--disc-seeds") == 0) {
+        std::string error;
+        return write_disc_seeds(argv[2], &error) ? 0 : report(error);
+    }
+    if (argc >= 3 && strcmp(argv[1], "--disc") == 0)
+        return write_disc(argc, argv);
     if (argc == 2 && argv[1][0] != '-')
         return write_pack(argv[1]);
-    fprintf(stderr, "usage: jbx_contentpack <content-folder> | --fst-seeds <folder>\n");
+    fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
+                    "iso|gcm|ciso|gcz] [--payload <bytes>] | --fst-seeds <folder> | "
+                    "--disc-seeds <folder>\n");
     return 2;
 }

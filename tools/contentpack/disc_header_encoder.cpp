@@ -19,11 +19,12 @@ void put_text(std::vector<uint8_t>& out, size_t at, size_t field, const std::str
 } // namespace
 
 std::vector<uint8_t> encode_boot_bin(const std::string& disc_id, const std::string& game_name,
-                                     uint32_t fst_offset, uint32_t fst_size) {
+                                     uint32_t dol_offset, uint32_t fst_offset, uint32_t fst_size) {
     std::vector<uint8_t> out(BOOT_BIN_BYTES, 0);
     std::copy_n(disc_id.begin(), std::min<size_t>(disc_id.size(), 6), out.begin());
     put_be32(out, 0x1C, 0xC2339F3Du);
     put_text(out, 0x20, 0x3E0, game_name);
+    put_be32(out, 0x420, dol_offset);
     put_be32(out, 0x424, fst_offset);
     put_be32(out, 0x428, fst_size);
     put_be32(out, 0x42C, fst_size);

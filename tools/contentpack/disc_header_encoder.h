@@ -10,9 +10,9 @@ namespace jbx::contentpack {
 enum : uint32_t { BOOT_BIN_BYTES = 0x440, BANNER_BYTES = 0x1960 };
 
 // 0x440 bytes: the six-character disc ID, the disc magic, the game name and where the
-// file table lies on the disc.
+// boot program and the file table lie on the disc.
 std::vector<uint8_t> encode_boot_bin(const std::string& disc_id, const std::string& game_name,
-                                     uint32_t fst_offset, uint32_t fst_size);
+                                     uint32_t dol_offset, uint32_t fst_offset, uint32_t fst_size);
 
 // A "BNR1" banner: a 96 x 32 RGB5A3 picture (one colour) and the short and long names.
 std::vector<uint8_t> encode_banner(const std::string& short_name, const std::string& maker,

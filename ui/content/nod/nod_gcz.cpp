@@ -1,0 +1,160 @@
+// GCZ, little-endian: {magic 0xB10BC001, sub-type, compressed size, data size, block size,
+// block count}, the block offsets (from the end of the tables; bit 63: stored raw), the
+// Adler-32 of every block as stored, then the blocks, each a zlib stream of one block.
+#include "ui/content/nod/nod_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <zlib.h>
+
+namespace nod {
+
+namespace {
+
+constexpr uint32_t HEADER_BYTES = 32;
+constexpr uint32_t MAX_BLOCK = 64u << 20;
+constexpr uint64_t STORED_RAW = 1ull << 63;
+
+class GczSource : public Source {
+  public:
+    GczSource(Stream& stream, uint32_t block, uint64_t data_start, std::vector<uint64_t> offsets,
+              std::vector<uint32_t> sums, uint64_t compressed_size, uint64_t size)
+        : Source(stream), block_(block), data_start_(data_start), offsets_(std::move(offsets)),
+          sums_(std::move(sums)), compressed_size_(compressed_size) {
+        size_ = size;
+    }
+
+  protected:
+    bool read_inside(uint64_t offset, uint8_t* out, uint64_t length) override {
+        while (length > 0) {
+            uint64_t b = offset / block_;
+            uint64_t in_block = offset % block_;
+            if (!decode(static_cast<uint32_t>(b)))
+                return false;
+            uint64_t n = std::min(length, block_length(b) - in_block);
+            memcpy(out, decoded_.data() + in_block, n);
+            out += n;
+            offset += n;
+            length -= n;
+        }
+        return true;
+    }
+
+  private:
+    uint64_t block_length(uint64_t b) const {
+        return std::min<uint64_t>(block_, size_ - b * block_);
+    }
+
+    // Puts block b into the one-block cache.
+    bool decode(uint32_t b) {
+        if (cached_ == static_cast<int64_t>(b))
+            return true;
+        cached_ = -1;
+        uint64_t start = offsets_[b] & ~STORED_RAW;
+        uint64_t end = b + 1 < offsets_.size() ? offsets_[b + 1] & ~STORED_RAW : compressed_size_;
+        uint64_t stored = end - start;
+        uint64_t length = block_length(b);
+        bool raw = (offsets_[b] & STORED_RAW) != 0;
+        // A zlib stream of a block is never far above the block's size.
+        if (raw ? stored != length : stored == 0 || stored > 2 * length + 1024)
+            return fail("GCZ block %u has an implausible stored size of %llu bytes", b,
+                        static_cast<unsigned long long>(stored));
+        input_.resize(stored);
+        if (!stream_.read(data_start_ + start, input_.data(), stored))
+            return false;
+        if (adler32(adler32(0, nullptr, 0), input_.data(), static_cast<uInt>(stored)) != sums_[b])
+            return fail("GCZ block %u fails its Adler-32 check", b);
+        decoded_.resize(block_);
+        if (raw) {
+            memcpy(decoded_.data(), input_.data(), length);
+        } else if (!inflate_exact(length)) {
+            return fail("GCZ block %u does not inflate to its %llu bytes", b,
+                        static_cast<unsigned long long>(length));
+        }
+        cached_ = b;
+        return true;
+    }
+
+    // The block's stream must end after exactly length bytes: a stream that would go on
+    // is refused once it passes them.
+    bool inflate_exact(uint64_t length) {
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return false;
+        uint8_t spare;
+        z.next_in = input_.data();
+        z.avail_in = static_cast<uInt>(input_.size());
+        z.next_out = decoded_.data();
+        z.avail_out = static_cast<uInt>(length);
+        int rc = inflate(&z, Z_FINISH);
+        if (rc != Z_STREAM_END && z.avail_out == 0 && z.total_out == length) {
+            // Full: one more byte says whether the stream ends here.
+            z.next_out = &spare;
+            z.avail_out = 1;
+            rc = inflate(&z, Z_FINISH);
+        }
+        bool ok = rc == Z_STREAM_END && z.total_out == length;
+        inflateEnd(&z);
+        return ok;
+    }
+
+    uint64_t block_;
+    uint64_t data_start_;
+    std::vector<uint64_t> offsets_;
+    std::vector<uint32_t> sums_;
+    uint64_t compressed_size_;
+    std::vector<uint8_t> input_, decoded_;
+    int64_t cached_ = -1;
+};
+
+} // namespace
+
+std::unique_ptr<Source> open_gcz(Stream& stream) {
+    int64_t file_length = stream.length();
+    uint8_t h[HEADER_BYTES];
+    if (file_length < HEADER_BYTES || !stream.read(0, h, HEADER_BYTES)) {
+        fail("GCZ header is truncated");
+        return nullptr;
+    }
+    uint64_t compressed_size = le64(h + 8), data_size = le64(h + 16);
+    uint32_t block = le32(h + 24), count = le32(h + 28);
+    if (block == 0 || block > MAX_BLOCK) {
+        fail("GCZ block size %u is outside 1 B..64 MiB", block);
+        return nullptr;
+    }
+    uint64_t expected = data_size / block + (data_size % block != 0);
+    if (data_size == 0 || count != expected) {
+        fail("GCZ block count %u does not cover %llu bytes in %u-byte blocks", count,
+             static_cast<unsigned long long>(data_size), block);
+        return nullptr;
+    }
+    uint64_t data_start = HEADER_BYTES + 12ull * count;
+    if (data_start > static_cast<uint64_t>(file_length) ||
+        compressed_size > static_cast<uint64_t>(file_length) - data_start) {
+        fail("GCZ tables and blocks do not fit in the %lld-byte file",
+             static_cast<long long>(file_length));
+        return nullptr;
+    }
+    std::vector<uint8_t> tables(12ull * count);
+    if (!stream.read(HEADER_BYTES, tables.data(), tables.size()))
+        return nullptr;
+    std::vector<uint64_t> offsets(count);
+    std::vector<uint32_t> sums(count);
+    uint64_t previous = 0;
+    for (uint32_t b = 0; b < count; ++b) {
+        offsets[b] = le64(&tables[8ull * b]);
+        sums[b] = le32(&tables[8ull * count + 4ull * b]);
+        uint64_t at = offsets[b] & ~STORED_RAW;
+        if (at < previous || at > compressed_size) {
+            fail("GCZ block %u offset 0x%llx is out of order or outside the file", b,
+                 static_cast<unsigned long long>(at));
+            return nullptr;
+        }
+        previous = at;
+    }
+    return std::make_unique<GczSource>(stream, block, data_start, std::move(offsets),
+                                       std::move(sums), compressed_size, data_size);
+}
+
+} // namespace nod
