@@ -1,0 +1,242 @@
+// Reading the pack's disc (with a 400 MiB payload) through the reader in each container,
+// against plain reads of the same byte ranges and, for GCZ, against inflating the same
+// blocks from memory. Also the open time, the peak RSS and the walk of a large table.
+#include "tests/disc/disc_streams.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zlib.h>
+
+using namespace jbx::contentpack;
+
+namespace {
+
+constexpr uint64_t PAYLOAD = 400ull << 20;
+constexpr uint64_t CHUNK = 1 << 20;
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Range {
+    uint32_t index;
+    uint64_t offset, size;
+};
+
+// The file entries of the pack's full disc.
+std::vector<Range> file_ranges(const ContentPack& pack) {
+    std::vector<uint8_t> fst = pack_disc_fst(pack, false);
+    auto be32 = [&](size_t at) {
+        return static_cast<uint32_t>(fst[at]) << 24 | fst[at + 1] << 16 | fst[at + 2] << 8 |
+               fst[at + 3];
+    };
+    std::vector<Range> out;
+    uint32_t count = be32(8);
+    for (uint32_t i = 1; i < count; ++i)
+        if (fst[12 * i] == 0)
+            out.push_back({i, be32(12 * i + 4), be32(12 * i + 8)});
+    return out;
+}
+
+uint64_t total(const std::vector<Range>& files) {
+    uint64_t n = 0;
+    for (const Range& r : files)
+        n += r.size;
+    return n;
+}
+
+// Seconds to read every file through the reader in 1 MiB reads.
+double reader_time(const std::string& image, const std::vector<Range>& files) {
+    std::vector<uint8_t> buffer(CHUNK);
+    FileStream stream;
+    if (!open_file_stream(image, &stream))
+        return -1;
+    nod_stream_record record = file_stream(&stream);
+    double start = now();
+    nod_handle *disc = nullptr, *part = nullptr;
+    if (nod_disc_open_stream(&record, nullptr, &disc) != 0 ||
+        nod_disc_open_partition(disc, 0, nullptr, &part) != 0) {
+        fprintf(stderr, "cannot open %s: %s\n", image.c_str(), nod_error_message());
+        return -1;
+    }
+    for (const Range& r : files) {
+        nod_handle* file = nullptr;
+        if (nod_partition_open_file(part, r.index, &file) != 0)
+            return -1;
+        while (nod_read(file, buffer.data(), CHUNK) > 0) {
+        }
+        nod_free(file);
+    }
+    nod_free(part);
+    nod_free(disc);
+    return now() - start;
+}
+
+double plain_read_time(const std::string& iso, const std::vector<Range>& files) {
+    std::vector<uint8_t> buffer(CHUNK);
+    int fd = open(iso.c_str(), O_RDONLY | O_CLOEXEC);
+    double start = now();
+    for (const Range& r : files)
+        for (uint64_t at = 0; at < r.size; at += CHUNK)
+            if (pread(fd, buffer.data(), std::min(CHUNK, r.size - at),
+                      static_cast<off_t>(r.offset + at)) < 0)
+                break;
+    double t = now() - start;
+    close(fd);
+    return t;
+}
+
+// Inflating, from memory, the GCZ blocks that the files span.
+double inflate_time(const std::string& gcz_path, const std::vector<Range>& files) {
+    std::vector<uint8_t> gcz = file_bytes(gcz_path);
+    auto le = [&](size_t at, int bytes) {
+        uint64_t v = 0;
+        for (int k = bytes - 1; k >= 0; --k)
+            v = v << 8 | gcz[at + k];
+        return v;
+    };
+    uint64_t compressed = le(8, 8), block = le(24, 4), count = le(28, 4);
+    uint64_t data = 32 + 12 * count;
+    std::vector<bool> wanted(count);
+    for (const Range& r : files)
+        for (uint64_t b = r.offset / block; r.size && b <= (r.offset + r.size - 1) / block; ++b)
+            wanted[b] = true;
+    std::vector<uint8_t> out(block);
+    double start = now();
+    for (uint64_t b = 0; b < count; ++b) {
+        if (!wanted[b])
+            continue;
+        uint64_t at = le(32 + 8 * b, 8), end = b + 1 < count ? le(32 + 8 * (b + 1), 8) : compressed;
+        bool raw = at >> 63;
+        at &= ~(1ull << 63);
+        end &= ~(1ull << 63);
+        if (raw) {
+            memcpy(out.data(), &gcz[data + at], end - at);
+        } else {
+            uLongf n = block;
+            uncompress(out.data(), &n, &gcz[data + at], end - at);
+        }
+    }
+    return now() - start;
+}
+
+// The process's peak resident set since the last reset, in MB.
+long peak_rss_mb() {
+    FILE* f = fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = -1;
+    while (f && fgets(line, sizeof line, f))
+        if (sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    if (f)
+        fclose(f);
+    return kb / 1024;
+}
+
+void reset_peak_rss() {
+    if (FILE* f = fopen("/proc/self/clear_refs", "w")) {
+        fputs("5", f);
+        fclose(f);
+    }
+}
+
+double best_of_two(const std::function<double()>& f) {
+    double a = f(), b = f();
+    return std::min(a, b);
+}
+
+void line(const char* format, uint64_t bytes, double t, double baseline, const char* name) {
+    printf("disc read %s: %.0f MB/s over %llu MiB (%.2fx %s)\n", format, bytes / 1e6 / t,
+           static_cast<unsigned long long>(bytes >> 20), t / baseline, name);
+}
+
+// A cut disc whose table has 65,536 entries: the root, one folder and 65,534 files.
+void walk_bench() {
+    ContentPack pack;
+    for (int i = 0; i < 65534; ++i)
+        pack.put("data/f" + std::to_string(i), {});
+    DiscLayout disc = disc_layout(pack, true);
+    MemoryStream stream;
+    stream.bytes.resize(disc.size());
+    disc.read(0, stream.bytes.data(), stream.bytes.size());
+    nod_stream_record record = memory_stream(&stream);
+    nod_handle *d = nullptr, *part = nullptr;
+    nod_disc_open_stream(&record, nullptr, &d);
+    nod_disc_open_partition(d, 0, nullptr, &part);
+    nod_meta_record meta;
+    nod_partition_meta(part, &meta);
+    uint64_t visits = 0;
+    auto walk = [&] {
+        double start = now();
+        nod_partition_iterate_fst(
+            part,
+            [](uint32_t i, int32_t, const char* name, uint32_t, void* c) {
+                *static_cast<uint64_t*>(c) += name != nullptr;
+                return i + 1;
+            },
+            &visits);
+        return now() - start;
+    };
+    double t = best_of_two(walk);
+    printf("disc walk: %.0f us for %llu FST entries\n", t * 1e6, 65536ull);
+    nod_free(part);
+    nod_free(d);
+}
+
+} // namespace
+
+int main() {
+    std::string dir = fresh_dir("read_bench");
+    std::string iso = dir + "/disc.iso", ciso = dir + "/disc.ciso", gcz = dir + "/disc.gcz";
+    std::vector<Range> files;
+    {
+        ContentPack pack = default_content_pack();
+        add_payload(pack, PAYLOAD);
+        DiscLayout layout = disc_layout(pack, false);
+        files = file_ranges(pack);
+        std::string error;
+        for (auto& [path, format] :
+             {std::pair{iso, DiscFormat::iso}, std::pair{ciso, DiscFormat::ciso},
+              std::pair{gcz, DiscFormat::gcz}})
+            if (!write_disc_image(path, layout, {format, 0}, &error)) {
+                fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+    }
+    uint64_t bytes = total(files);
+    // The pack is gone: the peak from here on is the reader's.
+    reset_peak_rss();
+    double t_iso = best_of_two([&] { return reader_time(iso, files); });
+    double t_ciso = best_of_two([&] { return reader_time(ciso, files); });
+    double t_gcz = best_of_two([&] { return reader_time(gcz, files); });
+    long reader_rss = peak_rss_mb();
+    double plain = best_of_two([&] { return plain_read_time(iso, files); });
+    double inflate = best_of_two([&] { return inflate_time(gcz, files); });
+    line("iso", bytes, t_iso, plain, "plain read");
+    line("ciso", bytes, t_ciso, plain, "plain read");
+    line("gcz", bytes, t_gcz, inflate, "inflate");
+
+    for (auto& [name, path] :
+         {std::pair{"iso", iso}, std::pair{"ciso", ciso}, std::pair{"gcz", gcz}}) {
+        FileStream stream;
+        open_file_stream(path, &stream);
+        nod_stream_record record = file_stream(&stream);
+        double start = now();
+        nod_handle* d = nullptr;
+        nod_disc_open_stream(&record, nullptr, &d);
+        double t = now() - start;
+        nod_free(d);
+        printf("disc open %s: %.0f us\n", name, t * 1e6);
+    }
+    walk_bench();
+    printf("disc read peak RSS while reading: %ld MB\n", reader_rss);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
