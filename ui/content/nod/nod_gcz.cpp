@@ -29,63 +29,100 @@ class GczSource : public Source {
     bool read_inside(uint64_t offset, uint8_t* out, uint64_t length) override {
         while (length > 0) {
             uint64_t b = offset / block_;
-            uint64_t in_block = offset % block_;
-            if (!decode(static_cast<uint32_t>(b)))
+            if (cached_ == static_cast<int64_t>(b)) {
+                uint64_t in_block = offset % block_;
+                uint64_t n = std::min(length, block_length(b) - in_block);
+                memcpy(out, decoded_.data() + in_block, n);
+                out += n;
+                offset += n;
+                length -= n;
+                continue;
+            }
+            // The blocks of the request lie one after the other in the file: their stored
+            // bytes come in one stream read of a few MiB at most.
+            uint64_t last = (offset + length - 1) / block_;
+            if (!plausible(b))
                 return false;
-            uint64_t n = std::min(length, block_length(b) - in_block);
-            memcpy(out, decoded_.data() + in_block, n);
-            out += n;
-            offset += n;
-            length -= n;
+            uint64_t end = b + 1;
+            while (end <= last && plausible(end) &&
+                   stored_end(end) - stored_start(b) <= BATCH_BYTES)
+                ++end;
+            uint64_t first_stored = stored_start(b);
+            input_.resize(stored_end(end - 1) - first_stored);
+            if (!stream_.read(data_start_ + first_stored, input_.data(), input_.size()))
+                return false;
+            for (uint64_t k = b; k < end; ++k) {
+                const uint8_t* stored = input_.data() + (stored_start(k) - first_stored);
+                uint64_t in_block = offset % block_;
+                uint64_t n = std::min(length, block_length(k) - in_block);
+                if (in_block == 0 && n == block_length(k)) {
+                    // A whole block goes straight to the caller.
+                    if (!decode(k, stored, out))
+                        return false;
+                } else {
+                    cached_ = -1;
+                    decoded_.resize(block_);
+                    if (!decode(k, stored, decoded_.data()))
+                        return false;
+                    cached_ = static_cast<int64_t>(k);
+                    memcpy(out, decoded_.data() + in_block, n);
+                }
+                out += n;
+                offset += n;
+                length -= n;
+            }
         }
         return true;
     }
 
   private:
+    static constexpr uint64_t BATCH_BYTES = 4u << 20;
+
     uint64_t block_length(uint64_t b) const {
         return std::min<uint64_t>(block_, size_ - b * block_);
     }
+    uint64_t stored_start(uint64_t b) const { return offsets_[b] & ~STORED_RAW; }
+    uint64_t stored_end(uint64_t b) const {
+        return b + 1 < offsets_.size() ? offsets_[b + 1] & ~STORED_RAW : compressed_size_;
+    }
+    bool raw(uint64_t b) const { return (offsets_[b] & STORED_RAW) != 0; }
 
-    // Puts block b into the one-block cache.
-    bool decode(uint32_t b) {
-        if (cached_ == static_cast<int64_t>(b))
+    // A raw block is stored at its length; a zlib stream of a block is never far above it.
+    bool plausible(uint64_t b) const {
+        uint64_t stored = stored_end(b) - stored_start(b), length = block_length(b);
+        if (raw(b) ? stored == length : stored != 0 && stored <= 2 * length + 1024)
             return true;
-        cached_ = -1;
-        uint64_t start = offsets_[b] & ~STORED_RAW;
-        uint64_t end = b + 1 < offsets_.size() ? offsets_[b + 1] & ~STORED_RAW : compressed_size_;
-        uint64_t stored = end - start;
-        uint64_t length = block_length(b);
-        bool raw = (offsets_[b] & STORED_RAW) != 0;
-        // A zlib stream of a block is never far above the block's size.
-        if (raw ? stored != length : stored == 0 || stored > 2 * length + 1024)
-            return fail("GCZ block %u has an implausible stored size of %llu bytes", b,
-                        static_cast<unsigned long long>(stored));
-        input_.resize(stored);
-        if (!stream_.read(data_start_ + start, input_.data(), stored))
-            return false;
-        if (adler32(adler32(0, nullptr, 0), input_.data(), static_cast<uInt>(stored)) != sums_[b])
-            return fail("GCZ block %u fails its Adler-32 check", b);
-        decoded_.resize(block_);
-        if (raw) {
-            memcpy(decoded_.data(), input_.data(), length);
-        } else if (!inflate_exact(length)) {
-            return fail("GCZ block %u does not inflate to its %llu bytes", b,
-                        static_cast<unsigned long long>(length));
+        return fail("GCZ block %llu has an implausible stored size of %llu bytes",
+                    static_cast<unsigned long long>(b), static_cast<unsigned long long>(stored));
+    }
+
+    // Block b from its stored bytes into dest (its length).
+    bool decode(uint64_t b, const uint8_t* stored, uint8_t* dest) {
+        uint64_t stored_length = stored_end(b) - stored_start(b), length = block_length(b);
+        if (adler32(adler32(0, nullptr, 0), stored, static_cast<uInt>(stored_length)) != sums_[b])
+            return fail("GCZ block %llu fails its Adler-32 check",
+                        static_cast<unsigned long long>(b));
+        if (raw(b)) {
+            memcpy(dest, stored, length);
+            return true;
         }
-        cached_ = b;
+        if (!inflate_exact(stored, stored_length, dest, length))
+            return fail("GCZ block %llu does not inflate to its %llu bytes",
+                        static_cast<unsigned long long>(b),
+                        static_cast<unsigned long long>(length));
         return true;
     }
 
     // The block's stream must end after exactly length bytes: a stream that would go on
     // is refused once it passes them.
-    bool inflate_exact(uint64_t length) {
+    bool inflate_exact(const uint8_t* in, uint64_t in_length, uint8_t* dest, uint64_t length) {
         z_stream z{};
         if (inflateInit(&z) != Z_OK)
             return false;
         uint8_t spare;
-        z.next_in = input_.data();
-        z.avail_in = static_cast<uInt>(input_.size());
-        z.next_out = decoded_.data();
+        z.next_in = const_cast<uint8_t*>(in);
+        z.avail_in = static_cast<uInt>(in_length);
+        z.next_out = dest;
         z.avail_out = static_cast<uInt>(length);
         int rc = inflate(&z, Z_FINISH);
         if (rc != Z_STREAM_END && z.avail_out == 0 && z.total_out == length) {
