@@ -14,6 +14,8 @@ void KyAudInit(void);
 void vrx_set_live_voice_limit(void);
 // Master gain of the audio output stream, 0..1.
 void audio_out_sdl_set_gain(float gain);
+// The effect timeline switch.
+int32_t vrx_timeline_enabled(void);
 // Selects the sound groups of an overlay.
 void KyAudSndGrpSetSet(int32_t overlay);
 void KyAudSePauseAll(int32_t pause);

@@ -3,6 +3,7 @@
 
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_image.h"
+#include "tools/sound/sound_content.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,9 +52,10 @@ ContentPack default_content_pack() {
     ContentPack pack;
     pack.put("opening.bnr", encode_banner("Gala Crossing", "jbx", "Gala Crossing",
                                           "Synthetic content pack of the jbx port", 0xFC00));
-    // Placeholders until the sound bank and stream encoders exist.
+    // A placeholder until the pack has sound-effect content.
     pack.put_text("sound/JBX_SND.vrx", "jbx synthetic sound bank\n");
-    pack.put_text("sound/JBX_Str.pdt", "jbx synthetic sound stream\n");
+    pack.put("sound/JBX_Str.pdt",
+             jbx::sound_tools::encode_pdt(jbx::sound_tools::pack_stream_file()));
     pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");
     // Every data archive the game boots with, empty until content is made for it.
     for (auto& [path, bytes] : jbx::archive::archive_set_files({}))

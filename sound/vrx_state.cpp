@@ -1,0 +1,63 @@
+// The sound manager's shared state: the two locks (created once, never destroyed, so
+// the audio thread can never meet a torn-down lock at exit), the master volumes, the
+// stream channels and the voice table.
+#include "sound/vrx.h"
+
+#include "runtime/enhancements.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+host_mutex_t vrx_audio_lock;
+host_mutex_t vrx_bank_lock;
+uint8_t vrx_initialised;
+int32_t vrx_chan_max = 4;
+int32_t vrx_stream_master_vol = 127;
+int32_t vrx_se_master_vol = 127;
+uint8_t vrx_first_play_started;
+uint8_t vrx_output_muted;
+int32_t vrx_reap_pending;
+uint32_t vrx_live_voice_limit;
+int32_t vrx_handle_counter = 1;
+vrx_stream_chan vrx_stream_chans[VRX_STREAM_CHANS];
+vrx_voice vrx_voices[VRX_VOICES];
+
+void vrx_audio_lock_enter(void) {
+    host_mutex_lock(&vrx_audio_lock);
+}
+
+void vrx_audio_lock_leave(void) {
+    host_mutex_unlock(&vrx_audio_lock);
+}
+
+uint32_t vrx_voice_limit_setting(void) {
+    return jbx_enh_sfx_voices() == 32 ? 32u : 16u;
+}
+
+uint32_t vrx_live_voice_limit_latch(void) {
+    if (vrx_live_voice_limit == 0)
+        vrx_live_voice_limit = vrx_voice_limit_setting();
+    return vrx_live_voice_limit;
+}
+
+void vrx_free_list_add(vrx_free_list* list, void* p) {
+    if (!p)
+        return;
+    if (list->count < VRX_FREE_LIST_MAX)
+        list->ptr[list->count++] = p;
+}
+
+void vrx_free_list_release(vrx_free_list* list) {
+    for (int32_t i = 0; i < list->count; ++i)
+        free(list->ptr[i]);
+    list->count = 0;
+}
+
+float vrx_fade_step(int32_t speed) {
+    uint64_t divisor = static_cast<uint64_t>(speed) * 32u;
+    if (speed >= 0x8000000 || divisor > 4294967295u)
+        divisor = 4294967295u;
+    return 1.0f / static_cast<float>(divisor);
+}
+}
