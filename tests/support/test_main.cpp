@@ -2,6 +2,7 @@
 #include "runtime/host.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -9,6 +10,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "[FATAL] test binary image is not below 4GB\n");
         return 1;
     }
+    // SDL left to choose would try ALSA, which fails without a sound card: tests get a
+    // driver that does not exist (no audio thread) unless they name one themselves, and
+    // the programs they start inherit it.
+    setenv("SDL_AUDIODRIVER", "jbx-no-audio", 0);
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     return RUN_ALL_TESTS();
