@@ -15,6 +15,7 @@ packages=(
   libvulkan1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl1
   xvfb x11-apps imagemagick
   wit
+  sox
 )
 
 missing=()

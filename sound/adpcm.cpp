@@ -3,6 +3,7 @@
 // the mixer.
 #include "sound/vrx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,21 +12,20 @@ extern "C" void vrx_adpcm_decode(const uint8_t* frames, uint32_t frame_count, co
     int64_t h1 = history[0], h2 = history[1];
     for (uint32_t f = 0; f < frame_count; ++f) {
         const uint8_t* fr = frames + 8u * f;
-        const int scale = fr[0] & 0x0F;
+        // n << (scale + 11) written as a product keeps negative values well defined.
+        const int64_t unit = int64_t{2048} << (fr[0] & 0x0F);
         const int pair = (fr[0] >> 4) & 7;
         const int64_t c1 = coefs[2 * pair], c2 = coefs[2 * pair + 1];
-        for (int k = 0; k < 14; ++k) {
-            const uint8_t byte = fr[1 + k / 2];
-            int64_t n = (k & 1) ? (byte & 0x0F) : (byte >> 4);
-            if (n >= 8)
-                n -= 16;
-            // Multiplications keep the shifts of negative values well defined.
-            const int64_t sum = n * (int64_t{1} << scale) * 2048 + c1 * h1 + c2 * h2;
-            int64_t s = (sum + 1024) >> 11; // arithmetic: rounds toward minus infinity
-            s = s > 32767 ? 32767 : s < -32768 ? -32768 : s;
-            *out++ = static_cast<int16_t>(s);
-            h2 = h1;
-            h1 = s;
+        for (int b = 1; b < 8; ++b) {
+            const int nibbles[2] = {fr[b] >> 4, fr[b] & 0x0F};
+            for (int n : nibbles) {
+                const int64_t sum = static_cast<int64_t>((n ^ 8) - 8) * unit + c1 * h1 + c2 * h2;
+                int64_t s = (sum + 1024) >> 11; // arithmetic: rounds toward minus infinity
+                s = std::min<int64_t>(32767, std::max<int64_t>(-32768, s));
+                *out++ = static_cast<int16_t>(s);
+                h2 = h1;
+                h1 = s;
+            }
         }
     }
     history[0] = static_cast<int16_t>(h1);

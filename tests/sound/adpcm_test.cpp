@@ -113,8 +113,8 @@ TEST_F(PdtSpan, RefusesBadSpansAndIndexes) {
     EXPECT_EQ(vrx_pdt_decode_span(0, 2, 1, out.data()), VRX_ERR_MALFORMED);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[AUDIO] vrx_bridge: invalid ADPCM sample span (offset=" +
-                       std::to_string(vrx_pdt_size - 8) + " frames=2 file=" +
-                       std::to_string(vrx_pdt_size) + ")\n"),
+                       std::to_string(vrx_pdt_size - 8) +
+                       " frames=2 file=" + std::to_string(vrx_pdt_size) + ")\n"),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("[AUDIO] vrx_bridge: adpcmParamIdx -32768 out of range (have 2 "

@@ -35,8 +35,7 @@ bool has(const std::string& text, const std::string& part) {
 
 // A channel's peak amplitude as sox measures it.
 std::string sox_stat(const std::string& wav, int channel, const char* what) {
-    const std::string cmd =
-        "sox '" + wav + "' -n remix " + std::to_string(channel) + " stat 2>&1";
+    const std::string cmd = "sox '" + wav + "' -n remix " + std::to_string(channel) + " stat 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return "";
@@ -79,15 +78,17 @@ TEST(SoundProgram, CaptureHoldsTheStereoStreamAsMixed) {
     const std::string wav = make_temp_dir("snd_wav") + "/capture.wav";
     // Paced to real time so the run lasts two seconds while the disk driver renders far
     // faster: the 30-second capture completes well inside it.
-    process_result r = run_jbx("snd_wav_run", {"120"},
-                               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-                                "SDL_DISKAUDIODELAY=0", "JBX_TICK_HZ=60",
-                                "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_STREAMS=4"});
+    process_result r =
+        run_jbx("snd_wav_run", {"120"},
+                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0",
+                 "JBX_TICK_HZ=60", "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_STREAMS=4"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     // 64/127 of 1024 and -2048, truncated: 516 and -1032.
     EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_WAV_DUMP: wrote 30 seconds (960000 frames @ "
-                           "32000Hz) to \"" + wav + "\" -- peak=1032 (3.1% FS) rms=815.9 (2.5% "
-                           "FS)\n"))
+                           "32000Hz) to \"" +
+                               wav +
+                               "\" -- peak=1032 (3.1% FS) rms=815.9 (2.5% "
+                               "FS)\n"))
         << r.out;
     EXPECT_EQ(sox_stat(wav, 1, "Maximum amplitude"), "0.015747");
     EXPECT_EQ(sox_stat(wav, 1, "Minimum amplitude"), "0.015747");

@@ -16,7 +16,8 @@ std::string read_all(const std::string& path) {
 
 uint32_t le32(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+           static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 bool has(const std::string& text, const std::string& part) {
@@ -46,9 +47,11 @@ TEST_F(WavTest, ThirtySecondsOfALoopingSquare) {
         vrx_mix(buf.data(), 1024);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(has(out, "[AUDIO] JBX_AUDIO_WAV_DUMP active -- capturing the first 30 seconds of "
-                         "rendered audio to \"" + path + "\"\n"));
+                         "rendered audio to \"" +
+                             path + "\"\n"));
     EXPECT_TRUE(has(out, "[AUDIO] JBX_AUDIO_WAV_DUMP: wrote 30 seconds (960000 frames @ 32000Hz) "
-                         "to \"" + path + "\" -- peak=1024 (3.1% FS) rms=1024.0 (3.1% FS)\n"))
+                         "to \"" +
+                             path + "\" -- peak=1024 (3.1% FS) rms=1024.0 (3.1% FS)\n"))
         << out;
     const std::string wav = read_all(path);
     ASSERT_EQ(wav.size(), 3840044u);
