@@ -2,7 +2,9 @@
 // replacement on a given channel and the reaper's part.
 #include "sound/sound.h"
 #include "tests/sound/sound_fixture.h"
+#include "tools/sound/sound_content.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,4 +179,64 @@ TEST_F(StreamTest, FirstPlayOpensTheCaptureWindowOnce) {
     EXPECT_EQ(out.find(line), out.rfind(line));
     EXPECT_NE(out.find(line), std::string::npos);
     EXPECT_EQ(vrx_first_play_started, 1);
+}
+
+class StreamSelfTest : public SoundTest {
+  protected:
+    void TearDown() override {
+        unsetenv("JBX_AUDIO_SELFTEST_FADE");
+        unsetenv("JBX_AUDIO_SELFTEST_STREAMS");
+        SoundTest::TearDown();
+    }
+};
+
+TEST_F(StreamSelfTest, FadeLeverPlaysThenFades) {
+    struct {
+        const char* value;
+        float step;
+        int32_t speed;
+    } cases[] = {{"3", -1.0f / 32000.0f, 1000}, {"3,40", -1.0f / 1280.0f, 40}};
+    for (auto c : cases) {
+        setenv("JBX_AUDIO_SELFTEST_FADE", c.value, 1);
+        testing::internal::CaptureStdout();
+        start_on_pack();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(has(out, "[AUDIO] JBX_AUDIO_SELFTEST_FADE=\"" + std::string(c.value) +
+                                 "\" -- test-only: play streamId=3 then immediately arm "
+                                 "vrxStreamStop(chan, " +
+                                 std::to_string(c.speed) + ") (a real, uncancelled fade)\n"))
+            << out;
+        EXPECT_EQ(vrx_stream_chans[0].stream_id, 3);
+        EXPECT_EQ(vrx_stream_chans[0].fade_mode, 2);
+        EXPECT_EQ(vrx_stream_chans[0].fade_step, c.step);
+    }
+}
+
+TEST_F(StreamSelfTest, StreamsLeverPlaysEachItem) {
+    setenv("JBX_AUDIO_SELFTEST_STREAMS", "2,,4,x,6", 1);
+    testing::internal::CaptureStdout();
+    start_on_pack();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(has(out, "[AUDIO] vrxStreamPlay(streamId=0, streamParam=NULL)\n")); // "x"
+    EXPECT_EQ(vrx_stream_chans[0].stream_id, 2);
+    EXPECT_EQ(vrx_stream_chans[1].stream_id, 4);
+    EXPECT_EQ(vrx_stream_chans[2].stream_id, 6);
+    EXPECT_EQ(vrx_stream_chans[3].active, 0);
+}
+
+TEST_F(SoundTest, RateZeroPlaysAtThirtyTwoThousand) {
+    jbx::sound_tools::PdtFile f;
+    f.coefs = {jbx::sound_tools::pack_plain_coefs()};
+    f.streams.resize(1);
+    jbx::sound_tools::PdtStream s;
+    s.rate = 0;
+    s.length = 64;
+    s.left = jbx::sound_tools::adpcm_constant_frames(0x0A, 1, 4);
+    f.streams[0] = s;
+    use_sound_files("rate0", jbx::sound_tools::encode_pdt(f));
+    start_sound();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(vrxStreamPlay(0, nullptr), 0);
+    EXPECT_TRUE(has(testing::internal::GetCapturedStdout(), " mono frq=0Hz authoredVol=127 "));
+    EXPECT_EQ(vrx_stream_chans[0].step, 0x10000u);
 }
