@@ -112,10 +112,22 @@ TEST(Sdl3Audio, DiskDeviceRunsTheCallbackAndPausesBetweenCalls) {
 
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_GE(bytes.size(), 8u * 4096u);
-    EXPECT_EQ(bytes.size() % 4096, 0u); // whole 1024-frame callbacks
+    EXPECT_EQ(bytes.size() % 4096, 0u); // whole 1024-frame buffers
+    // SDL2 writes silence while the device is paused (before the resume and after the
+    // pause); every other buffer is the callback's, at half gain.
     const int16_t* v = reinterpret_cast<const int16_t*>(bytes.data());
-    for (size_t i = 0; i < bytes.size() / 2; ++i)
-        ASSERT_EQ(v[i], 600) << i;
+    size_t heard = 0;
+    for (size_t b = 0; b < bytes.size() / 4096; ++b) {
+        const int16_t* buf = v + 2048 * b;
+        if (buf[0] == 0) {
+            for (int i = 0; i < 2048; ++i)
+                ASSERT_EQ(buf[i], 0) << b << " " << i;
+            continue;
+        }
+        ++heard;
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_EQ(buf[i], 600) << b << " " << i;
+    }
+    EXPECT_GE(heard, 8u);
     EXPECT_FALSE(SDL_OpenAudioDeviceStream(42, &kSpec, device_callback, &f));
 }
