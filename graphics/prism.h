@@ -93,6 +93,10 @@ const prism_event* prism_update(void);
 // False when nothing can be drawn now; the frame is then skipped.
 bool prism_begin_frame(void);
 void prism_end_frame(void);
+// The start-up record prism_initialize received (all zero before it runs).
+const prism_init_config* prism_current_config(void);
+// The running game's ID as the layer keeps it; nothing sets it, so it reads as zeros.
+extern char prism_game_id[4];
 // Post-AA mode: 0 off, 1 FXAA; anything else stores 0. Returns the stored value.
 uint32_t prism_set_fxaa(uint32_t mode);
 }

@@ -85,6 +85,12 @@ extern "C" void prism_standin_counts(int* begun, int* ended, int* shutdowns) {
         *shutdowns = g_shutdowns;
 }
 
+char prism_game_id[4];
+
+extern "C" const prism_init_config* prism_current_config(void) {
+    return &g_config;
+}
+
 extern "C" const prism_init_config* prism_standin_config(void) {
     return &g_config;
 }

@@ -98,7 +98,7 @@ TEST(CardWiring, CreatesFoldersAndProbesSlotA) {
         },
         testing::ExitedWithCode(0),
         "\\[CARD\\] slot A wired to prism GCI-folder backend at saves/USA/Card A\n"
-        "\\[CARD\\] self-probe slot A: result=0 memSize=16 sectorSize=8192\n$");
+        "\\[CARD\\] self-probe slot A: result=0 memSize=128 sectorSize=8192\n$");
     EXPECT_TRUE(file_exists(dir + "/saves/USA/Card A"));
 }
 
