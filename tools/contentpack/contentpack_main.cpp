@@ -5,6 +5,8 @@
 //   jbx_contentpack --disc <image> [--format iso|gcm|ciso|gcz] [--payload <bytes>]
 //   jbx_contentpack --fst-seeds <folder>
 //   jbx_contentpack --disc-seeds <folder>
+//   jbx_contentpack --card-seeds <folder>   (gci/ and image/ below it)
+#include "tools/contentpack/card_fixture.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/disc_image.h"
 
@@ -24,8 +26,9 @@ int report(const std::string& error) {
     return 1;
 }
 
-int write_seeds(const std::string& dir) {
-    for (auto& [name, bytes] : fst_seed_tables()) {
+int write_seeds(const std::string& dir,
+                const std::vector<std::pair<std::string, std::vector<uint8_t>>>& seeds) {
+    for (auto& [name, bytes] : seeds) {
         std::string error;
         if (!write_bytes(dir + "/" + name, bytes, &error))
             return report(error);
@@ -95,7 +98,12 @@ int write_disc(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--fst-seeds") == 0)
-        return write_seeds(argv[2]);
+        return write_seeds(argv[2], fst_seed_tables());
+    if (argc == 3 && strcmp(argv[1], "--card-seeds") == 0) {
+        std::string dir = argv[2];
+        return write_seeds(dir + "/image", card_image_seed_files()) ||
+               write_seeds(dir + "/gci", gci_seed_files());
+    }
     if (argc == 3 && strcmp(argv[1], "--disc-seeds") == 0) {
         std::string error;
         return write_disc_seeds(argv[2], &error) ? 0 : report(error);
@@ -106,6 +114,6 @@ int main(int argc, char** argv) {
         return write_pack(argv[1]);
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz] [--payload <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder>\n");
     return 2;
 }
