@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace prism::card {
@@ -57,6 +58,14 @@ class ICard {
     virtual std::string path() const = 0;
     virtual int32_t check() = 0;
     virtual CardProbeResult probe(const std::string& path) = 0;
+};
+
+// The game and maker codes a back end holds (4 and 2 characters; empty: none).
+struct CardCodes {
+    char game[5] = {};
+    char maker[3] = {};
+    const char* game_code() const { return strlen(game) == 4 ? game : nullptr; }
+    const char* maker_code() const { return strlen(maker) == 2 ? maker : nullptr; }
 };
 
 // One change of a host file: length bytes at offset.

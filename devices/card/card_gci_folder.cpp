@@ -39,16 +39,10 @@ void CardGciFolder::set_game_info(const char* game_code, const char* maker_code)
 }
 
 void CardGciFolder::set_game_code(const char* code) {
-    take_exact(m_game_code, 4, code);
+    take_exact(m_codes.game, 4, code);
 }
 void CardGciFolder::set_maker_code(const char* code) {
-    take_exact(m_maker_code, 2, code);
-}
-const char* CardGciFolder::game_code() const {
-    return strlen(m_game_code) == 4 ? m_game_code : nullptr;
-}
-const char* CardGciFolder::maker_code() const {
-    return strlen(m_maker_code) == 2 ? m_maker_code : nullptr;
+    take_exact(m_codes.maker, 2, code);
 }
 
 GciFileRecord* CardGciFolder::record_at(int64_t index) {
@@ -94,7 +88,7 @@ int32_t CardGciFolder::open_file_by_index(uint32_t index, CardFileHandle* handle
 int32_t CardGciFolder::create_file(const char* name, uint32_t size, CardFileHandle* handle) {
     if (!name || unsafe_path_part(name))
         return CARD_RESULT_FATAL_ERROR;
-    std::string gci_name = std::string(m_maker_code) + "-" + m_game_code + "-" + name + ".gci";
+    std::string gci_name = std::string(m_codes.maker) + "-" + m_codes.game + "-" + name + ".gci";
     std::string path = join_path(m_folder, gci_name);
     // A file of that name is somebody's save, loaded or not: never emptied by a create.
     if (path_kind(path) != PathKind::missing)
@@ -109,8 +103,8 @@ int32_t CardGciFolder::create_file(const char* name, uint32_t size, CardFileHand
     std::vector<uint8_t> buffer(kEntrySize + static_cast<size_t>(blocks) * kBlockSize, 0);
     CardDirEntry entry;
     card_entry_init(entry, name);
-    memcpy(entry.game_code, m_game_code, 4);
-    memcpy(entry.maker_code, m_maker_code, 2);
+    memcpy(entry.game_code, m_codes.game, 4);
+    memcpy(entry.maker_code, m_codes.maker, 2);
     entry.time = card_time_now();
     entry.block_count = static_cast<uint16_t>(blocks);
     entry.first_block = card_bat_alloc_chain(m_bat, blocks, 2048);

@@ -38,9 +38,9 @@ class CardGciFolder final : public ICard {
     int32_t set_status(CardFileHandle* handle, const CardStat* status) override;
     int32_t set_status_by_index(uint32_t index, const CardStat* status) override;
     void set_game_code(const char* code) override;
-    const char* game_code() const override;
+    const char* game_code() const override { return m_codes.game_code(); }
     void set_maker_code(const char* code) override;
-    const char* maker_code() const override;
+    const char* maker_code() const override { return m_codes.maker_code(); }
     void serial_number(uint64_t* serial) override { *serial = 0; }
     void header_checksums(uint16_t* sum, uint16_t* inverse) override { *sum = *inverse = 0; }
     void free_space(int32_t* free_bytes, int32_t* free_files) override;
@@ -67,8 +67,7 @@ class CardGciFolder final : public ICard {
     std::string m_folder;
     CardBlockMap m_bat;
     uint16_t m_encoding = 0;
-    char m_game_code[5] = {};
-    char m_maker_code[3] = {};
+    CardCodes m_codes;
     bool m_commit_ok = true;
 };
 

@@ -46,22 +46,16 @@ CardRawFile::~CardRawFile() {
 void CardRawFile::set_game_info(const char* game_code, const char* maker_code) {
     m_header.fill(0xFF);
     if (game_code && strlen(game_code) == 4)
-        memcpy(m_game_code, game_code, 5);
+        memcpy(m_codes.game, game_code, 5);
     if (maker_code && strlen(maker_code) == 2)
-        memcpy(m_maker_code, maker_code, 3);
+        memcpy(m_codes.maker, maker_code, 3);
 }
 
 void CardRawFile::set_game_code(const char* code) {
-    take_code(m_game_code, 4, code);
+    take_code(m_codes.game, 4, code);
 }
 void CardRawFile::set_maker_code(const char* code) {
-    take_code(m_maker_code, 2, code);
-}
-const char* CardRawFile::game_code() const {
-    return strlen(m_game_code) == 4 ? m_game_code : nullptr;
-}
-const char* CardRawFile::maker_code() const {
-    return strlen(m_maker_code) == 2 ? m_maker_code : nullptr;
+    take_code(m_codes.maker, 2, code);
 }
 
 bool CardRawFile::open(const std::string& path) {

@@ -34,9 +34,9 @@ class CardRawFile final : public ICard {
     int32_t set_status(CardFileHandle* handle, const CardStat* status) override;
     int32_t set_status_by_index(uint32_t index, const CardStat* status) override;
     void set_game_code(const char* code) override;
-    const char* game_code() const override;
+    const char* game_code() const override { return m_codes.game_code(); }
     void set_maker_code(const char* code) override;
-    const char* maker_code() const override;
+    const char* maker_code() const override { return m_codes.maker_code(); }
     void serial_number(uint64_t* serial) override;
     void header_checksums(uint16_t* sum, uint16_t* inverse) override;
     void free_space(int32_t* free_bytes, int32_t* free_files) override;
@@ -69,8 +69,7 @@ class CardRawFile final : public ICard {
     uint8_t m_current_dir = 1;
     uint8_t m_current_bat = 1;
     uint16_t m_block_count = 0;
-    char m_game_code[5] = {};
-    char m_maker_code[3] = {};
+    CardCodes m_codes;
     bool m_pending = false;
     bool m_decoded = false;
     int32_t m_broken = 0; // -6 once a decoding found the image unusable

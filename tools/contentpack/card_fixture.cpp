@@ -62,7 +62,7 @@ std::vector<uint8_t> gci_fixture(const CardFixtureFile& f, uint16_t first_block)
     std::vector<uint8_t> out = card_fixture_entry(f, first_block);
     size_t data_size = static_cast<size_t>(f.block_count()) * kCardBlock;
     out.resize(64 + data_size, 0);
-    memcpy(&out[64], f.data.data(), std::min(f.data.size(), data_size));
+    std::copy_n(f.data.begin(), std::min(f.data.size(), data_size), out.begin() + 64);
     return out;
 }
 
@@ -83,7 +83,7 @@ std::vector<uint8_t> raw_image_fixture(uint32_t mbit, const std::vector<CardFixt
         std::copy(entry.begin(), entry.end(), dir.begin() + static_cast<long>(i * 64));
         size_t data_size = static_cast<size_t>(count) * kCardBlock;
         std::vector<uint8_t> data(data_size, 0);
-        memcpy(data.data(), files[i].data.data(), std::min(files[i].data.size(), data_size));
+        std::copy_n(files[i].data.begin(), std::min(files[i].data.size(), data_size), data.begin());
         for (uint32_t k = 0; k < count; ++k) {
             uint32_t block = next + k;
             put16(map, 10 + 2 * (block - 5), k + 1 == count ? 0xFFFF : block + 1);
