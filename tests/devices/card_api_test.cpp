@@ -1,6 +1,8 @@
 // The CARD interface. Its slots are set up once per process, so every test runs its
 // body in a child of its own.
 #include "devices/card.h"
+#include "devices/card/card_paths.h"
+#include "graphics/prism.h"
 
 #include "tests/devices/card_reader.h"
 #include "tests/devices/card_test_support.h"
@@ -44,6 +46,23 @@ void on_done(int32_t slot, int32_t result) {
     s_callback_result = result;
 }
 } // namespace
+
+TEST(CardApi, RegionComesFromTheGameId) {
+    struct Case {
+        char id;
+        const char* region;
+    };
+    for (Case c : {Case{'P', "EUR"}, Case{'J', "JAP"}, Case{'E', "USA"}, Case{0, "USA"}}) {
+        prism_game_id[3] = c.id;
+        EXPECT_STREQ(prism::card::card_region_name(), c.region);
+        EXPECT_EQ(prism::card::card_default_path("s", 1, CARD_KIND_GCI_FOLDER),
+                  std::string("s/") + c.region + "/Card B");
+        EXPECT_EQ(prism::card::card_default_path("s/", 0, CARD_KIND_RAW_IMAGE),
+                  std::string("s/MemoryCardA.") + c.region + ".raw");
+    }
+    prism_game_id[3] = 0;
+    EXPECT_EQ(prism::card::card_default_path("", 0, CARD_KIND_GCI_FOLDER), "");
+}
 
 TEST(CardApi, BadSlotsAndTheAttachCall) {
     std::string saves = card_test_dir("api_slots");

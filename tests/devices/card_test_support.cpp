@@ -2,6 +2,7 @@
 
 #include "graphics/log.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,12 @@
 
 namespace {
 std::vector<LoggedLine> s_lines;
+std::vector<std::string> s_dirs;
+void remove_test_dirs() {
+    std::error_code ec;
+    for (const std::string& dir : s_dirs)
+        std::filesystem::remove_all(dir, ec);
+}
 
 void on_log(uint32_t level, const char* module, const char* message, size_t length) {
     s_lines.push_back({level, module ? module : "", std::string(message, length)});
@@ -41,8 +48,12 @@ bool card_logged_part(uint32_t level, const std::string& text) {
     return false;
 }
 
+// Card images are 16 MiB each: the folders go when the test process ends.
 std::string card_test_dir(const std::string& name) {
     std::string dir = std::string(JBX_BINARY_DIR) + "/testwork/card/" + name;
+    if (s_dirs.empty())
+        atexit(remove_test_dirs);
+    s_dirs.push_back(dir);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);
