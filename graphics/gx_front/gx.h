@@ -52,6 +52,48 @@ struct GXFogAdjTable {
 };
 typedef void (*GXDrawDoneCallback)(void);
 
+struct GXColorS10 {
+    int16_t r, g, b, a;
+};
+
+// Records the game allocates and fills through the calls below; the layout is the
+// console's, field by field.
+struct GXTexObj {
+    uint32_t mode0;
+    uint32_t mode1;
+    uint32_t image0;
+    uint32_t image3;
+    uint64_t user_data;
+    uint64_t data;
+    uint32_t width;
+    uint32_t height;
+    uint32_t format;
+    uint32_t tlut_name;
+    uint32_t param_hash;
+    uint32_t content_hash;
+    uint8_t flags; // bit 0 mipmapped, bit 1 not colour-indexed
+};
+static_assert(sizeof(GXTexObj) == 64, "the console's texture object");
+
+struct GXTlutObj {
+    uint32_t tlut0;
+    uint32_t load0;
+    uint16_t entries;
+    uint64_t data;
+    uint32_t format;
+    uint32_t param_hash;
+    uint32_t content_hash;
+};
+
+struct GXLightObj {
+    uint8_t color[4];
+    float cos_atten[3];
+    float dist_atten[3];
+    float pos[3];
+    float dir[3];
+};
+static_assert(sizeof(GXLightObj) == 52, "the console's light object");
+
 // Initialisation and synchronisation.
 GXFifoObj* GXInit(void* base, uint32_t size);
 void GXDrawDone(void);
@@ -142,11 +184,70 @@ void GXSetPointSize(uint8_t size, uint32_t tex_offset);
 void GXGetLineWidth(uint8_t* width, uint32_t* tex_offset);
 void GXGetPointSize(uint8_t* size, uint32_t* tex_offset);
 
-// Texture objects.
+// Texture and palette objects.
+void GXInitTexObj(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
+                  uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap);
+void GXInitTexObjCI(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
+                    uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap,
+                    uint32_t tlut_name);
+void GXInitTexObjLOD(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter, float min_lod,
+                     float max_lod, float lod_bias, uint8_t bias_clamp, uint8_t edge_lod,
+                     uint32_t max_aniso);
+void GXInitTexObjData(GXTexObj* obj, const void* data);
+void GXInitTexObjWrapMode(GXTexObj* obj, uint32_t wrap_s, uint32_t wrap_t);
+void GXInitTexObjTlut(GXTexObj* obj, uint32_t tlut_name);
+void GXInitTexObjFilter(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter);
+void GXInitTexObjMinLOD(GXTexObj* obj, float min_lod);
+void GXInitTexObjMaxLOD(GXTexObj* obj, float max_lod);
+void GXInitTexObjLODBias(GXTexObj* obj, float lod_bias);
+void GXInitTexObjBiasClamp(GXTexObj* obj, uint8_t bias_clamp);
+void GXInitTexObjEdgeLOD(GXTexObj* obj, uint8_t edge_lod);
+void GXInitTexObjMaxAniso(GXTexObj* obj, uint32_t max_aniso);
+void GXInitTexObjUserData(GXTexObj* obj, void* user_data);
+void* GXGetTexObjUserData(const GXTexObj* obj);
+void* GXGetTexObjData(const GXTexObj* obj);
+uint16_t GXGetTexObjWidth(const GXTexObj* obj);
+uint16_t GXGetTexObjHeight(const GXTexObj* obj);
+uint32_t GXGetTexObjFmt(const GXTexObj* obj);
+uint32_t GXGetTexObjWrapS(const GXTexObj* obj);
+uint32_t GXGetTexObjWrapT(const GXTexObj* obj);
+uint8_t GXGetTexObjMipMap(const GXTexObj* obj);
+uint32_t GXGetTexObjTlut(const GXTexObj* obj);
+void GXLoadTexObj(GXTexObj* obj, uint32_t map);
+uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap,
+                            uint8_t max_lod);
+void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entries);
+void GXInitTlutObjData(GXTlutObj* obj, const void* data);
+void GXLoadTlut(GXTlutObj* obj, uint32_t slot);
+void GXDestroyTexObjCache(GXTexObj* obj);
+void GXDestroyTlutCache(GXTlutObj* obj);
+void GXInvalidateTexData(const void* data);
 void GXInvalidateTexAll(void);
+void GXSetTexCoordScaleManually(uint32_t coord, uint8_t enable, uint16_t scale_s,
+                                uint16_t scale_t);
+void GXSetTexCoordCylWrap(uint32_t coord, uint8_t s, uint8_t t);
+void GXSetTexCoordBias(uint32_t coord, uint8_t s, uint8_t t);
 void GXEnableTexOffsets(uint32_t coord, uint8_t line, uint8_t point);
 
 // Lights and colour channels.
+void GXInitLightAttn(GXLightObj* obj, float a0, float a1, float a2, float k0, float k1, float k2);
+void GXInitLightAttnA(GXLightObj* obj, float a0, float a1, float a2);
+void GXInitLightAttnK(GXLightObj* obj, float k0, float k1, float k2);
+void GXInitLightPos(GXLightObj* obj, float x, float y, float z);
+void GXInitLightColor(GXLightObj* obj, GXColor color);
+void GXInitLightDir(GXLightObj* obj, float nx, float ny, float nz);
+void GXInitLightSpot(GXLightObj* obj, float cutoff, uint32_t spot_fn);
+void GXInitLightDistAttn(GXLightObj* obj, float ref_distance, float ref_brightness,
+                         uint32_t dist_fn);
+void GXInitSpecularDir(GXLightObj* obj, float nx, float ny, float nz);
+void GXInitSpecularDirHA(GXLightObj* obj, float nx, float ny, float nz, float hx, float hy,
+                         float hz);
+void GXGetLightAttnA(const GXLightObj* obj, float* a0, float* a1, float* a2);
+void GXGetLightAttnK(const GXLightObj* obj, float* k0, float* k1, float* k2);
+void GXGetLightPos(const GXLightObj* obj, float* x, float* y, float* z);
+void GXGetLightDir(const GXLightObj* obj, float* nx, float* ny, float* nz);
+void GXGetLightColor(const GXLightObj* obj, GXColor* color);
+void GXLoadLightObjImm(const GXLightObj* obj, uint32_t light_mask);
 void GXSetNumChans(uint8_t count);
 void GXSetChanCtrl(uint32_t channel, uint8_t enable, uint32_t amb_src, uint32_t mat_src,
                    uint32_t light_mask, uint32_t diff_fn, uint32_t attn_fn);
@@ -162,6 +263,11 @@ void GXSetProjection(const Mtx44 m, uint32_t type);
 void GXSetViewport(float x, float y, float width, float height, float near_z, float far_z);
 void GXSetViewportJitter(float left, float top, float width, float height, float near_z,
                          float far_z, uint32_t field);
+void GXSetProjectionv(const float p[7]);
+void GXGetProjectionv(float p[7]);
+void GXGetViewportv(float viewport[6]);
+void GXProject(float x, float y, float z, const Mtx34 mtx, const float pm[7], const float vp[6],
+               float* sx, float* sy, float* sz);
 
 // TEV and indirect texturing.
 void GXSetNumTevStages(uint8_t count);
@@ -174,6 +280,8 @@ void GXSetTevColorOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale,
 void GXSetTevAlphaOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
                      uint32_t out_reg);
 void GXSetTevColor(uint32_t reg, GXColor color);
+void GXSetTevColorS10(uint32_t reg, GXColorS10 color);
+void GXSetTevKColor(uint32_t reg, GXColor color);
 void GXSetZTexture(uint32_t op, uint32_t format, uint32_t bias);
 void GXSetTevKColorSel(uint32_t stage, uint32_t sel);
 void GXSetTevKAlphaSel(uint32_t stage, uint32_t sel);
@@ -183,10 +291,24 @@ void GXSetTevSwapModeTable(uint32_t table, uint32_t red, uint32_t green, uint32_
 void GXSetTevDirect(uint32_t stage);
 void GXSetNumIndStages(uint8_t count);
 void GXSetIndTexCoordScale(uint32_t stage, uint32_t scale_s, uint32_t scale_t);
+void GXSetIndTexOrder(uint32_t stage, uint32_t coord, uint32_t map);
+void GXSetIndTexMtx(uint32_t matrix, const float mtx[2][3], int8_t scale_exp);
+void GXSetTevIndirect(uint32_t stage, uint32_t ind_stage, uint32_t format, uint32_t bias,
+                      uint32_t matrix, uint32_t wrap_s, uint32_t wrap_t, uint8_t add_prev,
+                      uint8_t utc_lod, uint32_t alpha_sel);
+void GXSetTevIndWarp(uint32_t stage, uint32_t ind_stage, uint8_t signed_offsets, uint8_t replace,
+                     uint32_t matrix);
+void GXSetTevIndRepeat(uint32_t stage);
+void GXSetTevIndBumpXYZ(uint32_t stage, uint32_t ind_stage, uint32_t matrix);
+void GXSetTevIndBumpST(uint32_t stage, uint32_t ind_stage, uint32_t matrix);
+void GXSetTevIndTile(uint32_t stage, uint32_t ind_stage, uint16_t tile_size_s,
+                     uint16_t tile_size_t, uint16_t tile_spacing_s, uint16_t tile_spacing_t,
+                     uint32_t format, uint32_t matrix, uint32_t bias, uint32_t alpha_sel);
 
 // Pixel engine and raster.
 void GXSetCoPlanar(uint8_t enable);
 void GXSetCullMode(uint32_t mode);
+void GXGetCullMode(uint32_t* mode);
 void GXSetClipMode(uint32_t mode);
 // Scissor rectangle in the 640x480 logical frame; 0, 0, 0, 0 lets no pixel through.
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
@@ -202,6 +324,7 @@ void GXSetBlendMode(uint32_t type, uint32_t src, uint32_t dst, uint32_t logic_op
 void GXSetPixelFmt(uint32_t pixel_format, uint32_t z_format);
 void GXSetFog(uint32_t type, float start_z, float end_z, float near_z, float far_z, GXColor color);
 void GXSetFogRangeAdj(uint8_t enable, uint16_t center, const GXFogAdjTable* table);
+void GXSetFogColor(GXColor color);
 void GXSetFieldMask(uint8_t odd, uint8_t even);
 void GXSetFieldMode(uint8_t field_mode, uint8_t half_aspect);
 
