@@ -18,6 +18,8 @@ u32 min_filter_code(u32 filter) {
 }
 
 u32 lod_bias_byte(f32 bias) {
+    if (!(bias == bias))
+        return 0;
     const f32 v = bias < -4.0f ? -128.0f : (bias < 3.99f ? bias : 3.99f) * 32.0f;
     return static_cast<u32>(integer_part(v)) & 0xFF;
 }
