@@ -185,8 +185,8 @@ void GXGetLineWidth(uint8_t* width, uint32_t* tex_offset);
 void GXGetPointSize(uint8_t* size, uint32_t* tex_offset);
 
 // Texture and palette objects.
-void GXInitTexObj(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
-                  uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap);
+void GXInitTexObj(GXTexObj* obj, const void* data, uint16_t width, uint16_t height, uint32_t format,
+                  uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap);
 void GXInitTexObjCI(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
                     uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap,
                     uint32_t tlut_name);
@@ -223,8 +223,7 @@ void GXDestroyTexObjCache(GXTexObj* obj);
 void GXDestroyTlutCache(GXTlutObj* obj);
 void GXInvalidateTexData(const void* data);
 void GXInvalidateTexAll(void);
-void GXSetTexCoordScaleManually(uint32_t coord, uint8_t enable, uint16_t scale_s,
-                                uint16_t scale_t);
+void GXSetTexCoordScaleManually(uint32_t coord, uint8_t enable, uint16_t scale_s, uint16_t scale_t);
 void GXSetTexCoordCylWrap(uint32_t coord, uint8_t s, uint8_t t);
 void GXSetTexCoordBias(uint32_t coord, uint8_t s, uint8_t t);
 void GXEnableTexOffsets(uint32_t coord, uint8_t line, uint8_t point);
@@ -301,9 +300,9 @@ void GXSetTevIndWarp(uint32_t stage, uint32_t ind_stage, uint8_t signed_offsets,
 void GXSetTevIndRepeat(uint32_t stage);
 void GXSetTevIndBumpXYZ(uint32_t stage, uint32_t ind_stage, uint32_t matrix);
 void GXSetTevIndBumpST(uint32_t stage, uint32_t ind_stage, uint32_t matrix);
-void GXSetTevIndTile(uint32_t stage, uint32_t ind_stage, uint16_t tile_size_s,
-                     uint16_t tile_size_t, uint16_t tile_spacing_s, uint16_t tile_spacing_t,
-                     uint32_t format, uint32_t matrix, uint32_t bias, uint32_t alpha_sel);
+void GXSetTevIndTile(uint32_t stage, uint32_t ind_stage, uint16_t tile_size_s, uint16_t tile_size_t,
+                     uint16_t tile_spacing_s, uint16_t tile_spacing_t, uint32_t format,
+                     uint32_t matrix, uint32_t bias, uint32_t alpha_sel);
 
 // Pixel engine and raster.
 void GXSetCoPlanar(uint8_t enable);

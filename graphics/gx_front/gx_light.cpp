@@ -21,9 +21,13 @@ void write_channel_colour(u16 first_register, uint32_t channel, GXColor color) {
     const u32 word = colour_word(color);
     switch (channel) {
     case 0:
-    case 2: write_xf(first_register, word); break;
+    case 2:
+        write_xf(first_register, word);
+        break;
     case 1:
-    case 3: write_xf(static_cast<u16>(first_register + 1), word); break;
+    case 3:
+        write_xf(static_cast<u16>(first_register + 1), word);
+        break;
     case 4:
     case 5: {
         const u16 address = static_cast<u16>(first_register + channel - 4);
@@ -31,13 +35,14 @@ void write_channel_colour(u16 first_register, uint32_t channel, GXColor color) {
         write_xf(address, word);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 } // namespace
 
-extern "C" void GXInitLightAttn(GXLightObj* obj, float a0, float a1, float a2, float k0,
-                                float k1, float k2) {
+extern "C" void GXInitLightAttn(GXLightObj* obj, float a0, float a1, float a2, float k0, float k1,
+                                float k2) {
     GXInitLightAttnA(obj, a0, a1, a2);
     GXInitLightAttnK(obj, k0, k1, k2);
 }
@@ -111,7 +116,8 @@ extern "C" void GXInitLightSpot(GXLightObj* obj, float cutoff, uint32_t spot_fn)
         a1 = 4.0f * cr / d;
         a2 = -2.0f / d;
         break;
-    default: break;
+    default:
+        break;
     }
     GXInitLightAttnA(obj, a0, a1, a2);
 }
@@ -123,13 +129,18 @@ extern "C" void GXInitLightDistAttn(GXLightObj* obj, float ref_distance, float r
         dist_fn = 0;
     f32 k1 = 0.0f, k2 = 0.0f;
     switch (dist_fn) {
-    case 1: k1 = (1.0f - rb) / (rb * rd); break;
+    case 1:
+        k1 = (1.0f - rb) / (rb * rd);
+        break;
     case 2:
         k1 = 0.5f * (1.0f - rb) / (rb * rd);
         k2 = 0.5f * (1.0f - rb) / (rb * rd * rd);
         break;
-    case 3: k2 = (1.0f - rb) / (rb * rd * rd); break;
-    default: break;
+    case 3:
+        k2 = (1.0f - rb) / (rb * rd * rd);
+        break;
+    default:
+        break;
     }
     GXInitLightAttnK(obj, 1.0f, k1, k2);
 }
@@ -218,9 +229,8 @@ extern "C" void GXSetNumChans(uint8_t count) {
     s.dirty |= DIRTY_GEN_MODE;
 }
 
-extern "C" void GXSetChanCtrl(uint32_t channel, uint8_t enable, uint32_t amb_src,
-                              uint32_t mat_src, uint32_t light_mask, uint32_t diff_fn,
-                              uint32_t attn_fn) {
+extern "C" void GXSetChanCtrl(uint32_t channel, uint8_t enable, uint32_t amb_src, uint32_t mat_src,
+                              uint32_t light_mask, uint32_t diff_fn, uint32_t attn_fn) {
     const u32 word = mat_src | u32{enable} << 1 | (light_mask & 0xF) << 2 | amb_src << 6 |
                      (attn_fn == 2 ? 0 : diff_fn << 7) | u32{attn_fn != 0} << 9 |
                      u32{attn_fn != 2} << 10 | (light_mask >> 4) << 11;

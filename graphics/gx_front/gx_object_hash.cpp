@@ -48,7 +48,8 @@ Tile tile_of(u32 format) {
     case 6:  // RGBA8
     case 22: // Z24X8
         return {2, 2, 64};
-    default: return {0, 0, 32};
+    default:
+        return {0, 0, 32};
     }
 }
 

@@ -16,8 +16,8 @@ constexpr int kFogNormaliseSteps = 300;
 
 extern "C" void GXSetAlphaCompare(uint32_t comp0, uint8_t ref0, uint32_t op, uint32_t comp1,
                                   uint8_t ref1) {
-    write_bp(0xF3, u32{ref0} | u32{ref1} << 8 | (comp0 & 7) << 16 | (comp1 & 7) << 19 |
-                       (op & 3) << 22);
+    write_bp(0xF3,
+             u32{ref0} | u32{ref1} << 8 | (comp0 & 7) << 16 | (comp1 & 7) << 19 | (op & 3) << 22);
     shadow_state.bp_sent = 1;
 }
 

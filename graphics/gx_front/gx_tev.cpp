@@ -10,8 +10,7 @@ bool stage_ok(const char* call, uint32_t stage) {
     return arg_in_range(call, "stage", stage, 15);
 }
 
-u32 with_op(u32 word, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
-            uint32_t out_reg) {
+u32 with_op(u32 word, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp, uint32_t out_reg) {
     word &= ~(0x7u << 16 | 0x3u << 20);
     word |= (op & 1) << 18;
     if (op > 1) {
@@ -92,7 +91,8 @@ extern "C" void GXSetTevOp(uint32_t stage, uint32_t mode) {
         GXSetTevColorIn(stage, 15, 15, 15, p);
         GXSetTevAlphaIn(stage, 7, 7, 7, q);
         break;
-    default: break;
+    default:
+        break;
     }
     GXSetTevColorOp(stage, 0, 0, 0, 1, 0);
     GXSetTevAlphaOp(stage, 0, 0, 0, 1, 0);
@@ -217,8 +217,8 @@ extern "C" void GXSetIndTexMtx(uint32_t matrix, const float mtx[2][3], int8_t sc
     }
 }
 
-extern "C" void GXSetTevIndirect(uint32_t stage, uint32_t ind_stage, uint32_t format,
-                                 uint32_t bias, uint32_t matrix, uint32_t wrap_s, uint32_t wrap_t,
+extern "C" void GXSetTevIndirect(uint32_t stage, uint32_t ind_stage, uint32_t format, uint32_t bias,
+                                 uint32_t matrix, uint32_t wrap_s, uint32_t wrap_t,
                                  uint8_t add_prev, uint8_t utc_lod, uint32_t alpha_sel) {
     if (!stage_ok("GXSetTevIndirect", stage))
         return;
@@ -268,12 +268,18 @@ extern "C" void GXSetTevIndTile(uint32_t stage, uint32_t ind_stage, uint16_t til
                                 uint32_t bias, uint32_t alpha_sel) {
     auto wrap = [](uint16_t size) -> u32 {
         switch (size) {
-        case 256: return 1;
-        case 128: return 2;
-        case 64: return 3;
-        case 32: return 4;
-        case 16: return 5;
-        default: return 6;
+        case 256:
+            return 1;
+        case 128:
+            return 2;
+        case 64:
+            return 3;
+        case 32:
+            return 4;
+        case 16:
+            return 5;
+        default:
+            return 6;
         }
     };
     const float mtx[2][3] = {{tile_spacing_s / 1024.0f, 0.0f, 0.0f},

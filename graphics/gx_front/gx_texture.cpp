@@ -67,14 +67,13 @@ extern "C" void GXInitTexObj(GXTexObj* obj, const void* data, uint16_t width, ui
         obj->flags = 3;
         const u32 larger = width > height ? width : height;
         const int level = larger ? 31 - __builtin_clz(larger) : -1;
-        obj->mode1 = (static_cast<u32>(integer_part(static_cast<f32>(level) * 16.0f)) & 0xFF)
-                     << 8;
+        obj->mode1 = (static_cast<u32>(integer_part(static_cast<f32>(level) * 16.0f)) & 0xFF) << 8;
     } else {
         obj->flags = 2;
         obj->mode1 = 0;
     }
-    obj->image0 = ((width - 1u) & 0x3FF) | (((height - 1u) << 10) & 0xFFC00) | format << 20 |
-                  0xFF000000u;
+    obj->image0 =
+        ((width - 1u) & 0x3FF) | (((height - 1u) << 10) & 0xFFC00) | format << 20 | 0xFF000000u;
     obj->image3 = 0;
     obj->user_data = 0;
     obj->tlut_name = 0;
@@ -126,8 +125,8 @@ extern "C" void GXInitTexObjTlut(GXTexObj* obj, uint32_t tlut_name) {
 
 extern "C" void GXInitTexObjFilter(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter) {
     if (obj)
-        obj->mode0 = set_field(obj->mode0, 4, 4,
-                               u32{mag_filter == 1} | min_filter_code(min_filter) << 1);
+        obj->mode0 =
+            set_field(obj->mode0, 4, 4, u32{mag_filter == 1} | min_filter_code(min_filter) << 1);
 }
 
 extern "C" void GXInitTexObjMinLOD(GXTexObj* obj, float min_lod) {
@@ -240,8 +239,7 @@ extern "C" uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t
     return total;
 }
 
-extern "C" void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format,
-                              uint16_t entries) {
+extern "C" void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entries) {
     if (!obj)
         return;
     *obj = GXTlutObj{};

@@ -63,8 +63,8 @@ extern "C" void GXGetProjectionv(float p[7]) {
         p[i + 1] = s.proj[i];
 }
 
-extern "C" void GXSetViewportJitter(float left, float top, float width, float height,
-                                    float near_z, float far_z, uint32_t field) {
+extern "C" void GXSetViewportJitter(float left, float top, float width, float height, float near_z,
+                                    float far_z, uint32_t field) {
     if (field == 0)
         top = top - 0.5f;
     ShadowState& s = shadow_state;

@@ -17,7 +17,11 @@ constexpr int kBatches = 60;
 constexpr int kVerticesPerBatch = 200;
 constexpr int kQuads = kBatches * kVerticesPerBatch / 4;
 
+uint8_t g_texels[64 * 64 * 4];
+
 void encode_frame() {
+    GXTexObj texture;
+    GXInitTexObj(&texture, g_texels, 64, 64, 6, 0, 0, 0);
     GXClearVtxDesc();
     GXSetVtxDesc(9, 1);
     GXSetVtxDesc(11, 1);
@@ -30,6 +34,7 @@ void encode_frame() {
         m[0][3] = static_cast<float>(batch);
         GXLoadPosMtxImm(m, 0);
         GXSetTevColorIn(0, 15, 8, static_cast<uint32_t>(batch & 7), 15);
+        GXLoadTexObj(&texture, 0);
         GXBegin(0x80, 0, kVerticesPerBatch);
         for (int v = 0; v < kVerticesPerBatch; ++v) {
             const float x = static_cast<float>(v);

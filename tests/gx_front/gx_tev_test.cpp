@@ -20,7 +20,8 @@ TEST_F(Tev, OpPresetsSetInputsAndAddWithClamp) {
     GXSetTevOp(2, 1);
     Stream want;
     const uint32_t colour = 0u << 12 | 8 << 8 | 9 << 4 | 15;
-    const uint32_t alpha = (7u << 13 | 7 << 10 | 7 << 7 | 0 << 4) | (shadow_state.tev_alpha_env[2] & 0xF);
+    const uint32_t alpha =
+        (7u << 13 | 7 << 10 | 7 << 7 | 0 << 4) | (shadow_state.tev_alpha_env[2] & 0xF);
     want.bp(0xC4, colour).bp(0xC5, alpha).bp(0xC4, colour | 1 << 19).bp(0xC5, alpha | 1 << 19);
     EXPECT_EQ(gxtest::hex(gxtest::fifo_bytes()), gxtest::hex(want.b));
     fifo::reset();
