@@ -20,6 +20,11 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A machine may carry its own Node.js with npm (not Debian's packages): the command is
+  # what the build needs, and Debian's npm would conflict with that Node.js.
+  if [ "$p" = npm ] && command -v npm >/dev/null 2>&1; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
