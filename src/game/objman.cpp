@@ -322,10 +322,17 @@ extern "C" void omObjManPass(KYPROCESS* man) {
     OMOBJMAN* outer = s_walk_man;
     int16_t outer_next = s_walk_next;
     s_walk_man = m;
-    // A pass visits each slot about once; deleting and re-adding objects behind the
-    // walk must not keep it going for ever.
-    int32_t budget = m->objMax;
-    for (int16_t i = m->head; i >= 0 && budget-- > 0;) {
+    // An object may delete itself and re-add behind the walk, and then runs again in the
+    // same pass; only objects that keep doing so for ever are stopped, far beyond that.
+    const int32_t budget = static_cast<int32_t>(m->objMax) * OM_PASS_VISITS_PER_SLOT;
+    int32_t visits = 0;
+    for (int16_t i = m->head; i >= 0;) {
+        if (visits++ == budget) {
+            sdk_report_printf("objman>pass stopped after %d visits: objects keep re-adding "
+                              "behind the walk\n",
+                              budget);
+            break;
+        }
         OMOBJECT* o = &m->objects[i];
         s_walk_next = o->next;
         if (o->stat & (OM_STAT_FREE | OM_STAT_DEAD)) {

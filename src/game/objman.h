@@ -65,6 +65,7 @@ enum : uint16_t {
 enum {
     OM_GROUP_MAX = 10,
     OM_OBJ_EXTRA = 5, // slots beyond the requested count
+    OM_PASS_VISITS_PER_SLOT = 64, // a pass longer than this many visits a slot never ends
     OM_CENSUS_SLOTS = 512,
 };
 

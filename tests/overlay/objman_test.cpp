@@ -39,6 +39,15 @@ void respawn(OMOBJECT* o) {
     again->work[3] = id;
 }
 
+// Deletes itself and comes back at priority 1000, behind every other object.
+void respawn_last(OMOBJECT* o) {
+    record(o);
+    int32_t id = o->work[3];
+    omDelObj(g_man, o);
+    OMOBJECT* again = omAddObj(g_man, 1000, 0, 0, -1, respawn_last);
+    again->work[3] = id;
+}
+
 class ObjManTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -106,18 +115,47 @@ TEST_F(ObjManTest, DeletingItselfAndTheNextContinuesAfterBoth) {
     EXPECT_EQ(man()->objNum, 1);
 }
 
-TEST_F(ObjManTest, DeleteAndReAddInsideAPassEnds) {
+TEST_F(ObjManTest, AnObjectReAddedBehindTheWalkRunsAgainInTheSamePass) {
+    // A full table: the first object leaves and comes back last, so the walk meets it
+    // again after the other fourteen.
+    add(1, 1, respawn_last);
+    for (int id = 2; id <= 15; ++id)
+        ASSERT_NE(add(static_cast<int16_t>(id), id), nullptr);
+    ASSERT_EQ(man()->objNum, man()->objMax);
+    testing::internal::CaptureStdout();
+    omObjManPass(g_man);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::vector<int> want = {1};
+    for (int id = 2; id <= 15; ++id)
+        want.push_back(id);
+    want.push_back(1);
+    EXPECT_EQ(g_ran, want);
+    EXPECT_EQ(out.find("pass stopped"), std::string::npos) << out;
+}
+
+TEST_F(ObjManTest, ObjectsThatReAddForEverAreStoppedAndReported) {
     add(1, 1, respawn);
     add(1, 2, respawn);
+    testing::internal::CaptureStdout();
     omObjManPass(g_man);
-    // Bounded by the slot count: each respawn lands behind the walk.
-    EXPECT_EQ(g_ran.size(), static_cast<size_t>(man()->objMax));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_ran.size(), static_cast<size_t>(man()->objMax * OM_PASS_VISITS_PER_SLOT));
+    EXPECT_NE(out.find("objman>pass stopped after 960 visits: objects keep re-adding behind "
+                       "the walk\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(man()->objNum, 2);
     for (int16_t i = 0; i < man()->objMax; ++i)
         if (man()->objects[i].stat == OM_STAT_FREE) {
             EXPECT_EQ(man()->objects[i].next, -1);
             EXPECT_EQ(man()->objects[i].prev, -1);
         }
+    // The next pass starts afresh.
+    g_ran.clear();
+    testing::internal::CaptureStdout();
+    omObjManPass(g_man);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_ran.size(), static_cast<size_t>(man()->objMax * OM_PASS_VISITS_PER_SLOT));
 }
 
 TEST_F(ObjManTest, StatBitsGateRunningButModelsStillFollow) {
