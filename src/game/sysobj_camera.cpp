@@ -34,9 +34,18 @@ extern "C" void omCameraViewPoint(const float rot[3], const float center[3], flo
     if (axis.x == 0.0f && axis.y == 0.0f && axis.z == 0.0f)
         axis.z = 1.0f;
     VECNormalize(&axis, &axis);
-    Mtx34 spin;
-    MTXRotAxisRad(spin, &axis, rz);
-    MTXMultVecSR(spin, &up0, up);
+    // The game's own axis-angle matrix; the library's rotation rounds differently.
+    const float x = axis.x, y = axis.y, z = axis.z;
+    const float k = cosf(rz), s = sinf(rz), t = 1.0f - k;
+    const float m[3][3] = {
+        {x * x + (1.0f - x * x) * k, x * y * t - z * s, x * z * t + y * s},
+        {x * y * t + z * s, y * y + (1.0f - y * y) * k, y * z * t - x * s},
+        {x * z * t - y * s, y * z * t + x * s, z * z + (1.0f - z * z) * k},
+    };
+    float v[3];
+    for (int r = 0; r < 3; ++r)
+        v[r] = m[r][0] * up0.x + m[r][1] * up0.y + m[r][2] * up0.z;
+    *up = {v[0], v[1], v[2]};
     VECNormalize(up, up);
 }
 

@@ -5,6 +5,7 @@
 #include "src/game/pad.h"
 #include "tests/overlay/test_modules.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -164,26 +165,42 @@ TEST(OrbitCamera, ZoomAlongZFromTheCentre) {
     EXPECT_EQ(g_scene.target.z, 0);
 }
 
-TEST(OrbitCamera, RotationsTurnTheEyeAndRollTheUpVector) {
+// Expected words worked out in single precision step by step from the camera's rules
+// (degrees to radians in double, each product and sum rounded to float).
+TEST(OrbitCamera, EyeAndUpVectorAreBitExact) {
     struct Case {
-        float rot[3];
-        Vec3 eye, up;
+        float rot[3], center[3], zoom;
+        uint32_t eye[3], up[3];
     } cases[] = {
-        {{0, 90, 0}, {10, 0, 0}, {0, 1, 0}},
-        {{90, 0, 0}, {0, -10, 0}, {0, 0, 1}},
-        {{0, 0, 90}, {0, 0, 10}, {-1, 0, 0}},
+        {{0, 0, 90}, {0, 0, 0}, 100, {0, 0, 0x42c80000}, {0xbf800000, 0xb33bbd2e, 0}},
+        {{30, 45, 20},
+         {1, 2, 3},
+         250,
+         {0x431a17d5, 0xc2f60000, 0x431c17d5},
+         {0x3db91cb4, 0x3f50550c, 0x3f12f6a9}},
+        {{-20, 135, -60},
+         {0, 50, 0},
+         800,
+         {0x4404e481, 0x43a1cedc, 0xc404e481},
+         {0xbf3bb935, 0x3ef08fb2, 0xbefb9f5a}},
+        {{10, 200, 5},
+         {-3, 0, 7},
+         120,
+         {0xc22dacf2, 0xc1a6b3c7, 0xc2d01997},
+         {0x3cba3d86, 0x3f7b26c4, 0xbe44fb11}},
     };
-    float center[3] = {1, 2, 3};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rot[0] << "," << c.rot[1] << "," << c.rot[2]);
         Vec3 eye, up, target;
-        omCameraViewPoint(c.rot, center, 10, &eye, &up, &target);
-        EXPECT_NEAR(eye.x, c.eye.x + 1, 1e-4);
-        EXPECT_NEAR(eye.y, c.eye.y + 2, 1e-4);
-        EXPECT_NEAR(eye.z, c.eye.z + 3, 1e-4);
-        EXPECT_NEAR(up.x, c.up.x, 1e-5);
-        EXPECT_NEAR(up.y, c.up.y, 1e-5);
-        EXPECT_NEAR(up.z, c.up.z, 1e-5);
-        EXPECT_EQ(target.y, 2);
+        omCameraViewPoint(c.rot, c.center, c.zoom, &eye, &up, &target);
+        const float got_eye[3] = {eye.x, eye.y, eye.z}, got_up[3] = {up.x, up.y, up.z};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(got_eye[i]), c.eye[i]) << "eye " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(got_up[i]), c.up[i]) << "up " << i;
+        }
+        EXPECT_EQ(target.x, c.center[0]);
+        EXPECT_EQ(target.y, c.center[1]);
+        EXPECT_EQ(target.z, c.center[2]);
     }
 }
 
