@@ -3,4 +3,6 @@
 
 extern "C" {
 void KyMCInit(void);
+// The microphone's per-retrace step, run by the pad read callback.
+void KyMCAlarmSet(void);
 }

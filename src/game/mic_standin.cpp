@@ -2,3 +2,4 @@
 #include "src/game/mic.h"
 
 extern "C" void KyMCInit(void) {}
+extern "C" void KyMCAlarmSet(void) {}

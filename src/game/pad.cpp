@@ -6,7 +6,9 @@
 #include "runtime/frame_boundary.h"
 #include "sound/sound.h"
 #include "src/game/game_main.h"
+#include "src/game/mic.h"
 #include "src/null/sdk_stubs.h"
+#include "src/null/shims_manual.h"
 
 #include <cmath>
 #include <cstring>
@@ -231,6 +233,7 @@ extern "C" void KyPadReadCB(uint32_t) {
     if (reset_bits)
         pad_reset_ports(reset_bits);
     vrx_tick();
+    KyMCAlarmSet();
 }
 
 extern "C" void KyPadRead(void) {
@@ -238,6 +241,7 @@ extern "C" void KyPadRead(void) {
 }
 
 extern "C" void KyPadInit(void) {
+    PADSetSpec(5);
     PADInit();
     SISetSamplingRate(0);
     int32_t level = OSDisableInterrupts();

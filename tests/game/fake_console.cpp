@@ -130,6 +130,16 @@ TRACE_VOID(OSInit)
 TRACE_VOID(DVDInit)
 TRACE_VOID(VIInit)
 TRACE_VOID(PADInit)
+TRACE_VOID_ARG(PADSetSpec, uint32_t)
+// The per-retrace services the pad read callback steps, recorded apart from the trace.
+#define RETRACE_STEP(name)                                                                         \
+    extern "C" void __real_##name(void);                                                           \
+    extern "C" void __wrap_##name(void) {                                                          \
+        g_console.retrace_steps.emplace_back(#name);                                               \
+        __real_##name();                                                                           \
+    }
+RETRACE_STEP(vrx_tick)
+RETRACE_STEP(KyMCAlarmSet)
 TRACE_VOID(VIFlush)
 TRACE_VOID(KyMemHeapsInit)
 TRACE_VOID(KyAudInit)

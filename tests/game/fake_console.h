@@ -27,6 +27,7 @@ struct console {
     std::vector<rumble_cmd> rumble;
     std::vector<uint32_t> resets;   // channel bits of PAD reset requests
     std::vector<std::string> trace; // callee names in call order
+    std::vector<std::string> retrace_steps; // the services the pad callback steps, in order
     bool tracing = false;
     void (*on_boundary)(int32_t count) = nullptr; // after each boundary
 };

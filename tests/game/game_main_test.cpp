@@ -75,11 +75,11 @@ TEST_F(GameMainTest, BootInitialisesInOrder) {
         "jbx_frame_boundary", "jbx_frame_boundary", "jbx_frame_boundary", "KyRand",
         "KyMemHeapsInit", "KyAudInit", "KyAramInit", "KyCardInit",
         // GameMain
-        "KyPrcListReset", "KyPadInit", "PADInit", "jbx_frame_boundary", "jbx_frame_boundary",
-        "GwInit", "KyPrintInit", "KyDataInit", "KySprInit", "Ky3DInit", "KySaveEnableSet(0)",
-        "KyPerfInit", "KyPerfCreate USR0", "KyPerfCreate USR1", "KyWipeInit", "KyMCInit",
-        "omOvlSysInit(1)", "jbx_frame_boundary", "KySaveEnableSet(0)", "vi_retrace_count",
-        "KySoftResetCheck"};
+        "KyPrcListReset", "KyPadInit", "PADSetSpec(5)", "PADInit", "jbx_frame_boundary",
+        "jbx_frame_boundary", "GwInit", "KyPrintInit", "KyDataInit", "KySprInit", "Ky3DInit",
+        "KySaveEnableSet(0)", "KyPerfInit", "KyPerfCreate USR0", "KyPerfCreate USR1", "KyWipeInit",
+        "KyMCInit", "omOvlSysInit(1)", "jbx_frame_boundary", "KySaveEnableSet(0)",
+        "vi_retrace_count", "KySoftResetCheck"};
     const trace_t& t = fake::get().trace;
     trace_t boot(t.begin(), t.begin() + nth(t, "KySoftResetCheck", 0) + 1);
     EXPECT_EQ(boot, want);

@@ -3,6 +3,8 @@
 #include "tests/game/fake_console.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 class PadTest : public testing::Test {
@@ -38,6 +40,14 @@ TEST_F(PadTest, PressedOnlyOnFirstHeldFrameAndRepeatFromFrame23) {
     frame();
     EXPECT_EQ(KyPadState.held[0], 0);
     EXPECT_EQ(KyPadState.repeat[0], 0);
+}
+
+TEST_F(PadTest, EachRetraceStepsTheSoundManagerThenTheMicrophone) {
+    fake::get().retrace_steps.clear();
+    frame();
+    frame();
+    EXPECT_EQ(fake::get().retrace_steps,
+              (std::vector<std::string>{"vrx_tick", "KyMCAlarmSet", "vrx_tick", "KyMCAlarmSet"}));
 }
 
 TEST_F(PadTest, DpadBitsNeverReachHeldOrPressed) {
