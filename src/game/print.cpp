@@ -48,6 +48,15 @@ void set_colour(uint8_t out[4], int index) {
     memcpy(out, KyPrintPalette[index & 15], 4);
 }
 
+// A glyph quad's corners are truncated on their own, so neighbouring cells share an edge
+// at any scale.
+void place(KYPRINTQUAD* q, float x, float y, float s) {
+    q->x = static_cast<int16_t>(x);
+    q->y = static_cast<int16_t>(y);
+    q->w = static_cast<int16_t>(static_cast<int16_t>(x + s) - q->x);
+    q->h = static_cast<int16_t>(static_cast<int16_t>(y + s) - q->y);
+}
+
 void layout_text(const KYPRINT& e, int32_t render_width, KyPrintQuadFunc fn, void* user) {
     float x = e.x;
     float y = e.y;
@@ -76,18 +85,15 @@ void layout_text(const KYPRINT& e, int32_t render_width, KyPrintQuadFunc fn, voi
             continue;
         }
         KYPRINTQUAD q{};
-        q.w = q.h = static_cast<int16_t>(s);
         q.s0 = (v & 15) * kCell;
         q.t0 = (v >> 4) * kCell + kCellRowOffset;
         q.extent = kCell;
         if (shadow >= 0) {
-            q.x = static_cast<int16_t>(x + shadow_offset);
-            q.y = static_cast<int16_t>(y + shadow_offset);
+            place(&q, x + shadow_offset, y + shadow_offset, s);
             set_colour(q.colour, shadow);
             fn(&q, user);
         }
-        q.x = static_cast<int16_t>(x);
-        q.y = static_cast<int16_t>(y);
+        place(&q, x, y, s);
         set_colour(q.colour, colour);
         fn(&q, user);
         x += s;

@@ -35,7 +35,7 @@ void KyPrintDraw(void);
 // One quad of the draw: a box, or a glyph cell of the font.
 struct KYPRINTQUAD {
     int16_t x, y; // top left
-    int16_t w, h; // extent
+    int16_t w, h; // extent: the far corner is (x + w, y + h)
     bool box;
     uint8_t colour[4];
     float s0, t0; // font cell, glyphs only

@@ -59,6 +59,32 @@ TEST_F(PrintTest, GlyphsUseTheirFontCellAndAdvanceByTheCellSize) {
     EXPECT_EQ(memcmp(q[0].colour, KyPrintPalette[15], 4), 0);
 }
 
+TEST_F(PrintTest, NonIntegerScalesLeaveNoGapsBetweenGlyphs) {
+    // Cells of 5.6 pixels: every corner is truncated on its own.
+    KyPrint(0, 0, 0.7f, "AAAA");
+    auto q = layout();
+    ASSERT_EQ(q.size(), 4u);
+    const int left[] = {0, 5, 11, 16}, right[] = {5, 11, 16, 22};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(q[i].x, left[i]);
+        EXPECT_EQ(q[i].x + q[i].w, right[i]);
+        EXPECT_EQ(q[i].y, 0);
+        EXPECT_EQ(q[i].y + q[i].h, 5);
+    }
+    // The shadow quad's corners are truncated the same way from its own offset.
+    KyPrintClear();
+    KyPrint(3, 3, 0.7f,
+            "\xFD\x01"
+            "A");
+    q = layout();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].x, 3);          // 3.93
+    EXPECT_EQ(q[0].x + q[0].w, 9); // 9.53
+    EXPECT_EQ(q[1].x, 3);
+    EXPECT_EQ(q[1].x + q[1].w, 8); // 8.6
+}
+
 TEST_F(PrintTest, TextWrapsToTheNextRowPastTheRenderWidth) {
     KyPrint(600, 10, 1.0f, "ABCDEFGH");
     auto q = layout(640);
