@@ -270,8 +270,9 @@ extern "C" int32_t KyDecodeDataBounded(const void* src, uint32_t src_size, void*
     if (!in.ok) {
         if (size > produced)
             memset(d + produced, 0, size - produced);
-        printf("[DECODE] type=%u data ends after %u of %u bytes; the rest is zero-filled\n", type,
-               produced, size);
+        // Not a "[DECODE]" line: the guard promises exactly one of those per decode.
+        printf("[WARN] decode: type=%u data ends after %u of %u bytes; the rest is zero-filled\n",
+               type, produced, size);
         fflush(stdout);
     }
     if (counted)

@@ -119,7 +119,7 @@ TEST(Decode, TruncatedStreamsStopZeroFillAndReport) {
         Bytes out = decode(cut, static_cast<uint32_t>(plain.size()), type, &rc);
         std::string log = GetCapturedStdout();
         EXPECT_EQ(rc, KY_DECODE_CORRUPT) << "type " << type;
-        EXPECT_NE(log.find("[DECODE] type=" + std::to_string(type) + " data ends after"),
+        EXPECT_NE(log.find("[WARN] decode: type=" + std::to_string(type) + " data ends after"),
                   std::string::npos)
             << log;
         // What was produced is right; everything after it is zero.
@@ -187,15 +187,18 @@ TEST(DecodeGuard, OnPrintsOneLinePerDecodeWithItsChecksum) {
     char first[128];
     snprintf(first, sizeof first, "\\[DECODE\\] type=5 dst=.* size=7 wrote=7 left=0 sum=%08x\n",
              sum);
-    EXPECT_EXIT(guarded_decodes("1"), testing::ExitedWithCode(3), first);
-    // The stored decode ran out of source: its line says so (and the mismatch).
-    EXPECT_EXIT(guarded_decodes("yes"), testing::ExitedWithCode(3),
+    EXPECT_EXIT(guarded_decodes("1"), testing::ExitedWithCode(2), first);
+    // The stored decode ran out of source: its one guard line says so (and the mismatch),
+    // beside the zero-fill warning.
+    EXPECT_EXIT(guarded_decodes("1"), testing::ExitedWithCode(2),
+                "\\[WARN\\] decode: type=0 data ends after 6 of 7 bytes; the rest is zero-filled");
+    EXPECT_EXIT(guarded_decodes("yes"), testing::ExitedWithCode(2),
                 "type=0 .*wrote=6 left=1 sum=[0-9a-f]{8}  <-- LENGTH MISMATCH "
                 "\\(overrun/underrun\\)");
 }
 
 TEST(DecodeGuard, OffPrintsNothing) {
     // Only the corrupt-data report of the stored decode remains.
-    EXPECT_EXIT(guarded_decodes("0"), testing::ExitedWithCode(1), "data ends after 6 of 7");
-    EXPECT_EXIT(guarded_decodes(""), testing::ExitedWithCode(1), "data ends after 6 of 7");
+    EXPECT_EXIT(guarded_decodes("0"), testing::ExitedWithCode(0), "data ends after 6 of 7");
+    EXPECT_EXIT(guarded_decodes(""), testing::ExitedWithCode(0), "data ends after 6 of 7");
 }
