@@ -57,7 +57,8 @@ int dvd_files_read(DVDFileInfo* handle, void* dest, int32_t length, int32_t offs
 bool dvd_files_close(DVDFileInfo* handle);
 int dvd_files_open_count(void);
 void dvd_files_close_all(void);
-// Back to the start-up state: files closed, table freed, root and search forgotten.
+// Tests only: back to the start-up state (files closed, table freed, root and search
+// forgotten), so one process can read several file tables.
 void dvd_files_reset(void);
 
 // ---- rules ------------------------------------------------------------------------------

@@ -81,13 +81,20 @@ void restore_callback(uint32_t request) {
     req->entered = w != nullptr;
 }
 
-// Parks length bytes of image in a new block for num's directory.
+// Parks copy bytes of image in a new block of length bytes for num's directory. The
+// block's tail past the image is zeroed: a restore reads the whole block.
 uint32_t store(uint32_t num, const void* image, uint32_t length, uint32_t copy) {
+    // Writable data: the transfer only reads from memory the game owns.
+    alignas(32) static uint8_t s_zeros[32];
     uint32_t addr = KyAramAlloc(length);
     if (!addr)
         return 0;
     block_at(addr)->dir = dir_of(num);
     transfer(TO_ARAM, addr32(image), addr, copy);
+    for (uint32_t at = copy; at < length; at += sizeof s_zeros) {
+        uint32_t n = length - at < sizeof s_zeros ? length - at : sizeof s_zeros;
+        transfer(TO_ARAM, addr32(s_zeros), addr + at, n);
+    }
     return addr;
 }
 } // namespace

@@ -2,8 +2,10 @@
 #include "src/game/aram.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
+#include "src/null/shims_manual.h"
 #include "tests/data/data_content.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -130,6 +132,39 @@ TEST_F(Aram, StoringAnAlreadyLoadedArchiveKeepsItWhole) {
     ASSERT_EQ(unlink((files + "/data/capsule.bin").c_str()), 0);
     for (uint32_t i = 0; i < plain.size(); ++i)
         EXPECT_TRUE(holds(KyDataRead(num(12, i)), plain[i])) << i;
+}
+
+// A loaded image whose body is no multiple of 32 parks in a rounded block: the tail is
+// zeros, never what the block held before.
+TEST_F(Aram, AStoredImageEndsInZerosUpToItsBlock) {
+    uint32_t size = 0;
+    auto* aram = static_cast<uint8_t*>(aram_fake_buffer(&size));
+    memset(aram + KyAramBlock[0].addr, 0xAA, 0x10000);
+    for (auto store : {+[](void* im) { return KyAramBufStore(im); },
+                       +[](void*) { return KyAramDirStore(data_num(12, 0)); }}) {
+        KyAramInit();
+        void* im = KyDataDirRead(num(12, 0)) ? KyDataDirImageGet(num(12, 0)) : nullptr;
+        ASSERT_NE(im, nullptr);
+        uint32_t body = static_cast<uint32_t>(KyMemBodySizeGet(im));
+        ASSERT_NE(body % 32, 0u);
+        uint32_t addr = store(im);
+        ASSERT_NE(addr, 0u);
+        while (KyAramAsyncNumGet() != 0) {
+        }
+        uint32_t length = KyAramBlock[0].length;
+        ASSERT_EQ(length, (body + 31) & ~31u);
+        EXPECT_EQ(memcmp(aram + addr, im, body), 0);
+        for (uint32_t i = body; i < length; ++i)
+            ASSERT_EQ(aram[addr + i], 0) << i;
+        KyDataClose(num(12, 0));
+        auto* back = static_cast<uint8_t*>(KyAramDirRestore(addr));
+        ASSERT_NE(back, nullptr);
+        for (uint32_t i = body; i < length; ++i)
+            ASSERT_EQ(back[i], 0) << i;
+        KyDataClose(num(12, 0));
+        KyAramFree(addr);
+        memset(aram + addr, 0xAA, length);
+    }
 }
 
 TEST_F(Aram, DataReadDecodesSingleFilesUpToTheBlockEnd) {

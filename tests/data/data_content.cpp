@@ -27,6 +27,8 @@ std::string data_content_boot(const std::string& tag,
             pack.put(path, std::move(bytes));
     std::string error;
     EXPECT_TRUE(jbx::contentpack::write_content_folder(root, pack, &error)) << error;
+    // The program reads one file table per run; each test starts from a fresh one.
+    dvd_files_reset();
     EXPECT_EQ(dvd_files_set_root(files.c_str(), (root + "/sys/fst.bin").c_str()), 0);
     KyDataInit();
     KyAramInit();
