@@ -10,6 +10,7 @@
 #include "runtime/display_choice.h"
 #include "runtime/enhancements.h"
 #include "runtime/host.h"
+#include "runtime/host_section.h"
 #include "runtime/input_script.h"
 #include "runtime/run_state.h"
 #include "runtime/window_policy.h"
@@ -25,7 +26,8 @@
 #include <cstring>
 
 namespace {
-char s_stdout_buf[4096];
+// The C library writes through this buffer: a save-state restore must not copy it back.
+JBX_HOST_BSS char s_stdout_buf[4096];
 const char kAppName[] = "dezodevev [jbx-native]";
 
 struct command_line {
@@ -96,9 +98,13 @@ void shut_down_before_game(const char* line) {
 }
 } // namespace
 
+extern "C" void boot_stdout_line_buffered(void) {
+    setvbuf(stdout, s_stdout_buf, _IOLBF, sizeof s_stdout_buf);
+}
+
 extern "C" int jbx_main(int argc, char* argv[]) {
     log_redirect_init();
-    setvbuf(stdout, s_stdout_buf, _IOLBF, sizeof s_stdout_buf);
+    boot_stdout_line_buffered();
     crash_handler_install();
     if (!host_image_below_4gb())
         fatal_image_check();

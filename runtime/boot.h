@@ -29,6 +29,9 @@ void prism_log_sink(uint32_t level, const char* module, const char* message, siz
 void max_texture_dim_set(uint32_t dim);
 uint32_t max_texture_dim_get(void);
 
+// Standard output line-buffered through the boot's own buffer, kept out of save states.
+void boot_stdout_line_buffered(void);
+
 // Runs fn(arg) on the boot's own stack below 4 GB and returns when it returns.
 void boot_run_on_low_stack(void (*fn)(void*), void* arg);
 }

@@ -1,5 +1,6 @@
 // A 16 MiB block standing in for audio RAM; every transfer completes at once.
 #include "runtime/game_memory.h"
+#include "runtime/host_section.h"
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
 
@@ -8,8 +9,9 @@
 #include <sys/mman.h>
 
 namespace {
-// Part of the game's state (a save state captures it as one region).
-void* s_aram;
+// The contents are game state (a save state captures them as one region); the host
+// address of the mapping is the port's own and must survive a restore.
+JBX_HOST_BSS void* s_aram;
 
 void* allocate_zeroed() {
     void* p = mmap(nullptr, ARAM_FAKE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
