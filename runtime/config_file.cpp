@@ -533,7 +533,16 @@ extern "C" int launcher_config_parse(const char* text, size_t size, jbx_launcher
 extern "C" int launcher_config_read_file(const char* path, jbx_launcher_config* out) {
     launcher_config_defaults(out);
     char host[HOST_PATH_MAX_UNITS * 4];
-    FILE* f = config_host_path(path, host, sizeof host) == 0 ? fopen(host, "rb") : nullptr;
+    errno = 0;
+    FILE* f = config_host_path(path, host, sizeof host) == 0 ? host_fopen_regular(host) : nullptr;
+    if (!f && errno == EINVAL) {
+        // A pipe, a device or a folder: never waited on, refused like an unreadable file.
+        printf("[LAUNCHER] config rejected: file exceeds %zu bytes or could not be read "
+               "completely\n",
+               static_cast<size_t>(JBX_CONFIG_MAX_BYTES));
+        fflush(stdout);
+        return JBX_CONFIG_REJECTED;
+    }
     if (!f) {
         printf("[LAUNCHER] no config at %s -- defaults (file is created on first settings "
                "change)\n",

@@ -149,14 +149,9 @@ extern "C" FILE* dvd_files_fopen(const char* utf8_path) {
     char host[HOST_PATH_MAX_UNITS * 4];
     if (dvd_files_host_path(utf8_path, host, sizeof host) != 0)
         return nullptr;
-    FILE* f = fopen(host, "rb");
-    // Only plain files: a folder opens for reading on this host but not on Windows.
-    struct stat st;
-    if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
-        fclose(f);
-        return nullptr;
-    }
-    return f;
+    // Only plain files: a folder opens for reading on this host but not on Windows, and
+    // a pipe or a device would hang the read.
+    return host_fopen_regular(host);
 }
 
 extern "C" bool dvd_files_nonempty(const char* utf8_path) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 
 extern "C" {
@@ -32,6 +33,11 @@ int host_flush_file(const char* utf8_path);
 // renamed over the destination and the folder flushed, so a crash at any point leaves
 // either the old or the new file whole.
 int host_replace_file(const char* new_path, const char* dest_path);
+// Opens a native path for reading only when it is a regular file, without ever waiting
+// on a pipe or a device. A descriptor, or -1 with errno (EINVAL: not a regular file).
+int host_open_regular(const char* native_path);
+// The same as a binary stream; null with errno.
+FILE* host_fopen_regular(const char* native_path);
 
 // ---- clocks -----------------------------------------------------------------------
 bool timer_resolution_raise(void);

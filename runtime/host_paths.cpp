@@ -49,7 +49,9 @@ long utf16_units(const char* s) {
     return units;
 }
 
-bool is_sep(char c) { return c == '/' || c == '\\'; }
+bool is_sep(char c) {
+    return c == '/' || c == '\\';
+}
 
 // "//?/", "\\.\" and their mixes name the Windows device namespace.
 bool has_device_prefix(const char* s) {
@@ -128,6 +130,35 @@ extern "C" int host_flush_file(const char* utf8_path) {
     int rc = fsync(fd);
     close(fd);
     return rc == 0 ? 0 : -1;
+}
+
+extern "C" int host_open_regular(const char* native_path) {
+    // Non-blocking, so that opening a pipe with no writer returns at once.
+    int fd = open(native_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+extern "C" FILE* host_fopen_regular(const char* native_path) {
+    int fd = host_open_regular(native_path);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, "rb");
+    if (!f)
+        close(fd);
+    return f;
 }
 
 extern "C" int host_replace_file(const char* new_path, const char* dest_path) {

@@ -99,9 +99,15 @@ bool keep_rejected(const char* path) {
     char host[HOST_PATH_MAX_UNITS * 4];
     if (config_host_path(path, host, sizeof host) != 0)
         return false;
-    int in = open(host, O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno == ENOENT;
+    int in = host_open_regular(host);
+    if (in < 0 && errno == ENOENT)
+        return true;
+    if (in < 0) {
+        printf("[LAUNCHER] could not keep the rejected config aside -- not saving over %s\n",
+               path);
+        fflush(stdout);
+        return false;
+    }
     std::string name;
     char aside[HOST_PATH_MAX_UNITS * 4];
     int out = -1;

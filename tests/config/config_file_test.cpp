@@ -12,6 +12,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +155,38 @@ TEST_F(ConfigFile, SizeCap) {
     EXPECT_EQ(p.out, "[LAUNCHER] config rejected: file exceeds 8191 bytes or could not be read "
                      "completely\n");
     EXPECT_TRUE(same(p.cfg, defaults()));
+}
+
+// A pipe or a device under the file's name is refused at once, never waited on, and
+// never kept aside or saved over.
+TEST_F(ConfigFile, NonRegularFilesAreRejectedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    alarm(20); // a blocking open would hang here
+    for (const std::string& p : {path, std::string("/dev/zero")}) {
+        parsed r;
+        testing::internal::CaptureStdout();
+        r.rc = launcher_config_read_file(p.c_str(), &r.cfg);
+        r.out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r.rc, JBX_CONFIG_REJECTED) << p;
+        EXPECT_EQ(r.out, "[LAUNCHER] config rejected: file exceeds 8191 bytes or could not be "
+                         "read completely\n")
+            << p;
+        EXPECT_TRUE(same(r.cfg, defaults())) << p;
+    }
+    env_scope launcher("JBX_LAUNCHER", "1");
+    launcher_config_use_path(path.c_str());
+    testing::internal::CaptureStdout();
+    load_launcher_config(false, false, nullptr);
+    save_launcher_config();
+    std::string out = testing::internal::GetCapturedStdout();
+    alarm(0);
+    EXPECT_NE(out.find("[LAUNCHER] could not keep the rejected config aside -- not saving over " +
+                       path + "\n"),
+              std::string::npos)
+        << out;
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ConfigFile, KeyRules) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <gmock/gmock.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using jbx::contentpack::ContentPack;
@@ -201,6 +203,23 @@ TEST_F(DiscCallsTest, MissingFileIsReported) {
                           ") is a real FST entry but the file is missing on this checkout "
                           "(looked for \"" +
                           dir_ + "/files/data/gone.bin\")\n"));
+}
+
+// A pipe under a content file's name is refused at once rather than waited on.
+TEST_F(DiscCallsTest, PipesAndDevicesAreNotContentFiles) {
+    std::string fifo = dir_ + "/files/data/a.bin";
+    ASSERT_EQ(remove(fifo.c_str()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    alarm(20); // a blocking open would hang here
+    DVDFileInfo fi;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DVDOpen("data/a.bin", &fi), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dvd_files_fopen("/dev/zero"), nullptr);
+    EXPECT_EQ(dvd_files_fopen(fifo.c_str()), nullptr);
+    alarm(0);
+    EXPECT_THAT(out, HasSubstr("is a real FST entry but the file is missing"));
+    EXPECT_EQ(dvd_files_open_count(), 0);
 }
 
 TEST_F(DiscCallsTest, PathWalk) {
