@@ -10,7 +10,9 @@
 #include "runtime/run_state.h"
 #include "src/game/block_allocator.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,7 +27,16 @@ long start_tick() {
         s_census.var_read = 1;
         if (const char* text = jbx_env_text("JBX_ALLOC_CENSUS_START_TICK")) {
             errno = 0;
-            long v = strtol(text, nullptr, 10);
+            char* end = nullptr;
+            long v = strtol(text, &end, 10);
+            if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX ||
+                !(isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) {
+                printf("[ALLOC-CENSUS] JBX_ALLOC_CENSUS_START_TICK='%s' is invalid (expected a "
+                       "decimal tick) -- the census stays off\n",
+                       text);
+                fflush(stdout);
+                return jbx_lever_value(JBX_LEVER_ALLOCCENSUS, s_census.start_tick);
+            }
             s_census.start_tick = static_cast<int32_t>(v);
             printf("[ALLOC-CENSUS] armed: start tick=%ld, summary every %d ticks, per-call budget "
                    "%d\n",

@@ -221,9 +221,14 @@ extern "C" void input_script_parse(const char* text) {
             if (parse_step(span{p, k}, span{p + k + 1, n - k - 1}, &s_steps[s_run.count]))
                 ++s_run.count;
         }
+        p = end ? end + 1 : p + n;
         if (!end)
             break;
-        p = end + 1;
+    }
+    // A full table drops the rest of the text: say so, once for this script.
+    if (s_run.count == INPUT_SCRIPT_MAX_STEPS && p[strspn(p, ";")]) {
+        printf("[TEST] input-script: more than %d steps -- the rest of the script is ignored\n",
+               INPUT_SCRIPT_MAX_STEPS);
     }
     s_run.current = 0;
     s_run.remaining = 0;

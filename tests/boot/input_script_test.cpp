@@ -122,7 +122,22 @@ TEST_F(InputScript, AtMost256StepsAndScriptsAppend) {
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += "press:a;";
-    EXPECT_NE(parse(text.c_str()).find("parsed 256 step(s)"), std::string::npos);
+    const char kDropped[] =
+        "[TEST] input-script: more than 256 steps -- the rest of the script is ignored\n";
+    std::string out = parse(text.c_str());
+    EXPECT_NE(out.find("parsed 256 step(s)"), std::string::npos);
+    EXPECT_EQ(out.find(kDropped), out.rfind(kDropped)) << "said once";
+    EXPECT_NE(out.find(kDropped), std::string::npos) << out;
+    // Exactly 256, with or without the last separator, drops nothing.
+    for (const char* tail : {"", ";", ";;"}) {
+        input_script_reset_for_test();
+        std::string exact;
+        for (int i = 0; i < 256; ++i)
+            exact += i ? ";press:a" : "press:a";
+        out = parse((exact + tail).c_str());
+        EXPECT_NE(out.find("parsed 256 step(s)"), std::string::npos) << tail;
+        EXPECT_EQ(out.find("more than 256"), std::string::npos) << tail;
+    }
     input_script_reset_for_test();
     parse("press:a");
     EXPECT_NE(parse("wait:1;press:b").find("parsed 3 step(s)"), std::string::npos);

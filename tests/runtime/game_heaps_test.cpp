@@ -273,6 +273,28 @@ TEST(HeapCensus, ArmedFromStartTickWithSummariesEverySixtyTicks) {
     });
 }
 
+TEST(HeapCensus, ABadStartTickIsRefusedWithALineAndLeavesTheCensusOff) {
+    for (const char* bad : {"abc", "12x", "", " 5", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        JBX_ISOLATED({
+            game_heaps_setup();
+            setenv("JBX_ALLOC_CENSUS_START_TICK", bad, 1);
+            jbx_tick_count = 0;
+            CaptureStdout();
+            jbx_heap_census_tick();
+            KyMemDirectMallocNum(HEAP_DVD, 48, 0x42);
+            std::string out = GetCapturedStdout();
+            std::string want = *bad ? "[ALLOC-CENSUS] JBX_ALLOC_CENSUS_START_TICK='" +
+                                          std::string(bad) +
+                                          "' is invalid (expected a decimal tick) -- the "
+                                          "census stays off\n"
+                                    : "";
+            EXPECT_EQ(out, want);
+            EXPECT_FALSE(jbx_heap_census_armed());
+        });
+    }
+}
+
 TEST(HeapCensus, CallFreeAndWalkLines) {
     JBX_ISOLATED({
         game_heaps_setup();
