@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -447,6 +448,31 @@ bool temp_name(const char* path, unsigned n, char* out) {
     return len > 0 && static_cast<size_t>(len) < kTempNameBytes;
 }
 
+// Saves of every running instance take turns on an advisory lock of the folder that
+// holds the configuration file (the file itself is replaced by each save, so it
+// cannot carry the lock). A descriptor to close when done, or -1 without a lock.
+int lock_config_folder(const char* path) {
+    char host[HOST_PATH_MAX_UNITS * 4];
+    if (config_host_path(path, host, sizeof host) != 0)
+        return -1;
+    char* slash = strrchr(host, '/');
+    if (!slash)
+        return -1;
+    slash[slash == host ? 1 : 0] = 0;
+    int fd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int rc;
+    do
+        rc = flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 extern "C" bool backend_name_valid(const char* name) {
@@ -645,18 +671,10 @@ extern "C" bool launcher_config_format(const jbx_launcher_config* c, char* out, 
     return true;
 }
 
-extern "C" int launcher_config_write_file(const char* path, const jbx_launcher_config* c) {
-    char text[16384];
-    size_t len = 0;
-    if (!launcher_config_format(c, text, sizeof text, &len))
-        return -1;
-
-    // Temporary files of an earlier save that crashed would otherwise fill the slots.
+namespace {
+// Writes the text to the first free temporary name and puts it in place of path.
+int write_through_temp(const char* path, const char* text, size_t len) {
     char name[kTempNameBytes], host[HOST_PATH_MAX_UNITS * 4];
-    for (unsigned n = 0; n < kTempSlots; ++n)
-        if (temp_name(path, n, name) && config_host_path(name, host, sizeof host) == 0)
-            unlink(host);
-
     int fd = -1;
     for (unsigned n = 0; n < kTempSlots && fd < 0; ++n) {
         if (!temp_name(path, n, name) || config_host_path(name, host, sizeof host) != 0)
@@ -685,4 +703,25 @@ extern "C" int launcher_config_write_file(const char* path, const jbx_launcher_c
         return -1;
     }
     return 0;
+}
+} // namespace
+
+extern "C" int launcher_config_write_file(const char* path, const jbx_launcher_config* c) {
+    char text[16384];
+    size_t len = 0;
+    if (!launcher_config_format(c, text, sizeof text, &len))
+        return -1;
+
+    // Temporary files of an earlier save that crashed would otherwise fill the slots.
+    // Under the lock no other instance is in the middle of a save, so every temporary
+    // name left is stale; without the lock nothing is removed.
+    int lock = lock_config_folder(path);
+    char name[kTempNameBytes], host[HOST_PATH_MAX_UNITS * 4];
+    for (unsigned n = 0; lock >= 0 && n < kTempSlots; ++n)
+        if (temp_name(path, n, name) && config_host_path(name, host, sizeof host) == 0)
+            unlink(host);
+    int rc = write_through_temp(path, text, len);
+    if (lock >= 0)
+        close(lock);
+    return rc;
 }

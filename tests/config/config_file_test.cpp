@@ -9,9 +9,12 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -416,6 +419,46 @@ TEST_F(ConfigFile, StaleTemporaryFilesDoNotBlockSaving) {
         snprintf(name, sizeof name, ".tmp.%02u", n);
         EXPECT_FALSE(file_exists(path + name)) << name;
     }
+}
+
+// True once /proc/locks shows the process waiting for a lock, within ten seconds.
+bool waits_for_a_lock(pid_t pid) {
+    const std::string mark = " " + std::to_string(pid) + " ";
+    for (int i = 0; i < 1000; ++i) {
+        std::string locks = read_file("/proc/locks");
+        for (size_t at = locks.find("->"); at != std::string::npos; at = locks.find("->", at + 2))
+            if (locks.substr(at, locks.find('\n', at) - at).find(mark) != std::string::npos)
+                return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// A second instance in the middle of its save holds the folder's lock: the save waits
+// for it and never removes the temporary file that instance is writing.
+TEST_F(ConfigFile, ASaveWaitsForAnotherInstancesSaveAndSparesItsTemporaryFile) {
+    int other = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    write_file(path + ".tmp.00", "{\"video.vsync\": false}");
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(other); // the lock stays with the parent's descriptor
+        alarm(30);
+        jbx_launcher_config fresh = defaults();
+        _exit(launcher_config_write_file(path.c_str(), &fresh) == 0 ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waits_for_a_lock(pid));
+    EXPECT_EQ(read_file(path + ".tmp.00"), "{\"video.vsync\": false}");
+    // The other instance completes its save and lets go.
+    ASSERT_EQ(rename((path + ".tmp.00").c_str(), path.c_str()), 0);
+    close(other);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read_file(path), formatted(defaults()));
+    EXPECT_FALSE(file_exists(path + ".tmp.00"));
 }
 
 TEST_F(ConfigFile, LauncherLoadAppliesTheEnhancements) {
