@@ -117,6 +117,15 @@ bool boot_bin_ok(const char* path, uint8_t* header) {
     return ok;
 }
 
+// Whether anything exists at the path (through the host path guard); with want_dir,
+// whether it is a folder.
+bool exists(const char* utf8_path, bool want_dir) {
+    char host[HOST_PATH_MAX_UNITS * 4];
+    struct stat st;
+    return dvd_files_host_path(utf8_path, host, sizeof host) == 0 && stat(host, &st) == 0 &&
+           (!want_dir || S_ISDIR(st.st_mode));
+}
+
 } // namespace
 
 extern "C" int dvd_files_join(const char* dir, const char* rel, char* out, size_t out_size) {
@@ -214,8 +223,17 @@ extern "C" int dvd_files_validate_root(const char* root, char* message, size_t m
         say(message, message_size, "content root path is too long");
         return 0;
     }
+    // A folder or disc header that is not there is named as missing, not as the wrong size.
+    if (!exists(root, true)) {
+        say(message, message_size, "content folder is missing: %s", root);
+        return 0;
+    }
     char path[DVD_FILES_PATH_BYTES];
     dvd_files_join(root, "sys/boot.bin", path, sizeof path);
+    if (!exists(path, false)) {
+        say(message, message_size, "missing: %s", path);
+        return 0;
+    }
     uint8_t header[DVD_FILES_BOOT_BIN_BYTES];
     if (!boot_bin_ok(path, header)) {
         say(message, message_size, "sys/boot.bin must be exactly 0x440 bytes: %s", path);

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <string>
+#include <sys/stat.h>
 
 using jbx::contentpack::ContentPack;
 using jbx::contentpack::default_content_pack;
@@ -37,9 +38,13 @@ TEST_F(ContentRootTest, PathRules) {
     EXPECT_EQ(verdict(long_dir + "\\"), "content root path is too long")
         << "1188 bytes ending in a separator";
     EXPECT_EQ(verdict(long_dir.substr(0, 1186) + "/"),
-              "sys/boot.bin must be exactly 0x440 bytes: " + long_dir.substr(0, 1186) +
-                  "/sys/boot.bin")
+              "content folder is missing: " + long_dir.substr(0, 1186) + "/")
         << "1187 bytes ending in '/' passes the length rule";
+    std::string dir = make_temp_dir("no_content");
+    EXPECT_EQ(verdict(dir + "/none"), "content folder is missing: " + dir + "/none");
+    write_file(dir + "/plain", "a file, not a folder");
+    EXPECT_EQ(verdict(dir + "/plain"), "content folder is missing: " + dir + "/plain");
+    EXPECT_EQ(verdict(dir), "missing: " + dir + "/sys/boot.bin") << "an empty folder";
 }
 
 TEST_F(ContentRootTest, DiscHeaderRules) {
@@ -56,6 +61,8 @@ TEST_F(ContentRootTest, DiscHeaderRules) {
     write_file(boot, header);
     EXPECT_EQ(verdict(dir), "sys/boot.bin is not Gala Crossing USA (TQ4K58)");
     remove(boot.c_str());
+    EXPECT_EQ(verdict(dir), "missing: " + boot);
+    ASSERT_EQ(mkdir(boot.c_str(), 0755), 0); // there, but no file
     EXPECT_EQ(verdict(dir), exact);
 }
 
