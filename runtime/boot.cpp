@@ -13,6 +13,7 @@
 #include "runtime/host_section.h"
 #include "runtime/input_script.h"
 #include "runtime/run_state.h"
+#include "runtime/stop_signals.h"
 #include "runtime/window_policy.h"
 #include "src/game/game_main.h"
 #include "src/null/shims_manual.h"
@@ -106,6 +107,7 @@ extern "C" int jbx_main(int argc, char* argv[]) {
     log_redirect_init();
     boot_stdout_line_buffered();
     crash_handler_install();
+    stop_signals_install();
     if (!host_image_below_4gb())
         fatal_image_check();
 

@@ -178,7 +178,7 @@ extern "C" [[noreturn]] void jbx_shutdown(const char* reason) {
     printf("[BOOT] %s -- shutting down Prism, exiting 0\n", reason);
     fflush(stdout);
     int32_t x = 0, y = 0;
-    if (frame_window_moved(&x, &y))
+    if (window_last_moved(&x, &y))
         config_window_pos_set(x, y);
     jbx_ui_shutdown();
     prism_shutdown();

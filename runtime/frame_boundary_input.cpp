@@ -10,10 +10,12 @@
 #include "runtime/host_section.h"
 #include "runtime/input_script.h"
 #include "runtime/run_state.h"
+#include "runtime/stop_signals.h"
 #include "ui/launcher.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,13 +52,11 @@ constexpr key_bit kKeys[] = {
 
 struct input_state {
     uint16_t latch;
-    int32_t moved_x, moved_y;
-    bool moved;
     int32_t schedule_count; // < 0: not read yet
     int32_t schedule[kScheduleMax];
     key_state_fn key_state;
 };
-JBX_HOST_DATA input_state s_in = {0, 0, 0, false, -1, {}, nullptr};
+JBX_HOST_DATA input_state s_in = {0, -1, {}, nullptr};
 
 uint16_t bits_of(uint32_t scancode) {
     for (const key_bit& k : kKeys)
@@ -146,6 +146,10 @@ const uint8_t* sdl_key_state(int* count) {
 } // namespace
 
 extern "C" void frame_events_walk(const prism_event* events) {
+    // A stop signal ends the run the way the window's quit event does (the window
+    // layer turns both signals into that event once it owns them).
+    if (int sig = stop_signal_pending())
+        jbx_shutdown(sig == SIGINT ? "SIGINT received" : "SIGTERM received");
     for (const prism_event* e = events; e && e->kind != PRISM_EVENT_END; ++e) {
         if (e->kind == PRISM_EVENT_QUIT)
             jbx_shutdown("window closed");
@@ -158,11 +162,8 @@ extern "C" void frame_events_walk(const prism_event* events) {
         jbx_freecam_handle_event(&ev);
         if (ev.type == SDL3_EVENT_WINDOW_DISPLAY_CHANGED && ev.window.data1 != 0)
             window_event_display(&ev);
-        if (ev.type == SDL3_EVENT_WINDOW_MOVED) {
-            s_in.moved_x = ev.window.data1;
-            s_in.moved_y = ev.window.data2;
-            s_in.moved = true;
-        }
+        if (ev.type == SDL3_EVENT_WINDOW_MOVED)
+            window_event_display(&ev); // the one record of the last position
     }
 }
 
@@ -201,14 +202,6 @@ extern "C" void frame_pad_inject(void) {
     pad_inject(0, &pad);
 }
 
-extern "C" bool frame_window_moved(int32_t* x, int32_t* y) {
-    if (s_in.moved) {
-        *x = s_in.moved_x;
-        *y = s_in.moved_y;
-    }
-    return s_in.moved;
-}
-
 extern "C" void input_latch_reset(void) {
     s_in.latch = 0;
     jbx_freecam_reset_input();
@@ -220,5 +213,5 @@ extern "C" void frame_boundary_set_key_state(key_state_fn fn) {
 
 extern "C" void frame_input_reset_for_test(void) {
     key_state_fn fn = s_in.key_state;
-    s_in = input_state{0, 0, 0, false, -1, {}, fn};
+    s_in = input_state{0, -1, {}, fn};
 }

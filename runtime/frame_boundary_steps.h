@@ -13,7 +13,5 @@ void frame_black_screen_draw(void);
 void frame_events_walk(const prism_event* events);
 // Builds this tick's pad state (keys, latch, script, auto-start) and injects it into port 0.
 void frame_pad_inject(void);
-// The last window-moved position, when one was seen.
-bool frame_window_moved(int32_t* x, int32_t* y);
 void frame_input_reset_for_test(void);
 }

@@ -1,11 +1,17 @@
 // Stand-in for the launcher and the in-game user interface until they are built:
 // content is always found, the menu answers Quit (unless a test chose Play), the
-// in-game interface draws nothing and there is no title art. The touch-layout text is
+// in-game interface draws nothing and there is no title art. The configured content
+// folder is handed to the disc layer as the launcher does, and the touch-layout text is
 // read and written as the settings window does.
 #include "ui/launcher_standin.h"
 #include "ui/launcher.h"
 
+#include "runtime/dvd_files.h"
+#include "runtime/tick_pacing.h"
+#include "sound/sound.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 int g_menu_answer = 1;
@@ -42,7 +48,41 @@ extern "C" int run_launcher_menu(SDL_Window*) {
     return g_menu_answer;
 }
 
-extern "C" void jbx_launcher_apply_content_root(void) {}
+namespace {
+// root, a slash unless it ends in one, then leaf; false when root is longer than limit.
+bool below_root(const char* root, const char* leaf, size_t limit, char* out) {
+    size_t n = strlen(root);
+    bool sep = n > 0 && (root[n - 1] == '/' || root[n - 1] == '\\');
+    if (n + (sep ? 0 : 1) > limit)
+        return false;
+    snprintf(out, DVD_FILES_PATH_BYTES, "%s%s%s", root, sep ? "" : "/", leaf);
+    return true;
+}
+} // namespace
+
+extern "C" void jbx_launcher_apply_content_root(void) {
+    if (launcher_inactive())
+        return;
+    tick_hz_env_reset();
+    const jbx_launcher_config* cfg = launcher_config();
+    const char* root = cfg->content_root;
+    if (*root) {
+        char error[DVD_FILES_PATH_BYTES] = "";
+        if (dvd_files_validate_root(root, error, sizeof error) != 1) {
+            printf("[LAUNCHER] configured game.content_root failed validation (%s) -- using "
+                   "automatic resolution\n",
+                   error);
+        } else {
+            char files[DVD_FILES_PATH_BYTES], fst[DVD_FILES_PATH_BYTES];
+            if (!below_root(root, "files", 1094, files) ||
+                !below_root(root, "sys/fst.bin", 1088, fst) || dvd_files_set_root(files, fst) != 0)
+                printf("[LAUNCHER] configured game.content_root paths are too long -- using "
+                       "automatic resolution\n");
+        }
+    }
+    audio_out_sdl_set_gain(static_cast<float>(cfg->master_volume) / 100.0f);
+    fflush(stdout);
+}
 extern "C" void jbx_ui_game_frame(void) {}
 extern "C" void jbx_ui_toggle_settings(void) {}
 extern "C" void jbx_ui_controller_event(const SDL3_Event*) {}

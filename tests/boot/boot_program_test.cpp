@@ -2,8 +2,11 @@
 // and exit codes.
 #include "tests/support/test_process.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #ifdef JBX_PROGRAM_PATH
@@ -43,7 +46,79 @@ std::string reached(int n) {
            std::to_string(n) + ") -- shutting down Prism, exiting 0\n";
 }
 
+// A copy of the program in a folder of its own, with nothing beside it: no content
+// and a configuration file only when the test writes one. Returns the folder.
+std::string lone_program(const std::string& tag) {
+    std::string dir = make_temp_dir(tag);
+    std::string copy = dir + "/jbx";
+    std::string cmd = "cp '" + std::string(JBX_PROGRAM_PATH) + "' '" + copy + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    return dir;
+}
+
+process_result run_lone(const std::string& dir, process_options opt) {
+    opt.cwd = dir;
+    for (const std::string& name : kLevers)
+        opt.unset_env.push_back(name);
+    opt.env.push_back("JBX_GPU_CACHE_PATH=" + dir + "/cache");
+    return run_process(dir + "/jbx", {}, opt);
+}
+
 } // namespace
+
+#ifdef JBX_CONTENT_PACK_DIR
+// The launcher skips its menu and boots the game from the folder the configuration
+// names; with no budget the run lasts until a stop signal ends it in order.
+TEST(BootProgram, ConfiguredContentFolderBootsTheGameUntilAStopSignal) {
+    std::string dir = lone_program("configured_root");
+    write_file(dir + "/jbx_config.json", "{\"launcher.skip\": true, \"game.content_root\": \"" +
+                                             std::string(JBX_CONTENT_PACK_DIR) + "\"}");
+    process_options opt;
+    opt.signal_after = "Start New OVL 93 ";
+    opt.send_signal = SIGTERM;
+    process_result r = run_lone(dir, opt);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::string root = JBX_CONTENT_PACK_DIR;
+    EXPECT_TRUE(has(r.out, "[DVD] launcher-configured content root: \"" + root + "/files\"\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "[DVD] fst.bin loaded: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "from \"" + root + "/sys/fst.bin\"\n")) << r.out;
+    EXPECT_FALSE(has(r.out + r.err, "PANIC")) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[BOOT] SIGTERM received -- shutting down Prism, exiting 0\n")) << r.out;
+}
+
+// A configured folder that fails validation is reported and left to the automatic
+// search, which finds nothing beside this copy of the program.
+TEST(BootProgram, AnInvalidConfiguredFolderIsReportedAndNotUsed) {
+    std::string dir = lone_program("bad_root");
+    write_file(dir + "/jbx_config.json",
+               "{\"launcher.skip\": true, \"game.content_root\": \"" + dir + "/none\"}");
+    process_options opt;
+    opt.signal_after = "[BOOT] calling GameMain()";
+    opt.send_signal = SIGINT;
+    process_result r = run_lone(dir, opt);
+    EXPECT_TRUE(has(r.out, "[LAUNCHER] configured game.content_root failed validation (content "
+                           "folder is missing: " +
+                               dir + "/none) -- using automatic resolution\n"))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "launcher-configured content root")) << r.out;
+}
+#endif
+
+// A pipe named as the configuration file is refused at once instead of waited on.
+TEST(BootProgram, APipeAsTheConfigurationFileIsRejectedNotWaitedOn) {
+    std::string dir = lone_program("config_fifo");
+    ASSERT_EQ(mkfifo((dir + "/jbx_config.json").c_str(), 0644), 0);
+    process_options opt;
+    opt.timeout_seconds = 20;
+    process_result r = run_lone(dir, opt);
+    EXPECT_EQ(r.signal, 0) << "hung until killed";
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[LAUNCHER] config rejected: file exceeds 8191 bytes or could not be "
+                           "read completely\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "[BOOT] launcher menu: quit before game boot")) << r.out;
+}
 
 TEST(BootProgram, BudgetRunsThatManyTicksInOrder) {
     process_result r = run_jbx({"5"});

@@ -9,14 +9,19 @@
 #include "runtime/event_log.h"
 #include "runtime/frame_boundary.h"
 #include "runtime/input_script.h"
+#include "runtime/launcher_config.h"
 #include "runtime/module_binding.h"
 #include "runtime/run_state.h"
+#include "runtime/stop_signals.h"
 #include "runtime/window_policy.h"
+#include "tests/support/test_process.h"
 
 #include <SDL2/SDL.h>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -479,4 +484,77 @@ TEST_F(FrameBoundary, WindowClosedEndsTheRunEvenWithBudgetLeft) {
             exit(3);
         },
         testing::ExitedWithCode(0), "\\[BOOT\\] window closed -- shutting down Prism, exiting 0");
+}
+
+namespace {
+// A run with the launcher's configuration in a fresh folder: the window was moved to
+// (33, 44), then end() ends the run at a frame boundary. Prints the saved file.
+[[noreturn]] void moved_then(const std::string& path, void (*end)()) {
+    dup2(2, 1);
+    setenv("JBX_LAUNCHER", "1", 1);
+    launcher_config_use_path(path.c_str());
+    load_launcher_config(false, false, nullptr);
+    prism_event moved{};
+    moved.kind = PRISM_EVENT_SDL;
+    moved.payload.sdl.window.type = SDL3_EVENT_WINDOW_MOVED;
+    moved.payload.sdl.window.data1 = 33;
+    moved.payload.sdl.window.data2 = 44;
+    prism_standin_queue_event(&moved);
+    jbx_no_budget = 1;
+    jbx_frame_boundary();
+    end();
+    jbx_frame_boundary();
+    fprintf(stderr, "still running\n");
+    exit(3);
+}
+
+void close_window() {
+    prism_event quit{};
+    quit.kind = PRISM_EVENT_QUIT;
+    prism_standin_queue_event(&quit);
+}
+void send_sigterm() {
+    stop_signals_install();
+    raise(SIGTERM);
+}
+void send_sigint() {
+    stop_signals_install();
+    raise(SIGINT);
+}
+} // namespace
+
+// The last window position is saved once, at the orderly end, whichever way it comes.
+TEST_F(FrameBoundary, TheOrderlyEndSavesTheLastWindowPosition) {
+    struct {
+        void (*end)();
+        const char* line;
+    } cases[] = {
+        {close_window, "\\[BOOT\\] window closed -- shutting down Prism, exiting 0"},
+        {send_sigterm, "\\[BOOT\\] SIGTERM received -- shutting down Prism, exiting 0"},
+        {send_sigint, "\\[BOOT\\] SIGINT received -- shutting down Prism, exiting 0"},
+    };
+    int n = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        // The same folder in the death-test child, which runs this body again.
+        std::string dir = std::string(JBX_BINARY_DIR) + "/testwork/moved_" + std::to_string(n++);
+        mkdir(dir.c_str(), 0755);
+        std::string path = dir + "/jbx_config.json";
+        unlink(path.c_str());
+        EXPECT_EXIT(moved_then(path, c.end), testing::ExitedWithCode(0), c.line);
+        std::string saved = read_file(path);
+        EXPECT_NE(saved.find("\"video.window_x\": 33,\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\"video.window_y\": 44,\n"), std::string::npos) << saved;
+    }
+}
+
+TEST_F(FrameBoundary, ASecondStopSignalEndsTheProcessAtOnce) {
+    EXPECT_EXIT(
+        {
+            stop_signals_install();
+            raise(SIGTERM);
+            raise(SIGTERM); // no frame boundary came in between
+            exit(3);
+        },
+        testing::KilledBySignal(SIGTERM), "");
 }

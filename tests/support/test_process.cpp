@@ -77,6 +77,7 @@ process_result run_process(const std::string& program, const std::vector<std::st
     time_t start = time(nullptr);
     int status = 0;
     bool done = false;
+    bool signalled = false;
     while (!done) {
         pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
         poll(fds, master >= 0 ? 3 : 2, 100);
@@ -95,6 +96,11 @@ process_result run_process(const std::string& program, const std::vector<std::st
             ssize_t n = read(master, buf, sizeof buf);
             if (n > 0)
                 res.out.append(buf, static_cast<size_t>(n));
+        }
+        if (opt.send_signal && !signalled && !opt.signal_after.empty() &&
+            res.out.find(opt.signal_after) != std::string::npos) {
+            kill(pid, opt.send_signal);
+            signalled = true;
         }
         if (waitpid(pid, &status, WNOHANG) == pid)
             done = true;

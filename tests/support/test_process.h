@@ -23,6 +23,9 @@ struct process_options {
     std::vector<std::string> unset_env;   // names removed from the environment
     child_stdio stdio = child_stdio::pipes;
     int timeout_seconds = 60;
+    // When standard output first holds this text, the child is sent send_signal.
+    std::string signal_after;
+    int send_signal = 0;
 };
 
 process_result run_process(const std::string& program, const std::vector<std::string>& args,
