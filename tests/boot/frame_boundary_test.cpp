@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,6 +282,53 @@ TEST_F(FrameBoundary, FramesBegunAreEndedAtTheNextBoundary) {
 }
 
 namespace {
+// The GX calls and the frame's end, in order, while tracing.
+bool g_tracing;
+std::vector<std::string> g_trace;
+void note(const std::string& call) {
+    if (g_tracing)
+        g_trace.push_back(call);
+}
+std::string args(std::initializer_list<long> values) {
+    std::string s = "(";
+    for (long v : values)
+        s += (s.size() > 1 ? "," : "") + std::to_string(v);
+    return s + ")";
+}
+} // namespace
+
+#define TRACED(name, params, names, ...)                                                           \
+    extern "C" void __real_##name params;                                                          \
+    extern "C" void __wrap_##name params {                                                         \
+        note(#name + args({__VA_ARGS__}));                                                         \
+        __real_##name names;                                                                       \
+    }
+TRACED(GXSetBlendMode, (uint32_t a, uint32_t b, uint32_t c, uint32_t d), (a, b, c, d), a, b, c, d)
+TRACED(GXSetZMode, (uint8_t a, uint32_t b, uint8_t c), (a, b, c), a, b, c)
+TRACED(GXSetAlphaUpdate, (uint8_t a), (a), a)
+TRACED(GXSetColorUpdate, (uint8_t a), (a), a)
+TRACED(GXSetTevColorIn, (uint32_t s, uint32_t a, uint32_t b, uint32_t c, uint32_t d),
+       (s, a, b, c, d), s, a, b, c, d)
+TRACED(GXSetTevAlphaIn, (uint32_t s, uint32_t a, uint32_t b, uint32_t c, uint32_t d),
+       (s, a, b, c, d), s, a, b, c, d)
+TRACED(GXSetTevColorOp, (uint32_t s, uint32_t o, uint32_t b, uint32_t k, uint8_t c, uint32_t r),
+       (s, o, b, k, c, r), s, o, b, k, c, r)
+TRACED(GXSetTevAlphaOp, (uint32_t s, uint32_t o, uint32_t b, uint32_t k, uint8_t c, uint32_t r),
+       (s, o, b, k, c, r), s, o, b, k, c, r)
+TRACED(GXSetTevOrder, (uint32_t s, uint32_t c, uint32_t m, uint32_t k), (s, c, m, k), s, c, m, k)
+TRACED(GXSetNumTevStages, (uint8_t n), (n), n)
+TRACED(GXSetNumChans, (uint8_t n), (n), n)
+TRACED(GXSetNumTexGens, (uint8_t n), (n), n)
+TRACED(GXBegin, (uint32_t p, uint32_t f, uint16_t n), (p, f, n), p, f, n)
+TRACED(GXEnd, (void), ())
+TRACED(prism_end_frame, (void), ())
+extern "C" void __real_GXSetTevColor(uint32_t reg, GXColor c);
+extern "C" void __wrap_GXSetTevColor(uint32_t reg, GXColor c) {
+    note("GXSetTevColor" + args({static_cast<long>(reg), c.r, c.g, c.b, c.a}));
+    __real_GXSetTevColor(reg, c);
+}
+
+namespace {
 std::vector<uint8_t> fifo_bytes() {
     namespace fifo = prism::gx::fifo;
     return std::vector<uint8_t>(fifo::data(), fifo::data() + fifo::size());
@@ -310,6 +358,39 @@ TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
     GXGetScissor(&s[0], &s[1], &s[2], &s[3]);
     EXPECT_EQ(s[2], 640u);
     EXPECT_EQ(s[3], 480u);
+}
+
+// Opaque black from TEV register 0 alone (no texture, no lit colour), blended by its
+// alpha with the depth test and depth writes off and alpha writes off, drawn before
+// the frame it covers ends.
+TEST_F(FrameBoundary, PlaceholderQuadIsOpaqueBlackWithItsOwnStateBeforeTheFrameEnds) {
+    prism_standin_set_frames_drawable(true);
+    boundary(); // begins the first frame
+    mgstub_placeholder_active = 1;
+    g_trace.clear();
+    g_tracing = true;
+    boundary();
+    g_tracing = false;
+    mgstub_placeholder_active = 0;
+    const std::vector<std::string> want = {
+        "GXSetZMode(0,7,0)",             // no test (always), no update
+        "GXSetAlphaUpdate(0)",           // the frame's alpha stays
+        "GXSetColorUpdate(1)",           //
+        "GXSetBlendMode(1,4,5,0)",       // blend: source alpha, inverse source alpha
+        "GXSetNumChans(1)",              //
+        "GXSetNumTexGens(0)",            // no texture
+        "GXSetNumTevStages(1)",          //
+        "GXSetTevOrder(0,255,255,255)",  // no texture, no channel colour
+        "GXSetTevColorIn(0,15,15,15,2)", // colour = register 0
+        "GXSetTevAlphaIn(0,7,7,7,1)",    // alpha = register 0
+        "GXSetTevColorOp(0,0,0,0,1,0)",  // add, clamped, into the previous register
+        "GXSetTevAlphaOp(0,0,0,0,1,0)",  //
+        "GXSetTevColor(1,0,0,0,255)",    // register 0: opaque black
+        "GXBegin(128,0,4)",              // one quad
+        "GXEnd()",                       //
+        "prism_end_frame()",             // then the frame ends
+    };
+    EXPECT_EQ(g_trace, want);
 }
 
 TEST_F(FrameBoundary, DrawCountLineEvery60Ticks) {

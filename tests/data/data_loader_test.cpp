@@ -1,4 +1,5 @@
 #include "runtime/game_heaps.h"
+#include "runtime/heap_census.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "tests/data/data_content.h"
@@ -28,7 +29,7 @@ struct MixedArchive {
         const uint32_t types[] = {0, 1, 2, 3, 4, 5, 7};
         std::vector<StoredFile> files;
         for (uint32_t i = 0; i < 7; ++i) {
-            plain.push_back(sample_bytes(3000 + 777 * i + (i & 1), i + 11));
+            plain.push_back(sample_bytes(3000 + 777 * i, i + 11)); // odd sizes for odd i
             files.push_back(make_file(types[i], plain.back()));
         }
         image = write_archive(files);
@@ -48,12 +49,22 @@ class DataLoader : public testing::Test {
 
 TEST_F(DataLoader, EveryCompressionTypeOfAnArchiveDecodesByteExact) {
     boot();
+    // The allocation census shows the size each file's buffer was asked for.
+    jbx_heap_census_config on = {0, 1, 0}, off = {-1, 0, 0};
     for (uint32_t i = 0; i < mixed.plain.size(); ++i) {
-        void* buf = KyDataRead(num(kEffect, i));
+        jbx_heap_census_config_set(&on);
+        CaptureStdout();
+        void* buf = KyDataReadNum(num(kEffect, i), 0x77);
+        std::string census = GetCapturedStdout();
+        jbx_heap_census_config_set(&off);
         ASSERT_TRUE(holds(buf, mixed.plain[i])) << "file " << i;
         EXPECT_EQ(KyMemDataNumGet(buf), num(kEffect, i));
-        // An odd decoded size gets the byte that makes it even.
-        EXPECT_GE(KyMemBodySizeGet(buf), static_cast<int32_t>((mixed.plain[i].size() + 1) & ~1u));
+        // An odd decoded size gets the byte that makes it even; an even one nothing.
+        size_t size = mixed.plain[i].size();
+        ASSERT_EQ(size % 2, i & 1) << "the archive holds odd and even sizes";
+        std::string asked = "size=" + std::to_string(size + (size & 1)) + " num=0x00000077) -> ";
+        EXPECT_NE(census.find("KyMemDirectMallocNum(heap=HEAP_HEAP " + asked), std::string::npos)
+            << census;
         KyDataFree(buf);
     }
     KYDATAWORK* w = &KyDataWork[KyDataWorkIndexGet(num(kEffect, 0))];

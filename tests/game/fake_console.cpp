@@ -107,6 +107,10 @@ int32_t __wrap_pad_reset_ports(uint32_t bits) {
 void __wrap_PADRumbleControl(int32_t port, uint32_t command) {
     g_console.rumble.push_back({port, command});
 }
+int64_t __real_OSGetTime(void);
+int64_t __wrap_OSGetTime(void) {
+    return g_console.os_time >= 0 ? g_console.os_time : __real_OSGetTime();
+}
 uint32_t __wrap_SIProbe(int32_t port) {
     return port >= 0 && port < 4 ? g_console.si_probe[port] : 0;
 }

@@ -24,6 +24,7 @@ struct console {
     int32_t widescreen_width = 640;
     PadStatus pads[4] = {}; // what the next PAD read returns
     uint32_t si_probe[4] = {};
+    int64_t os_time = -1; // what OSGetTime reports; -1: the real clock
     std::vector<rumble_cmd> rumble;
     std::vector<uint32_t> resets;   // channel bits of PAD reset requests
     std::vector<std::string> trace; // callee names in call order

@@ -254,11 +254,21 @@ TEST(RandomTest, ParkMillerRemainderStep) {
     EXPECT_EQ(KyRand(), 3u * 2836u - 5u * 16807u);
 }
 
-TEST(RandomTest, ZeroStateSeedsFromTheClock) {
-    KyRandState = 0;
-    uint32_t v = KyRand();
-    EXPECT_NE(KyRandState, 0u);
-    EXPECT_EQ(v, KyRandState);
+// A zero state takes the clock's low word XOR 0xD826BC89 as its seed: clocks chosen so
+// that the seed is one of the states the step above is known for.
+TEST(RandomTest, ZeroStateSeedsFromTheClockXorTheConstant) {
+    fake::reset();
+    const struct {
+        uint32_t seed;
+        uint32_t step;
+    } cases[] = {{1, 0u - 16807u}, {127773u * 3 + 5, 3u * 2836u - 5u * 16807u}};
+    for (auto& c : cases) {
+        fake::get().os_time = int64_t{0x1234} << 32 | (c.seed ^ 0xD826BC89u);
+        KyRandState = 0;
+        EXPECT_EQ(KyRand(), c.step) << c.seed;
+        EXPECT_EQ(KyRandState, c.step);
+    }
+    fake::reset();
 }
 
 TEST(RandomTest, ModOfZeroIsZeroAndStillAdvances) {

@@ -1,3 +1,4 @@
+#include "runtime/event_log.h"
 #include "runtime/run_state.h"
 #include "src/null/shims_manual.h"
 
@@ -22,7 +23,9 @@ void on_done(uint32_t request) {
     ++g_callback_calls;
 }
 
-uint32_t addr32(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t addr32(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
 } // namespace
 
 TEST(Aram, RoundTripThroughFakeBuffer) {
@@ -47,11 +50,11 @@ TEST(Aram, OutOfBoundsAndForeignMemoryDroppedButCompleted) {
     struct {
         uint32_t type, source, dest, length;
     } cases[] = {
-        {1, 16777200, addr32(g_main_memory), 32},   // ARAM side past the end
-        {0, addr32(g_main_memory), 16777216, 1},    // ARAM side starts at the end
-        {1, 0, 0x1000, 16},                         // main memory the game does not own
-        {0, 0xFFFFFFF0u, 0, 32},                    // main-memory side wraps
-        {2, 0, addr32(g_main_memory), 16},          // unknown type
+        {1, 16777200, addr32(g_main_memory), 32}, // ARAM side past the end
+        {0, addr32(g_main_memory), 16777216, 1},  // ARAM side starts at the end
+        {1, 0, 0x1000, 16},                       // main memory the game does not own
+        {0, 0xFFFFFFF0u, 0, 32},                  // main-memory side wraps
+        {2, 0, addr32(g_main_memory), 16},        // unknown type
     };
     for (auto& c : cases) {
         g_callback_calls = 0;
@@ -65,18 +68,37 @@ TEST(Aram, OutOfBoundsAndForeignMemoryDroppedButCompleted) {
     }
 }
 
-TEST(Report, ClassifiesShortLinesAndPrintsLongOnesWhole) {
-    std::string line511(510, 'x');
-    CaptureStdout();
-    sdk_report_printf("%s\n", line511.c_str());
-    std::string out = GetCapturedStdout();
-    EXPECT_EQ(out, line511 + "\n");
+// A line the classifier knows, padded to length characters with its newline.
+std::string setup_end_line(size_t length) {
+    std::string line = "objman>ObjectSetup end";
+    line += std::string(length - line.size() - 1, 'x');
+    return line + "\n";
+}
 
-    std::string line512(600, 'y');
+TEST(Report, ClassifiesLinesUpTo511CharactersAndPrintsLongerOnesWhole) {
+    for (size_t length : {511u, 512u, 513u}) {
+        SCOPED_TRACE(length);
+        event_log_reset_for_test();
+        std::string line = setup_end_line(length);
+        CaptureStdout();
+        sdk_report_printf("%s", line.c_str());
+        std::string out = GetCapturedStdout();
+        ASSERT_EQ(out.substr(0, line.size()), line);
+        if (length == 511) {
+            // The report reaches the event log: its event is printed and kept.
+            EXPECT_EQ(event_seq(), 1u);
+            EXPECT_EQ(event_seq_of("ovl.setup_end"), 1u);
+            EXPECT_NE(out.find("[EVENT] ovl.setup_end"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, line);
+            EXPECT_EQ(event_seq(), 0u);
+        }
+    }
+    // Arguments are formatted again for the long line, not cut.
     CaptureStdout();
-    sdk_report_printf("%s|%d\n", line512.c_str(), 7);
-    out = GetCapturedStdout();
-    EXPECT_EQ(out, line512 + "|7\n");
+    sdk_report_printf("%s|%d\n", std::string(600, 'y').c_str(), 7);
+    EXPECT_EQ(GetCapturedStdout(), std::string(600, 'y') + "|7\n");
+    event_log_reset_for_test();
 }
 
 TEST(Report, SaturationReportsStopAfterEight) {
