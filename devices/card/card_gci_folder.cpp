@@ -88,6 +88,9 @@ int32_t CardGciFolder::open_file_by_index(uint32_t index, CardFileHandle* handle
 int32_t CardGciFolder::create_file(const char* name, uint32_t size, CardFileHandle* handle) {
     if (!name || unsafe_path_part(name))
         return CARD_RESULT_FATAL_ERROR;
+    // A slot whose folder never loaded has no card to write to.
+    if (m_folder.empty())
+        return CARD_RESULT_NOCARD;
     std::string gci_name = std::string(m_codes.maker) + "-" + m_codes.game + "-" + name + ".gci";
     std::string path = join_path(m_folder, gci_name);
     // A file of that name is somebody's save, loaded or not: never emptied by a create.

@@ -114,6 +114,11 @@ TEST(CardApi, FirstStartMakesAnEmptyCardFolderForSlotA) {
         EXPECT_EQ(sector, 0);
         EXPECT_EQ(CARDProbeCardPresent(0), 1);
         EXPECT_EQ(CARDProbeCardPresent(1), 0);
+        // Slot B has no folder: nothing is written anywhere for it.
+        CardFileInfo info{};
+        ASSERT_EQ(chdir(saves.c_str()), 0);
+        EXPECT_EQ(CARDCreateFile(1, kSave, 8192, &info), CARD_RESULT_NOCARD);
+        EXPECT_FALSE(std::filesystem::exists(saves + "/58-TQ4K-GALACRS.gci"));
         uint32_t size = 0;
         EXPECT_EQ(CARDQuerySectorSize(0, &size), 0);
         EXPECT_EQ(size, 8192u);
@@ -127,6 +132,7 @@ TEST(CardApi, TheGamesSaveSequenceOnAFolder) {
     JBX_ISOLATED({
         init_at(saves);
         EXPECT_TRUE(card_logged(prism::LOG_INFO, "Loaded GC Card Image: " + folder));
+        EXPECT_FALSE(std::filesystem::exists(saves + "/USA/Card B")); // nothing formatted
         EXPECT_EQ(CARDMountCard(0, nullptr, nullptr), 0);
         CardFileInfo info{9, 9, 9};
         ASSERT_EQ(CARDCreateFile(0, kSave, 40960, &info), 0);
