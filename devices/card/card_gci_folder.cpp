@@ -161,7 +161,8 @@ int32_t CardGciFolder::write(CardFileHandle* handle, const void* data, uint32_t 
     CardHostFile file;
     if (!file.open(file_path(*r), false))
         return CARD_RESULT_NOFILE;
-    if (length && !file.write_at(data, length, handle->position + kEntrySize))
+    if (length &&
+        !file.write_at(data, length, static_cast<uint64_t>(handle->position) + kEntrySize))
         return CARD_RESULT_IOERROR;
     handle->position += length;
     return 0;
@@ -174,7 +175,7 @@ int32_t CardGciFolder::read(CardFileHandle* handle, void* data, uint32_t length)
     CardHostFile file;
     if (!file.open(file_path(*r), false))
         return CARD_RESULT_NOFILE;
-    if (length && !file.read_at(data, length, handle->position + kEntrySize))
+    if (length && !file.read_at(data, length, static_cast<uint64_t>(handle->position) + kEntrySize))
         return CARD_RESULT_IOERROR;
     handle->position += length;
     return 0;

@@ -163,7 +163,8 @@ bool CardHostFile::write_patches(const CardPatch* patches, size_t count) const {
         }
     }
     bool ok = replace_through_temporary(m_path, [&](int fd) {
-        if (!copy_all(src, fd, size))
+        // The copy keeps the card's permissions.
+        if (fchmod(fd, st.st_mode & 07777) != 0 || !copy_all(src, fd, size))
             return false;
         for (size_t i = 0; i < count; ++i)
             if (!write_all(fd, patches[i].data, patches[i].length, patches[i].offset))

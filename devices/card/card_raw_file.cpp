@@ -118,7 +118,7 @@ int32_t CardRawFile::decode() {
 
     // Outside data: an image whose layout the rest would trust blindly is refused.
     uint64_t length = m_image.size();
-    if (mbit == 0 || m_block_count > kFirstDataBlock + kMapLinks ||
+    if (mbit == 0 || mbit * 16 > kFirstDataBlock + kMapLinks ||
         length != static_cast<uint64_t>(mbit) * kBytesPerMbit) {
         Log.warn("Card image '{}' is broken: its header says {} Mbit, the file holds {} bytes",
                  m_path, mbit, length);
@@ -519,11 +519,9 @@ int32_t CardRawFile::check() {
 }
 
 CardProbeResult CardRawFile::probe(const std::string& path) {
-    CardHostFile file;
     if (path_kind(path) != PathKind::file)
         return {CARD_RESULT_NOCARD, 0, 0};
-    file.open(path, false);
-    uint64_t size = file.is_open() ? file.size() : 0;
+    uint64_t size = CardHostFile(path).size();
     return {0, static_cast<uint32_t>((size >> 17) & 0x0FFFFFFF), kBlockSize};
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace prism::card;
@@ -386,9 +387,13 @@ TEST(CardRaw, EveryChangeReplacesTheImage) {
     card.commit();
     EXPECT_NE(file_inode(path), inode);
     inode = file_inode(path);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     auto data = pattern(100, 9);
     ASSERT_EQ(card.write(&h, data.data(), 100), 0);
     EXPECT_NE(file_inode(path), inode);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // the copy keeps the card's permissions
     EXPECT_FALSE(file_size(CardHostFile::temporary_path(path)));
 }
 
