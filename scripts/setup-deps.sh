@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev
   libboost-context-dev
   nlohmann-json3-dev libfmt-dev libabsl-dev libxxhash-dev
-  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
+  zlib1g-dev libbz2-dev liblzma-dev libzstd-dev nettle-dev
   python3 npm
   libvulkan1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl1
   xvfb x11-apps imagemagick

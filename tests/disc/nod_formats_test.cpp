@@ -23,14 +23,17 @@ class Images {
     }
     const ContentPack& pack() const { return pack_; }
     const std::string& dir() const { return dir_; }
-    // "iso", "gcm", "ciso", "gcz" (ours) or "wit.ciso", "wit.gcz".
+    // Our formats by their names ("iso", "wia-lzma", "rvz", ...), or "wit.ciso",
+    // "wit.gcz" and "wit.<method>.wia" written by wit from our ISO.
     std::string image(const std::string& name) {
         std::string path = dir_ + "/" + name;
         if (std::filesystem::exists(path))
             return path;
         std::string error;
         if (name.rfind("wit.", 0) == 0) {
-            std::string flag = name == "wit.ciso" ? "--ciso" : "--gcz";
+            std::string flag = name == "wit.ciso" ? "--ciso" : name == "wit.gcz" ? "--gcz" : "";
+            if (flag.empty())
+                flag = "--wia=" + name.substr(4, name.size() - 8);
             EXPECT_EQ(
                 run_command("wit copy '" + image("iso") + "' '" + path + "' " + flag + " -q -o"),
                 0);
@@ -85,10 +88,15 @@ TEST_P(ImageFormat, ReaderShowsTheRawImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, ImageFormat,
-                         testing::Values("iso", "gcm", "ciso", "gcz", "wit.ciso", "wit.gcz"),
+                         testing::Values("iso", "gcm", "ciso", "gcz", "wia-none", "wia-purge",
+                                         "wia-bzip2", "wia-lzma", "wia-lzma2", "rvz", "wit.ciso",
+                                         "wit.gcz", "wit.none.wia", "wit.purge.wia",
+                                         "wit.bzip2.wia", "wit.lzma.wia", "wit.lzma2.wia"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '.', '_');
+                             for (char& c : name)
+                                 if (c == '.' || c == '-')
+                                     c = '_';
                              return name;
                          });
 
@@ -131,9 +139,13 @@ TEST_P(WitRoundTrip, WitTurnsOurImageBackIntoTheRawImage) {
 
 INSTANTIATE_TEST_SUITE_P(Ours, WitRoundTrip,
                          testing::Values(RoundTrip{"iso", 0}, RoundTrip{"ciso", 1},
-                                         RoundTrip{"gcz", 0}),
+                                         RoundTrip{"gcz", 0}, RoundTrip{"wia-none", 0},
+                                         RoundTrip{"wia-purge", 0}, RoundTrip{"wia-bzip2", 0},
+                                         RoundTrip{"wia-lzma", 0}, RoundTrip{"wia-lzma2", 0}),
                          [](const testing::TestParamInfo<RoundTrip>& info) {
-                             return std::string(info.param.image);
+                             std::string name = info.param.image;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 TEST(ImageFormats, PackDiscHoldsThePackFolderByteForByte) {

@@ -2,7 +2,8 @@
 // inputs of the fuzz regression tests.
 //
 //   jbx_contentpack <content-folder>
-//   jbx_contentpack --disc <image> [--format iso|gcm|ciso|gcz] [--payload <bytes>]
+//   jbx_contentpack --disc <image> [--format <format>] [--payload <bytes>] [--chunk <bytes>]
+//     formats: iso gcm ciso gcz wia-none wia-purge wia-bzip2 wia-lzma wia-lzma2 rvz
 //   jbx_contentpack --fst-seeds <folder>
 //   jbx_contentpack --disc-seeds <folder>
 //   jbx_contentpack --card-seeds <folder>   (gci/ and image/ below it)
@@ -80,6 +81,11 @@ int write_disc(int argc, char** argv) {
         } else if (strcmp(argv[i], "--payload") == 0) {
             if (!parse_bytes(argv[i + 1], &payload))
                 return report(std::string("invalid payload size ") + argv[i + 1]);
+        } else if (strcmp(argv[i], "--chunk") == 0) {
+            uint64_t chunk;
+            if (!parse_bytes(argv[i + 1], &chunk) || chunk == 0 || chunk > (128u << 20))
+                return report(std::string("invalid chunk size ") + argv[i + 1]);
+            options.block_size = static_cast<uint32_t>(chunk);
         } else {
             return report(std::string("unknown option ") + argv[i]);
         }
@@ -113,7 +119,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && argv[1][0] != '-')
         return write_pack(argv[1]);
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
-                    "iso|gcm|ciso|gcz] [--payload <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder>\n");
+                    "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
+                    "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
+                    "--disc-seeds <folder> | --card-seeds <folder>
+");
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "tools/contentpack/disc_image.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
+#include "tools/contentpack/disc_wia.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -259,12 +260,21 @@ ContentPack seed_pack() {
 
 } // namespace
 
+const std::pair<const char*, DiscFormat> format_names[] = {
+    {"iso", DiscFormat::iso},
+    {"gcm", DiscFormat::gcm},
+    {"ciso", DiscFormat::ciso},
+    {"gcz", DiscFormat::gcz},
+    {"wia-none", DiscFormat::wia_none},
+    {"wia-purge", DiscFormat::wia_purge},
+    {"wia-bzip2", DiscFormat::wia_bzip2},
+    {"wia-lzma", DiscFormat::wia_lzma},
+    {"wia-lzma2", DiscFormat::wia_lzma2},
+    {"rvz", DiscFormat::rvz},
+};
+
 bool parse_disc_format(const std::string& text, DiscFormat* out) {
-    static const std::pair<const char*, DiscFormat> names[] = {{"iso", DiscFormat::iso},
-                                                               {"gcm", DiscFormat::gcm},
-                                                               {"ciso", DiscFormat::ciso},
-                                                               {"gcz", DiscFormat::gcz}};
-    for (auto& [name, format] : names)
+    for (const auto& [name, format] : format_names)
         if (text == name) {
             *out = format;
             return true;
@@ -273,16 +283,9 @@ bool parse_disc_format(const std::string& text, DiscFormat* out) {
 }
 
 const char* disc_format_name(DiscFormat format) {
-    switch (format) {
-    case DiscFormat::iso:
-        return "iso";
-    case DiscFormat::gcm:
-        return "gcm";
-    case DiscFormat::ciso:
-        return "ciso";
-    case DiscFormat::gcz:
-        return "gcz";
-    }
+    for (const auto& [name, f] : format_names)
+        if (f == format)
+            return name;
     return "?";
 }
 
@@ -356,6 +359,21 @@ bool write_disc_image(const std::string& path, const DiscLayout& disc,
     case DiscFormat::gcz:
         return write_gcz(path, disc, options.block_size ? options.block_size : GCZ_DEFAULT_BLOCK,
                          error);
+    case DiscFormat::rvz:
+        return write_wia(path, disc,
+                         {true,
+                          WiaMethod::zstd,
+                          options.block_size ? options.block_size : RVZ_DEFAULT_CHUNK,
+                          {}},
+                         error);
+    default: {
+        WiaMethod method = static_cast<WiaMethod>(static_cast<int>(options.format) -
+                                                  static_cast<int>(DiscFormat::wia_none));
+        return write_wia(
+            path, disc,
+            {false, method, options.block_size ? options.block_size : WIA_DEFAULT_CHUNK, {}},
+            error);
+    }
     }
     return fail(error, "unknown disc format");
 }
@@ -390,7 +408,13 @@ bool write_disc_seeds(const std::string& dir, std::string* error) {
     };
     const Seed seeds[] = {{"seed.iso", DiscFormat::iso, 0},
                           {"seed.ciso", DiscFormat::ciso, 0x800},
-                          {"seed.gcz", DiscFormat::gcz, 0x400}};
+                          {"seed.gcz", DiscFormat::gcz, 0x400},
+                          {"seed-none.wia", DiscFormat::wia_none, 0},
+                          {"seed-purge.wia", DiscFormat::wia_purge, 0},
+                          {"seed-bzip2.wia", DiscFormat::wia_bzip2, 0},
+                          {"seed-lzma.wia", DiscFormat::wia_lzma, 0},
+                          {"seed-lzma2.wia", DiscFormat::wia_lzma2, 0},
+                          {"seed.rvz", DiscFormat::rvz, 0x8000}};
     for (const Seed& s : seeds)
         if (!write_disc_image(dir + "/" + s.name, disc, {s.format, s.block}, error))
             return false;

@@ -23,9 +23,22 @@ enum : uint32_t {
     DISC_DATA_START = 0x100000,
     CISO_DEFAULT_BLOCK = 0x200000,
     GCZ_DEFAULT_BLOCK = 0x4000,
+    WIA_DEFAULT_CHUNK = 0x200000,
+    RVZ_DEFAULT_CHUNK = 0x20000,
 };
 
-enum class DiscFormat { iso, gcm, ciso, gcz };
+enum class DiscFormat {
+    iso,
+    gcm,
+    ciso,
+    gcz,
+    wia_none,
+    wia_purge,
+    wia_bzip2,
+    wia_lzma,
+    wia_lzma2,
+    rvz
+};
 bool parse_disc_format(const std::string& text, DiscFormat* out);
 const char* disc_format_name(DiscFormat format);
 
@@ -62,7 +75,7 @@ std::vector<uint8_t> pack_boot_bin(const ContentPack& pack, uint32_t fst_size);
 
 struct DiscWriteOptions {
     DiscFormat format = DiscFormat::iso;
-    uint32_t block_size = 0; // 0: the container's default
+    uint32_t block_size = 0; // CISO/GCZ block, WIA/RVZ chunk; 0: the container's default
 };
 // Raw images are written sparse: the holes take no room on disk.
 bool write_disc_image(const std::string& path, const DiscLayout& disc,

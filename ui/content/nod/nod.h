@@ -1,5 +1,5 @@
-/* The disc-image reader: GameCube disc images (raw ISO/GCM and the CISO and GCZ
- * containers) read through a caller's stream. A plain C interface; no exception leaves
+/* The disc-image reader: GameCube disc images (raw ISO/GCM and the CISO, GCZ, WIA and
+ * RVZ containers) read through a caller's stream. A plain C interface; no exception leaves
  * a call, and failures leave their text for nod_error_message on the calling thread. */
 #pragma once
 

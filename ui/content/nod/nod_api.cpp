@@ -117,7 +117,12 @@ bool is(const nod_handle* h, nod_handle::Kind kind) {
     return fail("not a %s handle", names[kind]);
 }
 
-enum : uint32_t { CISO_MAGIC = 0x4F534943u /* "CISO" */, GCZ_MAGIC = 0xB10BC001u };
+enum : uint32_t {
+    CISO_MAGIC = 0x4F534943u, // "CISO"
+    GCZ_MAGIC = 0xB10BC001u,
+    WIA_MAGIC = 0x01414957u, // "WIA\x01"
+    RVZ_MAGIC = 0x015A5652u, // "RVZ\x01"
+};
 
 } // namespace
 
@@ -138,6 +143,8 @@ extern "C" int nod_disc_open_stream(const nod_stream_record* record, const void*
                 disc->source = nod::open_ciso(disc->stream);
             else if (word == GCZ_MAGIC)
                 disc->source = nod::open_gcz(disc->stream);
+            else if (word == WIA_MAGIC || word == RVZ_MAGIC)
+                disc->source = nod::open_wia(disc->stream, word == RVZ_MAGIC);
             else
                 disc->source = nod::open_raw(disc->stream);
             if (!disc->source)

@@ -57,5 +57,6 @@ class Source {
 std::unique_ptr<Source> open_raw(Stream& stream);
 std::unique_ptr<Source> open_ciso(Stream& stream);
 std::unique_ptr<Source> open_gcz(Stream& stream);
+std::unique_ptr<Source> open_wia(Stream& stream, bool rvz);
 
 } // namespace nod
