@@ -2,6 +2,9 @@
 // against plain reads of the same byte ranges and, for GCZ, against inflating the same
 // blocks from memory. Also the open time, the peak RSS and the walk of a large table.
 #include "tests/disc/disc_streams.h"
+#include "tools/contentpack/disc_wia.h"
+#include "ui/content/nod/nod_decode.h"
+#include "ui/content/nod/nod_source.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,7 @@ using namespace jbx::contentpack;
 namespace {
 
 constexpr uint64_t PAYLOAD = 400ull << 20;
+constexpr uint64_t WIA_PAYLOAD = 64ull << 20;
 constexpr uint64_t CHUNK = 1 << 20;
 
 double now() {
@@ -52,8 +56,10 @@ uint64_t total(const std::vector<Range>& files) {
     return n;
 }
 
-// Seconds to read every file through the reader in 1 MiB reads.
-double reader_time(const std::string& image, const std::vector<Range>& files) {
+// Seconds to read every file through the reader in 1 MiB reads; the WIA and RVZ groups
+// decoded for the files (after the table was read) go to *decodes.
+double reader_time(const std::string& image, const std::vector<Range>& files,
+                   uint64_t* decodes = nullptr) {
     std::vector<uint8_t> buffer(CHUNK);
     FileStream stream;
     if (!open_file_stream(image, &stream))
@@ -66,6 +72,9 @@ double reader_time(const std::string& image, const std::vector<Range>& files) {
         fprintf(stderr, "cannot open %s: %s\n", image.c_str(), nod_error_message());
         return -1;
     }
+    nod_meta_record meta;
+    nod_partition_meta(part, &meta);
+    uint64_t decodes_before = nod::wia_group_decodes();
     for (const Range& r : files) {
         nod_handle* file = nullptr;
         if (nod_partition_open_file(part, r.index, &file) != 0)
@@ -74,6 +83,8 @@ double reader_time(const std::string& image, const std::vector<Range>& files) {
         }
         nod_free(file);
     }
+    if (decodes)
+        *decodes = nod::wia_group_decodes() - decodes_before;
     nod_free(part);
     nod_free(disc);
     return now() - start;
@@ -123,6 +134,33 @@ double inflate_time(const std::string& gcz_path, const std::vector<Range>& files
             uLongf n = block;
             uncompress(out.data(), &n, &gcz[data + at], end - at);
         }
+    }
+    return now() - start;
+}
+
+// Decoding, from memory, the groups that the files span, with the file's decoder.
+double decode_time(const std::string& path,
+                   const std::vector<jbx::contentpack::WiaGroupRecord>& groups,
+                   const std::vector<Range>& files) {
+    std::vector<uint8_t> image = file_bytes(path);
+    nod::DecodeOptions options;
+    options.method = static_cast<nod::Method>(image[0x48 + 7]);
+    memcpy(options.properties, &image[0x48 + 0xD5], 5);
+    std::vector<uint8_t> out(groups.empty() ? 0 : groups[0].length);
+    for (const auto& g : groups)
+        out.resize(std::max<size_t>(out.size(), g.length));
+    double start = now();
+    for (const auto& g : groups) {
+        bool wanted = false;
+        for (const Range& r : files)
+            wanted |= r.size > 0 && r.offset < g.disc_offset + g.length &&
+                      r.offset + r.size > g.disc_offset;
+        if (!wanted || g.stored == 0)
+            continue;
+        if (!g.compressed)
+            memcpy(out.data(), &image[g.file_offset], g.stored);
+        else if (!nod::decode_exact(options, &image[g.file_offset], g.stored, out.data(), g.length))
+            fprintf(stderr, "a group of %s does not decode\n", path.c_str());
     }
     return now() - start;
 }
@@ -190,6 +228,69 @@ void walk_bench() {
     nod_free(d);
 }
 
+// Every WIA method and RVZ of the pack with a 64 MiB payload, then a WIA LZMA2 image with
+// 40 MiB chunks: how many groups a read of every file decodes.
+void wia_bench(const std::string& dir) {
+    ContentPack pack = default_content_pack();
+    add_payload(pack, WIA_PAYLOAD);
+    DiscLayout layout = disc_layout(pack, false);
+    std::vector<Range> files = file_ranges(pack);
+    uint64_t bytes = total(files);
+    std::string iso = dir + "/wia_source.iso", error;
+    write_disc_image(iso, layout, {DiscFormat::iso, 0}, &error);
+    double plain = best_of_two([&] { return plain_read_time(iso, files); });
+    struct Format {
+        const char* name;
+        WiaWriteOptions options;
+        const char* baseline;
+    };
+    const Format formats[] = {
+        {"wia-none", {false, WiaMethod::none, 2u << 20, {}}, "plain read"},
+        {"wia-purge", {false, WiaMethod::purge, 2u << 20, {}}, "plain read"},
+        {"wia-bzip2", {false, WiaMethod::bzip2, 2u << 20, {}}, "bzip2 decode"},
+        {"wia-lzma", {false, WiaMethod::lzma, 2u << 20, {}}, "lzma decode"},
+        {"wia-lzma2", {false, WiaMethod::lzma2, 2u << 20, {}}, "lzma2 decode"},
+        {"rvz", {true, WiaMethod::zstd, 128u << 10, {}}, "zstd decode"},
+    };
+    for (const Format& f : formats) {
+        std::string path = dir + "/" + f.name;
+        std::vector<WiaGroupRecord> groups;
+        if (!write_wia(path, layout, f.options, &error, &groups)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        double t = best_of_two([&] { return reader_time(path, files); });
+        double base = f.options.method == WiaMethod::none || f.options.method == WiaMethod::purge
+                          ? plain
+                          : best_of_two([&] { return decode_time(path, groups, files); });
+        line(f.name, bytes, t, base, f.baseline);
+        std::filesystem::remove(path);
+    }
+    std::string big = dir + "/wia-lzma2-40";
+    std::vector<WiaGroupRecord> big_groups;
+    if (!write_wia(big, layout, {false, WiaMethod::lzma2, 40u << 20, {}}, &error, &big_groups))
+        return;
+    const PackFile* payload = pack.find("data/payload.bin");
+    uint64_t payload_at = 0;
+    for (const Range& r : files)
+        if (r.size == payload->bytes.size())
+            payload_at = r.offset;
+    uint64_t spanned = 0;
+    for (const WiaGroupRecord& g : big_groups)
+        spanned +=
+            g.disc_offset < payload_at + WIA_PAYLOAD && g.disc_offset + g.length > payload_at;
+    reset_peak_rss();
+    uint64_t decodes = 0;
+    double t = reader_time(big, files, &decodes);
+    printf("disc read wia-lzma2 40 MiB chunks: %.0f MB/s, %llu group decodes for %llu MiB, "
+           "peak RSS %ld MB\n",
+           bytes / 1e6 / t, static_cast<unsigned long long>(decodes),
+           static_cast<unsigned long long>(WIA_PAYLOAD >> 20), peak_rss_mb());
+    printf("disc read wia-lzma2 40 MiB chunks: the payload spans %llu groups\n",
+           static_cast<unsigned long long>(spanned));
+    std::filesystem::remove(big);
+}
+
 } // namespace
 
 int main() {
@@ -235,6 +336,7 @@ int main() {
         nod_free(d);
         printf("disc open %s: %.0f us\n", name, t * 1e6);
     }
+    wia_bench(dir);
     walk_bench();
     printf("disc read peak RSS while reading: %ld MB\n", reader_rss);
     std::filesystem::remove_all(dir);

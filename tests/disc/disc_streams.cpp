@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <nettle/sha1.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,4 +227,57 @@ std::string fresh_dir(const std::string& tag) {
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);
     return dir;
+}
+
+std::map<std::string, std::string> file_verdicts(std::vector<uint8_t> image) {
+    auto message = [] {
+        const char* m = nod_error_message();
+        return std::string(m ? m : "(null)");
+    };
+    MemoryStream stream;
+    stream.bytes = std::move(image);
+    nod_stream_record record = memory_stream(&stream);
+    nod_handle *disc = nullptr, *part = nullptr;
+    if (nod_disc_open_stream(&record, nullptr, &disc) != 0)
+        return {{"open", message()}};
+    std::map<std::string, std::string> out;
+    if (nod_disc_open_partition(disc, 0, nullptr, &part) != 0)
+        out["partition"] = message();
+    const std::pair<uint32_t, const char*> files[] = {{2, "data/a.bin"},
+                                                      {4, "data/sub/b.bin"},
+                                                      {6, "mess/m.bin"},
+                                                      {9, "opening.bnr"},
+                                                      {10, "zz.bin"}};
+    for (auto& [index, path] : files) {
+        nod_handle* file = nullptr;
+        if (nod_partition_open_file(part, index, &file) != 0) {
+            out[path] = "open: " + message();
+            continue;
+        }
+        char buf[64];
+        int64_t n = nod_read(file, buf, sizeof buf);
+        out[path] = n > 0 ? "ok" : n == 0 ? "empty" : message();
+        nod_free(file);
+    }
+    nod_free(part);
+    nod_free(disc);
+    return out;
+}
+
+uint64_t entry_offset(const jbx::contentpack::ContentPack& pack, uint32_t index) {
+    std::vector<uint8_t> fst = jbx::contentpack::pack_disc_fst(pack, true);
+    const uint8_t* e = &fst[12 * index + 4];
+    return static_cast<uint64_t>(e[0]) << 24 | e[1] << 16 | e[2] << 8 | e[3];
+}
+
+void reseal_wia_headers(std::vector<uint8_t>& b) {
+    if (b.size() < 0x48 + 0xDC)
+        return;
+    sha1_ctx ctx;
+    sha1_init(&ctx);
+    sha1_update(&ctx, 0xDC, &b[0x48]);
+    sha1_digest(&ctx, 20, &b[0x10]);
+    sha1_init(&ctx);
+    sha1_update(&ctx, 0x34, b.data());
+    sha1_digest(&ctx, 20, &b[0x34]);
 }

@@ -29,6 +29,14 @@ nod_stream_record file_stream(FileStream* stream);
 // 9 opening.bnr, 10 zz.bin.
 jbx::contentpack::ContentPack small_disc_pack();
 
+// Reads the first bytes of every file of small_disc_pack() in an image: path -> "ok"
+// (or "empty") or the failing call's message; {"open", message} when the open fails.
+std::map<std::string, std::string> file_verdicts(std::vector<uint8_t> image);
+// The disc offset of a file entry of the pack's cut disc.
+uint64_t entry_offset(const jbx::contentpack::ContentPack& pack, uint32_t index);
+// Makes both header hashes of a WIA or RVZ file right again after header 2 changed.
+void reseal_wia_headers(std::vector<uint8_t>& image);
+
 // What the reader gives of one disc: header, boot.bin, the table and every file by path.
 struct ReaderView {
     std::vector<uint8_t> header, boot, fst;

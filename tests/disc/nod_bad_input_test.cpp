@@ -118,44 +118,10 @@ TEST(BadContainers, UnknownBytesAreUnrecognized) {
     }
 }
 
-// Reads every file of the pack through the reader: path -> "ok" or the read's message.
-std::map<std::string, std::string> file_verdicts(std::vector<uint8_t> bytes) {
-    MemoryStream stream;
-    stream.bytes = std::move(bytes);
-    nod_stream_record record = memory_stream(&stream);
-    nod_handle *disc = nullptr, *part = nullptr;
-    std::map<std::string, std::string> out;
-    EXPECT_EQ(nod_disc_open_stream(&record, nullptr, &disc), 0) << message();
-    EXPECT_EQ(nod_disc_open_partition(disc, 0, nullptr, &part), 0) << message();
-    const std::pair<uint32_t, const char*> files[] = {
-        {2, "data/a.bin"}, {6, "mess/m.bin"}, {9, "opening.bnr"}, {10, "zz.bin"}};
-    for (auto& [index, path] : files) {
-        nod_handle* file = nullptr;
-        if (nod_partition_open_file(part, index, &file) != 0) {
-            out[path] = "open: " + message();
-            continue;
-        }
-        char buf[64];
-        int64_t n = nod_read(file, buf, sizeof buf);
-        out[path] = n > 0 ? "ok" : n == 0 ? "empty" : message();
-        nod_free(file);
-    }
-    nod_free(part);
-    nod_free(disc);
-    return out;
-}
-
 // The stored bytes of the block that holds disc offset at.
 size_t gcz_block_data(const std::vector<uint8_t>& gcz, uint64_t at, uint32_t block) {
     uint32_t count = gcz[28] | gcz[29] << 8 | gcz[30] << 16 | uint32_t(gcz[31]) << 24;
     return 32 + 12ull * count + (get_le64(gcz, 32 + 8 * (at / block)) & ~(1ull << 63));
-}
-
-// The disc offset of a file entry of the pack's cut disc.
-uint64_t entry_offset(const ContentPack& pack, uint32_t index) {
-    std::vector<uint8_t> fst = pack_disc_fst(pack, true);
-    const uint8_t* e = &fst[12 * index + 4];
-    return static_cast<uint64_t>(e[0]) << 24 | e[1] << 16 | e[2] << 8 | e[3];
 }
 
 TEST(BadContainers, DamagedGczBlockFailsOnlyItsReads) {

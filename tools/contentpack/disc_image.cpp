@@ -418,7 +418,10 @@ bool write_disc_seeds(const std::string& dir, std::string* error) {
     for (const Seed& s : seeds)
         if (!write_disc_image(dir + "/" + s.name, disc, {s.format, s.block}, error))
             return false;
-    return true;
+    // RVZ with packed groups: a junk run over the boot program.
+    return write_wia(dir + "/seed-junk.rvz", disc,
+                     {true, WiaMethod::zstd, 0x8000, {{DISC_DOL_OFFSET, DISC_DOL_OFFSET + 0x100}}},
+                     error);
 }
 
 } // namespace jbx::contentpack

@@ -103,7 +103,8 @@ bool encode(WiaMethod method, const uint8_t* in, size_t length, std::vector<uint
         lzma_filter filters[2] = {
             {method == WiaMethod::lzma ? LZMA_FILTER_LZMA1 : LZMA_FILTER_LZMA2, &o},
             {LZMA_VLI_UNKNOWN, nullptr}};
-        out->resize(lzma_stream_buffer_bound(length));
+        // LZMA1 has no stored chunks: random data grows by a few percent.
+        out->resize(length + length / 8 + 4096);
         size_t pos = 0;
         lzma_ret rc =
             lzma_raw_buffer_encode(filters, nullptr, in, length, out->data(), &pos, out->size());
@@ -203,7 +204,7 @@ std::vector<uint8_t> pack_runs(const std::vector<uint8_t>& bytes, uint64_t start
 } // namespace
 
 bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOptions& options,
-               std::string* error) {
+               std::string* error, std::vector<WiaGroupRecord>* records) {
     auto fail = [&](const std::string& text) {
         if (error)
             *error = text;
@@ -241,6 +242,8 @@ bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOp
             uint64_t end = std::min(start + chunk, r.offset + r.size);
             bool junk = rvz && overlaps(options.junk, start, end);
             uint8_t* entry = &group_table[static_cast<size_t>(g) * entry_bytes];
+            if (records)
+                records->push_back({start, end - start, 0, 0, false, 0});
             if (!junk && disc.is_blank(std::max(start, DISC_HEAD_BYTES),
                                        end - std::max(start, DISC_HEAD_BYTES)))
                 continue; // zeros: offset and size 0
@@ -266,6 +269,14 @@ bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOp
                 put_be32(entry + 8, packed);
             if (!file.write_at(stored.data(), stored.size(), at))
                 return fail("cannot write " + path);
+            if (records)
+                records->back() = {start,
+                                   end - start,
+                                   at,
+                                   static_cast<uint32_t>(stored.size()),
+                                   compressed && options.method != WiaMethod::none &&
+                                       options.method != WiaMethod::purge,
+                                   packed};
             at = (at + stored.size() + 3) / 4 * 4;
         }
     }

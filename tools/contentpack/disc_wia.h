@@ -21,7 +21,16 @@ struct WiaWriteOptions {
     std::vector<std::pair<uint64_t, uint64_t>> junk;
 };
 
+// Where a written group lies: for measuring decoders against the reader.
+struct WiaGroupRecord {
+    uint64_t disc_offset, length; // the group's disc range
+    uint64_t file_offset;
+    uint32_t stored; // 0: a group of zeros, not in the file
+    bool compressed; // stored through the method
+    uint32_t packed; // RVZ runs, when not 0
+};
+
 bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOptions& options,
-               std::string* error);
+               std::string* error, std::vector<WiaGroupRecord>* groups = nullptr);
 
 } // namespace jbx::contentpack

@@ -3,6 +3,7 @@
 // one container's magic first, so the fuzzer spends its time inside that container.
 #include "ui/content/nod/nod.h"
 
+#include "tests/disc/disc_streams.h"
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -51,6 +52,17 @@ void force_magic(std::vector<uint8_t>& b) {
     static const uint8_t magic[4] = {0x01, 0xC0, 0x0B, 0xB1};
     if (b.size() >= 4)
         memcpy(b.data(), magic, 4);
+#elif defined(NOD_FUZZ_WIA) || defined(NOD_FUZZ_RVZ)
+    // The magic, and both header hashes made right, so that inputs get past them.
+#if defined(NOD_FUZZ_WIA)
+    const char* magic = "WIA\x01";
+#else
+    const char* magic = "RVZ\x01";
+#endif
+    if (b.size() < 4)
+        return;
+    memcpy(b.data(), magic, 4);
+    reseal_wia_headers(b);
 #else
     static const uint8_t magic[4] = {0xC2, 0x33, 0x9F, 0x3D};
     if (b.size() >= 0x20)

@@ -59,4 +59,7 @@ std::unique_ptr<Source> open_ciso(Stream& stream);
 std::unique_ptr<Source> open_gcz(Stream& stream);
 std::unique_ptr<Source> open_wia(Stream& stream, bool rvz);
 
+// Groups of WIA and RVZ files decoded so far in this process (for the benchmark).
+uint64_t wia_group_decodes();
+
 } // namespace nod

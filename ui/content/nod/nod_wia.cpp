@@ -9,6 +9,7 @@
 #include "ui/content/nod/nod_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <nettle/sha1.h>
 #include <vector>
@@ -27,6 +28,8 @@ constexpr uint64_t MAX_DISC = 8ull << 30;
 constexpr uint32_t MAX_RAW_ENTRIES = 65536;
 constexpr uint32_t SHA1_BYTES = 20;
 constexpr uint32_t JUNK_SEED_BYTES = 68;
+
+std::atomic<uint64_t> g_group_decodes{0};
 
 uint64_t be64(const uint8_t* p) {
     return static_cast<uint64_t>(be32(p)) << 32 | be32(p + 4);
@@ -288,6 +291,7 @@ class WiaSource : public Source {
         input_.resize(group.stored);
         if (!stream_.read(group.offset, input_.data(), group.stored))
             return false;
+        g_group_decodes.fetch_add(1, std::memory_order_relaxed);
         bool ok;
         if (group.packed != 0) {
             packed_.resize(group.packed);
@@ -361,6 +365,10 @@ class WiaSource : public Source {
 };
 
 } // namespace
+
+uint64_t wia_group_decodes() {
+    return g_group_decodes.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<Source> open_wia(Stream& stream, bool rvz) {
     auto source = std::make_unique<WiaSource>(stream, rvz);
