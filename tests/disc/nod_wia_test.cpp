@@ -120,7 +120,8 @@ TEST(WiaBadInput, EveryBoundFailsTheOpenWithAMessage) {
         {"disc of 16 GiB", false, WiaMethod::none, [&](auto& b) { b[0x24 + 3] = 4; },
          "WIA disc size"},
     };
-    DiscLayout disc = disc_layout(small_disc_pack(), true);
+    ContentPack pack = small_disc_pack();
+    DiscLayout disc = disc_layout(pack, true);
     for (const HeaderCase& c : cases) {
         std::vector<uint8_t> b = wia_bytes(disc, {c.rvz, c.method, c.rvz ? 0x8000u : 2u << 20, {}});
         c.damage(b);
@@ -134,7 +135,8 @@ TEST(WiaBadInput, EveryBoundFailsTheOpenWithAMessage) {
 }
 
 TEST(WiaBadInput, HeaderHashesAreChecked) {
-    DiscLayout disc = disc_layout(small_disc_pack(), true);
+    ContentPack pack = small_disc_pack();
+    DiscLayout disc = disc_layout(pack, true);
     std::vector<uint8_t> b = wia_bytes(disc, {false, WiaMethod::none, 2u << 20, {}});
     std::vector<uint8_t> h2 = b;
     h2[0x48 + 0x20] ^= 1; // a disc-header byte inside header 2

@@ -68,6 +68,7 @@ class DiscLayout {
 // The pack's disc. Full size with the files from DISC_DATA_START (the table of the pack
 // folder), or cut: the files right after the table and the disc ending after the last.
 DiscLayout disc_layout(const ContentPack& pack, bool cut);
+DiscLayout disc_layout(ContentPack&& pack, bool cut) = delete; // it would point into a temporary
 // The table of the pack's disc; the full disc's equals ContentPack::fst().
 std::vector<uint8_t> pack_disc_fst(const ContentPack& pack, bool cut);
 // boot.bin of the pack's disc for a table of fst_size bytes.
