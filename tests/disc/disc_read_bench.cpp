@@ -231,64 +231,66 @@ void walk_bench() {
 // Every WIA method and RVZ of the pack with a 64 MiB payload, then a WIA LZMA2 image with
 // 40 MiB chunks: how many groups a read of every file decodes.
 void wia_bench(const std::string& dir) {
-    ContentPack pack = default_content_pack();
-    add_payload(pack, WIA_PAYLOAD);
-    DiscLayout layout = disc_layout(pack, false);
-    std::vector<Range> files = file_ranges(pack);
-    uint64_t bytes = total(files);
-    std::string iso = dir + "/wia_source.iso", error;
-    write_disc_image(iso, layout, {DiscFormat::iso, 0}, &error);
-    double plain = best_of_two([&] { return plain_read_time(iso, files); });
     struct Format {
         const char* name;
         WiaWriteOptions options;
         const char* baseline;
-    };
-    const Format formats[] = {
-        {"wia-none", {false, WiaMethod::none, 2u << 20, {}}, "plain read"},
-        {"wia-purge", {false, WiaMethod::purge, 2u << 20, {}}, "plain read"},
-        {"wia-bzip2", {false, WiaMethod::bzip2, 2u << 20, {}}, "bzip2 decode"},
-        {"wia-lzma", {false, WiaMethod::lzma, 2u << 20, {}}, "lzma decode"},
-        {"wia-lzma2", {false, WiaMethod::lzma2, 2u << 20, {}}, "lzma2 decode"},
-        {"rvz", {true, WiaMethod::zstd, 128u << 10, {}}, "zstd decode"},
-    };
-    for (const Format& f : formats) {
-        std::string path = dir + "/" + f.name;
         std::vector<WiaGroupRecord> groups;
-        if (!write_wia(path, layout, f.options, &error, &groups)) {
+    };
+    Format formats[] = {
+        {"wia-none", {false, WiaMethod::none, 2u << 20, {}}, "plain read", {}},
+        {"wia-purge", {false, WiaMethod::purge, 2u << 20, {}}, "plain read", {}},
+        {"wia-bzip2", {false, WiaMethod::bzip2, 2u << 20, {}}, "bzip2 decode", {}},
+        {"wia-lzma", {false, WiaMethod::lzma, 2u << 20, {}}, "lzma decode", {}},
+        {"wia-lzma2", {false, WiaMethod::lzma2, 2u << 20, {}}, "lzma2 decode", {}},
+        {"rvz", {true, WiaMethod::zstd, 128u << 10, {}}, "zstd decode", {}},
+    };
+    std::string iso = dir + "/wia_source.iso", big = dir + "/wia-lzma2-40", error;
+    std::vector<Range> files;
+    std::vector<WiaGroupRecord> big_groups;
+    uint64_t payload_at = 0;
+    {
+        ContentPack pack = default_content_pack();
+        add_payload(pack, WIA_PAYLOAD);
+        DiscLayout layout = disc_layout(pack, false);
+        files = file_ranges(pack);
+        for (const Range& r : files)
+            if (r.size == WIA_PAYLOAD)
+                payload_at = r.offset;
+        bool ok =
+            write_disc_image(iso, layout, {DiscFormat::iso, 0}, &error) &&
+            write_wia(big, layout, {false, WiaMethod::lzma2, 40u << 20, {}}, &error, &big_groups);
+        for (Format& f : formats)
+            ok = ok && write_wia(dir + "/" + f.name, layout, f.options, &error, &f.groups);
+        if (!ok) {
             fprintf(stderr, "%s\n", error.c_str());
             return;
         }
+    }
+    uint64_t bytes = total(files);
+    double plain = best_of_two([&] { return plain_read_time(iso, files); });
+    for (const Format& f : formats) {
+        std::string path = dir + "/" + f.name;
         double t = best_of_two([&] { return reader_time(path, files); });
         double base = f.options.method == WiaMethod::none || f.options.method == WiaMethod::purge
                           ? plain
-                          : best_of_two([&] { return decode_time(path, groups, files); });
+                          : best_of_two([&] { return decode_time(path, f.groups, files); });
         line(f.name, bytes, t, base, f.baseline);
-        std::filesystem::remove(path);
     }
-    std::string big = dir + "/wia-lzma2-40";
-    std::vector<WiaGroupRecord> big_groups;
-    if (!write_wia(big, layout, {false, WiaMethod::lzma2, 40u << 20, {}}, &error, &big_groups))
-        return;
-    const PackFile* payload = pack.find("data/payload.bin");
-    uint64_t payload_at = 0;
-    for (const Range& r : files)
-        if (r.size == payload->bytes.size())
-            payload_at = r.offset;
+    // The pack is gone: the peak from here on is the reader's.
+    reset_peak_rss();
+    uint64_t decodes = 0;
+    double t = reader_time(big, files, &decodes);
     uint64_t spanned = 0;
     for (const WiaGroupRecord& g : big_groups)
         spanned +=
             g.disc_offset < payload_at + WIA_PAYLOAD && g.disc_offset + g.length > payload_at;
-    reset_peak_rss();
-    uint64_t decodes = 0;
-    double t = reader_time(big, files, &decodes);
     printf("disc read wia-lzma2 40 MiB chunks: %.0f MB/s, %llu group decodes for %llu MiB, "
            "peak RSS %ld MB\n",
            bytes / 1e6 / t, static_cast<unsigned long long>(decodes),
            static_cast<unsigned long long>(WIA_PAYLOAD >> 20), peak_rss_mb());
     printf("disc read wia-lzma2 40 MiB chunks: the payload spans %llu groups\n",
            static_cast<unsigned long long>(spanned));
-    std::filesystem::remove(big);
 }
 
 } // namespace

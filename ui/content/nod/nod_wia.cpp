@@ -112,10 +112,17 @@ class WiaSource : public Source {
             uint64_t group_start = it->base + k * chunk_;
             uint64_t group_end = std::min(group_start + chunk_, it->offset + it->size);
             uint64_t n = std::min(length, group_end - offset);
-            if (!load(it->first_group + static_cast<uint32_t>(k), group_end - group_start) ||
-                !junk_free(group_start, offset - group_start, n))
-                return false;
-            memcpy(out, decoded_.data() + (offset - group_start), n);
+            uint32_t g = it->first_group + static_cast<uint32_t>(k);
+            if (stored_plain(g, group_end - group_start)) {
+                // Stored as it is: the bytes come straight from the file.
+                if (!read_plain(g, offset - group_start, out, n))
+                    return false;
+            } else {
+                if (!load(g, group_end - group_start) ||
+                    !junk_free(group_start, offset - group_start, n))
+                    return false;
+                memcpy(out, decoded_.data() + (offset - group_start), n);
+            }
             out += n;
             offset += n;
             length -= n;
@@ -265,6 +272,22 @@ class WiaSource : public Source {
             filled = offset + size;
         }
         return true;
+    }
+
+    // A group of the method none (or an RVZ group stored uncompressed and unpacked) holds
+    // the disc's bytes as they are.
+    bool stored_plain(uint32_t g, uint64_t length) const {
+        const Group& group = groups_[g];
+        bool as_is = rvz_ ? !group.compressed || options_.method == Method::none
+                          : options_.method == Method::none;
+        return as_is && group.packed == 0 && group.stored != 0 && group.stored == length;
+    }
+
+    bool read_plain(uint32_t g, uint64_t in_group, uint8_t* out, uint64_t n) {
+        const Group& group = groups_[g];
+        if (group.offset > file_length_ || group.stored > file_length_ - group.offset)
+            return fail("group %u lies outside the file", g);
+        return stream_.read(group.offset + in_group, out, n);
     }
 
     // Group g of length bytes into the one-group cache.
