@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder>
-");
+                    "--disc-seeds <folder> | --card-seeds <folder>\n");
     return 2;
 }
