@@ -199,7 +199,7 @@ extern "C" void frame_pad_inject(void) {
             break;
         }
     }
-    pad_inject(0, &pad);
+    pad_inject_status(0, &pad);
 }
 
 extern "C" void input_latch_reset(void) {

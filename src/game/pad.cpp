@@ -193,7 +193,7 @@ extern "C" void KyPadReadCB(uint32_t) {
     PadStatus pads[4];
     memset(pads, 0, sizeof pads);
     read_pad_with_bindings(pads);
-    pad_clamp_all(pads);
+    PADClampRound(pads);
 
     if (KyPassCount != s_live.last_pass) {
         s_live.last_pass = KyPassCount;
@@ -231,7 +231,7 @@ extern "C" void KyPadReadCB(uint32_t) {
         }
     }
     if (reset_bits)
-        pad_reset_ports(reset_bits);
+        PADResetPorts(reset_bits);
     vrx_tick();
     KyMCAlarmSet();
 }
@@ -241,7 +241,7 @@ extern "C" void KyPadRead(void) {
 }
 
 extern "C" void KyPadInit(void) {
-    PADSetSpec(5);
+    PADSelectSpec(5);
     PADInit();
     SISetSamplingRate(0);
     int32_t level = OSDisableInterrupts();

@@ -41,8 +41,6 @@ extern "C" int32_t gsapi_EngineGetParam(void) {
     return 0;
 }
 
-extern "C" void PADSetSpec(uint32_t) {}
-
 // No microphone is ever attached.
 extern "C" int32_t MICProbeEx(int32_t) {
     SDK_SHIM_ONCE("MIC", "MICProbeEx");

@@ -48,8 +48,6 @@ double __frsqrte(double x);
 // Declared as the C library declares its own internal name.
 double __fabs(double x) noexcept;
 int32_t gsapi_EngineGetParam(void);
-// The PAD set-up call before PADInit: the host's controllers need no set-up.
-void PADSetSpec(uint32_t spec);
 int32_t MICProbeEx(int32_t chan);
 int32_t MICMount(int32_t chan, void* work, void* callback);
 }

@@ -83,10 +83,11 @@ class FrameBoundary : public testing::Test {
             *out = o;
         if (err)
             *err = e;
-        PadStatus pad{};
-        EXPECT_TRUE(pad_injected_get(0, &pad));
-        last_pad = pad;
-        return pad.buttons;
+        PadStatus pads[4];
+        read_pad_with_bindings(pads);
+        EXPECT_EQ(pads[0].err, PAD_ERR_NONE) << "the boundary puts a state on port 0";
+        last_pad = pads[0];
+        return pads[0].buttons;
     }
     PadStatus last_pad{};
 };
@@ -238,9 +239,9 @@ void pre_cb(uint32_t tick) {
     g_calls.push_back("pre" + std::to_string(tick));
 }
 void post_cb(uint32_t tick) {
-    PadStatus pad{};
-    pad_injected_get(0, &pad);
-    g_calls.push_back("post" + std::to_string(tick) + "/" + std::to_string(pad.buttons));
+    PadStatus pads[4];
+    read_pad_with_bindings(pads);
+    g_calls.push_back("post" + std::to_string(tick) + "/" + std::to_string(pads[0].buttons));
 }
 } // namespace
 

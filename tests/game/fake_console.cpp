@@ -99,8 +99,8 @@ uint32_t __wrap_read_pad_with_bindings(PadStatus pads[4]) {
     memcpy(pads, g_console.pads, sizeof g_console.pads);
     return 0;
 }
-void __wrap_pad_clamp_all(PadStatus*) {}
-int32_t __wrap_pad_reset_ports(uint32_t bits) {
+void __wrap_PADClampRound(PadStatus*) {}
+int32_t __wrap_PADResetPorts(uint32_t bits) {
     g_console.resets.push_back(bits);
     return 1;
 }
@@ -134,7 +134,7 @@ TRACE_VOID(OSInit)
 TRACE_VOID(DVDInit)
 TRACE_VOID(VIInit)
 TRACE_VOID(PADInit)
-TRACE_VOID_ARG(PADSetSpec, uint32_t)
+TRACE_VOID_ARG(PADSelectSpec, uint32_t)
 // The per-retrace services the pad read callback steps, recorded apart from the trace.
 #define RETRACE_STEP(name)                                                                         \
     extern "C" void __real_##name(void);                                                           \

@@ -75,7 +75,7 @@ TEST_F(GameMainTest, BootInitialisesInOrder) {
         "jbx_frame_boundary", "jbx_frame_boundary", "jbx_frame_boundary", "KyRand",
         "KyMemHeapsInit", "KyAudInit", "KyAramInit", "KyCardInit",
         // GameMain
-        "KyPrcListReset", "KyPadInit", "PADSetSpec(5)", "PADInit", "jbx_frame_boundary",
+        "KyPrcListReset", "KyPadInit", "PADSelectSpec(5)", "PADInit", "jbx_frame_boundary",
         "jbx_frame_boundary", "GwInit", "KyPrintInit", "KyDataInit", "KySprInit", "Ky3DInit",
         "KySaveEnableSet(0)", "KyPerfInit", "KyPerfCreate USR0", "KyPerfCreate USR1", "KyWipeInit",
         "KyMCInit", "omOvlSysInit(1)", "jbx_frame_boundary", "KySaveEnableSet(0)",
