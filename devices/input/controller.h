@@ -4,6 +4,7 @@
 // ("controller_ports.dat") override what SDL chose.
 #pragma once
 
+#include "devices/input.h"
 #include "devices/input/bindings.h"
 #include "graphics/sdl3_adapter/sdl3_input.h"
 
@@ -40,14 +41,6 @@ struct ControllerPortPreference {
     uint8_t mode = 0; // 0 SDL's index stands, 1 keep empty, 2 bound to the identity
     ControllerIdentity identity;
 };
-
-// Called by the window layer's event pump.
-void initialize();
-int32_t add_controller(int32_t instance_id);
-void remove_controller(int32_t instance_id);
-void shutdown();
-void set_mouse_wheel(float x, float y);
-void mouse_wheel(float* x, float* y);
 
 // Table queries.
 Controller* controller_at_port(int32_t port);

@@ -30,7 +30,7 @@ const char* name_or_unknown(SDL_Gamepad* gamepad) {
 } // namespace
 
 void initialize() {
-    if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMEPAD | SDL_INIT_SENSOR))
+    if (!SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR))
         Log.fatal("Failed to initialize SDL subsystems: {}", SDL_GetError());
 }
 

@@ -7,15 +7,12 @@
 namespace {
 constexpr int kSdl2ButtonCount = 21; // SDL3 adds misc 2..6 as 21..25
 
-// A gamepad's property set: the capabilities SDL2 reports as calls.
+// A gamepad's property group: the capabilities SDL2 reports as calls.
 struct gamepad_props {
-    SDL_PropertiesID id;
     SDL_Gamepad* gamepad;
-    bool rumble;
-    bool rgb_led;
+    SDL_PropertiesID id;
 };
 std::vector<gamepad_props> g_props;
-SDL_PropertiesID g_next_props = 1;
 
 int device_index_of(SDL_JoystickID instance_id) {
     int n = SDL_NumJoysticks();
@@ -74,6 +71,7 @@ extern "C" void SDL_CloseGamepad(SDL_Gamepad* gamepad) {
         return;
     for (size_t i = 0; i < g_props.size(); ++i) {
         if (g_props[i].gamepad == gamepad) {
+            SDL_DestroyProperties(g_props[i].id);
             g_props.erase(g_props.begin() + static_cast<ptrdiff_t>(i));
             break;
         }
@@ -240,24 +238,13 @@ extern "C" SDL_PropertiesID SDL_GetGamepadProperties(SDL_Gamepad* gamepad) {
     for (const gamepad_props& p : g_props)
         if (p.gamepad == gamepad)
             return p.id;
-    gamepad_props p{g_next_props++, gamepad, SDL_GameControllerHasRumble(gamepad) == SDL_TRUE,
-                    SDL_GameControllerHasLED(gamepad) == SDL_TRUE};
-    g_props.push_back(p);
-    return p.id;
-}
-
-extern "C" bool SDL_GetBooleanProperty(SDL_PropertiesID props, const char* name,
-                                       bool default_value) {
-    if (!name)
-        return default_value;
-    for (const gamepad_props& p : g_props) {
-        if (p.id != props)
-            continue;
-        if (strcmp(name, SDL_PROP_JOYSTICK_CAP_RUMBLE_BOOLEAN) == 0)
-            return p.rumble;
-        if (strcmp(name, SDL_PROP_JOYSTICK_CAP_RGB_LED_BOOLEAN) == 0)
-            return p.rgb_led;
-        return default_value;
-    }
-    return default_value;
+    SDL_PropertiesID id = SDL_CreateProperties();
+    if (!id)
+        return 0;
+    SDL_SetBooleanProperty(id, SDL_PROP_JOYSTICK_CAP_RUMBLE_BOOLEAN,
+                           SDL_GameControllerHasRumble(gamepad) == SDL_TRUE);
+    SDL_SetBooleanProperty(id, SDL_PROP_JOYSTICK_CAP_RGB_LED_BOOLEAN,
+                           SDL_GameControllerHasLED(gamepad) == SDL_TRUE);
+    g_props.push_back({gamepad, id});
+    return id;
 }

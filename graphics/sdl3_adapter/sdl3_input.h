@@ -15,16 +15,12 @@
 
 extern "C" {
 typedef SDL_GameController SDL_Gamepad;
-typedef uint32_t SDL_PropertiesID;
+typedef Uint32 SDL_PropertiesID;
 typedef uint32_t SDL_DisplayID;
 typedef uint32_t SDL_MouseButtonFlags;
 typedef int SDL_GamepadType;
 typedef int SDL_GamepadButton;
 typedef int SDL_GamepadAxis;
-
-enum : int {
-    SDL_INIT_GAMEPAD = 0x00002000,
-};
 
 enum : int {
     SDL_GAMEPAD_TYPE_UNKNOWN = 0,
@@ -120,9 +116,12 @@ bool SDL_GetGamepadSensorData(SDL_Gamepad* gamepad, SDL_SensorType type, float* 
 SDL_GUID SDL_GetGamepadGUIDForID(SDL_JoystickID instance_id);
 SDL_GUID SDL_StringToGUID(const char* text);
 
-// Properties: a gamepad's set holds its two capability flags.
-SDL_PropertiesID SDL_GetGamepadProperties(SDL_Gamepad* gamepad);
+// Property groups; a gamepad's group holds its two capability flags.
+SDL_PropertiesID SDL_CreateProperties(void);
+void SDL_DestroyProperties(SDL_PropertiesID props);
+bool SDL_SetBooleanProperty(SDL_PropertiesID props, const char* name, bool value);
 bool SDL_GetBooleanProperty(SDL_PropertiesID props, const char* name, bool default_value);
+SDL_PropertiesID SDL_GetGamepadProperties(SDL_Gamepad* gamepad);
 
 // The device's own sensors.
 SDL_SensorID* SDL_GetSensors(int* count); // free with SDL_free
