@@ -43,7 +43,7 @@ static_assert(sizeof(ButtonMapping) == 8 && sizeof(AxisMapping) == 16);
 
 enum { PAD_MAPPED_BUTTONS = 12, PAD_MAPPED_AXES = 10 };
 
-#pragma pack(push, 1)
+// Natural alignment leaves no padding: the ten bytes of the files.
 struct ControllerDeadZones {
     uint8_t emulate_triggers;
     uint8_t use_dead_zones;
@@ -52,7 +52,6 @@ struct ControllerDeadZones {
     uint16_t left_trigger_threshold;
     uint16_t right_trigger_threshold;
 };
-#pragma pack(pop)
 static_assert(sizeof(ControllerDeadZones) == 10, "the dead-zone block is ten bytes in files");
 
 struct PadDefaultMapping {

@@ -60,8 +60,8 @@ int32_t add_controller(int32_t instance_id) {
              name_or_unknown(gamepad), key, vendor, product, type);
     auto [it, inserted] = table().try_emplace(key, c);
     if (!inserted) {
-        if (it->second.gamepad != gamepad)
-            SDL_CloseGamepad(it->second.gamepad);
+        // SDL counts opens of one device: the old record's reference goes.
+        SDL_CloseGamepad(it->second.gamepad);
         it->second = c;
     }
     assign_ports();

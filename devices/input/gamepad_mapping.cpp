@@ -153,6 +153,10 @@ bool save_mapping_files() {
         int32_t port = SDL_GetGamepadPlayerIndex(c.gamepad);
         if (c.is_adapter_port && port < 0)
             continue; // its section has no place in the file
+        // Without a port nothing was loaded: writing the empty mapping would replace the
+        // gamepad's saved file with zeros.
+        if (!c.mapping_loaded)
+            continue;
         std::string path = mapping_write_path(c);
         std::vector<uint8_t> old;
         if (c.is_adapter_port)

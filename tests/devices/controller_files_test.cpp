@@ -405,3 +405,22 @@ TEST_F(PadTest, SaveKilledMidWriteLeavesThePreviousFileWhole) {
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(file("keyboard_bindings.dat"), before);
 }
+
+TEST_F(PadTest, PadWithoutPortKeepsItsSavedFile) {
+    use_config_dir();
+    prism::input::Controller saved;
+    prism::input::type_default_buttons(2, 0x028E, saved.buttons);
+    prism::input::default_axes(saved.axes);
+    saved.rumble_low = 1234;
+    Bytes original = prism::input::write_controller_mapping(saved, 0, {});
+    write("Pad_045E_028E.controller", original);
+    pad_clear_port(0);
+    VirtualPad pad;
+    int32_t key = add(pad);
+    ASSERT_EQ(prism::input::port_of_instance(key), -1);
+    save_keyboard_bindings();
+    EXPECT_EQ(prism::input::controller_record_at(0)->mapping_loaded, 0)
+        << "no defaults and no file until it has a port";
+    EXPECT_EQ(file("Pad_045E_028E.controller"), original);
+    EXPECT_EQ(file("keyboard_bindings.dat").size(), 740u);
+}

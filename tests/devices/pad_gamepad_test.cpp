@@ -238,3 +238,31 @@ TEST_F(PadTest, CaptureHelpersForRemapping) {
     EXPECT_EQ(up.sign, -1);
     EXPECT_EQ(pad_pressed_native_button(port ^ 1), -1);
 }
+
+TEST_F(PadTest, DefaultMappingsCanChangeBeforePadInit) {
+    PadDefaultMapping m{};
+    for (int i = 0; i < 12; ++i)
+        m.buttons[i] = {20, static_cast<uint16_t>(1u << i), 0};
+    for (int i = 0; i < 10; ++i)
+        m.axes[i] = {5, -1, -1, static_cast<uint16_t>(i), 0};
+    PADSetDefaultMapping(&m, 10);
+    VirtualPad pad;
+    int port = prism::input::port_of_instance(add(pad));
+    uint32_t count = 0;
+    const ButtonMapping* b = pad_button_mappings(port, &count);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b[0].native_button, 0) << "type 10 has no table of its own";
+    const AxisMapping* a = pad_axis_mappings(port, &count);
+    ASSERT_EQ(count, 10u);
+    EXPECT_EQ(a[0].native_axis, 5) << "the default axes changed";
+    PADSetDefaultMapping(&m, 2);
+    VirtualPad second;
+    int port2 = prism::input::port_of_instance(add(second, "Second"));
+    EXPECT_EQ(pad_button_mappings(port2, &count)[0].native_button, 20);
+}
+
+TEST_F(PadTest, DefaultMappingAfterPadInitEndsTheProgram) {
+    PADInit();
+    PadDefaultMapping m{};
+    EXPECT_DEATH(PADSetDefaultMapping(&m, 2), "PADSetDefaultMapping called after PADInit\\(\\)!");
+}
