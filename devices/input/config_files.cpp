@@ -1,12 +1,15 @@
 #include "devices/input/config_files.h"
 
 #include "graphics/config.h"
-#include "runtime/host.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+// The host seam lives in the program's image; a program without it (a tool or a test of
+// another layer) cannot replace files and saves nothing.
+extern "C" int host_replace_file(const char* new_path, const char* dest_path) __attribute__((weak));
 
 namespace prism::input {
 
@@ -59,9 +62,9 @@ WriteResult write_file_replacing(const std::string& path, const std::vector<uint
         ok = false;
         saved = errno;
     }
-    if (ok && host_replace_file(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && (!host_replace_file || host_replace_file(tmp.c_str(), path.c_str()) != 0)) {
         ok = false;
-        saved = errno ? errno : EIO;
+        saved = host_replace_file && errno ? errno : EIO;
     }
     if (!ok) {
         if (error)
