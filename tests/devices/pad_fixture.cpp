@@ -24,6 +24,7 @@ void PadTest::SetUp() {
     jbx_sdl3_override_keyboard_state(keys_, 512);
     jbx_sdl3_override_mouse_buttons(true, 0);
     prism::set_log_level(0);
+    prism::set_log_callback(discard_log);
 }
 
 void PadTest::TearDown() {

@@ -76,8 +76,10 @@ void capture_log_start() {
     prism::set_log_callback(on_log);
 }
 
+void discard_log(uint32_t, const char*, const char*, size_t) {}
+
 std::vector<LogLine> capture_log_stop() {
-    prism::set_log_callback(nullptr);
+    prism::set_log_callback(discard_log);
     return std::move(g_lines);
 }
 

@@ -37,5 +37,7 @@ struct LogLine {
     uint32_t level;
     std::string module, message;
 };
+// Outside a capture the tests' log lines are dropped.
 void capture_log_start();
 std::vector<LogLine> capture_log_stop();
+void discard_log(uint32_t level, const char* module, const char* message, size_t length);
