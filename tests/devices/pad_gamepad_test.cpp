@@ -264,5 +264,6 @@ TEST_F(PadTest, DefaultMappingsCanChangeBeforePadInit) {
 TEST_F(PadTest, DefaultMappingAfterPadInitEndsTheProgram) {
     PADInit();
     PadDefaultMapping m{};
+    prism::set_log_callback(nullptr); // the fatal line goes to standard error
     EXPECT_DEATH(PADSetDefaultMapping(&m, 2), "PADSetDefaultMapping called after PADInit\\(\\)!");
 }
