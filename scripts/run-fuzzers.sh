@@ -10,20 +10,31 @@ if [ ! -f "$list" ]; then
 fi
 targets=$(cut -d' ' -f1 "$list" | tr '\n' ' ')
 cmake --build "$build" -j "$jobs" --target $targets
-passed=0 failed=0
-while read -r target seeds; do
-  corpus=$build/corpus/$target
+# Each target runs single-threaded, so they run side by side, up to one per job.
+run_one() {
+  local build=$1 seconds=$2 target=$3 seeds=$4
+  local corpus=$build/corpus/$target
   mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  local exe
   exe=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
-  echo "fuzzing $target for ${seconds}s"
   if (cd "$build" && "$exe" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
         > "$build/$target.log" 2>&1); then
-    passed=$((passed + 1))
+    echo "fuzzed $target for ${seconds}s: passed"
+    echo pass > "$build/$target.result"
   else
-    failed=$((failed + 1))
+    echo "fuzzed $target for ${seconds}s: FAILED"
     tail -n 40 "$build/$target.log"
+    echo fail > "$build/$target.result"
   fi
-done < "$list"
+}
+export -f run_one
+rm -f "$build"/*.result
+xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' "$build" "$seconds" < "$list"
+passed=$(cat "$build"/*.result 2>/dev/null | grep -c pass || true)
+failed=$(cat "$build"/*.result 2>/dev/null | grep -c fail || true)
+total=$(wc -l < "$list")
+missing=$((total - passed - failed))
+failed=$((failed + missing))
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
