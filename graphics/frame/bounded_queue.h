@@ -61,10 +61,12 @@ template <typename T> class BoundedQueue {
         const size_t before = m_items.size();
         std::optional<T> item(std::move(m_items.front()));
         m_items.pop_front();
-        lock.unlock();
-        m_not_full.notify_one();
+        // Progress is counted before the lock opens: a producer that gets the free place
+        // must already see the new epoch.
         if (before == m_capacity)
             render_worker::notify_progress();
+        lock.unlock();
+        m_not_full.notify_one();
         return item;
     }
 
