@@ -1,6 +1,7 @@
 // Stand-in for the game's sound layer and the per-frame audio service until they are
 // built: the start-up brings the sound manager up, the per-frame service reaps, and
-// everything else (scene groups, pauses, stress starters, the timeline) does nothing.
+// everything else (scene groups, pauses, stress starters, the timeline, the bank's
+// reports) does nothing.
 #include "runtime/game_heaps.h"
 #include "sound/sound.h"
 #include "sound/vrx.h"
@@ -25,6 +26,11 @@ void vrx_tick(void) {
 int32_t vrx_timeline_enabled(void) {
     return 0;
 }
+
+// The bank's three reports (effect census, envelope census, macro dump).
+void vrx_se_census(void) {}
+void vrx_se_env_census(void) {}
+void vrx_se_macro_dump(void) {}
 
 void vrx_stress_stream_start(void) {}
 void vrx_stress_se_start(void) {}

@@ -6,6 +6,7 @@
 #include <cstring>
 
 extern "C" void vrx_wav_capture_reset_for_test(void);
+extern "C" void vrx_switches_reset_for_test(void);
 
 extern "C" void vrx_reset_for_test(void) {
     for (vrx_stream_chan& c : vrx_stream_chans)
@@ -34,4 +35,18 @@ extern "C" void vrx_reset_for_test(void) {
     vrx_live_voice_limit = 0;
     vrx_handle_counter = 1;
     vrx_wav_capture_reset_for_test();
+    vrx_switches_reset_for_test();
+    for (vrx_group_slot& s : vrx_group_slots)
+        vrx_group_slot_free(&s);
+    vrx_load_counter = 1;
+    free(vrx_se_defs);
+    free(vrx_grp_infos);
+    vrx_se_defs = nullptr;
+    vrx_grp_infos = nullptr;
+    vrx_se_count = vrx_grp_info_count = vrx_base_count = 0;
+    vrx_bank_loaded = 0;
+    vrx_bank_size = 0;
+    vrx_bank_path[0] = 0;
+    vrx_stage_max_base = vrx_stage_max_dyn = 0;
+    vrx_kg_release_events = vrx_kg_released_voices = 0;
 }

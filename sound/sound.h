@@ -20,5 +20,5 @@ int32_t vrx_timeline_enabled(void);
 void KyAudSndGrpSetSet(int32_t overlay);
 void KyAudSePauseAll(int32_t pause);
 void KyAudMusPauseAll(int32_t pause);
-void vrxStreamPauseAll(int32_t pause, int32_t speed);
+int32_t vrxStreamPauseAll(uint32_t pause, int32_t speed);
 }

@@ -111,7 +111,7 @@ extern "C" int32_t vrxStreamPlay(int32_t stream_id, const vrxStreamParam* param)
     const bool first = vrx_first_play_started == 0;
     vrx_first_play_started = 1;
     vrx_audio_lock_leave();
-    free(old);
+    vrx_pcm_free(old);
     if (first)
         printf("[AUDIO] vrxStreamPlay: first real playback -- JBX_AUDIO_WAV_DUMP capture window "
                "(if enabled) starts now\n");
@@ -143,6 +143,6 @@ extern "C" int32_t vrxStreamStop(int32_t channel, int32_t speed) {
         ch.fade_step = -x;
     }
     vrx_audio_lock_leave();
-    free(taken);
+    vrx_pcm_free(taken);
     return VRX_OK;
 }

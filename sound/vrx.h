@@ -194,12 +194,220 @@ struct vrxSysInitParam2 {
 };
 int32_t vrxSysInit(const vrxSysInitParam* param, const vrxSysInitParam2* param2);
 
-// ---- the bank and the effects (their own parts) ---------------------------------------------
+// ---- the sound bank ----------------------------------------------------------------------
+enum { VRX_GROUP_SLOTS = 24, VRX_BASE_MAX = 23 };
+
+struct vrx_se_def {
+    uint16_t gid;
+    uint16_t fx_id;
+    int8_t vol;
+    int8_t pan;
+};
+
+struct vrx_grp_info {
+    uint16_t gid;
+    uint8_t reserved;
+    int8_t sub_grp;
+    uint32_t data_off;
+    uint32_t data_size;
+    uint32_t samp_off;
+    uint32_t samp_size;
+};
+
 extern uint8_t vrx_bank_loaded;
+extern vrx_se_def* vrx_se_defs;
+extern int32_t vrx_se_count;
+extern vrx_grp_info* vrx_grp_infos;
+extern int32_t vrx_grp_info_count;
+extern uint32_t vrx_base_groups[VRX_BASE_MAX];
+extern int32_t vrx_base_count;
+extern uint32_t vrx_grp_data_off;
+extern uint32_t vrx_samp_data_off;
+extern uint32_t vrx_bank_size;
+extern char vrx_bank_path[VRX_PATH_MAX + 1];
+extern uint32_t vrx_stage_max_base;
+extern uint32_t vrx_stage_max_dyn;
+
+int32_t vrx_bank_read(uint32_t offset, uint32_t length, void* buffer);
 void vrx_se_bank_init(const char* path);
-struct vrxSeParam;
-int32_t vrxSePlay(int32_t se_id, const vrxSeParam* param);
+
+// ---- groups and effect resolution ------------------------------------------------------------
+struct vrx_fx_entry {
+    uint16_t fx_id;
+    uint16_t sample_id;
+    uint32_t life_ms;
+    uint8_t wait_bits;
+    uint8_t resume_on_end;
+    uint8_t key_group;
+    uint8_t kill;
+    uint8_t custom_adsr;
+    uint16_t env_flags;
+    uint32_t tick_waits;
+};
+
+struct vrx_env_seg {
+    uint32_t start_ms;
+    uint32_t dur_ms;
+    float from;
+    float to;
+};
+
+struct vrx_env_plan {
+    uint8_t count;
+    vrx_env_seg seg[VRX_ENV_SEGS];
+};
+
+struct vrx_env_row {
+    uint32_t pos;
+    vrx_env_plan plan;
+};
+
+struct vrx_group_slot {
+    int32_t in_use;
+    int32_t base;
+    int32_t added_base;
+    int32_t grp_idx;
+    uint16_t gid;
+    int32_t load_seq;
+    uint8_t* blob;
+    uint32_t blob_len;
+    uint32_t pool_off;
+    uint32_t group_off;
+    uint32_t sdir_off;
+    uint32_t samp_pool_size;
+    int32_t malformed;
+    uint32_t samp_pool_file_off;
+    vrx_fx_entry* fx;
+    int32_t fx_count, fx_cap;
+    vrx_env_row* env_rows;
+    int32_t env_count, env_cap;
+};
+
+struct vrx_sdir_info {
+    uint32_t pool_off;
+    uint32_t count;
+    uint8_t comp;
+    uint32_t adpcm_off;
+    uint16_t rate;
+    uint32_t loop_start;
+    uint32_t loop_len;
+};
+
+// What resolution finds for one FX_DATA entry.
+struct vrx_resolve_result {
+    vrx_fx_entry fx;
+    vrx_env_plan plan;
+};
+
+extern vrx_group_slot vrx_group_slots[VRX_GROUP_SLOTS];
+extern int32_t vrx_load_counter;
+
+int32_t se_group_load(int32_t grp_idx, int32_t base, int32_t added_base, const char* name);
+int32_t se_group_materialize(vrx_group_slot* slot, int32_t grp_idx, int32_t base,
+                             int32_t added_base, const char* name);
+void vrx_group_slot_free(vrx_group_slot* slot);
+uint32_t vrx_group_slot_metadata(const vrx_group_slot* slot);
+bool vrx_blob_span_ok(vrx_group_slot* slot, uint64_t offset, uint64_t size, const char* span);
+bool vrx_sdir_validate(vrx_group_slot* slot);
+// 1 found, 0 not found; the slot's malformed mark tells a broken table.
+int32_t vrx_sdir_find(vrx_group_slot* slot, uint16_t sample_id, vrx_sdir_info* out);
+// The entry's offset inside GROUP_DATA, or -1.
+int64_t vrx_group_find_entry(vrx_group_slot* slot, uint16_t gid);
+// The object entry's blob offset, or -1; table 0 macros, 8 keymaps, 12 layers.
+int64_t vrx_pool_find(vrx_group_slot* slot, uint32_t table, uint16_t object_id);
+void vrx_fx_index_build(vrx_group_slot* slot, uint32_t entry_off);
+int32_t resolve_first_sample(vrx_group_slot* slot, uint16_t object_id, int32_t key, int32_t depth,
+                             uint16_t* sample_id, vrx_resolve_result* out);
+int32_t vrx_volume_op_segment(uint32_t op, uint32_t p0, uint32_t p1, uint32_t current,
+                              uint32_t* start, uint32_t* target, uint32_t* duration);
+
 int32_t vrxSysLoadGroup(int32_t grp, void* buf, int32_t flag);
+int32_t vrxSysLoadGroupBase(int32_t grp, void* buf);
+int32_t vrxSysDelGroupAll(void);
+int32_t vrxSysDelGroupBase(int32_t n);
+uint32_t vrxSysGetSampSize(int32_t flag);
+void vrxSysSetGroupLoadMode(uint8_t mode);
+
+// ---- effects
+// -------------------------------------------------------------------------------------
+struct vrxSeParam {
+    uint32_t flags;
+    int8_t volume;
+    int8_t pan;
+    int16_t pitch;
+    uint8_t unused;
+    uint8_t aux_a;
+    uint8_t aux_b;
+    float x, y, z;
+};
+int32_t vrxSePlay(int32_t se_id, const vrxSeParam* param);
+uint8_t vrx_is_initialised(void);
+uint32_t vrx_macro_life_frames(uint32_t life_ms, int32_t looping, uint32_t rate);
+// Fills the voice envelope; 1 when the voice got one.
+int32_t jbx_se_install_env(vrx_voice* voice, const vrx_env_plan* plan, uint32_t rate,
+                           int32_t looping);
+struct vrx_kg_release {
+    int32_t slot;
+    int32_t handle;
+    int32_t se_id;
+    int32_t kill;
+    int64_t age;
+    uint32_t wraps;
+};
+int32_t vrx_keygroup_release(int32_t key_group, int32_t kill, vrx_free_list* list,
+                             vrx_kg_release* out, int32_t by_se);
+void vrx_timeline_kgrel(const vrx_kg_release* recs, int32_t count, int32_t by_se,
+                        int32_t key_group);
+void vrx_env_describe(const vrx_env_plan* plan, char* out, size_t size);
+extern int32_t vrx_kg_release_events;
+extern int32_t vrx_kg_released_voices;
+// The latched switches.
+bool vrx_switch_no_macro_life(void);
+bool vrx_switch_no_macro_env(void);
+bool vrx_switch_no_keygroup(void);
+
+// Total PCM that voices may hold at once.
+enum : uint64_t { VRX_VOICE_PCM_CAP = 256ull << 20 };
+
+// Every sample buffer leaves through here; a test may watch (never under the audio lock).
+void vrx_pcm_free(void* p);
+typedef void (*vrx_free_observer_fn)(void* p);
+extern vrx_free_observer_fn vrx_free_observer;
+// True when the calling thread holds the audio lock.
+bool vrx_audio_lock_held_here(void);
+
+// ---- controls
+// -------------------------------------------------------------------------------------
+void vrxStreamStopAll(int32_t speed);
+int32_t vrxStreamPause(int32_t channel, uint32_t pause, int32_t speed);
+int32_t vrxStreamPauseAll(uint32_t pause, int32_t speed);
+int32_t vrxStreamSetParam(int32_t channel, const vrxStreamParam* param);
+int32_t vrxStreamGetState(int32_t channel);
+void vrxStreamSetMasterVolume(uint32_t volume);
+int32_t vrxSeStop(int32_t handle, int32_t speed);
+void vrxSeStopAll(uint32_t check_grp, int32_t speed);
+int32_t vrxSeGetState(int32_t handle);
+int32_t vrxSePause(int32_t handle, uint32_t pause, int32_t speed);
+int32_t vrxSePauseAll(uint32_t pause, int32_t speed);
+int32_t vrxSeSetParam(int32_t handle, const vrxSeParam* param);
+void vrxSeSetMasterVolume(uint32_t volume);
+uint32_t AIGetDMAStartAddr(void);
+void AIInitDMA(uint32_t start_addr, uint32_t length);
+void* AIRegisterDMACallback(void* callback);
+void AIStartDMA(void);
+void AISetStreamPlayState(uint32_t state);
+void AISetStreamVolLeft(uint8_t volume);
+void AISetStreamVolRight(uint8_t volume);
+
+// The volume byte of parameters, read unsigned and kept within 0..127.
+int32_t vrx_param_volume(int8_t byte);
+
+// ---- diagnostics and the timeline (their own part) ----------------------------------------------
+int32_t vrx_timeline_enabled(void);
+void vrx_se_census(void);
+void vrx_se_env_census(void);
+void vrx_se_macro_dump(void);
+int64_t vrx_current_tick(void);
 
 // ---- the audio service
 // ---------------------------------------------------------------------------

@@ -4,9 +4,15 @@
 #include "sound/vrx.h"
 
 #include "runtime/enhancements.h"
+#include "runtime/run_state.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+// How deep the calling thread holds the audio lock (it is recursive).
+thread_local int t_audio_lock_depth;
+} // namespace
 
 extern "C" {
 host_mutex_t vrx_audio_lock;
@@ -23,12 +29,32 @@ int32_t vrx_handle_counter = 1;
 vrx_stream_chan vrx_stream_chans[VRX_STREAM_CHANS];
 vrx_voice vrx_voices[VRX_VOICES];
 
+vrx_free_observer_fn vrx_free_observer;
+
 void vrx_audio_lock_enter(void) {
     host_mutex_lock(&vrx_audio_lock);
+    ++t_audio_lock_depth;
 }
 
 void vrx_audio_lock_leave(void) {
+    --t_audio_lock_depth;
     host_mutex_unlock(&vrx_audio_lock);
+}
+
+bool vrx_audio_lock_held_here(void) {
+    return t_audio_lock_depth > 0;
+}
+
+void vrx_pcm_free(void* p) {
+    if (!p)
+        return;
+    if (vrx_free_observer)
+        vrx_free_observer(p);
+    free(p);
+}
+
+int64_t vrx_current_tick(void) {
+    return static_cast<int32_t>(jbx_tick_count);
 }
 
 uint32_t vrx_voice_limit_setting(void) {
@@ -50,7 +76,7 @@ void vrx_free_list_add(vrx_free_list* list, void* p) {
 
 void vrx_free_list_release(vrx_free_list* list) {
     for (int32_t i = 0; i < list->count; ++i)
-        free(list->ptr[i]);
+        vrx_pcm_free(list->ptr[i]);
     list->count = 0;
 }
 
