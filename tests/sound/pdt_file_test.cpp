@@ -38,10 +38,6 @@ Outcome start_with(const Bytes& pdt, const char* tag) {
     return o;
 }
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 } // namespace
 
 class PdtFileTest : public SoundTest {};

@@ -34,6 +34,24 @@ const Bytes& pack_pdt_bytes() {
     return bytes;
 }
 
+const Bytes& pack_vrx_bytes() {
+    static const Bytes bytes = jbx::sound_tools::encode_bank(jbx::sound_tools::pack_bank());
+    return bytes;
+}
+
+std::pair<std::string, std::string> printed(const std::function<void()>& fn) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    fn();
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    return {out, err};
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 void SoundTest::SetUp() {
     vrx_reset_for_test();
 }
@@ -43,8 +61,8 @@ void SoundTest::TearDown() {
     dvd_files_reset();
 }
 
-void SoundTest::start_on_pack() {
-    use_sound_files("sound", pack_pdt_bytes());
+void SoundTest::start_on_pack(bool with_bank) {
+    use_sound_files("sound", pack_pdt_bytes(), with_bank ? pack_vrx_bytes() : Bytes{});
     start_sound();
 }
 

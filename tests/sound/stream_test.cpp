@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 int16_t L(const std::vector<int16_t>& out, size_t k) {
     return out[2 * k];
 }

@@ -20,10 +20,6 @@ uint32_t le32(const std::string& b, size_t at) {
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 } // namespace
 
 class WavTest : public SoundTest {

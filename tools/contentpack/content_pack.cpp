@@ -52,8 +52,7 @@ ContentPack default_content_pack() {
     ContentPack pack;
     pack.put("opening.bnr", encode_banner("Gala Crossing", "jbx", "Gala Crossing",
                                           "Synthetic content pack of the jbx port", 0xFC00));
-    // A placeholder until the pack has sound-effect content.
-    pack.put_text("sound/JBX_SND.vrx", "jbx synthetic sound bank\n");
+    pack.put("sound/JBX_SND.vrx", jbx::sound_tools::encode_bank(jbx::sound_tools::pack_bank()));
     pack.put("sound/JBX_Str.pdt",
              jbx::sound_tools::encode_pdt(jbx::sound_tools::pack_stream_file()));
     pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");

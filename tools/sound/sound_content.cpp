@@ -1,5 +1,8 @@
 #include "tools/sound/sound_content.h"
 
+#include <future>
+#include <map>
+
 namespace jbx::sound_tools {
 
 const CoefTable& pack_plain_coefs() {
@@ -48,17 +51,163 @@ PdtFile make_pack_stream_file() {
     PdtStream ramp_loop = mono(PDT_LOOP, four_frames(0x10, {1, 1, 1, 1}));
     ramp_loop.loop_start = 16;
     f.streams[6] = ramp_loop;
+    std::vector<std::future<Bytes>> tones;
+    for (int id = 7; id < 80; ++id)
+        tones.push_back(std::async(std::launch::async, [id] {
+            return adpcm_encode(
+                sine_samples(pack_tone_hz(id), 16384.0, 32000, 14 * PACK_TONE_FRAMES),
+                encoder_coefs());
+        }));
     for (int id = 7; id < 80; ++id) {
-        std::vector<int16_t> tone =
-            sine_samples(pack_tone_hz(id), 16384.0, 32000, 14 * PACK_TONE_FRAMES);
-        PdtStream s = mono(PDT_LOOP, adpcm_encode(tone, encoder_coefs()));
+        PdtStream s = mono(PDT_LOOP, tones[id - 7].get());
         s.left_coef = 1;
         f.streams[id] = s;
     }
     return f;
 }
 
+// One sample of the bank: its SDIR entry and its frames.
+struct BankSample {
+    VrxSample entry;
+    Bytes frames;
+};
+
+BankSample plain_sample(uint16_t id, uint8_t header, int nibble, uint32_t count) {
+    BankSample s;
+    s.entry.id = id;
+    s.entry.count = count;
+    s.entry.coefs = CoefTable{};
+    s.frames = adpcm_constant_frames(header, nibble, (count + 13) / 14);
+    s.entry.initial_ps = header;
+    return s;
+}
+
+BankSample tone_sample(uint16_t id, double hz, uint32_t count) {
+    BankSample s;
+    s.entry.id = id;
+    s.entry.count = count;
+    s.entry.coefs = encoder_coefs();
+    s.frames = adpcm_encode(sine_samples(hz, 16384.0, 32000, count), encoder_coefs());
+    s.entry.initial_ps = s.frames[0];
+    return s;
+}
+
+struct GroupContent {
+    std::vector<VrxObject> macros, keymaps;
+    std::vector<VrxFx> fx;
+    std::vector<BankSample> samples;
+};
+
+Bytes start_and_end(uint16_t id) {
+    return macro_body({step_start_sample(id), step_macro_end()});
+}
+
+VrxBank make_pack_bank() {
+    std::map<int, GroupContent> groups;
+    auto add = [&](int grp, uint16_t id, Bytes macro, BankSample sample) {
+        GroupContent& g = groups[grp];
+        g.macros.push_back({id, std::move(macro)});
+        g.fx.push_back({id, id, 60});
+        g.samples.push_back(std::move(sample));
+    };
+    add(1, 1, start_and_end(1), [] {
+        BankSample s = plain_sample(1, 0x0A, 1, 100);
+        s.entry.rate = 16000;
+        return s;
+    }());
+    {
+        BankSample sq = plain_sample(2, 0x0A, 1, 28);
+        sq.frames = adpcm_constant_frames(0x0A, 1, 1);
+        append(sq.frames, adpcm_constant_frames(0x0A, -1, 1));
+        sq.entry.loop_start = 0;
+        sq.entry.loop_len = 28;
+        add(1, 2, macro_body({step_start_sample(2), step_ms_wait(100), step_macro_end()}), sq);
+    }
+    for (auto [id, header] : {std::pair<uint16_t, uint8_t>{3, 0x0C}, {4, 0x09}}) {
+        BankSample s = plain_sample(id, header, 1, 28);
+        s.entry.loop_len = 28;
+        add(1, id, macro_body({step_start_sample(id), step_set_key_group(0, 3), step_macro_end()}),
+            s);
+    }
+    groups[1].keymaps.push_back({0x4001, keymap_body({{60, 0x1, 2}})});
+    groups[1].fx.push_back({5, 0x4001, 60});
+
+    // The long tones and the short ones, encoded side by side.
+    struct ToneJob {
+        int grp;
+        uint16_t id;
+        double hz;
+        uint32_t count;
+        bool loop;
+    };
+    std::vector<ToneJob> jobs = {
+        {50, 6, 1000.0, 32000, true}, {2, 7, 500.0, 64000, false}, {3, 8, 700.0, 32000, true}};
+    for (int n = 10; n < 1024; ++n)
+        jobs.push_back({pack_tone_group(n), static_cast<uint16_t>(n), 200.0 + n, 3200, false});
+    std::vector<std::future<BankSample>> encoded;
+    const size_t workers = 8;
+    std::vector<BankSample> done(jobs.size());
+    for (size_t w = 0; w < workers; ++w)
+        encoded.push_back(std::async(std::launch::async, [&, w] {
+            for (size_t i = w; i < jobs.size(); i += workers)
+                done[i] = tone_sample(jobs[i].id, jobs[i].hz, jobs[i].count);
+            return BankSample{};
+        }));
+    for (auto& e : encoded)
+        e.get();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].loop)
+            done[i].entry.loop_len = jobs[i].count;
+        if (i == 3) {
+            // Effect 9 between the long tones and the short ones.
+            BankSample fade = plain_sample(9, 0x0D, 1, 8000);
+            add(2, 9, macro_body({step_start_sample(9), step_fade_in(127, 50), step_macro_end()}),
+                fade);
+        }
+        add(jobs[i].grp, jobs[i].id, start_and_end(jobs[i].id), std::move(done[i]));
+    }
+
+    VrxBank bank;
+    bank.cap_a = 16;
+    bank.cap_b = 8;
+    bank.base = {1, 2, 3};
+    bank.groups.resize(115);
+    for (int i = 0; i < 115; ++i) {
+        VrxGroup& g = bank.groups[i];
+        g.gid = static_cast<uint16_t>(0x100 + i);
+        if (i == 0)
+            continue; // the placeholder
+        GroupContent& c = groups[i];
+        VrxBlob blob;
+        blob.macros = c.macros;
+        blob.keymaps = c.keymaps;
+        blob.group_data.push_back({g.gid, 1, c.fx});
+        for (BankSample& s : c.samples) {
+            pad_to(g.pool, 8);
+            s.entry.data_off = static_cast<uint32_t>(g.pool.size());
+            append(g.pool, s.frames);
+            blob.sdir.push_back(s.entry);
+        }
+        g.blob = encode_blob(blob);
+    }
+    bank.se.resize(1024);
+    bank.se[0] = {0xFFFF, 0, 127, 64};
+    const int8_t pans[10] = {0, 64, 0, 127, 127, 64, 64, 64, 64, 64};
+    const int groups_of[10] = {0, 1, 1, 1, 1, 1, 50, 2, 3, 2};
+    for (int n = 1; n < 1024; ++n) {
+        const int grp = n < 10 ? groups_of[n] : pack_tone_group(n);
+        bank.se[n] = {static_cast<uint16_t>(0x100 + grp), static_cast<uint16_t>(n), 127,
+                      n < 10 ? pans[n] : int8_t{64}};
+    }
+    return bank;
+}
+
 } // namespace
+
+VrxBank pack_bank() {
+    static const VrxBank made = make_pack_bank();
+    return made;
+}
 
 // Encoding the tones takes a while: once per process.
 PdtFile pack_stream_file() {

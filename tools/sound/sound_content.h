@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/sound/pdt_writer.h"
+#include "tools/sound/vrx_writer.h"
 
 namespace jbx::sound_tools {
 
@@ -12,5 +13,13 @@ PdtFile pack_stream_file();
 // Frames of the pack's tone streams 7..79 (a little over one second each).
 enum { PACK_TONE_FRAMES = 2288 };
 uint32_t pack_tone_hz(int id);
+
+// The sound bank "files/sound/JBX_SND.vrx": 115 group-info entries (gid 0x100 + index),
+// base groups 1, 2, 3, 1024 effect ids (0 free, 1..9 hand-made, 10..1023 short tones).
+VrxBank pack_bank();
+// The group-info index that holds effect id n of 10..1023.
+inline int pack_tone_group(int n) {
+    return 4 + n % 111;
+}
 
 } // namespace jbx::sound_tools
