@@ -1,6 +1,7 @@
 // The sound bank: the top-level layout checked whole, the effect and group tables kept
 // in memory, the base groups loaded. Any fault leaves effects silent.
 #include "sound/vrx.h"
+#include "sound/vrx_be.h"
 
 #include "runtime/dvd.h"
 
@@ -25,14 +26,6 @@ uint32_t vrx_stage_max_dyn;
 }
 
 namespace {
-
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 
 void free_tables() {
     free(vrx_se_defs);
@@ -122,17 +115,18 @@ extern "C" void vrx_se_bank_init(const char* path) {
                 "[AUDIO] vrx_se_bank_init: bad magic (expected \"GSND\") -- SFX stay silent\n");
         return;
     }
-    if (be32(h + 4) != 2) {
+    if (vrx_be32(h + 4) != 2) {
         fprintf(stderr,
                 "[AUDIO] vrx_se_bank_init: unexpected .vrx version %u (expected 2) -- SFX stay "
                 "silent\n",
-                be32(h + 4));
+                vrx_be32(h + 4));
         return;
     }
-    const uint64_t info_off = be32(h + 16), info_size = be32(h + 20), gi_off = be32(h + 32),
-                   gi_size = be32(h + 36), se_off = be32(h + 48), se_size = be32(h + 52),
-                   gd_off = be32(h + 56), gd_size = be32(h + 60), sd_off = be32(h + 64),
-                   sd_size = be32(h + 68);
+    const uint64_t info_off = vrx_be32(h + 16), info_size = vrx_be32(h + 20),
+                   gi_off = vrx_be32(h + 32), gi_size = vrx_be32(h + 36), se_off = vrx_be32(h + 48),
+                   se_size = vrx_be32(h + 52), gd_off = vrx_be32(h + 56),
+                   gd_size = vrx_be32(h + 60), sd_off = vrx_be32(h + 64),
+                   sd_size = vrx_be32(h + 68);
     const uint64_t file = vrx_bank_size;
     const bool spans_ok =
         info_off >= 96 && info_off + info_size <= gi_off && gi_off + gi_size <= se_off &&
@@ -188,7 +182,7 @@ extern "C" void vrx_se_bank_init(const char* path) {
     }
     for (int32_t i = 0; i < se_count; ++i) {
         const uint8_t* e = raw + 16 * i;
-        vrx_se_defs[i] = {be16(e), be16(e + 2), static_cast<int8_t>(e[4]),
+        vrx_se_defs[i] = {vrx_be16(e), vrx_be16(e + 2), static_cast<int8_t>(e[4]),
                           static_cast<int8_t>(e[5])};
     }
     free(raw);
@@ -217,9 +211,13 @@ extern "C" void vrx_se_bank_init(const char* path) {
     }
     for (int32_t i = 0; i < gi_count; ++i) {
         const uint8_t* e = raw + 32 * i;
-        vrx_grp_info g = {be16(e),     e[2],        static_cast<int8_t>(e[3]),
-                          be32(e + 4), be32(e + 8), be32(e + 12),
-                          be32(e + 16)};
+        vrx_grp_info g = {vrx_be16(e),
+                          e[2],
+                          static_cast<int8_t>(e[3]),
+                          vrx_be32(e + 4),
+                          vrx_be32(e + 8),
+                          vrx_be32(e + 12),
+                          vrx_be32(e + 16)};
         if (!inside(g.data_off, g.data_size, gd_size) ||
             !inside(g.samp_off, g.samp_size, sd_size)) {
             fprintf(stderr,

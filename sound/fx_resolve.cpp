@@ -2,20 +2,13 @@
 // to the first sample its program starts, the program's lifetime, key group and a
 // volume envelope of at most six linear segments.
 #include "sound/vrx.h"
+#include "sound/vrx_be.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 
 enum : uint32_t { FULL = 0x7F0000 };
 enum : uint8_t {
@@ -80,12 +73,12 @@ int32_t scan_macro(vrx_group_slot* s, uint64_t entry, uint16_t* sample_id, vrx_r
             return 0;
         }
         const uint8_t* b = s->blob + at;
-        const uint32_t p0 = be32(b), p1 = be32(b + 4);
+        const uint32_t p0 = vrx_be32(b), p1 = vrx_be32(b + 4);
         const uint32_t op = b[3] & 0x7F;
-        const uint16_t time = be16(b + 4);
+        const uint16_t time = vrx_be16(b + 4);
         if (op == 0x10) {
             if (!started) {
-                *sample_id = be16(b + 1);
+                *sample_id = vrx_be16(b + 1);
                 started = true;
                 if (current < FULL) {
                     r->plan.seg[r->plan.count++] = {0, 0, 1.0f, level(current)};
@@ -230,7 +223,7 @@ extern "C" int32_t resolve_first_sample(vrx_group_slot* s, uint16_t id, int32_t 
             const uint64_t row = static_cast<uint64_t>(km) + 8 + 8ull * key;
             if (!vrx_blob_span_ok(s, row, 8, "KEYMAP entry"))
                 return 0;
-            const uint16_t target = be16(s->blob + row);
+            const uint16_t target = vrx_be16(s->blob + row);
             if (target == 0xFFFF || (target >= 0x4000 && target < 0x8000))
                 return 0;
             key += static_cast<int8_t>(s->blob[row + 2]);
@@ -247,7 +240,7 @@ extern "C" int32_t resolve_first_sample(vrx_group_slot* s, uint16_t id, int32_t 
             const uint64_t at = static_cast<uint64_t>(layer);
             if (!vrx_blob_span_ok(s, at, 12, "LAYER header"))
                 return 0;
-            const uint32_t rows = be32(s->blob + at + 8);
+            const uint32_t rows = vrx_be32(s->blob + at + 8);
             if (rows > 128) {
                 s->malformed = 1;
                 return 0;
@@ -259,7 +252,7 @@ extern "C" int32_t resolve_first_sample(vrx_group_slot* s, uint16_t id, int32_t 
             uint16_t first_sample = 0;
             for (uint32_t i = 0; i < rows; ++i) {
                 const uint8_t* row = s->blob + at + 12 + 12ull * i;
-                const uint16_t target = be16(row);
+                const uint16_t target = vrx_be16(row);
                 if (target == 0xFFFF || key < row[2] || key > row[3])
                     continue;
                 ++covered;
@@ -297,21 +290,21 @@ extern "C" void vrx_fx_index_build(vrx_group_slot* s, uint32_t entry_off) {
     const uint64_t entry = static_cast<uint64_t>(s->group_off) + entry_off;
     if (!vrx_blob_span_ok(s, entry, 40, "FX GROUP_DATA"))
         return;
-    if (be16(s->blob + entry + 6) != 1)
+    if (vrx_be16(s->blob + entry + 6) != 1)
         return;
-    const uint64_t fx = static_cast<uint64_t>(s->group_off) + be32(s->blob + entry + 28);
+    const uint64_t fx = static_cast<uint64_t>(s->group_off) + vrx_be32(s->blob + entry + 28);
     if (!vrx_blob_span_ok(s, fx, 4, "FX_DATA header"))
         return;
-    const uint32_t count = be16(s->blob + fx);
+    const uint32_t count = vrx_be16(s->blob + fx);
     if (!vrx_blob_span_ok(s, fx + 4, 10ull * count, "FX_DATA entries") || count == 0)
         return;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = s->blob + fx + 4 + 10ull * i;
         vrx_resolve_result r;
         uint16_t sample = 0;
-        if (!resolve_first_sample(s, be16(e + 2), e[8], 4, &sample, &r))
+        if (!resolve_first_sample(s, vrx_be16(e + 2), e[8], 4, &sample, &r))
             continue;
-        r.fx.fx_id = be16(e);
+        r.fx.fx_id = vrx_be16(e);
         r.fx.sample_id = sample;
         if (s->fx_count == s->fx_cap) {
             const int32_t cap = s->fx_cap ? 2 * s->fx_cap : 64;

@@ -1,6 +1,7 @@
 // Sound groups: 24 slots, each a group's data blob read from the bank, validated, with
 // its FX index and envelope rows. Every blob access checks its span first.
 #include "sound/vrx.h"
+#include "sound/vrx_be.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,17 +13,6 @@ int32_t vrx_load_counter = 1;
 }
 
 namespace {
-
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-uint32_t be24(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-}
 
 int32_t slots_in_use(uint32_t* meta) {
     int32_t n = 0;
@@ -88,14 +78,14 @@ int32_t sdir_walk(vrx_group_slot* s, bool validate, uint16_t want, vrx_sdir_info
     for (;;) {
         if (!vrx_blob_span_ok(s, at, 2, at == s->sdir_off ? "SDIR table" : "SDIR terminator/entry"))
             return -1;
-        const uint16_t id = be16(s->blob + at);
+        const uint16_t id = vrx_be16(s->blob + at);
         if (id == 0xFFFF)
             return 0;
         if (!vrx_blob_span_ok(s, at, 32, "SDIR entry"))
             return -1;
         const uint8_t* e = s->blob + at;
-        vrx_sdir_info info = {be32(e + 4),  be24(e + 17), e[16],       be32(e + 28),
-                              be16(e + 14), be32(e + 20), be32(e + 24)};
+        vrx_sdir_info info = {vrx_be32(e + 4),  vrx_be24(e + 17), e[16],           vrx_be32(e + 28),
+                              vrx_be16(e + 14), vrx_be32(e + 20), vrx_be32(e + 24)};
         if (validate && info.comp == 0) {
             const uint64_t bytes = 8ull * ((static_cast<uint64_t>(info.count) + 13) / 14);
             if (info.count == 0) {
@@ -110,7 +100,7 @@ int32_t sdir_walk(vrx_group_slot* s, bool validate, uint16_t want, vrx_sdir_info
             const uint64_t block = static_cast<uint64_t>(s->sdir_off) + info.adpcm_off;
             if (!vrx_blob_span_ok(s, block, 40, "ADPCM coefficient block"))
                 return -1;
-            if (be16(s->blob + block) != 8) {
+            if (vrx_be16(s->blob + block) != 8) {
                 print_malformed(s, "SDIR sample %u coefficient count is not 8", id);
                 return -1;
             }
@@ -145,9 +135,9 @@ extern "C" int64_t vrx_group_find_entry(vrx_group_slot* s, uint16_t gid) {
         const uint64_t at = static_cast<uint64_t>(s->group_off) + rel;
         if (!vrx_blob_span_ok(s, at, 40, "GROUP_DATA"))
             return -1;
-        if (be16(s->blob + at + 4) == gid)
+        if (vrx_be16(s->blob + at + 4) == gid)
             return static_cast<int64_t>(rel);
-        const uint32_t next = be32(s->blob + at);
+        const uint32_t next = vrx_be32(s->blob + at);
         if (next == 0xFFFFFFFFu)
             return -1;
         if (next == rel) {
@@ -163,7 +153,7 @@ extern "C" int64_t vrx_group_find_entry(vrx_group_slot* s, uint16_t gid) {
 extern "C" int64_t vrx_pool_find(vrx_group_slot* s, uint32_t table, uint16_t object_id) {
     if (!vrx_blob_span_ok(s, s->pool_off, 16, "POOL_DATA"))
         return -1;
-    const uint32_t off = be32(s->blob + s->pool_off + table);
+    const uint32_t off = vrx_be32(s->blob + s->pool_off + table);
     if (off == 0)
         return -1;
     if (off < 16) {
@@ -174,9 +164,9 @@ extern "C" int64_t vrx_pool_find(vrx_group_slot* s, uint32_t table, uint16_t obj
     for (int links = 0; links <= 4096; ++links) {
         if (!vrx_blob_span_ok(s, at, 8, "MEM_DATA"))
             return -1;
-        if (be16(s->blob + at + 4) == object_id)
+        if (vrx_be16(s->blob + at + 4) == object_id)
             return static_cast<int64_t>(at);
-        const uint32_t link = be32(s->blob + at);
+        const uint32_t link = vrx_be32(s->blob + at);
         if (link == 0xFFFFFFFFu)
             return -1;
         if (link == 0 || links == 4096 || at + link > 0xFFFFFFFFull) {
@@ -214,9 +204,9 @@ extern "C" int32_t se_group_materialize(vrx_group_slot* s, int32_t grp_idx, int3
     s->gid = g.gid;
     s->grp_idx = grp_idx;
     s->blob_len = g.data_size;
-    s->pool_off = be32(s->blob);
-    s->group_off = be32(s->blob + 4);
-    s->sdir_off = be32(s->blob + 8);
+    s->pool_off = vrx_be32(s->blob);
+    s->group_off = vrx_be32(s->blob + 4);
+    s->sdir_off = vrx_be32(s->blob + 8);
     s->samp_pool_file_off = vrx_samp_data_off + g.samp_off;
     s->samp_pool_size = g.samp_size;
     s->base = base;

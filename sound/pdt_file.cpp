@@ -1,6 +1,7 @@
 // The stream file: its header, stream list, coefficient tables and pack region, read
 // once at start-up and validated whole; any fault leaves streaming silent.
 #include "sound/vrx.h"
+#include "sound/vrx_be.h"
 
 #include "runtime/dvd.h"
 
@@ -22,14 +23,6 @@ uint8_t vrx_pdt_loaded;
 }
 
 namespace {
-
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 
 void free_tables() {
     free(vrx_stream_list);
@@ -112,13 +105,13 @@ extern "C" int32_t vrx_stream_pack_get(int32_t index, vrx_stream_pack* out) {
     const uint8_t* p = vrx_pack_blob + (e - vrx_pack_base);
     out->flags = p[0];
     out->volume = static_cast<int8_t>(p[1]);
-    out->rate = be16(p + 6);
-    out->length = be32(p + 8);
-    out->loop_start = be32(p + 12);
-    out->left_data = be32(p + 16);
-    out->left_coef = be16(p + 20);
-    out->right_data = be32(p + 24);
-    out->right_coef = be16(p + 28);
+    out->rate = vrx_be16(p + 6);
+    out->length = vrx_be32(p + 8);
+    out->loop_start = vrx_be32(p + 12);
+    out->left_data = vrx_be32(p + 16);
+    out->left_coef = vrx_be16(p + 20);
+    out->right_data = vrx_be32(p + 24);
+    out->right_coef = vrx_be16(p + 28);
     out->data_bytes = (out->length / 2) & ~31u;
     out->loop_start_bytes = (out->loop_start / 2) & ~7u;
     return 1;
@@ -153,14 +146,14 @@ extern "C" void vrx_pdt_load(const char* path) {
         printf("[AUDIO] vrxSysInit: couldn't read the .pdt header -- streaming stays silent\n");
         return;
     }
-    const uint16_t version = be16(h);
-    const uint16_t stream_max = be16(h + 2);
-    const uint32_t chan_max = be32(h + 4);
-    const uint32_t list_off = be32(h + 16), coef_off = be32(h + 20), pack_off = be32(h + 24),
-                   pack_end = be32(h + 28);
+    const uint16_t version = vrx_be16(h);
+    const uint16_t stream_max = vrx_be16(h + 2);
+    const uint32_t chan_max = vrx_be32(h + 4);
+    const uint32_t list_off = vrx_be32(h + 16), coef_off = vrx_be32(h + 20),
+                   pack_off = vrx_be32(h + 24), pack_end = vrx_be32(h + 28);
     printf("[AUDIO] vrxSysInit: .pdt header version=%u streamMax=%d chanMax=%u sampleFrq=%u "
            "maxBufs=%u\n",
-           version, stream_max, chan_max, be32(h + 8), be32(h + 12));
+           version, stream_max, chan_max, vrx_be32(h + 8), vrx_be32(h + 12));
     if (version != 1) {
         fprintf(stderr,
                 "[AUDIO] vrxSysInit: unexpected .pdt version %u (expected %u) -- streaming stays "
@@ -217,9 +210,9 @@ extern "C" void vrx_pdt_load(const char* path) {
         return;
     }
     for (uint32_t i = 0; i < stream_max; ++i)
-        vrx_stream_list[i] = be32(list_raw + 4 * i);
+        vrx_stream_list[i] = vrx_be32(list_raw + 4 * i);
     for (uint32_t i = 0; i < coef_span / 2; ++i)
-        vrx_coef_tables[i] = static_cast<int16_t>(be16(coef_raw + 2 * i));
+        vrx_coef_tables[i] = static_cast<int16_t>(vrx_be16(coef_raw + 2 * i));
     free(list_raw);
     free(coef_raw);
     vrx_pdt_loaded = 1;

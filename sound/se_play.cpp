@@ -2,6 +2,7 @@
 // load chose, the sample is read and decoded with no lock held, and a voice starts under
 // the audio lock. The two locks are never held together here.
 #include "sound/vrx.h"
+#include "sound/vrx_be.h"
 
 #include "runtime/event_log.h"
 
@@ -16,10 +17,6 @@ int32_t vrx_kg_released_voices;
 }
 
 namespace {
-
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 
 // Read once at first use and kept for the run.
 bool env_on(const char* name) {
@@ -133,13 +130,13 @@ int32_t resolve(int32_t id, const vrx_se_def& def, resolved* out) {
     }
     const uint64_t block = static_cast<uint64_t>(slot->sdir_off) + out->sdir.adpcm_off;
     if (!vrx_blob_span_ok(slot, block, 40, "ADPCM coefficient block") ||
-        be16(slot->blob + block) != 8) {
+        vrx_be16(slot->blob + block) != 8) {
         slot->malformed = 1;
         host_mutex_unlock(&vrx_bank_lock);
         return VRX_ERR_MALFORMED;
     }
     for (int k = 0; k < 16; ++k)
-        out->coefs[k] = static_cast<int16_t>(be16(slot->blob + block + 8 + 2 * k));
+        out->coefs[k] = static_cast<int16_t>(vrx_be16(slot->blob + block + 8 + 2 * k));
     out->initial_ps = slot->blob[block + 2];
     out->pool_file_off = slot->samp_pool_file_off;
     out->pool_size = slot->samp_pool_size;

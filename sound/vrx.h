@@ -375,6 +375,9 @@ typedef void (*vrx_free_observer_fn)(void* p);
 extern vrx_free_observer_fn vrx_free_observer;
 // True when the calling thread holds the audio lock.
 bool vrx_audio_lock_held_here(void);
+// With timing on, the longest single hold of the audio lock so far (for measurements).
+extern int32_t vrx_audio_lock_timing;
+extern int64_t vrx_audio_lock_longest_ns;
 
 // ---- controls
 // -------------------------------------------------------------------------------------

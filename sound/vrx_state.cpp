@@ -12,6 +12,7 @@
 namespace {
 // How deep the calling thread holds the audio lock (it is recursive).
 thread_local int t_audio_lock_depth;
+thread_local int64_t t_audio_lock_since;
 } // namespace
 
 extern "C" {
@@ -31,13 +32,21 @@ vrx_voice vrx_voices[VRX_VOICES];
 
 vrx_free_observer_fn vrx_free_observer;
 
+int32_t vrx_audio_lock_timing;
+int64_t vrx_audio_lock_longest_ns;
+
 void vrx_audio_lock_enter(void) {
     host_mutex_lock(&vrx_audio_lock);
-    ++t_audio_lock_depth;
+    if (++t_audio_lock_depth == 1 && vrx_audio_lock_timing)
+        t_audio_lock_since = host_monotonic_ns();
 }
 
 void vrx_audio_lock_leave(void) {
-    --t_audio_lock_depth;
+    if (--t_audio_lock_depth == 0 && vrx_audio_lock_timing) {
+        const int64_t held = host_monotonic_ns() - t_audio_lock_since;
+        if (held > vrx_audio_lock_longest_ns)
+            vrx_audio_lock_longest_ns = held;
+    }
     host_mutex_unlock(&vrx_audio_lock);
 }
 

@@ -17,7 +17,8 @@ process_result run_jbx(const std::string& tag, const std::vector<std::string>& a
     opt.cwd = make_temp_dir(tag);
     // Unsetting applies after the additions: only the levers this run does not give.
     for (const char* name : {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ",
-                             "JBX_AUDIO_WAV_DUMP", "JBX_AUDIO_SELFTEST_STREAMS"}) {
+                             "JBX_AUDIO_WAV_DUMP", "JBX_AUDIO_SELFTEST_STREAMS",
+                             "JBX_AUDIO_SELFTEST_SE"}) {
         bool given = false;
         for (const std::string& e : env)
             given = given || e.rfind(std::string(name) + "=", 0) == 0;
@@ -94,6 +95,24 @@ TEST(SoundProgram, CaptureHoldsTheStereoStreamAsMixed) {
     EXPECT_EQ(sox_stat(wav, 1, "Minimum amplitude"), "0.015747");
     EXPECT_EQ(sox_stat(wav, 2, "Minimum amplitude"), "-0.031494");
     EXPECT_EQ(sox_stat(wav, 2, "Length (seconds)"), "30.000000");
+}
+
+TEST(SoundProgram, EffectOfTheBankIsHeardAsMixed) {
+    const std::string wav = make_temp_dir("snd_se") + "/capture.wav";
+    process_result r = run_jbx("snd_se_run", {"120"},
+                               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
+                                "SDL_DISKAUDIODELAY=0", "JBX_TICK_HZ=60",
+                                "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_SE=3"});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 1024 SE defs, 3/3 base "
+                           "group(s) resident"))
+        << r.out;
+    // Effect 3 loops 4096 panned hard right: nothing on the left.
+    EXPECT_TRUE(has(r.out, "to \"" + wav + "\" -- peak=4096 (12.5% FS) rms=2896.3 (8.8% FS)\n"))
+        << r.out;
+    EXPECT_EQ(sox_stat(wav, 1, "Maximum amplitude"), "0.000000");
+    EXPECT_EQ(sox_stat(wav, 2, "Maximum amplitude"), "0.125000");
+    EXPECT_EQ(sox_stat(wav, 2, "Minimum amplitude"), "0.125000");
 }
 
 TEST(SoundProgram, FullSpeedRunsAllExitCleanly) {

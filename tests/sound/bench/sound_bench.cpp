@@ -3,6 +3,8 @@
 // and a whole stream start against its decode.
 #include "runtime/dvd_files.h"
 #include "sound/vrx.h"
+#include "tests/sound/bench/bench_figures.h"
+#include "tests/sound/support/sound_files_dir.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/sound/pdt_writer.h"
 #include "tools/sound/sound_content.h"
@@ -20,21 +22,6 @@
 using namespace jbx::sound_tools;
 
 namespace {
-
-double best_ms(int runs, const std::function<void()>& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
-
-void line(const char* what, double value, const char* unit, double base, const char* base_name) {
-    printf("sound_bench: %-58s %10.3f %s (%.2fx %s)\n", what, value, unit, value / base, base_name);
-}
 
 // ADPCM frames of varied headers and nibbles (every byte pattern decodes).
 Bytes noise_frames(uint32_t frames, uint32_t seed) {
@@ -57,7 +44,6 @@ int16_t* pcm_copy(const std::vector<int16_t>& v) {
 } // namespace
 
 int main() {
-    setenv("SDL_AUDIODRIVER", "jbx-no-audio", 1);
     // 180 s of stereo at 32 kHz: 411,429 frames a channel (11.5M samples in all).
     const uint32_t frames = (180u * 32000u + 13u) / 14u;
     const Bytes left = noise_frames(frames, 1), right = noise_frames(frames, 2);
@@ -84,23 +70,11 @@ int main() {
     s.left = left;
     s.right = right;
     file.streams[1] = s;
-    jbx::contentpack::ContentPack pack;
-    pack.put("sound/JBX_Str.pdt", encode_pdt(file));
-    char tmpl[] = "/tmp/jbx_sound_bench.XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    std::string error;
-    if (!jbx::contentpack::write_content_folder(dir, pack, &error)) {
-        fprintf(stderr, "%s\n", error.c_str());
+    if (!sound_files_root("sound/JBX_Str.pdt", encode_pdt(file)))
         return 1;
-    }
-    dvd_files_set_root((dir + "/files").c_str(), (dir + "/sys/fst.bin").c_str());
-    // The sound manager's own lines are not figures.
-    fflush(stdout);
-    const int saved_stdout = dup(1);
-    if (!freopen("/dev/null", "w", stdout))
+    const int saved_stdout = start_quietly();
+    if (saved_stdout < 0)
         return 1;
-    const vrxSysInitParam init = {"/sound/JBX_SND.vrx", "/sound/JBX_Str.pdt", {}, nullptr, 0};
-    vrxSysInit(&init, nullptr);
     const double play = best_ms(3, [&] {
         vrxStreamPlay(1, nullptr);
         vrxStreamStop(0, 0);
@@ -163,13 +137,14 @@ int main() {
         }
     });
     const double pass = best_ms(20, [&] { vrx_mix(out.data(), 1024); });
-    fflush(stdout);
-    dup2(saved_stdout, 1);
-    line("decode 180 s stereo stream (11.5M samples)", decode, "ms", copy, "memcpy");
-    line("mixer, 48,000 frames, 8 streams + 32 voices", mixer, "ms", plain, "plain sum");
-    line("mixer, one 1024-frame pass, every source busy", pass * 1000.0, "us", 32000.0,
-         "32 ms budget");
-    line("vrxStreamPlay of the 180 s stereo stream", play, "ms", decode, "decode");
+    end_quietly(saved_stdout);
+    figure("sound_bench", "decode 180 s stereo stream (11.5M samples)", decode, "ms", copy,
+           "memcpy");
+    figure("sound_bench", "mixer, 48,000 frames, 8 streams + 32 voices", mixer, "ms", plain,
+           "plain sum");
+    figure("sound_bench", "mixer, one 1024-frame pass, every source busy", pass * 1000.0, "us",
+           32000.0, "32 ms budget");
+    figure("sound_bench", "vrxStreamPlay of the 180 s stereo stream", play, "ms", decode, "decode");
     vrx_reset_for_test();
     return 0;
 }

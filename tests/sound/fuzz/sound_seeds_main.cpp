@@ -3,18 +3,57 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/sound/pdt_writer.h"
 #include "tools/sound/sound_content.h"
+#include "tools/sound/vrx_writer.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace jbx::sound_tools;
 
+namespace {
+
+// A bank of the pack's first groups only: small enough for a seed.
+Bytes small_bank() {
+    VrxBank b = pack_bank();
+    b.groups.resize(6);
+    b.se.resize(12);
+    return encode_bank(b);
+}
+
+bool write_all(const std::string& dir, const std::vector<std::pair<const char*, Bytes>>& seeds) {
+    for (const auto& [name, bytes] : seeds) {
+        std::string error;
+        if (!jbx::contentpack::write_bytes(dir + "/" + name, bytes, &error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s STREAM_FOLDER BANK_FOLDER\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
+    {
+        const Bytes bank = small_bank();
+        Bytes bad_base = bank;
+        bad_base[96 + 41] = 0;
+        Bytes cut(bank.begin(), bank.begin() + bank.size() / 2);
+        Bytes bad_blob = bank;
+        put_u32(bad_blob, vrx_layout(pack_bank()).grp_data_off, 0xFFFFFFFFu);
+        if (!write_all(argv[2], {{"bank.vrx", bank},
+                                 {"bad_base.vrx", bad_base},
+                                 {"cut.vrx", cut},
+                                 {"bad_blob.vrx", bad_blob}}))
+            return 1;
+    }
     // The pack's first seven ids (the hand-written streams) and one tone.
     PdtFile pack = pack_stream_file();
     PdtFile small = pack;
