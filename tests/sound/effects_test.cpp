@@ -431,3 +431,77 @@ TEST_F(EffectTest, StreamControls) {
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(vrx_stream_chans[c].pcm, nullptr);
 }
+
+TEST_F(EffectTest, LifetimeMakesALoopAOneShot) {
+    ASSERT_GT(vrxSePlay(2, nullptr), 0); // the square loops 0..28, the macro lives 100 ms
+    const vrx_voice& v = vrx_voices[0];
+    EXPECT_EQ(v.frames, 3200u);
+    EXPECT_EQ(v.loop, 0);
+    EXPECT_EQ(v.loop_end, 0u);
+    for (uint32_t i = 0; i < 3200; ++i)
+        ASSERT_EQ(v.pcm[i], (i / 14) % 2 ? -1024 : 1024) << i;
+    std::vector<int16_t> out = mix(3300);
+    EXPECT_EQ(L(out, 3199), 1024); // pan 0: all on the left, to its last sample
+    EXPECT_EQ(L(out, 3200), 0);
+    EXPECT_EQ(v.active, 0);
+}
+
+TEST_F(EffectTest, PanByteOfTwoHundredIsZero) {
+    const int32_t h = vrxSePlay(3, nullptr);
+    vrxSeParam p{};
+    p.flags = 0x2;
+    p.pan = static_cast<int8_t>(200);
+    ASSERT_EQ(vrxSeSetParam(h, &p), 0);
+    EXPECT_EQ(vrx_voices[0].pan, 0);
+    EXPECT_EQ(vrx_voices[0].gain_l, 1.0f);
+    EXPECT_EQ(vrx_voices[0].gain_r, 0.0f);
+    EXPECT_EQ(vrxSeSetParam(h + 100, &p), VRX_ERR_HANDLE_GONE);
+    EXPECT_EQ(vrxSeSetParam(h + 100, nullptr), 0);
+}
+
+TEST_F(EffectTest, ConsoleAudioInterfaceOnlyPrints) {
+    auto out = printed([] {
+                   EXPECT_EQ(AIGetDMAStartAddr(), 0u);
+                   AIInitDMA(0x1000, 64);
+                   EXPECT_EQ(AIRegisterDMACallback(nullptr), nullptr);
+                   AIStartDMA();
+                   AISetStreamPlayState(1);
+                   AISetStreamVolLeft(200);
+                   AISetStreamVolRight(7);
+               }).first;
+    EXPECT_TRUE(has(out, "[AUDIO] AIGetDMAStartAddr() -- THP path, unreachable on this port's "
+                         "boot-to-menu scope (see src/null/shims_manual's THPInit)\n"));
+    EXPECT_TRUE(has(out, "[AUDIO] AIInitDMA(start_addr=0x1000, length=64) -- THP path"));
+    EXPECT_TRUE(has(out, "[AUDIO] AIStartDMA() -- THP path, unreachable on this port's "
+                         "boot-to-menu scope\n"));
+    EXPECT_TRUE(has(out, "[AUDIO] AISetStreamPlayState(1)\n[AUDIO] AISetStreamVolLeft(200)\n"
+                         "[AUDIO] AISetStreamVolRight(7)\n"));
+}
+
+class EffectSwitchTest : public SoundTest {
+  protected:
+    void TearDown() override {
+        for (const char* n :
+             {"JBX_AUDIO_NO_KEYGROUP", "JBX_AUDIO_NO_MACRO_LIFE", "JBX_AUDIO_NO_MACRO_ENV"})
+            unsetenv(n);
+        SoundTest::TearDown();
+    }
+};
+
+TEST_F(EffectSwitchTest, SwitchesAreReadOnceAndLatched) {
+    setenv("JBX_AUDIO_NO_KEYGROUP", "1", 1);
+    setenv("JBX_AUDIO_NO_MACRO_LIFE", "yes", 1);
+    setenv("JBX_AUDIO_NO_MACRO_ENV", "0", 1); // starts with 0: off
+    start_on_pack(true);
+    const int32_t a = vrxSePlay(3, nullptr);
+    unsetenv("JBX_AUDIO_NO_KEYGROUP"); // latched: no effect now
+    const int32_t b = vrxSePlay(4, nullptr);
+    EXPECT_EQ(vrxSeGetState(a), 1);
+    EXPECT_EQ(vrxSeGetState(b), 1);
+    EXPECT_EQ(vrx_voices[0].key_group, 0);
+    ASSERT_GT(vrxSePlay(2, nullptr), 0);
+    EXPECT_EQ(vrx_voices[2].loop, 1); // no lifetime: keeps looping
+    EXPECT_EQ(vrx_voices[2].frames, 28u);
+    ASSERT_GT(vrxSePlay(9, nullptr), 0);
+    EXPECT_EQ(vrx_voices[3].env_segs, 1);
+}
