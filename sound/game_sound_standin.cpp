@@ -1,7 +1,6 @@
-// Stand-in for the game's sound layer and the per-frame audio service until they are
-// built: the start-up brings the sound manager up, the per-frame service reaps, and
-// everything else (scene groups, pauses, stress starters, the timeline, the bank's
-// reports) does nothing.
+// Stand-in for the game's sound layer and the bank's reports until they are built: the
+// start-up brings the sound manager up, and everything else (scene groups, pauses, the
+// bank's reports) does nothing.
 #include "runtime/game_heaps.h"
 #include "sound/sound.h"
 #include "sound/vrx.h"
@@ -19,22 +18,10 @@ void KyAudInit(void) {
     vrxSysInit(&init, &second);
 }
 
-void vrx_tick(void) {
-    vrx_reap_finished();
-}
-
-int32_t vrx_timeline_enabled(void) {
-    return 0;
-}
-
 // The bank's three reports (effect census, envelope census, macro dump).
 void vrx_se_census(void) {}
 void vrx_se_env_census(void) {}
 void vrx_se_macro_dump(void) {}
-
-void vrx_stress_stream_start(void) {}
-void vrx_stress_se_start(void) {}
-void vrx_stress_group_start(void) {}
 
 void KyAudSndGrpSetSet(int32_t) {}
 void KyAudSePauseAll(int32_t) {}

@@ -7,6 +7,7 @@
 
 extern "C" void vrx_wav_capture_reset_for_test(void);
 extern "C" void vrx_switches_reset_for_test(void);
+extern "C" void vrx_audio_service_reset_for_test(void);
 
 extern "C" void vrx_reset_for_test(void) {
     for (vrx_stream_chan& c : vrx_stream_chans)
@@ -36,6 +37,7 @@ extern "C" void vrx_reset_for_test(void) {
     vrx_handle_counter = 1;
     vrx_wav_capture_reset_for_test();
     vrx_switches_reset_for_test();
+    vrx_audio_service_reset_for_test();
     for (vrx_group_slot& s : vrx_group_slots)
         vrx_group_slot_free(&s);
     vrx_load_counter = 1;

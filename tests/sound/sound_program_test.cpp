@@ -16,9 +16,10 @@ process_result run_jbx(const std::string& tag, const std::vector<std::string>& a
     process_options opt;
     opt.cwd = make_temp_dir(tag);
     // Unsetting applies after the additions: only the levers this run does not give.
-    for (const char* name : {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ",
-                             "JBX_AUDIO_WAV_DUMP", "JBX_AUDIO_SELFTEST_STREAMS",
-                             "JBX_AUDIO_SELFTEST_SE"}) {
+    for (const char* name :
+         {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ", "JBX_AUDIO_WAV_DUMP",
+          "JBX_AUDIO_SELFTEST_STREAMS", "JBX_AUDIO_SELFTEST_SE", "JBX_AUDIO_LEAKTEST_STREAM",
+          "JBX_AUDIO_LEAKTEST_SE", "JBX_AUDIO_LEAKTEST_GRPSWAP"}) {
         bool given = false;
         for (const std::string& e : env)
             given = given || e.rfind(std::string(name) + "=", 0) == 0;
@@ -99,10 +100,10 @@ TEST(SoundProgram, CaptureHoldsTheStereoStreamAsMixed) {
 
 TEST(SoundProgram, EffectOfTheBankIsHeardAsMixed) {
     const std::string wav = make_temp_dir("snd_se") + "/capture.wav";
-    process_result r = run_jbx("snd_se_run", {"120"},
-                               {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-                                "SDL_DISKAUDIODELAY=0", "JBX_TICK_HZ=60",
-                                "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_SE=3"});
+    process_result r =
+        run_jbx("snd_se_run", {"120"},
+                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0",
+                 "JBX_TICK_HZ=60", "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_SE=3"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 1024 SE defs, 3/3 base "
                            "group(s) resident"))
@@ -113,6 +114,26 @@ TEST(SoundProgram, EffectOfTheBankIsHeardAsMixed) {
     EXPECT_EQ(sox_stat(wav, 1, "Maximum amplitude"), "0.000000");
     EXPECT_EQ(sox_stat(wav, 2, "Maximum amplitude"), "0.125000");
     EXPECT_EQ(sox_stat(wav, 2, "Minimum amplitude"), "0.125000");
+}
+
+TEST(SoundProgram, StressThreadsRunThroughExit) {
+    // All three stress threads under real-time output; the run ends while they loop.
+    for (int i = 0; i < 5; ++i) {
+        process_result r = run_jbx("snd_stress", {"40"},
+                                   {"SDL_AUDIODRIVER=dummy", "JBX_TICK_HZ=120",
+                                    "JBX_AUDIO_LEAKTEST_STREAM=66", "JBX_AUDIO_LEAKTEST_SE=7",
+                                    "JBX_AUDIO_LEAKTEST_GRPSWAP=50,51,,52,53,54,55,56,57,58,59"});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_STREAM=66 -- test-only: spawning a "
+                               "background open/close stress thread for leak-gate "
+                               "verification\n"));
+        EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_SE=7 -- test-only: spawning"));
+        EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_GRPSWAP=\"50,51,,52,53,54,55,56,57,"
+                               "58,59\" -- test-only: spawning a background group load/unload "
+                               "stress thread (8 id(s)) for leak-gate verification\n"))
+            << r.out;
+        EXPECT_TRUE(has(r.out, "[AUDIO] vrxStreamPlay(streamId=66, streamParam=NULL)"));
+    }
 }
 
 TEST(SoundProgram, FullSpeedRunsAllExitCleanly) {
