@@ -1,0 +1,32 @@
+// The GX probe: runs one piece of the GX back end over files and prints what it made.
+// Exit codes: 0 done, 1 refused (the back end or a file said no), 2 usage.
+#pragma once
+
+#include <webgpu/webgpu.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gxprobe {
+
+enum Exit { kDone = 0, kRefused = 1, kUsage = 2 };
+
+// A probe command: its arguments after the command name.
+using Args = std::vector<std::string>;
+
+// Decimal numbers only; false for anything else or a value above `max`.
+bool parse_u32(const std::string& text, uint32_t& out, uint32_t max = 0xFFFFFFFF);
+// A WebGPU enumerator name ("RGBA8Unorm").
+bool parse_texture_format(const std::string& name, WGPUTextureFormat& out);
+bool read_file(const std::string& path, std::vector<uint8_t>& out);
+bool write_file(const std::string& path, const uint8_t* data, size_t size);
+int usage();
+
+// CPU conversion commands.
+int texconv(const Args& args);
+int tlutconv(const Args& args);
+int tlutapply(const Args& args);
+int upload_size(const Args& args);
+
+} // namespace gxprobe

@@ -1,0 +1,101 @@
+#include "tools/gxprobe/gxprobe.h"
+
+#include "graphics/gx_back/texture_formats.h"
+#include "graphics/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace gxprobe {
+
+bool parse_u32(const std::string& text, uint32_t& out, uint32_t max) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (v > max)
+        return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool parse_texture_format(const std::string& name, WGPUTextureFormat& out) {
+    const auto matches = [&](uint32_t v) {
+        if (prism::gfx::webgpu_format_name(static_cast<WGPUTextureFormat>(v)) != name)
+            return false;
+        out = static_cast<WGPUTextureFormat>(v);
+        return true;
+    };
+    for (uint32_t v = 1; v < 0x60; ++v)
+        if (matches(v))
+            return true;
+    for (uint32_t v = 0x50000; v < 0x50006; ++v)
+        if (matches(v))
+            return true;
+    return false;
+}
+
+bool read_file(const std::string& path, std::vector<uint8_t>& out) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        fprintf(stderr, "gxprobe: cannot open %s: %s\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    out.clear();
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    const bool ok = !ferror(f);
+    fclose(f);
+    if (!ok)
+        fprintf(stderr, "gxprobe: cannot read %s\n", path.c_str());
+    return ok;
+}
+
+bool write_file(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        fprintf(stderr, "gxprobe: cannot create %s: %s\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    const bool ok = fwrite(data, 1, size, f) == size;
+    if (fclose(f) != 0 || !ok) {
+        fprintf(stderr, "gxprobe: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int usage() {
+    fputs("usage: jbx_gxprobe COMMAND ARGS...\n"
+          "  texconv [--bc] [--swizzle] FMT W H MIPS IN OUT\n"
+          "  tlutconv FMT ENTRIES IN OUT\n"
+          "  tlutapply FMT W H MIPS IN TLUTFMT ENTRIES TLUT OUT\n"
+          "  upload-size NAME W H MIPS\n"
+          "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm).\n",
+          stderr);
+    return kUsage;
+}
+
+} // namespace gxprobe
+
+int main(int argc, char** argv) {
+    prism::set_log_level(prism::LOG_DEBUG);
+    if (argc < 2)
+        return gxprobe::usage();
+    using Command = int (*)(const gxprobe::Args&);
+    const std::map<std::string, Command> commands = {
+        {"texconv", gxprobe::texconv},
+        {"tlutconv", gxprobe::tlutconv},
+        {"tlutapply", gxprobe::tlutapply},
+        {"upload-size", gxprobe::upload_size},
+    };
+    const auto it = commands.find(argv[1]);
+    if (it == commands.end())
+        return gxprobe::usage();
+    return it->second(gxprobe::Args(argv + 2, argv + argc));
+}
