@@ -11,6 +11,7 @@ namespace {
 // Any thread may log while the host changes these: plain atomics, no lock.
 std::atomic<prism_log_callback> g_callback{nullptr};
 std::atomic<int32_t> g_level{0};
+std::atomic<FatalHook> g_fatal_hook{nullptr};
 } // namespace
 
 const char* log_level_name(uint32_t level) {
@@ -74,7 +75,13 @@ void LogModule::deliver(uint32_t level, fmt::string_view format, fmt::format_arg
     log_sink(level, m_name, text.data(), text.size());
 }
 
+void set_fatal_hook(FatalHook hook) {
+    g_fatal_hook.store(hook, std::memory_order_release);
+}
+
 void LogModule::abort_now() {
+    if (FatalHook hook = g_fatal_hook.load(std::memory_order_acquire))
+        hook();
     std::abort();
 }
 

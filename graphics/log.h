@@ -38,6 +38,11 @@ void set_log_callback(prism_log_callback callback);
 void set_log_level(int32_t level);
 int32_t log_level();
 
+// Runs before a fatal report aborts; a hook that does not return (a test harness that
+// throws or jumps) keeps the process alive. Null restores the plain abort.
+using FatalHook = void (*)();
+void set_fatal_hook(FatalHook hook);
+
 // Delivers one formatted message. The text is not terminated; a null module name is
 // passed on as an empty one.
 void log_sink(uint32_t level, const char* module, const char* message, size_t length);

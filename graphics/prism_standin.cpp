@@ -3,11 +3,16 @@
 // queued with prism_standin_queue_event.
 #include "graphics/prism_standin.h"
 #include "graphics/prism.h"
+#include "graphics/frame/frame_services.h"
 #include "graphics/log.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace prism::gx::fifo {
+void flush() __attribute__((weak));
+} // namespace prism::gx::fifo
 
 namespace {
 prism_init_config g_config;
@@ -60,6 +65,9 @@ extern "C" bool prism_begin_frame(void) {
 }
 
 extern "C" void prism_end_frame(void) {
+    // The GX front end lives in a library above this one; the program always has it.
+    if (prism::gx::fifo::flush)
+        prism::gx::fifo::flush();
     ++g_ended;
 }
 
@@ -98,3 +106,27 @@ extern "C" const prism_init_config* prism_standin_config(void) {
 extern "C" uint32_t prism_standin_fxaa(void) {
     return g_fxaa;
 }
+
+namespace prism::window {
+namespace {
+int g_resize_requests;
+bool g_letterbox = true;
+} // namespace
+
+void request_resize() {
+    ++g_resize_requests;
+}
+
+void set_letterbox(bool letterbox) {
+    g_letterbox = letterbox;
+}
+
+prism_window_size get_window_size() {
+    // Headless: the logical frame stands in for the window's framebuffer.
+    return prism_window_size{640, 480, 640, 480, 640, 480, 1.0f};
+}
+
+int request_resize_count() {
+    return g_resize_requests;
+}
+} // namespace prism::window

@@ -4,6 +4,8 @@
 // own: a save-state restore leaves it alone.
 #include "runtime/frame_boundary.h"
 
+#include "graphics/gx_front/gx_fifo.h"
+
 #include "features/features.h"
 #include "graphics/prism.h"
 #include "runtime/config.h"
@@ -73,6 +75,8 @@ extern "C" void jbx_frame_boundary(void) {
     vrx_reap_finished();
     if (s_fb.frame_open)
         close_frame(&st, stamps);
+    else
+        prism::gx::fifo::flush(); // no frame to end (headless, minimised): still decoded
 
     tick_pace();
     tick_rate_lines();

@@ -337,12 +337,43 @@ void GXSetCopyFilter(uint8_t aa, const uint8_t sample_pattern[12][2], uint8_t ve
 void GXCopyDisp(void* dest, uint8_t clear);
 void GXSetDispCopyGamma(uint32_t gamma);
 
+void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap);
+void GXCopyTex(void* dest, uint8_t clear);
+void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t horizontal,
+                         uint16_t vertical);
+
+// Host extensions of the stream.
+void GXPushDebugGroup(const char* text);
+void GXPopDebugGroup(void);
+void GXInsertDebugMarker(const char* text);
+void GXSetViewportRender(float left, float top, float width, float height, float near_z,
+                         float far_z);
+void GXSetScissorRender(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+void GXSetProjectionOverride(const uint32_t words[16]);
+void GXSetPrismState1000(float constant, float slope, float front_constant, float front_slope,
+                         uint32_t clamp);
+void GXBeginOffscreenCopy(uint32_t width, uint32_t height);
+void GXEndOffscreenCopy(void);
+void GXSetOffscreenCopyActive(uint8_t active);
+void GXInvalidateEfbCopies(void);
+// 2 turns the logical-to-render scaling off; 0 letterboxes the window.
+void prism_set_free_aspect(int32_t mode);
+void prism_get_window_size(uint32_t* width, uint32_t* height);
+
 // The console's FIFO objects and video interface.
 void GXInitFifoBase(GXFifoObj* fifo, void* base, uint32_t size);
 void GXSetCPUFifo(GXFifoObj* fifo);
 void GXSetGPFifo(GXFifoObj* fifo);
 GXFifoObj* GXGetCPUFifo(void);
 GXFifoObj* GXGetGPFifo(void);
+void GXGetGPStatus(uint8_t* overhi, uint8_t* underlow, uint8_t* idle, uint8_t* cmdidle,
+                   uint8_t* brkpt);
+void GXGetFifoPtrs(GXFifoObj* fifo, void** read, void** write);
+// The logical size: width in bits 0-31, height in bits 32-63 (640 x 480 unconfigured).
+uint64_t VIGetRenderModeSize(void);
+void VISetDisplayRegion(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
+uint32_t VIGetTvFormat(void);
 void VIInit(void);
 void VIConfigure(const render_mode_record* mode);
 void VIFlush(void);

@@ -34,6 +34,9 @@ void begin_display_list(void* buffer, u32 capacity);
 // 0 when an append did not fit (the list is dropped).
 u32 end_display_list();
 bool is_recording_display_list();
+// The decoded vertex descriptor and, per vertex format, each attribute's count and
+// component type (attributes 0-20), for parsing captured streams.
+void get_vertex_formats(u8 desc[21], u8 count[8][21], u8 type[8][21]);
 
 // The open primitive, kept with the buffer so that a flush can keep it in step.
 struct Primitive {

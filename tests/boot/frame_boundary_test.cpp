@@ -330,10 +330,19 @@ extern "C" void __wrap_GXSetTevColor(uint32_t reg, GXColor c) {
 }
 
 namespace {
-std::vector<uint8_t> fifo_bytes() {
-    namespace fifo = prism::gx::fifo;
-    return std::vector<uint8_t>(fifo::data(), fifo::data() + fifo::size());
-}
+// Every stream flushed while a capture lives.
+struct FlushCapture {
+    std::vector<uint8_t> bytes;
+    FlushCapture() {
+        prism::gx::fifo::set_capture_hook(
+            [](const uint8_t* data, uint64_t size, void* user) {
+                auto* self = static_cast<FlushCapture*>(user);
+                self->bytes.insert(self->bytes.end(), data, data + size);
+            },
+            this);
+    }
+    ~FlushCapture() { prism::gx::fifo::set_capture_hook(nullptr, nullptr); }
+};
 } // namespace
 
 TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
@@ -341,13 +350,17 @@ TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
     prism_standin_set_frames_drawable(true);
     boundary(); // begins the first frame
     fifo::reset();
-    boundary();
-    EXPECT_EQ(fifo::size(), 0u) << "no placeholder, nothing drawn";
-    mgstub_placeholder_active = 1;
-    boundary();
-    mgstub_placeholder_active = 0;
+    std::vector<uint8_t> bytes;
+    {
+        FlushCapture capture;
+        boundary();
+        EXPECT_EQ(capture.bytes.size(), 0u) << "no placeholder, nothing drawn";
+        mgstub_placeholder_active = 1;
+        boundary();
+        mgstub_placeholder_active = 0;
+        bytes = capture.bytes;
+    }
     // The quad is the last thing written: header 80 00 04, then four s16 pairs.
-    const std::vector<uint8_t> bytes = fifo_bytes();
     ASSERT_GE(bytes.size(), 19u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 19, bytes.end() - 16),
               (std::vector<uint8_t>{0x80, 0, 4}));

@@ -1,5 +1,5 @@
 // The command FIFO: growth, flush with the capture hook, display lists.
-#include "graphics/gx_front/gx_decode_standin.h"
+#include "graphics/gx_back/draw_state.h"
 #include "tests/gx_front/gx_fixture.h"
 #include "tests/gx_front/gx_stream_bytes.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 namespace fifo = prism::gx::fifo;
-namespace decoded = prism::gx::decode_standin;
+using prism::gx::draw_state;
 using gxtest::Bytes;
 using gxtest::Stream;
 
@@ -67,10 +67,10 @@ void record_hook(const uint8_t* data, uint64_t size, void* user) {
 TEST_F(Fifo, FlushOfAnEmptyFifoCallsNeitherHookNorDecoder) {
     HookCalls h;
     fifo::set_capture_hook(record_hook, &h);
-    const int before = decoded::streams_decoded();
+    draw_state.arrays[9].uploaded = 5;
     fifo::flush();
     EXPECT_EQ(h.calls, 0);
-    EXPECT_EQ(decoded::streams_decoded(), before);
+    EXPECT_EQ(draw_state.arrays[9].uploaded, 5u) << "nothing decoded";
 }
 
 TEST_F(Fifo, FlushHandsTheBytesToTheHookThenTheDecoderWithWhatTheHookAppended) {
@@ -79,16 +79,13 @@ TEST_F(Fifo, FlushHandsTheBytesToTheHookThenTheDecoderWithWhatTheHookAppended) {
     h.append[0] = 0x48;
     h.flush_inside = true;
     fifo::set_capture_hook(record_hook, &h);
-    GXInvalidateVtxCache();
-    GXInvalidateVtxCache();
-    const int before = decoded::streams_decoded();
+    const uint8_t nops[2] = {0, 0};
+    fifo::append_raw(nops, 2);
+    draw_state.arrays[9].uploaded = 5;
     fifo::flush();
     EXPECT_EQ(h.calls, 1);
-    EXPECT_EQ(h.seen, (Bytes{0x48, 0x48}));
-    EXPECT_EQ(decoded::streams_decoded(), before + 1);
-    Bytes want = {0x48, 0x48};
-    want.insert(want.end(), h.append.begin(), h.append.end());
-    EXPECT_EQ(decoded::last_stream(), want);
+    EXPECT_EQ(h.seen, (Bytes{0, 0}));
+    EXPECT_EQ(draw_state.arrays[9].uploaded, 0u) << "the hook's 0x48 was decoded";
     EXPECT_EQ(fifo::size(), 0u);
 }
 
@@ -100,9 +97,12 @@ TEST_F(Fifo, FlushWithAnOpenPrimitiveKeepsItAsTheStartOfTheEmptiedFifo) {
     const Bytes before_draw = gxtest::fifo_bytes();
     const uint32_t header = static_cast<uint32_t>(before_draw.size()) - 8;
     GXPosition3f32(1, 2, 3);
+    HookCalls h;
+    fifo::set_capture_hook(record_hook, &h);
     fifo::flush();
-    EXPECT_EQ(decoded::last_stream(), Bytes(before_draw.begin(), before_draw.begin() + header))
+    EXPECT_EQ(h.seen, Bytes(before_draw.begin(), before_draw.begin() + header))
         << "only the bytes before the draw header are decoded";
+    fifo::set_capture_hook(nullptr, nullptr);
     GXPosition3f32(4, 5, 6);
     GXPosition3f32(7, 8, 9);
     GXEnd();

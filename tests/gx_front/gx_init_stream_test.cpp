@@ -21,7 +21,8 @@ Stream expected_init_and_draw() {
     for (uint32_t f = 0; f < 8; ++f)
         s.cp(0x80 + f, 0x80000000u);
     s.xf(0x1000, 0x3F).xf(0x1012, 1).bp(0x58, 0x0F);
-    // (The copy clear is the copy calls' own.)
+    // Copy clear: grey 0x40 with opaque alpha, farthest depth.
+    s.bp(0x4F, 0xFF << 8 | 0x40).bp(0x50, 0x40 << 8 | 0x40).bp(0x51, 0xFFFFFF);
     // Texture-coordinate generators: 2x4 matrix from texture coordinate c, identity 60,
     // post-transform identity 125, each followed by its matrix index.
     uint32_t mat_a = 0, mat_b = 0;

@@ -1,0 +1,92 @@
+// Frame-pipeline services the GX back end calls that are answered by stand-ins until
+// the frame data, the frame lifecycle and the window are built.
+#pragma once
+
+#include "graphics/frame/frame_recording.h"
+#include "graphics/prism.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace prism::gfx {
+
+// Per-frame data: each call copies the bytes behind the previous ones, padded to the
+// alignment (0 = none); outside an active frame it warns and gives an empty range.
+Range push_verts(const void* data, uint64_t size, uint64_t alignment);
+Range push_indices(const void* data, uint64_t size, uint64_t alignment);
+Range push_storage(const void* data, uint64_t size);
+
+// A uniform block reserved in the frame's uniform bytes; `data` is null outside a frame.
+struct UniformWriter {
+    ByteBuffer* staging = nullptr;
+    uint8_t* data = nullptr;
+    uint32_t offset = 0;
+    uint32_t cursor = 0;
+    uint32_t reserved = 0;
+};
+UniformWriter begin_uniform(uint32_t size);
+
+// Frame lifecycle: opens the frame's EFB pass; ends it and clears every array upload.
+void begin_frame();
+void end_frame();
+// The render-target size when no frame is open (640 x 480 until set).
+void set_render_target_size(uint32_t width, uint32_t height);
+
+void begin_offscreen(uint32_t width, uint32_t height);
+void end_offscreen();
+void invalidate_efb_targets();
+void clear_efb_replay_copy(bool color, bool alpha, bool depth, const float* clear_color,
+                           float clear_depth);
+
+namespace clear {
+struct PipelineConfig {
+    uint32_t version = 2;
+    uint32_t sample_count = 1;
+    uint8_t color_write = 0;
+    uint8_t alpha_write = 0;
+    uint8_t depth_write = 0;
+};
+} // namespace clear
+uint64_t find_clear_pipeline(const clear::PipelineConfig& config);
+
+struct CopyRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+void push_clear_draw(const TextureHandle& destination, const CopyRect& source, bool clear_color,
+                     bool clear_alpha, bool clear_depth, const float* color, float depth,
+                     uint32_t gx_format);
+
+void push_debug_group(const char* label);
+void pop_debug_group();
+void insert_debug_marker(const char* label);
+
+namespace depth_peek {
+void request();
+} // namespace depth_peek
+
+// What the stand-ins saw, for tests.
+struct RecordedFrame {
+    struct ClearCopy {
+        TextureHandle destination;
+        CopyRect source;
+        bool color, alpha, depth;
+        uint32_t format;
+    };
+    std::vector<ClearCopy> clear_draws;
+    int frames_begun = 0, frames_ended = 0;
+    int offscreen_begun = 0, offscreen_ended = 0;
+    int efb_target_invalidations = 0, replay_clears = 0, depth_peeks = 0;
+    int debug_groups = 0;
+};
+RecordedFrame& recorded_frame();
+
+} // namespace prism::gfx
+
+namespace prism::window {
+// Asks the window to follow the game's aspect after a render-mode change.
+void request_resize();
+void set_letterbox(bool letterbox);
+// The window's size record; the render size is its framebuffer size.
+prism_window_size get_window_size();
+int request_resize_count();
+} // namespace prism::window

@@ -1,0 +1,72 @@
+// The GX back end's calls the command processor and draw submission make.
+#pragma once
+
+#include "graphics/frame/frame_services.h"
+#include "graphics/gx_back/pipeline_config.h"
+#include "graphics/webgpu/wgpu.h"
+
+namespace prism::gx {
+
+struct ShaderInfo {
+    u64 sampled_tex_coords = 0;
+    u64 sampled_textures = 0;
+    u64 sampled_kcolors = 0;
+    u64 sampled_color_channels = 0;
+    u64 loads_tev_reg = 0;
+    u64 writes_tev_reg = 0;
+    u64 uses_pt_tex_mtx = 0;
+    u64 uses_tex_mtx = 0;
+    u64 indexed_or_matrix_attrs = 0;
+    u64 used_ind_stages = 0;
+    u64 ind_sampled_textures = 0;
+    u64 uses_ind_mtx = 0;
+    u32 uniform_size = 0;
+    u8 flags = 0; // bits 3-4: the primitive expansion
+};
+
+// The pipeline id of a configuration, with its shader information.
+u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info);
+wgpu::RenderPipeline create_pipeline(const PipelineConfig& config);
+wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, wgpu::ShaderModule module,
+                                    const char* label);
+
+void bind_textures(const ShaderInfo& info);
+u64 build_texture_bind_group(const ShaderInfo& info);
+void invalidate_texture(u32 param_hash);
+void invalidate_tlut(u32 param_hash);
+void invalidate_texture_data(u64 address);
+void clear_copy_textures();
+
+// 5.106: logical EFB size and the scaling of viewports and scissors.
+u64 get_logical_size();
+ViewportF scale_to_render(const ViewportF& viewport);
+ScissorI scale_efb_rect(const ScissorI& rect);
+void set_viewport(const ViewportF& viewport);
+void set_viewport_render(const ViewportF& viewport);
+void set_scissor(const ScissorI& rect);
+void set_scissor_render(const ScissorI& rect);
+void rescale_viewport(u64 old_size, u64 new_size);
+
+// 4.105: the EFB copy the command processor runs for BP 0x52.
+void request_efb_copy(u64 address, bool clear);
+
+// 4.107
+u64 get_depth_draw_count();
+// Counts of what the back-end stand-ins saw, for tests.
+struct BackendCounts {
+    int texture_invalidations = 0, tlut_invalidations = 0, data_invalidations = 0;
+    int copy_texture_clears = 0, bind_texture_calls = 0;
+};
+BackendCounts& backend_counts();
+
+} // namespace prism::gx
+
+namespace prism::gfx::gx {
+wgpu::ShaderModule build_shader(const prism::gx::ShaderConfig& config);
+Range build_uniform(const prism::gx::ShaderInfo& info, uint32_t vtx_start, const Range arrays[12]);
+} // namespace prism::gfx::gx
+
+namespace prism::gfx::tex_copy_conv {
+// For tests: what has_pipeline answers (false until set).
+void set_has_pipeline(bool has);
+} // namespace prism::gfx::tex_copy_conv

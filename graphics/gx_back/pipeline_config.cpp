@@ -1,0 +1,161 @@
+#include "graphics/gx_back/pipeline_config.h"
+
+#include "graphics/log.h"
+
+#include <cstring>
+
+namespace prism::gx {
+namespace {
+const LogModule Log("prism::gx");
+} // namespace
+
+void default_pipeline_config(PipelineConfig& config) {
+    std::memset(static_cast<void*>(&config), 0, sizeof config);
+    new (&config) PipelineConfig();
+    // Padding bytes stay as the memset left them: construction writes members only.
+}
+
+u32 comp_type_size(u32 attr, u32 comp_type) {
+    if (attr <= 8)
+        return 1;
+    if (attr == 11 || attr == 12) {
+        static constexpr u8 kColour[6] = {2, 3, 4, 2, 3, 4};
+        if (comp_type < 6)
+            return kColour[comp_type];
+    } else {
+        static constexpr u8 kSize[5] = {1, 1, 2, 2, 4};
+        if (comp_type < 5)
+            return kSize[comp_type];
+    }
+    Log.fatal("comp_type_size: Unsupported component type {}", GXCompTypeName{comp_type});
+}
+
+u32 comp_cnt_count(u32 attr, u32 cnt) {
+    if (attr == 9 && cnt <= 1)
+        return cnt == 0 ? 2 : 3;
+    if (attr == 10 && cnt <= 2)
+        return cnt == 0 ? 3 : 9;
+    if (attr >= 13 && attr <= 20 && cnt <= 1)
+        return cnt == 0 ? 1 : 2;
+    if (attr <= 8 || attr == 11 || attr == 12)
+        return 1;
+    Log.fatal("comp_cnt_count: Unsupported attr/cnt {} {}", GXAttrName{attr}, GXCompCntName{cnt});
+}
+
+void populate_pipeline_config(PipelineConfig& config, u32 primitive, u32 vertex_format) {
+    const DrawState& s = draw_state;
+    ShaderConfig& sc = config.shader_config;
+    sc.fog_type = static_cast<u8>(s.fog.type);
+    u8 offset = 0;
+    for (u32 a = 0; a <= 20; ++a) {
+        const u32 d = s.vtx_desc[a];
+        const VtxAttrFmt& f = s.vtx_fmts[vertex_format][a];
+        AttrConfig& out = sc.attrs[a];
+        if (d == 0) {
+            out = AttrConfig{};
+            continue;
+        }
+        if (d > 3)
+            Log.fatal("populate_pipeline_config: Invalid vertex type {}", d);
+        out.type = static_cast<u8>(d);
+        out.count = static_cast<u8>(comp_cnt_count(a, f.cnt));
+        out.comp_type = static_cast<u8>(f.type);
+        out.offset = offset;
+        out.frac = f.frac;
+        out.nbt3 = a == 10 && f.cnt == 2;
+        out.array_stride = 0;
+        out.array_little_endian = 0;
+        u8 size;
+        if (d == 1) {
+            size = static_cast<u8>(comp_type_size(a, f.type) * out.count);
+        } else {
+            out.array_stride = s.arrays[a].stride;
+            out.array_little_endian = s.arrays[a].little_endian;
+            const u8 index = d == 3 ? 2 : 1;
+            size = static_cast<u8>(out.nbt3 ? 3 * index : index);
+        }
+        offset = static_cast<u8>(offset + size);
+    }
+    sc.vertex_stride = offset;
+    sc.flags = primitive == 0xA8 ? 1 : primitive == 0xB0 ? 2 : primitive == 0xB8 ? 3 : 0;
+    std::memcpy(sc.tev_swap_table, s.tev_swap_table, sizeof sc.tev_swap_table);
+    const u32 stages = s.num_tev_stages <= 16 ? s.num_tev_stages : 16;
+    for (u32 i = 0; i < stages; ++i)
+        std::memcpy(&sc.tev_stages[i], &s.tev_stages[i], sizeof(TevStage));
+    sc.num_tev_stages = s.num_tev_stages;
+    const u32 ind = s.num_ind_stages <= 4 ? s.num_ind_stages : 4;
+    for (u32 i = 0; i < ind; ++i)
+        sc.ind_stages[i] = s.ind_stages[i];
+    sc.num_ind_stages = s.num_ind_stages;
+    for (u32 c = 0; c < 4; ++c) {
+        const ChanCtrl& from = s.chan_ctrl[c];
+        ChanCtrl& to = sc.chan_ctrl[c];
+        std::memset(static_cast<void*>(&to), 0, sizeof to);
+        to.mat_src = from.mat_src;
+        if (from.lighting_enabled) {
+            to.amb_src = from.amb_src;
+            to.diff_fn = from.diff_fn;
+            to.attn_fn = from.attn_fn;
+            to.lighting_enabled = true;
+        } else {
+            to.attn_fn = 2;
+        }
+    }
+    const u32 gens = s.num_tex_gens <= 8 ? s.num_tex_gens : 8;
+    for (u32 i = 0; i < gens; ++i)
+        std::memcpy(&sc.tex_gens[i], &s.tex_gens[i], sizeof(TexGen));
+    if (s.alpha_compare.comp0 != 7 || s.alpha_compare.comp1 != 7)
+        sc.alpha_compare = s.alpha_compare;
+    const bool expanded = sc.flags != 0;
+    config.cull_mode = expanded ? 0 : s.cull_mode;
+    const bool front = config.cull_mode == 1;
+    config.depth_bias = s.depth_bias_params[front ? 2 : 0];
+    config.depth_bias_slope = s.depth_bias_params[front ? 3 : 1];
+    config.depth_bias_clamp = s.depth_bias_params[4];
+    config.version = 14;
+    config.depth_func = s.depth_func;
+    config.blend_mode = s.blend_mode;
+    config.blend_src = s.blend_src;
+    config.blend_dst = s.blend_dst;
+    config.logic_op = s.logic_op;
+    config.dst_alpha = s.dst_alpha;
+    config.depth_compare = s.depth_compare;
+    config.depth_update = s.depth_update;
+    config.alpha_update = s.alpha_update;
+    config.color_update = s.color_update;
+}
+
+std::string attr_name(u32 attr) {
+    if (attr == 0)
+        return "GX_VA_PNMTXIDX";
+    if (attr <= 8)
+        return fmt::format("GX_VA_TEX{}MTXIDX", attr - 1);
+    static const char* const kNames[] = {
+        "GX_VA_POS",  "GX_VA_NRM",  "GX_VA_CLR0", "GX_VA_CLR1",       "GX_VA_TEX0",
+        "GX_VA_TEX1", "GX_VA_TEX2", "GX_VA_TEX3", "GX_VA_TEX4",       "GX_VA_TEX5",
+        "GX_VA_TEX6", "GX_VA_TEX7", "GX_POS_MTX_ARRAY", "GX_NRM_MTX_ARRAY", "GX_TEX_MTX_ARRAY",
+        "GX_LIGHT_ARRAY", "GX_VA_NBT"};
+    if (attr >= 9 && attr <= 25)
+        return kNames[attr - 9];
+    if (attr == 255)
+        return "GX_VA_NULL";
+    return fmt::format("GXAttr({})", attr);
+}
+
+std::string comp_type_name(u32 type) {
+    static const char* const kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8", "GX_U16|GX_RGBX8",
+                                         "GX_S16|GX_RGBA4", "GX_F32|GX_RGBA6", "GX_RGBA8"};
+    return type < 6 ? kNames[type] : fmt::format("GXCompType({})", type);
+}
+
+std::string comp_cnt_name(u32 cnt) {
+    if (cnt == 0)
+        return "GX_POS_XY|GX_NRM_XYZ|GX_CLR_RGB|GX_TEX_S";
+    if (cnt == 1)
+        return "GX_POS_XYZ|GX_NRM_NBT|GX_CLR_RGBA|GX_TEX_ST";
+    if (cnt == 2)
+        return "GX_NRM_NBT3";
+    return fmt::format("GXCompCnt({})", cnt);
+}
+
+} // namespace prism::gx

@@ -1,0 +1,132 @@
+// The key of a GX render pipeline: every byte is set by the code that fills it, because
+// the bytes are hashed and stored.
+#pragma once
+
+#include "graphics/gx_back/draw_state.h"
+
+#include <cstddef>
+#include <fmt/format.h>
+
+namespace prism::gx {
+
+struct AttrConfig {
+    u8 type = 0;
+    u8 count = 0xFF;
+    u8 comp_type = 0xFF;
+    u8 offset = 0;
+    u8 array_stride = 0;
+    u8 frac = 0;
+    u8 array_little_endian = 1;
+    u8 nbt3 = 0;
+};
+static_assert(sizeof(AttrConfig) == 8);
+
+struct ShaderConfig {
+    u8 fog_type = 0;
+    u8 vertex_stride = 0;
+    u8 flags = 0; // bits 0-1 primitive expansion
+    u8 pad0 = 0;
+    AttrConfig attrs[26];
+    SwapTable tev_swap_table[4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
+    TevStage tev_stages[16];
+    u32 num_tev_stages = 0;
+    ChanCtrl chan_ctrl[4];
+    TexGen tex_gens[8];
+    AlphaCompare alpha_compare;
+    IndStage ind_stages[4];
+    u32 num_ind_stages = 0;
+};
+static_assert(sizeof(ShaderConfig) == 2720);
+
+struct PipelineConfig {
+    u32 version = 14;
+    u32 sample_count = 1;
+    ShaderConfig shader_config;
+    u32 depth_func = 0;
+    u32 cull_mode = 0;
+    u32 blend_mode = 0;
+    u32 blend_src = 0;
+    u32 blend_dst = 0;
+    u32 logic_op = 0;
+    u32 dst_alpha = 0;
+    f32 depth_bias = 0;
+    f32 depth_bias_slope = 0;
+    f32 depth_bias_clamp = 0;
+    u8 depth_compare = 0;
+    u8 depth_update = 0;
+    u8 alpha_update = 0;
+    u8 color_update = 0;
+};
+static_assert(sizeof(PipelineConfig) == 2772);
+static_assert(offsetof(PipelineConfig, shader_config) == 8);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, attrs) == 12);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, tev_swap_table) ==
+              220);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, tev_stages) == 284);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, num_tev_stages) ==
+              2396);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, chan_ctrl) == 2400);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, tex_gens) == 2480);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, alpha_compare) ==
+              2640);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, ind_stages) == 2660);
+static_assert(offsetof(PipelineConfig, shader_config) + offsetof(ShaderConfig, num_ind_stages) ==
+              2724);
+static_assert(offsetof(PipelineConfig, depth_func) == 2728);
+static_assert(offsetof(PipelineConfig, cull_mode) == 2732);
+static_assert(offsetof(PipelineConfig, blend_mode) == 2736);
+static_assert(offsetof(PipelineConfig, blend_src) == 2740);
+static_assert(offsetof(PipelineConfig, blend_dst) == 2744);
+static_assert(offsetof(PipelineConfig, logic_op) == 2748);
+static_assert(offsetof(PipelineConfig, dst_alpha) == 2752);
+static_assert(offsetof(PipelineConfig, depth_bias) == 2756);
+static_assert(offsetof(PipelineConfig, depth_bias_slope) == 2760);
+static_assert(offsetof(PipelineConfig, depth_bias_clamp) == 2764);
+static_assert(offsetof(PipelineConfig, depth_compare) == 2768);
+static_assert(offsetof(PipelineConfig, depth_update) == 2769);
+static_assert(offsetof(PipelineConfig, alpha_update) == 2770);
+static_assert(offsetof(PipelineConfig, color_update) == 2771);
+static_assert(offsetof(TevStage, color_op) == 32 && offsetof(TevStage, alpha_op) == 52);
+static_assert(offsetof(TevStage, k_color_sel) == 72 && offsetof(TevStage, tex_coord) == 80);
+static_assert(offsetof(TevStage, ind_use_orig_lod) == 128);
+
+// Zero-filled with the defaults, ready for populate_pipeline_config.
+void default_pipeline_config(PipelineConfig& config);
+void populate_pipeline_config(PipelineConfig& config, u32 primitive, u32 vertex_format);
+u32 comp_type_size(u32 attr, u32 comp_type);
+u32 comp_cnt_count(u32 attr, u32 cnt);
+
+// Log names of the GX attribute, component type and component count enumerations.
+struct GXAttrName {
+    u32 value;
+};
+struct GXCompTypeName {
+    u32 value;
+};
+struct GXCompCntName {
+    u32 value;
+};
+std::string attr_name(u32 attr);
+std::string comp_type_name(u32 type);
+std::string comp_cnt_name(u32 cnt);
+
+} // namespace prism::gx
+
+template <>
+struct fmt::formatter<prism::gx::GXAttrName> : fmt::formatter<std::string> {
+    auto format(prism::gx::GXAttrName v, format_context& ctx) const {
+        return fmt::formatter<std::string>::format(prism::gx::attr_name(v.value), ctx);
+    }
+};
+template <>
+struct fmt::formatter<prism::gx::GXCompTypeName> : fmt::formatter<std::string> {
+    auto format(prism::gx::GXCompTypeName v, format_context& ctx) const {
+        return fmt::formatter<std::string>::format(prism::gx::comp_type_name(v.value), ctx);
+    }
+};
+template <>
+struct fmt::formatter<prism::gx::GXCompCntName> : fmt::formatter<std::string> {
+    auto format(prism::gx::GXCompCntName v, format_context& ctx) const {
+        return fmt::formatter<std::string>::format(prism::gx::comp_cnt_name(v.value), ctx);
+    }
+};

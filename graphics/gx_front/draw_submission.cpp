@@ -1,0 +1,423 @@
+// Draw assembly: GX primitives become indexed triangle lists (or instanced quads for
+// lines and points) in the current frame, merged into the previous draw while the
+// state is unchanged.
+#include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_front/command_stream.h"
+#include "graphics/gx_front/gx_vertex_size.h"
+#include "graphics/log.h"
+
+#include <link.h>
+#include <string>
+#include <vector>
+#include <xxhash.h>
+
+extern "C" void* jbx_arena_base(void) __attribute__((weak));
+extern "C" uint32_t jbx_arena_bytes(void) __attribute__((weak));
+extern "C" void* coro_arena_base(void) __attribute__((weak));
+extern "C" size_t coro_arena_size(void) __attribute__((weak));
+
+namespace prism::gx {
+namespace {
+const LogModule Log("prism::gx::fifo");
+
+u64 g_depth_draw_count;
+std::vector<u16> g_merge_indices;
+std::vector<u16> g_plain_indices;
+bool g_reported_no_frame;
+constexpr int kReportedArraysMax = 32;
+u64 g_reported_arrays[kReportedArraysMax];
+int g_reported_array_count;
+
+enum : u32 {
+    PRIM_QUADS = 0x80,
+    PRIM_TRIANGLES = 0x90,
+    PRIM_STRIP = 0x98,
+    PRIM_FAN = 0xA0,
+    PRIM_LINES = 0xA8,
+    PRIM_LINE_STRIP = 0xB0,
+    PRIM_POINTS = 0xB8,
+};
+
+bool expanded(u32 p) {
+    return p == PRIM_LINES || p == PRIM_LINE_STRIP || p == PRIM_POINTS;
+}
+
+bool depth_counted() {
+    const DrawState& s = draw_state;
+    return s.depth_compare && s.depth_update && !gfx::is_offscreen_active();
+}
+
+u32 usable_count(u32 p, u32 n) {
+    switch (p) {
+    case PRIM_QUADS: return n % 4 == 3 ? n : n - n % 4;
+    case PRIM_TRIANGLES: return n - n % 3;
+    case PRIM_STRIP:
+    case PRIM_FAN: return n <= 2 ? 0 : n;
+    case PRIM_LINES: return n < 2 ? 0 : n - n % 2;
+    case PRIM_LINE_STRIP: return n <= 1 ? 0 : n;
+    case PRIM_POINTS: return n;
+    default: Log.fatal("unsupported primitive type {}", p);
+    }
+}
+
+// Appends the indices of n vertices from base b.
+void make_indices(std::vector<u16>& out, u32 p, u32 b, u32 n) {
+    if (expanded(p)) {
+        for (u16 i : {0, 1, 3, 3, 2, 0})
+            out.push_back(i);
+        return;
+    }
+    if (p == PRIM_QUADS && n == 4) {
+        if (b > 0xFFFB)
+            Log.fatal("triangle batch exceeds u16 vertex range");
+        for (u32 i : {0u, 1u, 2u, 2u, 3u, 0u})
+            out.push_back(static_cast<u16>(b + i));
+        return;
+    }
+    if (b + n > 0xFFFF)
+        Log.fatal("triangle batch exceeds u16 vertex range");
+    auto add = [&](u32 i) { out.push_back(static_cast<u16>(b + i)); };
+    if (n == 3) {
+        add(0), add(1), add(2);
+    } else if (n == 4 && (p == PRIM_STRIP || p == PRIM_FAN)) {
+        add(0), add(1), add(2);
+        if (p == PRIM_STRIP)
+            add(2), add(1), add(3);
+        else
+            add(0), add(2), add(3);
+    } else if (p == PRIM_QUADS) {
+        u32 v = 0;
+        for (; v + 4 <= n; v += 4)
+            add(v), add(v + 1), add(v + 2), add(v + 2), add(v + 3), add(v);
+        if (n - v == 3)
+            add(v), add(v + 1), add(v + 2);
+    } else if (p == PRIM_TRIANGLES) {
+        for (u32 i = 0; i < n; ++i)
+            add(i);
+    } else if (p == PRIM_FAN) {
+        for (u32 i = 1; i + 1 < n; ++i)
+            add(0), add(i), add(i + 1);
+    } else if (p == PRIM_STRIP) {
+        for (u32 i = 2; i < n; ++i) {
+            if (i % 2 == 0)
+                add(i - 2), add(i - 1), add(i);
+            else
+                add(i - 1), add(i - 2), add(i);
+        }
+    }
+}
+
+bool in_image(u64 address, u64 size) {
+    struct Span {
+        u64 start, end;
+    } image{0, 0};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* span = static_cast<Span*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD)
+                    continue;
+                const u64 start = info->dlpi_addr + ph.p_vaddr;
+                if (!span->start || start < span->start)
+                    span->start = start;
+                if (start + ph.p_memsz > span->end)
+                    span->end = start + ph.p_memsz;
+            }
+            return 1; // the program is the first object
+        },
+        &image);
+    return address >= image.start && address + size <= image.end;
+}
+
+// Game memory: the arena, the coroutine pool and the program image.
+bool in_game_memory(u64 address, u64 size) {
+    auto inside = [&](const void* base, u64 bytes) {
+        const u64 b = reinterpret_cast<uintptr_t>(base);
+        return base && address >= b && address + size <= b + bytes;
+    };
+    if (jbx_arena_base && jbx_arena_bytes && inside(jbx_arena_base(), jbx_arena_bytes()))
+        return true;
+    if (coro_arena_base && coro_arena_size && inside(coro_arena_base(), coro_arena_size()))
+        return true;
+    return in_image(address, size);
+}
+
+bool array_reported(u64 address) {
+    for (int i = 0; i < g_reported_array_count; ++i)
+        if (g_reported_arrays[i] == address)
+            return true;
+    if (g_reported_array_count < kReportedArraysMax)
+        g_reported_arrays[g_reported_array_count++] = address;
+    return false;
+}
+
+struct ArrayUse {
+    u64 need[26] = {};
+};
+
+// Largest index of each indexed attribute over the draw's vertices, as bytes needed.
+void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
+    const DrawState& s = draw_state;
+    u32 offset = 0;
+    for (u32 a = 0; a <= 20; ++a) {
+        const u32 d = s.vtx_desc[a];
+        const VtxAttrFmt& f = s.vtx_fmts[format][a];
+        const int bytes = attribute_size(a, d, f.cnt, f.type);
+        if (bytes <= 0)
+            continue;
+        if (a >= 9 && (d == GX_INDEX8 || d == GX_INDEX16)) {
+            u32 largest = 0;
+            const u32 parts = a == 10 && f.cnt == 2 ? 3 : 1;
+            const u32 width = d == GX_INDEX16 ? 2 : 1;
+            for (u32 v = 0; v < n; ++v)
+                for (u32 k = 0; k < parts; ++k) {
+                    const u8* p = verts + u64{v} * size + offset + k * width;
+                    const u32 index = width == 2 ? (u32{p[0]} << 8 | p[1]) : p[0];
+                    largest = index > largest ? index : largest;
+                }
+            use.need[a] = (u64{largest} + 1) * (s.arrays[a].stride ? s.arrays[a].stride : 1);
+        }
+        offset += static_cast<u32>(bytes);
+    }
+}
+
+// The storage range of attribute a's array for this draw, uploading it when the frame
+// does not hold enough of it yet.
+gfx::Range array_range(u32 a, u64 need) {
+    VtxArray& array = draw_state.arrays[a];
+    const gfx::Range uploaded(static_cast<u32>(array.uploaded),
+                              static_cast<u32>(array.uploaded >> 32));
+    u64 bytes = array.size;
+    if (need > array.size) {
+        if (!array_reported(array.data))
+            Log.warn("array {} at {:#x}: indices need {} bytes, size is {}", a, array.data, need,
+                     array.size);
+        if (in_game_memory(array.data, need))
+            bytes = need;
+    }
+    if (array.uploaded && uploaded.size() >= bytes)
+        return uploaded;
+    if (array.data < 0x10000 || bytes == 0)
+        return {};
+    const gfx::Range r = gfx::push_storage(reinterpret_cast<const void*>(array.data), bytes);
+    array.uploaded = r.packed;
+    return r;
+}
+
+void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 index_count,
+            const ArrayUse& use) {
+    DrawState& s = draw_state;
+    if (depth_counted())
+        ++g_depth_draw_count;
+    gfx::Range arrays[12];
+    for (u32 a = 9; a <= 20; ++a)
+        if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
+            arrays[a - 9] = array_range(a, use.need[a]);
+    PipelineConfig config;
+    default_pipeline_config(config);
+    config.sample_count = gfx::get_pass_sample_count();
+    populate_pipeline_config(config, p, f);
+    ShaderInfo info;
+    const u64 pipeline = find_pipeline(config, info);
+    bind_textures(info);
+    const u64 bind_group = build_texture_bind_group(info);
+    const gfx::Range uniform = gfx::gx::build_uniform(info, vertices.offset(), arrays);
+    gfx::GxDraw draw;
+    draw.pipeline = pipeline;
+    draw.vertex_range = vertices;
+    draw.index_range = indices;
+    draw.uniform_range = uniform;
+    draw.vertex_count = n;
+    draw.index_count = index_count;
+    draw.instance_count = p == PRIM_POINTS ? n : p == PRIM_LINE_STRIP ? n - 1
+                                             : p == PRIM_LINES      ? n / 2
+                                                                    : 1;
+    draw.bind_group = bind_group;
+    draw.constant_alpha = s.dst_alpha;
+    draw.vertex_format = f;
+    draw.triangles = !expanded(p);
+    gfx::push_draw(draw);
+}
+
+bool arrays_cover(const ArrayUse& use) {
+    for (u32 a = 9; a <= 20; ++a) {
+        const VtxArray& array = draw_state.arrays[a];
+        if (use.need[a] && static_cast<u32>(array.uploaded >> 32) < use.need[a] &&
+            use.need[a] > array.size)
+            return false;
+    }
+    return true;
+}
+
+void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
+    if (!gfx::recording().packet) {
+        if (!g_reported_no_frame) {
+            g_reported_no_frame = true;
+            Log.info("command_processor: no active frame -- GX draws dropped");
+        }
+        return;
+    }
+    n = usable_count(p, n);
+    if (n == 0)
+        return;
+    ArrayUse use;
+    array_needs(f, verts, n, size, use);
+    const u64 bytes = u64{n} * size;
+    gfx::GxDraw* last = gfx::get_mergeable_draw();
+    if (!draw_state.dirty && last && last->triangles && !expanded(p) && last->vertex_format == f &&
+        last->vertex_count + n <= 0xFFFF && arrays_cover(use)) {
+        const gfx::Range added = gfx::push_verts(verts, bytes, 0);
+        std::vector<u16>& idx = g_merge_indices;
+        idx.clear();
+        if (last->index_count == 0 && p != PRIM_TRIANGLES)
+            make_indices(idx, PRIM_TRIANGLES, 0, last->vertex_count);
+        const u32 base = last->vertex_count;
+        if (last->index_count != 0 || !idx.empty() || p != PRIM_TRIANGLES) {
+            make_indices(idx, p, base, n);
+            const bool had = last->index_range.size() != 0;
+            const gfx::Range pushed =
+                gfx::push_indices(idx.data(), idx.size() * 2, had ? 0 : 4);
+            if (had)
+                last->index_range = gfx::Range(last->index_range.offset(),
+                                               last->index_range.size() + pushed.size());
+            else
+                last->index_range = pushed;
+            last->index_count += static_cast<u32>(idx.size());
+        }
+        last->vertex_range =
+            gfx::Range(last->vertex_range.offset(), last->vertex_range.size() + added.size());
+        last->vertex_count += n;
+        ++gfx::recording().merged_draw_count;
+        if (depth_counted())
+            ++g_depth_draw_count;
+        return;
+    }
+    const gfx::Range vertices = gfx::push_verts(verts, bytes, 4);
+    if (p == PRIM_TRIANGLES) {
+        submit(p, f, n, vertices, {}, 0, use);
+        return;
+    }
+    std::vector<u16>& idx = g_plain_indices;
+    idx.clear();
+    make_indices(idx, p, 0, n);
+    const gfx::Range indices = gfx::push_indices(idx.data(), idx.size() * 2, 4);
+    submit(p, f, n, vertices, indices, static_cast<u32>(idx.size()), use);
+}
+
+[[noreturn]] void vertex_overrun(const CommandStream& st, u32 data_pos, u64 need) {
+    const u32 first = data_pos > 19 ? data_pos - 19 : 0;
+    const u32 last = data_pos + 28 < st.size ? data_pos + 28 : st.size - 1;
+    std::string text;
+    for (u32 i = first; i <= last && i < st.size; ++i)
+        text += i + 3 == data_pos ? fmt::format("[{:02x}]", st.data[i])
+                                  : fmt::format(" {:02x}", st.data[i]);
+    Log.error("  hex dump around draw cmd (pos {}-{}):{}", first, last, text);
+    Log.fatal("draw vertex data overrun: need {} bytes at pos {}, have {}", need, data_pos,
+              st.size);
+}
+} // namespace
+
+u32 draw_vertex_size(u32 format) {
+    DrawState& s = draw_state;
+    if (s.cached_vertex_format == format)
+        return s.cached_vertex_size;
+    u32 total = 0;
+    for (u32 a = 0; a <= 20; ++a) {
+        const VtxAttrFmt& f = s.vtx_fmts[format][a];
+        const int size = attribute_size(a, s.vtx_desc[a], f.cnt, f.type);
+        if (size < 0) {
+            // The same tables name the fault.
+            comp_cnt_count(a, f.cnt);
+            comp_type_size(a, f.type);
+            Log.fatal("populate_pipeline_config: Invalid vertex type {}", s.vtx_desc[a]);
+        }
+        total += static_cast<u32>(size);
+    }
+    s.cached_vertex_format = format;
+    s.cached_vertex_size = static_cast<u16>(total);
+    return total;
+}
+
+u32 decode_draw(const CommandStream& st, u32 pos, u8 opcode) {
+    if (st.left(pos + 1) < 2)
+        Log.fatal("draw vtxCount read overrun");
+    const u32 p = opcode & 0xF8;
+    if (p == 0x88 || p >= 0xC0)
+        Log.fatal("unsupported primitive type {}", p);
+    const u32 f = opcode & 7;
+    const u32 n = st.u16_at(pos + 1);
+    const u32 data_pos = pos + 3;
+    const u32 size = draw_vertex_size(f);
+    const u64 need = u64{n} * size;
+    if (st.left(data_pos) < need)
+        vertex_overrun(st, data_pos, need);
+    draw(p, f, n, st.data + data_pos, size);
+    return static_cast<u32>(data_pos + need);
+}
+
+u32 decode_draw_sized(const CommandStream& st, u32 pos) {
+    if (st.left(pos) < 5)
+        Log.fatal("GX_PRISM_DRAW_SIZED read overrun");
+    const u8 opcode = st.data[pos];
+    const u32 m = st.u32_at(pos + 1);
+    const u32 data_pos = pos + 5;
+    if (st.left(data_pos) < m)
+        Log.fatal("GX_PRISM_DRAW_SIZED data overrun");
+    if (m == 0)
+        return data_pos;
+    const u32 p = opcode & 0xF8;
+    if (p < 0x80 || p == 0x88 || p >= 0xC0)
+        Log.fatal("unsupported primitive type {}", p);
+    const u32 f = opcode & 7;
+    const u32 s = draw_vertex_size(f);
+    if (s == 0 || m % s != 0)
+        Log.fatal("GX_PRISM_DRAW_SIZED: {} bytes is not a whole number of size-{} vertices", m, s);
+    if (m / s > 0xFFFF)
+        Log.fatal("GX_PRISM_DRAW_SIZED: too many vertices ({})", m / s);
+    draw(p, f, m / s, st.data + data_pos, s);
+    return data_pos + m;
+}
+
+u32 decode_draw_indexed(const CommandStream& st, u32 pos) {
+    if (st.left(pos) < 7)
+        Log.fatal("GX_PRISM_DRAW_INDEXED read overrun");
+    const u8 opcode = st.data[pos];
+    const u32 p = opcode & 0xF8;
+    if (p != PRIM_TRIANGLES)
+        Log.fatal("GX_PRISM_DRAW_INDEXED: primitive must be GX_TRIANGLES, got {}", p);
+    const u32 f = opcode & 7;
+    const u32 v = st.u16_at(pos + 1);
+    const u32 i = st.u32_at(pos + 3);
+    const u32 s = draw_vertex_size(f);
+    const u64 need = 2 * u64{i} + u64{v} * s;
+    const u32 data_pos = pos + 7;
+    if (st.left(data_pos) < need)
+        Log.fatal("GX_PRISM_DRAW_INDEXED data overrun");
+    const u8* indices = st.data + data_pos;
+    const u8* verts = indices + 2 * u64{i};
+    if (v && i && gfx::recording().packet) {
+        ArrayUse use;
+        array_needs(f, verts, v, s, use);
+        const gfx::Range ir = gfx::push_indices(indices, 2 * u64{i}, 4);
+        const gfx::Range vr = gfx::push_verts(verts, u64{v} * s, 4);
+        submit(p, f, v, vr, ir, i, use);
+    } else if (v && i) {
+        draw(p, f, 0, verts, s); // reports the missing frame once
+    }
+    return static_cast<u32>(data_pos + need);
+}
+
+u64 get_depth_draw_count() {
+    return g_depth_draw_count;
+}
+
+wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
+    wgpu::ShaderModule module = gfx::gx::build_shader(config.shader_config);
+    const std::string label = fmt::format(
+        "GX Pipeline {:x} shader {:x}", XXH3_64bits_withSeed(&config, sizeof config, 1),
+        XXH3_64bits_withSeed(&config.shader_config, sizeof config.shader_config, 0));
+    return build_pipeline(config, std::move(module), label.c_str());
+}
+
+} // namespace prism::gx
