@@ -56,6 +56,8 @@ u64 get_depth_draw_count();
 struct BackendCounts {
     int texture_invalidations = 0, tlut_invalidations = 0, data_invalidations = 0;
     int copy_texture_clears = 0, bind_texture_calls = 0;
+    int pipeline_requests = 0;
+    PipelineConfig last_config; // the key of the last pipeline request
 };
 BackendCounts& backend_counts();
 

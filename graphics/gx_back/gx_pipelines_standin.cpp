@@ -2,11 +2,14 @@
 // an id is the key's hash, and no pipeline is made.
 #include "graphics/gx_back/gx_backend.h"
 
+#include <cstring>
 #include <xxhash.h>
 
 namespace prism::gx {
 
 u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info) {
+    ++backend_counts().pipeline_requests;
+    std::memcpy(static_cast<void*>(&backend_counts().last_config), &config, sizeof config);
     info = ShaderInfo{};
     const ShaderConfig& sc = config.shader_config;
     for (u32 i = 0; i < sc.num_tev_stages && i < 16; ++i)

@@ -1,0 +1,258 @@
+// Draws decoded from the FIFO into the frame: vertices, indices, merging and the key.
+#include "tests/gx_front/gx_decode_fixture.h"
+#include "tests/gx_front/gx_stream_bytes.h"
+
+#include <cstring>
+
+namespace {
+namespace fifo = prism::gx::fifo;
+using gxtest::Bytes;
+using gxtest::Stream;
+using prism::gx::backend_counts;
+using prism::gx::draw_state;
+
+class Draws : public gxtest::Decode {};
+
+TEST_F(Draws, OneQuadBecomesOneIndexedDrawWithItsKey) {
+    position_format();
+    GXBegin(0x80, 0, 4);
+    GXPosition3f32(0, 0, 0);
+    GXPosition3f32(1, 0, 0);
+    GXPosition3f32(1, 1, 0);
+    GXPosition3f32(0, 1, 0);
+    GXEnd();
+    const uint64_t depth_draws = prism::gx::get_depth_draw_count();
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 1u);
+    const prism::gfx::GxDraw& d = all[0];
+    EXPECT_EQ(d.vertex_count, 4u);
+    EXPECT_EQ(d.index_count, 6u);
+    EXPECT_EQ(d.instance_count, 1u);
+    EXPECT_EQ(d.vertex_format, 0u);
+    EXPECT_EQ(d.triangles, 1);
+    EXPECT_EQ(d.constant_alpha, 0xFFFFFFFFu);
+    const uint8_t* ip = packet().indices.data() + d.index_range.offset();
+    EXPECT_EQ(Bytes(ip, ip + 12), (Bytes{0, 0, 1, 0, 2, 0, 2, 0, 3, 0, 0, 0}));
+    Stream verts;
+    for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 1.f, 0.f})
+        verts.f32(v);
+    EXPECT_EQ(vertex_bytes(d), verts.b) << "big-endian, verbatim";
+    EXPECT_EQ(prism::gx::get_depth_draw_count(), depth_draws + 1);
+
+    const prism::gx::PipelineConfig& key = backend_counts().last_config;
+    EXPECT_EQ(key.version, 14u);
+    EXPECT_EQ(key.sample_count, 1u);
+    EXPECT_EQ(key.shader_config.vertex_stride, 12);
+    const uint8_t* attrs = reinterpret_cast<const uint8_t*>(key.shader_config.attrs);
+    for (int a = 0; a < 26; ++a) {
+        const Bytes want = a == 9 ? Bytes{1, 3, 4, 0, 0, 0, 0, 0} : Bytes{0, 0xFF, 0xFF, 0, 0, 0, 1, 0};
+        EXPECT_EQ(Bytes(attrs + 8 * a, attrs + 8 * a + 8), want) << "attribute " << a;
+    }
+    EXPECT_EQ(key.cull_mode, 2u);
+    EXPECT_EQ(key.depth_func, 3u);
+    EXPECT_EQ(key.blend_mode, 0u);
+    EXPECT_EQ(key.blend_src, 4u);
+    EXPECT_EQ(key.blend_dst, 5u);
+    EXPECT_EQ(key.depth_compare, 1);
+    EXPECT_EQ(key.depth_update, 1);
+    EXPECT_EQ(key.alpha_update, 1);
+    EXPECT_EQ(key.color_update, 1);
+    EXPECT_EQ(key.shader_config.num_tev_stages, 1u);
+}
+
+TEST_F(Draws, ASecondQuadWithTheSameStateMergesIntoTheFirst) {
+    position_format();
+    for (int i = 0; i < 2; ++i) {
+        GXBegin(0x80, 0, 4);
+        quad_xyz(static_cast<float>(i), 0);
+        GXEnd();
+    }
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].vertex_count, 8u);
+    EXPECT_EQ(all[0].index_count, 12u);
+    EXPECT_EQ(indices(all[0]), (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(prism::gfx::recording().merged_draw_count, 1u);
+    EXPECT_EQ(all[0].vertex_range.size(), 96u);
+}
+
+TEST_F(Draws, TrianglesThenAStripMergeWithGeneratedIndices) {
+    position_format();
+    GXBegin(0x90, 0, 3);
+    for (int i = 0; i < 3; ++i)
+        GXPosition3f32(0, 0, 0);
+    GXEnd();
+    GXBegin(0x98, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        GXPosition3f32(0, 0, 0);
+    GXEnd();
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(indices(all[0]), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 5, 4, 6}));
+    EXPECT_EQ(all[0].vertex_count, 7u);
+}
+
+TEST_F(Draws, TwoTriangleListsMergeWithoutIndices) {
+    position_format();
+    for (int k = 0; k < 2; ++k) {
+        GXBegin(0x90, 0, 3);
+        for (int i = 0; i < 3; ++i)
+            GXPosition3f32(0, 0, 0);
+        GXEnd();
+    }
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].vertex_count, 6u);
+    EXPECT_EQ(all[0].index_count, 0u);
+}
+
+TEST_F(Draws, BatchesPastTheSixteenBitRangeDoNotMerge) {
+    position_format();
+    for (uint16_t n : {uint16_t{0xFFF0}, uint16_t{0x20}}) {
+        GXBegin(0x90, 0, n);
+        for (int i = 0; i < n; ++i)
+            GXPosition3f32(0, 0, 0);
+        GXEnd();
+    }
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].vertex_count, 0xFFF0u - 0xFFF0u % 3);
+}
+
+TEST_F(Draws, LinesAndPointsAreInstancedQuads) {
+    position_format();
+    GXBegin(0xB0, 0, 5);
+    for (int i = 0; i < 5; ++i)
+        GXPosition3f32(0, 0, 0);
+    GXEnd();
+    GXBegin(0xB0, 0, 1);
+    GXPosition3f32(0, 0, 0);
+    GXEnd();
+    GXBegin(0xB8, 0, 3);
+    for (int i = 0; i < 3; ++i)
+        GXPosition3f32(0, 0, 0);
+    GXEnd();
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 2u) << "a line strip of one vertex draws nothing";
+    EXPECT_EQ(all[0].instance_count, 4u);
+    EXPECT_EQ(indices(all[0]), (std::vector<uint16_t>{0, 1, 3, 3, 2, 0}));
+    EXPECT_EQ(all[0].triangles, 0);
+    EXPECT_EQ(all[1].instance_count, 3u);
+    const prism::gx::PipelineConfig& key = backend_counts().last_config;
+    EXPECT_EQ(key.cull_mode, 0u) << "points are never culled";
+    EXPECT_EQ(key.shader_config.flags & 3, 3);
+}
+
+TEST_F(Draws, QuadCountsDrawTheirWholeQuadsAndATrailingTriangle) {
+    position_format();
+    for (uint16_t n : {uint16_t{7}, uint16_t{6}}) {
+        GXSetCullMode(n == 7 ? 1 : 2); // a state change between them: no merge
+        GXBegin(0x80, 0, n);
+        for (int i = 0; i < n; ++i)
+            GXPosition3f32(0, 0, 0);
+        GXEnd();
+    }
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].index_count, 9u);
+    EXPECT_EQ(indices(all[0]), (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6}));
+    EXPECT_EQ(all[1].index_count, 6u);
+    EXPECT_EQ(all[1].vertex_count, 4u);
+}
+
+TEST_F(Draws, UnlitChannelsAndDisabledAlphaTestsKeyAlike) {
+    position_format();
+    auto key_after = [&](auto setup) {
+        setup();
+        GXBegin(0x90, 0, 3);
+        for (int i = 0; i < 3; ++i)
+            GXPosition3f32(0, 0, 0);
+        GXEnd();
+        fifo::flush();
+        return backend_counts().last_config;
+    };
+    const auto a = key_after([] { GXSetChanCtrl(4, 0, 0, 1, 0, 0, 2); });
+    const auto b = key_after([] { GXSetChanCtrl(4, 0, 1, 1, 3, 2, 1); });
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    const auto c = key_after([] { GXSetAlphaCompare(7, 10, 1, 7, 20); });
+    const auto d = key_after([] { GXSetAlphaCompare(7, 99, 2, 7, 1); });
+    EXPECT_EQ(std::memcmp(&c, &d, sizeof c), 0);
+    const auto e = key_after([] { GXSetAlphaCompare(6, 99, 2, 7, 1); });
+    EXPECT_NE(std::memcmp(&d, &e, sizeof d), 0);
+}
+
+TEST_F(Draws, SizedAndIndexedDrawsFromRawCommands) {
+    position_format();
+    GXBegin(0x90, 0, 0);
+    GXEnd();
+    fifo::flush(); // the format is in the draw state now
+    Stream s;
+    s.ext(0x40).u8(0x90).u32(36);
+    for (int i = 0; i < 9; ++i)
+        s.f32(static_cast<float>(i));
+    s.ext(0x41).u8(0x90).u16(3).u32(3).u8(2).u8(0).u8(1).u8(0).u8(0).u8(0);
+    for (int i = 0; i < 9; ++i)
+        s.f32(static_cast<float>(i));
+    prism::gx::command_processor(s.b.data(), static_cast<uint32_t>(s.b.size()), true);
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].vertex_count, 3u);
+    EXPECT_EQ(all[1].index_count, 3u);
+    EXPECT_EQ(indices(all[1]), (std::vector<uint16_t>{2, 1, 0}));
+}
+
+TEST_F(Draws, DrawsWithoutAnActiveFrameAreDroppedAfterTheirState) {
+    gxtest::LogCapture log;
+    prism::gfx::end_frame();
+    position_format();
+    GXSetCullMode(1);
+    GXBegin(0x90, 0, 3);
+    for (int i = 0; i < 3; ++i)
+        GXPosition3f32(0, 0, 0);
+    GXEnd();
+    fifo::flush();
+    EXPECT_EQ(draw_state.cull_mode, 1u) << "the state still applies";
+    EXPECT_LE(log.count("prism::gx::fifo: command_processor: no active frame -- GX draws dropped"),
+              1);
+    prism::gfx::begin_frame();
+    EXPECT_TRUE(draws().empty());
+}
+
+TEST_F(Draws, IndexedArraysUploadWhatTheirIndicesNeed) {
+    gxtest::LogCapture log;
+    // The array lives in the program image: game memory, so the indices decide.
+    static float positions[3 * 40];
+    GXClearVtxDesc();
+    GXSetVtxDesc(9, 2);
+    GXSetVtxAttrFmt(0, 9, 1, 4, 0);
+    GXSetArray(9, positions, 12, 12, 0); // a size that covers one vertex only
+    GXBegin(0x90, 0, 3);
+    GXPosition1x8(0);
+    GXPosition1x8(9);
+    GXPosition1x8(2);
+    GXEnd();
+    fifo::flush();
+    EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[9].uploaded >> 32), 120u);
+    EXPECT_EQ(log.count(fmt::format("prism::gx::fifo: array 9 at {:#x}: indices need 120 bytes, "
+                                    "size is 12",
+                                    reinterpret_cast<uintptr_t>(positions))),
+              1);
+    GXSetCullMode(1);
+    GXBegin(0x90, 0, 3);
+    GXPosition1x8(39);
+    GXPosition1x8(0);
+    GXPosition1x8(1);
+    GXEnd();
+    fifo::flush();
+    EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[9].uploaded >> 32), 480u)
+        << "a later draw needing more uploads again";
+}
+
+} // namespace
