@@ -7,6 +7,8 @@
 #include "graphics/log.h"
 
 #include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include <xxhash.h>
@@ -143,6 +145,22 @@ bool in_game_memory(u64 address, u64 size) {
     return in_image(address, size);
 }
 
+// The stream carries host pointers: an array is read only where memory is mapped.
+bool readable(u64 address, u64 size) {
+    static const u64 page = static_cast<u64>(sysconf(_SC_PAGESIZE));
+    const u64 first = address & ~(page - 1);
+    const u64 end = address + size;
+    if (end < address)
+        return false;
+    unsigned char resident[64];
+    for (u64 at = first; at < end; at += 64 * page) {
+        const u64 span = end - at < 64 * page ? end - at : 64 * page;
+        if (mincore(reinterpret_cast<void*>(at), span, resident) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool array_reported(u64 address) {
     for (int i = 0; i < g_reported_array_count; ++i)
         if (g_reported_arrays[i] == address)
@@ -200,6 +218,12 @@ gfx::Range array_range(u32 a, u64 need) {
         return uploaded;
     if (array.data < 0x10000 || bytes == 0)
         return {};
+    if (!readable(array.data, bytes)) {
+        if (!array_reported(array.data ^ 1))
+            Log.error("array {} at {:#x}: {} bytes are not readable -- not uploaded", a,
+                      array.data, bytes);
+        return {};
+    }
     const gfx::Range r = gfx::push_storage(reinterpret_cast<const void*>(array.data), bytes);
     array.uploaded = r.packed;
     return r;
