@@ -16,12 +16,18 @@ std::atomic<FatalHook> g_fatal_hook{nullptr};
 
 const char* log_level_name(uint32_t level) {
     switch (level) {
-    case LOG_DEBUG: return "debug";
-    case LOG_INFO: return "info";
-    case LOG_WARNING: return "warning";
-    case LOG_ERROR: return "error";
-    case LOG_FATAL: return "fatal";
-    default: return "unknown";
+    case LOG_DEBUG:
+        return "debug";
+    case LOG_INFO:
+        return "info";
+    case LOG_WARNING:
+        return "warning";
+    case LOG_ERROR:
+        return "error";
+    case LOG_FATAL:
+        return "fatal";
+    default:
+        return "unknown";
     }
 }
 

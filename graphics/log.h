@@ -57,7 +57,7 @@ struct StringView {
 };
 
 class LogModule {
-public:
+  public:
     constexpr explicit LogModule(const char* name) : m_name(name) {}
     const char* name() const { return m_name; }
 
@@ -94,7 +94,7 @@ public:
         abort_now();
     }
 
-private:
+  private:
     void deliver(uint32_t level, fmt::string_view format, fmt::format_args args) const;
     [[noreturn]] static void abort_now();
     const char* m_name;
@@ -102,8 +102,7 @@ private:
 
 } // namespace prism
 
-template <>
-struct fmt::formatter<prism::StringView> : fmt::formatter<std::string_view> {
+template <> struct fmt::formatter<prism::StringView> : fmt::formatter<std::string_view> {
     auto format(const prism::StringView& text, format_context& ctx) const {
         return fmt::formatter<std::string_view>::format(text.view(), ctx);
     }

@@ -2,9 +2,9 @@
 // the Null backend, no frame can be drawn, and the event pump hands out whatever was
 // queued with prism_standin_queue_event.
 #include "graphics/prism_standin.h"
-#include "graphics/prism.h"
 #include "graphics/frame/frame_services.h"
 #include "graphics/log.h"
+#include "graphics/prism.h"
 
 #include <cstring>
 #include <string>

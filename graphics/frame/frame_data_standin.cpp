@@ -7,8 +7,8 @@ namespace prism::gfx {
 namespace {
 const LogModule Log("prism::gfx");
 
-Range push_into(ByteBuffer FramePacket::*buffer, const char* name, const void* data,
-                uint64_t size, uint64_t alignment) {
+Range push_into(ByteBuffer FramePacket::*buffer, const char* name, const void* data, uint64_t size,
+                uint64_t alignment) {
     FramePacket* packet = recording().packet;
     if (!packet) {
         Log.warn("{}: called outside an active frame", name);

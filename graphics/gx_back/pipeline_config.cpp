@@ -131,9 +131,9 @@ std::string attr_name(u32 attr) {
     if (attr <= 8)
         return fmt::format("GX_VA_TEX{}MTXIDX", attr - 1);
     static const char* const kNames[] = {
-        "GX_VA_POS",  "GX_VA_NRM",  "GX_VA_CLR0", "GX_VA_CLR1",       "GX_VA_TEX0",
-        "GX_VA_TEX1", "GX_VA_TEX2", "GX_VA_TEX3", "GX_VA_TEX4",       "GX_VA_TEX5",
-        "GX_VA_TEX6", "GX_VA_TEX7", "GX_POS_MTX_ARRAY", "GX_NRM_MTX_ARRAY", "GX_TEX_MTX_ARRAY",
+        "GX_VA_POS",      "GX_VA_NRM",  "GX_VA_CLR0",       "GX_VA_CLR1",       "GX_VA_TEX0",
+        "GX_VA_TEX1",     "GX_VA_TEX2", "GX_VA_TEX3",       "GX_VA_TEX4",       "GX_VA_TEX5",
+        "GX_VA_TEX6",     "GX_VA_TEX7", "GX_POS_MTX_ARRAY", "GX_NRM_MTX_ARRAY", "GX_TEX_MTX_ARRAY",
         "GX_LIGHT_ARRAY", "GX_VA_NBT"};
     if (attr >= 9 && attr <= 25)
         return kNames[attr - 9];
@@ -143,7 +143,7 @@ std::string attr_name(u32 attr) {
 }
 
 std::string comp_type_name(u32 type) {
-    static const char* const kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8", "GX_U16|GX_RGBX8",
+    static const char* const kNames[] = {"GX_U8|GX_RGB565", "GX_S8|GX_RGB8",   "GX_U16|GX_RGBX8",
                                          "GX_S16|GX_RGBA4", "GX_F32|GX_RGBA6", "GX_RGBA8"};
     return type < 6 ? kNames[type] : fmt::format("GXCompType({})", type);
 }

@@ -112,20 +112,17 @@ std::string comp_cnt_name(u32 cnt);
 
 } // namespace prism::gx
 
-template <>
-struct fmt::formatter<prism::gx::GXAttrName> : fmt::formatter<std::string> {
+template <> struct fmt::formatter<prism::gx::GXAttrName> : fmt::formatter<std::string> {
     auto format(prism::gx::GXAttrName v, format_context& ctx) const {
         return fmt::formatter<std::string>::format(prism::gx::attr_name(v.value), ctx);
     }
 };
-template <>
-struct fmt::formatter<prism::gx::GXCompTypeName> : fmt::formatter<std::string> {
+template <> struct fmt::formatter<prism::gx::GXCompTypeName> : fmt::formatter<std::string> {
     auto format(prism::gx::GXCompTypeName v, format_context& ctx) const {
         return fmt::formatter<std::string>::format(prism::gx::comp_type_name(v.value), ctx);
     }
 };
-template <>
-struct fmt::formatter<prism::gx::GXCompCntName> : fmt::formatter<std::string> {
+template <> struct fmt::formatter<prism::gx::GXCompCntName> : fmt::formatter<std::string> {
     auto format(prism::gx::GXCompCntName v, format_context& ctx) const {
         return fmt::formatter<std::string>::format(prism::gx::comp_cnt_name(v.value), ctx);
     }

@@ -7,9 +7,9 @@
 #include "graphics/log.h"
 
 #include <link.h>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 #include <xxhash.h>
 
@@ -51,14 +51,21 @@ bool depth_counted() {
 
 u32 usable_count(u32 p, u32 n) {
     switch (p) {
-    case PRIM_QUADS: return n % 4 == 3 ? n : n - n % 4;
-    case PRIM_TRIANGLES: return n - n % 3;
+    case PRIM_QUADS:
+        return n % 4 == 3 ? n : n - n % 4;
+    case PRIM_TRIANGLES:
+        return n - n % 3;
     case PRIM_STRIP:
-    case PRIM_FAN: return n <= 2 ? 0 : n;
-    case PRIM_LINES: return n < 2 ? 0 : n - n % 2;
-    case PRIM_LINE_STRIP: return n <= 1 ? 0 : n;
-    case PRIM_POINTS: return n;
-    default: Log.fatal("unsupported primitive type {}", p);
+    case PRIM_FAN:
+        return n <= 2 ? 0 : n;
+    case PRIM_LINES:
+        return n < 2 ? 0 : n - n % 2;
+    case PRIM_LINE_STRIP:
+        return n <= 1 ? 0 : n;
+    case PRIM_POINTS:
+        return n;
+    default:
+        Log.fatal("unsupported primitive type {}", p);
     }
 }
 
@@ -220,8 +227,8 @@ gfx::Range array_range(u32 a, u64 need) {
         return {};
     if (!readable(array.data, bytes)) {
         if (!array_reported(array.data ^ 1))
-            Log.error("array {} at {:#x}: {} bytes are not readable -- not uploaded", a,
-                      array.data, bytes);
+            Log.error("array {} at {:#x}: {} bytes are not readable -- not uploaded", a, array.data,
+                      bytes);
         return {};
     }
     const gfx::Range r = gfx::push_storage(reinterpret_cast<const void*>(array.data), bytes);
@@ -254,9 +261,10 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     draw.uniform_range = uniform;
     draw.vertex_count = n;
     draw.index_count = index_count;
-    draw.instance_count = p == PRIM_POINTS ? n : p == PRIM_LINE_STRIP ? n - 1
-                                             : p == PRIM_LINES      ? n / 2
-                                                                    : 1;
+    draw.instance_count = p == PRIM_POINTS       ? n
+                          : p == PRIM_LINE_STRIP ? n - 1
+                          : p == PRIM_LINES      ? n / 2
+                                                 : 1;
     draw.bind_group = bind_group;
     draw.constant_alpha = s.dst_alpha;
     draw.vertex_format = f;
@@ -300,8 +308,7 @@ void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
         if (last->index_count != 0 || !idx.empty() || p != PRIM_TRIANGLES) {
             make_indices(idx, p, base, n);
             const bool had = last->index_range.size() != 0;
-            const gfx::Range pushed =
-                gfx::push_indices(idx.data(), idx.size() * 2, had ? 0 : 4);
+            const gfx::Range pushed = gfx::push_indices(idx.data(), idx.size() * 2, had ? 0 : 4);
             if (had)
                 last->index_range = gfx::Range(last->index_range.offset(),
                                                last->index_range.size() + pushed.size());
@@ -438,9 +445,9 @@ u64 get_depth_draw_count() {
 
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
     wgpu::ShaderModule module = gfx::gx::build_shader(config.shader_config);
-    const std::string label = fmt::format(
-        "GX Pipeline {:x} shader {:x}", XXH3_64bits_withSeed(&config, sizeof config, 1),
-        XXH3_64bits_withSeed(&config.shader_config, sizeof config.shader_config, 0));
+    const std::string label =
+        fmt::format("GX Pipeline {:x} shader {:x}", XXH3_64bits_withSeed(&config, sizeof config, 1),
+                    XXH3_64bits_withSeed(&config.shader_config, sizeof config.shader_config, 0));
     return build_pipeline(config, std::move(module), label.c_str());
 }
 

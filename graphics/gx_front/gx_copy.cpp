@@ -36,8 +36,8 @@ extern "C" void GXInsertDebugMarker(const char* text) {
     write_text(0x0022, text);
 }
 
-extern "C" void GXSetViewportRender(float left, float top, float width, float height,
-                                    float near_z, float far_z) {
+extern "C" void GXSetViewportRender(float left, float top, float width, float height, float near_z,
+                                    float far_z) {
     write_ext(0x0001);
     for (float v : {left, top, width, height, near_z, far_z})
         put_f32(v);
@@ -85,8 +85,7 @@ extern "C" void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uin
         put_u32(v);
 }
 
-extern "C" void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format,
-                                uint8_t mipmap) {
+extern "C" void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap) {
     write_ext(0x0036);
     put_u32(width);
     put_u32(height);
@@ -154,19 +153,19 @@ void request_efb_copy(u64 address, bool clear) {
         Log.warn("request_efb_copy: no copy destination set -- copy skipped");
         return;
     }
-    const ScissorI source = scale_efb_rect(ScissorI{
-        static_cast<s32>(s.copy_src.left), static_cast<s32>(s.copy_src.top),
-        static_cast<s32>(s.copy_src.width), static_cast<s32>(s.copy_src.height)});
+    const ScissorI source = scale_efb_rect(
+        ScissorI{static_cast<s32>(s.copy_src.left), static_cast<s32>(s.copy_src.top),
+                 static_cast<s32>(s.copy_src.width), static_cast<s32>(s.copy_src.height)});
     u32 w = s.copy_dst_width, h = s.copy_dst_height;
     if (s.aspect_mode != 2) {
         const u64 logical = get_logical_size(), render = gfx::get_render_target_size();
         const u32 lw = static_cast<u32>(logical), lh = static_cast<u32>(logical >> 32);
         const u32 rw = static_cast<u32>(render), rh = static_cast<u32>(render >> 32);
         if (lw && lh && rw && rh) {
-            w = static_cast<u32>(std::lroundf(static_cast<f32>(w) * static_cast<f32>(rw) /
-                                              static_cast<f32>(lw)));
-            h = static_cast<u32>(std::lroundf(static_cast<f32>(h) * static_cast<f32>(rh) /
-                                              static_cast<f32>(lh)));
+            w = static_cast<u32>(
+                std::lroundf(static_cast<f32>(w) * static_cast<f32>(rw) / static_cast<f32>(lw)));
+            h = static_cast<u32>(
+                std::lroundf(static_cast<f32>(h) * static_cast<f32>(rh) / static_cast<f32>(lh)));
             w = w ? w : 1;
             h = h ? h : 1;
         }
@@ -205,11 +204,10 @@ void request_efb_copy(u64 address, bool clear) {
         draw.a = static_cast<double>(s.dst_alpha) / 255.0;
         gfx::push_efb_copy_draw(draw);
     }
-    gfx::push_clear_draw(it->second.texture,
-                         gfx::CopyRect{source.x, source.y, source.w, source.h},
-                         clear && s.color_update, clear && s.alpha_update,
-                         clear && s.depth_update, s.clear_color,
-                         1.0f - static_cast<f32>(s.clear_depth) / 16777215.0f, format);
+    gfx::push_clear_draw(it->second.texture, gfx::CopyRect{source.x, source.y, source.w, source.h},
+                         clear && s.color_update, clear && s.alpha_update, clear && s.depth_update,
+                         s.clear_color, 1.0f - static_cast<f32>(s.clear_depth) / 16777215.0f,
+                         format);
     ++it->second.generation;
     s.copies_by_address[address] = CopyTexture{it->second.texture, it->second.generation};
     for (TextureBind& bind : s.texture_binds)

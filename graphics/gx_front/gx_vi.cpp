@@ -58,8 +58,8 @@ extern "C" GXFifoObj* GXGetGPFifo(void) {
     return g_gp_fifo;
 }
 
-extern "C" void GXGetGPStatus(uint8_t* overhi, uint8_t* underlow, uint8_t* idle,
-                              uint8_t* cmdidle, uint8_t* brkpt) {
+extern "C" void GXGetGPStatus(uint8_t* overhi, uint8_t* underlow, uint8_t* idle, uint8_t* cmdidle,
+                              uint8_t* brkpt) {
     for (uint8_t* p : {overhi, underlow, cmdidle, brkpt})
         if (p)
             *p = 0;

@@ -48,10 +48,9 @@ TEST_F(Decoder, SetterStateRoundTripsThroughTheStream) {
          },
          [] {
              const prism::gx::TevStage& t = draw_state.tev_stages[2];
-             return draw_state.num_tev_stages == 3 && t.color_pass.a == 1 &&
-                    t.color_pass.d == 4 && t.alpha_op.op == 1 && t.alpha_op.bias == 2 &&
-                    t.alpha_op.out_reg == 3 && t.alpha_op.clamp == 0 && t.tex_map == 6 &&
-                    t.tex_coord == 5 && t.channel == 5;
+             return draw_state.num_tev_stages == 3 && t.color_pass.a == 1 && t.color_pass.d == 4 &&
+                    t.alpha_op.op == 1 && t.alpha_op.bias == 2 && t.alpha_op.out_reg == 3 &&
+                    t.alpha_op.clamp == 0 && t.tex_map == 6 && t.tex_coord == 5 && t.channel == 5;
          }},
         {"texgen",
          [] {
@@ -89,7 +88,9 @@ TEST_F(Decoder, SetterStateRoundTripsThroughTheStream) {
              return l.color[1] == 1.0f && l.pos[2] == 3.0f;
          }},
         {"fog",
-         [] { GXSetFog(2, 0.0f, 1.0f, 0.1f, 1.0f, GXColor{255, 0, 0, 0}); },
+         [] {
+             GXSetFog(2, 0.0f, 1.0f, 0.1f, 1.0f, GXColor{255, 0, 0, 0});
+         },
          [] {
              return draw_state.fog.type == 2 && draw_state.fog.color[0] == 1.0f &&
                     std::fabs(draw_state.fog.b - 1.0f / 0.9f) < 1e-5f;

@@ -46,7 +46,8 @@ TEST_F(Draws, OneQuadBecomesOneIndexedDrawWithItsKey) {
     EXPECT_EQ(key.shader_config.vertex_stride, 12);
     const uint8_t* attrs = reinterpret_cast<const uint8_t*>(key.shader_config.attrs);
     for (int a = 0; a < 26; ++a) {
-        const Bytes want = a == 9 ? Bytes{1, 3, 4, 0, 0, 0, 0, 0} : Bytes{0, 0xFF, 0xFF, 0, 0, 0, 1, 0};
+        const Bytes want =
+            a == 9 ? Bytes{1, 3, 4, 0, 0, 0, 0, 0} : Bytes{0, 0xFF, 0xFF, 0, 0, 0, 1, 0};
         EXPECT_EQ(Bytes(attrs + 8 * a, attrs + 8 * a + 8), want) << "attribute " << a;
     }
     EXPECT_EQ(key.cull_mode, 2u);

@@ -1,5 +1,7 @@
 // Encoding speed of one frame of 3000 textured, coloured quads against a plain memcpy
 // of the same byte count.
+#include "graphics/frame/frame_services.h"
+#include "graphics/gx_front/command_processor.h"
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_fifo.h"
 
@@ -61,7 +63,7 @@ int main() {
     std::vector<uint8_t> target(bytes);
 
     constexpr int kRounds = 300;
-    std::vector<int64_t> copy_ns, encode_ns;
+    std::vector<int64_t> copy_ns, encode_ns, decode_ns;
     for (int round = 0; round < kRounds; ++round) {
         auto t0 = Clock::now();
         std::memcpy(target.data(), source.data(), bytes);
@@ -71,6 +73,13 @@ int main() {
         auto t2 = Clock::now();
         encode_frame();
         auto t3 = Clock::now();
+        // The same frame decoded inside a recorded frame.
+        prism::gfx::begin_frame();
+        auto t4 = Clock::now();
+        prism::gx::command_processor(fifo::data(), fifo::size(), true);
+        auto t5 = Clock::now();
+        prism::gfx::end_frame();
+        decode_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t5 - t4).count());
         copy_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
         encode_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t3 - t2).count());
     }
@@ -80,5 +89,10 @@ int main() {
     std::printf("memcpy: %lld ns\n", static_cast<long long>(copy));
     std::printf("encode: %lld ns (%.1fx memcpy)\n", static_cast<long long>(encode),
                 static_cast<double>(encode) / static_cast<double>(copy));
+    const int64_t decode = median(decode_ns);
+    std::printf("decode: %lld ns (%.1fx memcpy)\n", static_cast<long long>(decode),
+                static_cast<double>(decode) / static_cast<double>(copy));
+    std::printf("encode+decode: %lld ns, ratio %.1f\n", static_cast<long long>(encode + decode),
+                static_cast<double>(decode) / static_cast<double>(encode > 0 ? encode : 1));
     return 0;
 }

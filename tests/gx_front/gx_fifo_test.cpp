@@ -7,9 +7,9 @@
 
 namespace {
 namespace fifo = prism::gx::fifo;
-using prism::gx::draw_state;
 using gxtest::Bytes;
 using gxtest::Stream;
+using prism::gx::draw_state;
 
 class Fifo : public gxtest::FrontEnd {};
 
