@@ -42,8 +42,8 @@ ScissorI scale_efb_rect(const ScissorI& r) {
         return r;
     const s32 x0 = integer_part(std::floor(static_cast<f32>(r.x) * s.rx));
     const s32 y0 = integer_part(std::floor(static_cast<f32>(r.y) * s.ry));
-    const s32 x1 = integer_part(std::ceil(static_cast<f32>(r.x + r.w) * s.rx));
-    const s32 y1 = integer_part(std::ceil(static_cast<f32>(r.y + r.h) * s.ry));
+    const s32 x1 = integer_part(std::ceil(static_cast<f32>(int64_t{r.x} + r.w) * s.rx));
+    const s32 y1 = integer_part(std::ceil(static_cast<f32>(int64_t{r.y} + r.h) * s.ry));
     const s32 w = static_cast<s32>(s.render_w), h = static_cast<s32>(s.render_h);
     ScissorI out;
     out.x = x0 < 0 ? 0 : x0 > w ? w : x0;
