@@ -154,7 +154,7 @@ TEST(BadContainers, ReadPastTheImageEndIsAnError) {
     iso.resize(iso.size() - 2); // zz.bin loses its last two bytes
     std::map<std::string, std::string> v = file_verdicts(iso);
     EXPECT_EQ(v["opening.bnr"], "ok");
-    EXPECT_NE(v["zz.bin"].find("past the end of the disc image"), std::string::npos) << v["zz.bin"];
+    EXPECT_NE(v["zz.bin"].find("lies past the end of the disc"), std::string::npos) << v["zz.bin"];
 }
 
 // One block of 1024 bytes, stored as given.

@@ -232,9 +232,8 @@ extern "C" int nod_partition_open_file(nod_handle* partition, uint32_t index, no
             const uint8_t* e = &p.fst[12ull * index];
             if (e[0] != 0)
                 return fail("file table entry %u is not a file", index), -1;
+            // A range past the image's end opens; its reads fail there, never as zeros.
             uint64_t offset = nod::be32(e + 4), size = nod::be32(e + 8);
-            if (offset + size > partition->image->source->size())
-                return fail("file table entry %u lies past the end of the disc image", index), -1;
             *out =
                 new nod_handle{nod_handle::file, partition->image, partition->part, offset, size};
             return 0;
