@@ -16,19 +16,6 @@ namespace {
 
 constexpr uint64_t MANIFEST_LIMIT = 0x60000000ull;
 
-struct ManifestEntry {
-    uint32_t index, size;
-    std::string path;
-};
-
-struct Traversal {
-    std::vector<std::pair<uint32_t, std::string>> dirs; // end index, path
-    std::vector<ManifestEntry> manifest;
-    uint32_t sentinels = 0;
-    bool ok = true;
-    char message[256] = {};
-};
-
 uint32_t sentinel_bit(const std::string& path) {
     if (path == "opening.bnr")
         return 0x01;
@@ -42,7 +29,10 @@ uint32_t sentinel_bit(const std::string& path) {
     return 0;
 }
 
-uint32_t visit(uint32_t index, int32_t kind, const char* name, uint32_t value, void* context) {
+} // namespace
+
+uint32_t import_traversal_visit(uint32_t index, int32_t kind, const char* name, uint32_t value,
+                                void* context) {
     auto* t = static_cast<Traversal*>(context);
     try {
         if (!t->ok)
@@ -90,6 +80,8 @@ uint32_t visit(uint32_t index, int32_t kind, const char* name, uint32_t value, v
     }
     return 0xFFFFFFFF;
 }
+
+namespace {
 
 // The stream record's operations over the slot holding the SDL stream.
 int64_t stream_read_at(void* user, uint64_t offset, void* out, uint64_t length) {
@@ -165,7 +157,7 @@ void run(const std::string& destination, SDL_IOStream** slot, nod_handle** disc,
     uint32_t count = static_cast<uint32_t>(fst.data[8]) << 24 | fst.data[9] << 16 |
                      fst.data[10] << 8 | fst.data[11];
     t.dirs.push_back({count, ""});
-    nod_partition_iterate_fst(*part, visit, &t);
+    nod_partition_iterate_fst(*part, import_traversal_visit, &t);
     if (!t.ok)
         return import_fail("could not enumerate the disc's file table: %s", t.message);
     if (t.manifest.empty())

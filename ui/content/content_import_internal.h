@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace content {
 
@@ -53,6 +55,22 @@ bool content_rename_path(const std::string& from, const std::string& to);
 // fsync of a file or folder, and of the folder holding a path.
 bool content_sync(const std::string& path);
 bool content_sync_parent(const std::string& path);
+
+// The disc import's walk of the file table: the wanted files in traversal order.
+struct ManifestEntry {
+    uint32_t index, size;
+    std::string path;
+};
+struct Traversal {
+    std::vector<std::pair<uint32_t, std::string>> dirs; // end index, path
+    std::vector<ManifestEntry> manifest;
+    uint32_t sentinels = 0;
+    bool ok = true;
+    char message[256] = {};
+};
+// The reader's walk callback over a Traversal (context).
+uint32_t import_traversal_visit(uint32_t index, int32_t kind, const char* name, uint32_t value,
+                                void* context);
 
 // Workers.
 void import_disc_image_worker(std::string source, std::string destination, SDL_IOStream* stream);
