@@ -21,6 +21,8 @@ int SDL_RunApp(int argc, char* argv[], SDL_main_func main_function, void* reserv
 const char* SDL_GetBasePath(void);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool SDL_CreateDirectory(const char* path);
+// Frees the calling thread's SDL state (its error text); for threads SDL did not start.
+void SDL_CleanupTLS(void);
 // The window's size in pixels; false (and nothing written) without a window.
 bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h);
 // Starts the subsystems (SDL3's flag values, which SDL2 shares); true on success.

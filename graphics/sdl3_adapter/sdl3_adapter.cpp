@@ -103,6 +103,10 @@ extern "C" bool SDL_CreateDirectory(const char* path) {
     return true;
 }
 
+extern "C" void SDL_CleanupTLS(void) {
+    SDL_TLSCleanup();
+}
+
 extern "C" bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h) {
     if (!window) {
         SDL_SetError("Parameter 'window' is invalid");

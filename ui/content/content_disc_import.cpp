@@ -1,5 +1,6 @@
 // The disc-image import worker: the image through the disc reader, its file table
 // walked for the wanted files, each copied into the staging tree, then the publish.
+#include "graphics/sdl3_adapter/sdl3.h"
 #include "ui/content/content_import.h"
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
@@ -227,6 +228,7 @@ void import_disc_image_worker(std::string source, std::string destination, SDL_I
     nod_free(part);
     nod_free(disc);
     stream_close(&slot);
+    SDL_CleanupTLS(); // the thread's SDL error text
 }
 
 } // namespace content

@@ -1,5 +1,6 @@
 // The extracted-folder import worker: a disc folder (sys/ and files/) validated, its
 // wanted files copied into the staging tree, then the publish.
+#include "graphics/sdl3_adapter/sdl3.h"
 #include "ui/content/content_import.h"
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
@@ -142,6 +143,7 @@ void import_extracted_folder_worker(std::string source, std::string destination)
         discard_incoming_tree(staging, destination);
         import_fail("unexpected extracted-folder import failure%s");
     }
+    SDL_CleanupTLS(); // the thread's SDL error text
 }
 
 } // namespace content
