@@ -1,7 +1,11 @@
 // The game heaps' block allocator. Every walk follows the chain's tiling (each block's
 // next starts where it ends, the last one wraps to the first), so a damaged chain
-// stops the walk with a report instead of looping or running wild.
+// stops the walk with a report instead of looping or running wild. Heaps above
+// 0x80000000 find the block the first-fit walk would take through an index of their
+// free blocks instead of walking (same blocks, same addresses).
 #include "src/game/block_allocator.h"
+
+#include "src/game/block_index.h"
 
 #include "src/null/shims_manual.h"
 
@@ -88,19 +92,29 @@ void free_error(void* body, uint32_t caller) {
 // Frees a block whose header checks passed, merging with free neighbours that lie on
 // the same side of the chain's wrap.
 void free_block(blk* b, uint32_t caller) {
+    blk* first = block_index::heap_of(b);
     blk* prev = b->prev;
+    bool joined = false;
+    int32_t prev_size = 0;
     if (prev < b && !prev->used) {
         b->magic = KYMEM_MAGIC_FREE;
+        prev_size = prev->size;
         prev->size += b->size;
         unlink(b);
         b = prev;
+        joined = true;
     }
     blk* next = b->next;
     if (next > b && !next->used) {
+        block_index::erase(first, next);
         next->magic = KYMEM_MAGIC_FREE;
         b->size += next->size;
         unlink(next);
     }
+    if (joined)
+        block_index::resized(first, b, prev_size);
+    else
+        block_index::insert(first, b);
     mark_free(b, caller);
 }
 
@@ -121,30 +135,50 @@ extern "C" void* KyMemHeapInit(void* area, int32_t size) {
     b->num = KYMEM_NUM_NONE;
     b->caller = 0xCDCDCDCDu;
     b->datanum = 0;
+    block_index::reset(b);
     return b;
 }
 
-extern "C" void* KyMemMemoryAllocNum(void* heap, int32_t size, uint32_t num, uint32_t caller) {
-    blk* first = static_cast<blk*>(heap);
-    int32_t need = need_for(size);
+namespace {
+// Takes need bytes from the bottom of free block b (head allocation).
+void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
+    int32_t rest = b->size - need;
+    if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
+        blk* n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
+        block_index::adopt(first, n);
+        link_after(b, n);
+        b->size = need;
+        block_index::replace(first, b, n);
+    } else {
+        block_index::erase(first, b);
+    }
+    mark_used(b, num, caller);
+    return body_of(b);
+}
+
+// The first-fit walk itself, for heaps without an index.
+blk* walk_first_fit(blk* first, int32_t need) {
     blk* b = first;
     do {
-        if (!b->used && b->size >= need) {
-            int32_t rest = b->size - need;
-            if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
-                blk* n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
-                link_after(b, n);
-                b->size = need;
-            }
-            mark_used(b, num, caller);
-            return body_of(b);
-        }
+        if (!b->used && b->size >= need)
+            return b;
         if (!tiles(first, b))
             break;
         b = b->next;
         if (static_cast<int32_t>(addr32(b)) >= 0)
             sdk_report_printf("Error: memory chain broken!\n");
     } while (b != first);
+    return nullptr;
+}
+} // namespace
+
+extern "C" void* KyMemMemoryAllocNum(void* heap, int32_t size, uint32_t num, uint32_t caller) {
+    blk* first = static_cast<blk*>(heap);
+    int32_t need = need_for(size);
+    blk* b = block_index::indexed(first) ? block_index::lowest_fit(first, need)
+                                         : walk_first_fit(first, need);
+    if (b)
+        return take_low(first, b, need, num, caller);
     sdk_report_printf("KyMem>memory alloc error %08x(%08X): Call %08x\n",
                       static_cast<uint32_t>(size), num, caller);
     KyMemHeapDump(heap, 0xFFFF);
@@ -159,26 +193,46 @@ extern "C" void* KyMemMemoryAlloc(void* heap, int32_t size, uint32_t caller) {
     return KyMemMemoryAllocNum(heap, size, KYMEM_NUM_NONE, caller);
 }
 
+namespace {
+// Takes need bytes from the top of free block b (tail allocation).
+void* take_high(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
+    blk* taken = b;
+    int32_t rest = b->size - need;
+    if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
+        taken = at(b, static_cast<uint32_t>(rest));
+        taken->size = need;
+        block_index::adopt(first, taken);
+        link_after(b, taken);
+        int32_t old = b->size;
+        b->size = rest;
+        b->caller = caller;
+        block_index::resized(first, b, old);
+    } else {
+        block_index::erase(first, b);
+    }
+    mark_used(taken, num, caller);
+    return body_of(taken);
+}
+} // namespace
+
 extern "C" void* KyMemMemoryTailAllocNum(void* heap, int32_t size, uint32_t num, uint32_t caller) {
     blk* first = static_cast<blk*>(heap);
     blk* last = first->prev;
     int32_t need = need_for(size);
+    if (block_index::indexed(first)) {
+        // The walk examines the first block only when it is the only one.
+        blk* b = block_index::highest_fit(first, need);
+        if (b && (b != first || first == last))
+            return take_high(first, b, need, num, caller);
+        printf("memory allocation(tail) error.\n");
+        fflush(stdout);
+        return nullptr;
+    }
     for (blk* b = last;;) {
         if (b == first && first != last)
             break;
-        if (!b->used && b->size >= need) {
-            blk* taken = b;
-            int32_t rest = b->size - need;
-            if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
-                taken = at(b, static_cast<uint32_t>(rest));
-                taken->size = need;
-                link_after(b, taken);
-                b->size = rest;
-                b->caller = caller;
-            }
-            mark_used(taken, num, caller);
-            return body_of(taken);
-        }
+        if (!b->used && b->size >= need)
+            return take_high(first, b, need, num, caller);
         if (b == first)
             break;
         blk* p = b->prev;
@@ -241,9 +295,12 @@ extern "C" void* KyMemMemoryRealloc(void* heap, void* body, int32_t size, uint32
     }
     int32_t rest = current - need;
     if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
+        blk* first = static_cast<blk*>(heap);
         blk* n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
+        block_index::adopt(first, n);
         link_after(b, n);
         b->size = need;
+        block_index::insert(first, n);
     }
     b->caller = caller;
     return body;

@@ -147,13 +147,15 @@ TEST_F(Aram, AStoredImageEndsInZerosUpToItsBlock) {
         ASSERT_NE(im, nullptr);
         uint32_t body = static_cast<uint32_t>(KyMemBodySizeGet(im));
         ASSERT_NE(body % 32, 0u);
+        // The directory store closes the archive: keep its bytes first.
+        std::vector<uint8_t> bytes(static_cast<uint8_t*>(im), static_cast<uint8_t*>(im) + body);
         uint32_t addr = store(im);
         ASSERT_NE(addr, 0u);
         while (KyAramAsyncNumGet() != 0) {
         }
         uint32_t length = KyAramBlock[0].length;
         ASSERT_EQ(length, (body + 31) & ~31u);
-        EXPECT_EQ(memcmp(aram + addr, im, body), 0);
+        EXPECT_EQ(memcmp(aram + addr, bytes.data(), body), 0);
         for (uint32_t i = body; i < length; ++i)
             ASSERT_EQ(aram[addr + i], 0) << i;
         KyDataClose(num(12, 0));

@@ -2,9 +2,14 @@
 
 #include "runtime/arena.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -306,4 +311,147 @@ TEST(BlockAllocatorHigh, NoChainLineAtTwoGigabytesAndAbove) {
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(KyMemMemoryAlloc(heap, 100, 1), nullptr);
     EXPECT_EQ(GetCapturedStdout(), "");
+}
+
+// ---- heaps above 0x80000000: the free-block index ----
+
+namespace {
+constexpr int32_t kTraceArea = 1 << 20;
+constexpr int32_t kTraceHeap = 0x20000;           // small enough for the trace to fill it
+alignas(64) unsigned char g_low_area[kTraceArea]; // image data: the plain walk
+
+// Standard output goes nowhere while the plain walk reports the links it steps past.
+struct quiet_stdout {
+    int saved;
+    quiet_stdout() {
+        fflush(stdout);
+        saved = dup(1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~quiet_stdout() {
+        fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+    }
+};
+
+struct trace_heap {
+    void* heap;
+    uintptr_t base;
+    std::vector<void*> live;
+    std::vector<int64_t> results; // offsets of what each step returned, -1 for null
+    void record(void* p) {
+        results.push_back(p ? static_cast<int64_t>(reinterpret_cast<uintptr_t>(p) - base) : -1);
+        if (p)
+            live.push_back(p);
+    }
+    // The chain as (offset, size, used) from the first block.
+    std::vector<std::tuple<int64_t, int32_t, int>> chain() const {
+        std::vector<std::tuple<int64_t, int32_t, int>> out;
+        auto* first = static_cast<KYMEMBLOCK*>(heap);
+        KYMEMBLOCK* b = first;
+        do {
+            out.emplace_back(reinterpret_cast<uintptr_t>(b) - base, b->size, b->used);
+            b = b->next;
+        } while (b != first && out.size() < 100000);
+        return out;
+    }
+};
+
+// One random trace of allocations (head and tail), frees, reallocations and frees by
+// tag, the same for every heap it runs on.
+void run_trace(trace_heap& h, uint32_t seed) {
+    uint32_t s = seed;
+    auto rnd = [&s](uint32_t n) {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) % n;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        uint32_t op = rnd(100);
+        if (h.live.size() < 32 || op < 60) {
+            int32_t size = static_cast<int32_t>(rnd(2016));
+            uint32_t tag = rnd(4);
+            h.record(op % 5 == 0 ? KyMemMemoryTailAllocNum(h.heap, size, tag, 1)
+                                 : KyMemMemoryAllocNum(h.heap, size, tag, 1));
+        } else if (op < 85) {
+            size_t i = rnd(static_cast<uint32_t>(h.live.size()));
+            KyMemMemoryFree(h.live[i], 2);
+            h.live.erase(h.live.begin() + static_cast<long>(i));
+            h.results.push_back(-2);
+        } else if (op < 99) {
+            size_t i = rnd(static_cast<uint32_t>(h.live.size()));
+            void* old = h.live[i];
+            h.live.erase(h.live.begin() + static_cast<long>(i));
+            void* p = KyMemMemoryRealloc(h.heap, old, static_cast<int32_t>(rnd(3000)), 3);
+            h.record(p);
+            if (!p)
+                h.live.push_back(old);
+        } else {
+            uint32_t tag = rnd(4);
+            KyMemMemoryFreeNum(h.heap, tag, 4);
+            std::vector<void*> kept;
+            for (void* p : h.live)
+                if (reinterpret_cast<KYMEMBLOCK*>(static_cast<char*>(p) - KYMEM_HEADER)->num != tag)
+                    kept.push_back(p);
+            h.live.swap(kept);
+            h.results.push_back(-3);
+        }
+    }
+}
+} // namespace
+
+TEST(BlockAllocatorIndex, ARandomTraceTakesTheSameAddressesAsThePlainWalk) {
+    void* high = jbx_host_arena_reserve(reinterpret_cast<void*>(uintptr_t{0xC0000000}), kTraceArea);
+    ASSERT_NE(high, nullptr);
+    ASSERT_GE(reinterpret_cast<uintptr_t>(high), uintptr_t{0x80000000});
+    for (uint32_t seed : {1u, 2u, 77u}) {
+        SCOPED_TRACE(seed);
+        trace_heap plain{
+            KyMemHeapInit(g_low_area, kTraceHeap), reinterpret_cast<uintptr_t>(g_low_area), {}, {}};
+        trace_heap fast{KyMemHeapInit(high, kTraceHeap), reinterpret_cast<uintptr_t>(high), {}, {}};
+        {
+            quiet_stdout quiet;
+            run_trace(plain, seed);
+            run_trace(fast, seed);
+        }
+        ASSERT_EQ(plain.results.size(), fast.results.size());
+        for (size_t i = 0; i < plain.results.size(); ++i)
+            ASSERT_EQ(fast.results[i], plain.results[i]) << "step " << i;
+        EXPECT_EQ(fast.chain(), plain.chain());
+        EXPECT_EQ(KyMemFreeMaxSizeGet(fast.heap), KyMemFreeMaxSizeGet(plain.heap));
+        EXPECT_GT(std::count(plain.results.begin(), plain.results.end(), -1), 0)
+            << "the trace also reaches full-heap failures";
+    }
+}
+
+TEST(BlockAllocatorIndex, TailAllocationSkipsTheFirstBlockUnlessItIsTheOnlyOne) {
+    void* high = jbx_host_arena_reserve(reinterpret_cast<void*>(uintptr_t{0xC0200000}), 0x1000);
+    ASSERT_NE(high, nullptr);
+    void* heap = KyMemHeapInit(high, 0x1000);
+    void* only = KyMemMemoryTailAlloc(heap, 100, 1);
+    ASSERT_NE(only, nullptr); // a heap of one block: the first block is examined
+    void* a = KyMemMemoryAlloc(heap, 2000, 1);
+    ASSERT_NE(a, nullptr);
+    KyMemMemoryFree(only, 1);
+    // The only free block large enough is now the first one: the tail walk misses it.
+    EXPECT_EQ(static_cast<void*>(static_cast<KYMEMBLOCK*>(heap)),
+              static_cast<char*>(a) - KYMEM_HEADER - 0)
+        << "the head allocation took the first block";
+    KyMemMemoryFree(a, 1);
+    void* b = KyMemMemoryAlloc(heap, 3000, 1); // leaves a small free tail block
+    ASSERT_NE(b, nullptr);
+    KyMemMemoryFree(b, 1);
+    CaptureStdout();
+    void* c = KyMemMemoryAlloc(heap, 1000, 1);
+    void* d = KyMemMemoryAlloc(heap, 1000, 1);
+    void* e = KyMemMemoryAlloc(heap, 1000, 1);
+    KyMemMemoryFree(c, 1);
+    void* tail = KyMemMemoryTailAlloc(heap, 900, 1);
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(tail, nullptr) << "only the first block fits";
+    EXPECT_NE(out.find("memory allocation(tail) error.\n"), std::string::npos) << out;
+    KyMemMemoryFree(d, 1);
+    KyMemMemoryFree(e, 1);
 }

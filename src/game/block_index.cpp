@@ -1,0 +1,251 @@
+// A treap of free blocks by address. Node words sit at the start of each indexed free
+// block's body (24 bytes are always there): left, right, the largest size below each
+// of them, and the priority. Links are 32-bit game addresses, 0 for none. Keeping the
+// children's largest sizes in the parent lets a search or an update touch one node
+// per level.
+#include "src/game/block_index.h"
+
+namespace block_index {
+namespace {
+
+using blk = KYMEMBLOCK;
+
+struct node {
+    uint32_t left, right, lmax, rmax, prio;
+};
+static_assert(sizeof(node) <= kMinIndexed - KYMEM_HEADER);
+
+uint32_t addr(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+}
+blk* block(uint32_t a) {
+    return reinterpret_cast<blk*>(static_cast<uintptr_t>(a));
+}
+node* N(uint32_t a) {
+    return reinterpret_cast<node*>(static_cast<uintptr_t>(a) + KYMEM_HEADER);
+}
+uint32_t size_of(uint32_t a) {
+    return static_cast<uint32_t>(block(a)->size);
+}
+uint32_t larger(uint32_t a, uint32_t b) {
+    return a > b ? a : b;
+}
+// The largest block size in the subtree at a.
+uint32_t max_of(uint32_t a) {
+    if (!a)
+        return 0;
+    const node* n = N(a);
+    return larger(size_of(a), larger(n->lmax, n->rmax));
+}
+
+// Takes the children's largest sizes in again after either child changed.
+void pull(uint32_t t) {
+    node* n = N(t);
+    n->lmax = max_of(n->left);
+    n->rmax = max_of(n->right);
+}
+void pull_left(uint32_t t) {
+    N(t)->lmax = max_of(N(t)->left);
+}
+void pull_right(uint32_t t) {
+    N(t)->rmax = max_of(N(t)->right);
+}
+
+uint32_t priority_for(uint32_t a) {
+    uint32_t x = a * 0x9E3779B1u;
+    x ^= x >> 15;
+    x *= 0x85EBCA77u;
+    return x ^ (x >> 13);
+}
+
+// Keys below key go to *l, the rest to *r.
+void split(uint32_t t, uint32_t key, uint32_t* l, uint32_t* r) {
+    if (!t) {
+        *l = *r = 0;
+        return;
+    }
+    node* n = N(t);
+    if (t < key) {
+        uint32_t right = n->right;
+        split(right, key, &n->right, r);
+        *l = t;
+        pull_right(t);
+    } else {
+        uint32_t left = n->left;
+        split(left, key, l, &n->left);
+        *r = t;
+        pull_left(t);
+    }
+}
+
+// Every key of l lies below every key of r.
+uint32_t merge(uint32_t l, uint32_t r) {
+    if (!l)
+        return r;
+    if (!r)
+        return l;
+    if (N(l)->prio > N(r)->prio) {
+        N(l)->right = merge(N(l)->right, r);
+        pull_right(l);
+        return l;
+    }
+    N(r)->left = merge(l, N(r)->left);
+    pull_left(r);
+    return r;
+}
+
+uint32_t insert_at(uint32_t t, uint32_t n) {
+    if (!t)
+        return n;
+    if (N(n)->prio > N(t)->prio) {
+        split(t, n, &N(n)->left, &N(n)->right);
+        pull(n);
+        return n;
+    }
+    if (n < t) {
+        N(t)->left = insert_at(N(t)->left, n);
+        pull_left(t);
+    } else {
+        N(t)->right = insert_at(N(t)->right, n);
+        pull_right(t);
+    }
+    return t;
+}
+
+uint32_t erase_at(uint32_t t, uint32_t key) {
+    if (!t)
+        return 0;
+    if (t == key)
+        return merge(N(t)->left, N(t)->right);
+    if (key < t) {
+        N(t)->left = erase_at(N(t)->left, key);
+        pull_left(t);
+    } else {
+        N(t)->right = erase_at(N(t)->right, key);
+        pull_right(t);
+    }
+    return t;
+}
+
+// The node at key changed its size: the largest sizes above it follow.
+void refresh_at(uint32_t t, uint32_t key) {
+    if (!t || t == key)
+        return;
+    if (key < t) {
+        refresh_at(N(t)->left, key);
+        pull_left(t);
+    } else {
+        refresh_at(N(t)->right, key);
+        pull_right(t);
+    }
+}
+
+uint32_t replace_at(uint32_t t, uint32_t key, uint32_t n) {
+    if (!t)
+        return 0;
+    if (t == key) {
+        *N(n) = *N(t);
+        return n;
+    }
+    if (key < t) {
+        N(t)->left = replace_at(N(t)->left, key, n);
+        pull_left(t);
+    } else {
+        N(t)->right = replace_at(N(t)->right, key, n);
+        pull_right(t);
+    }
+    return t;
+}
+
+uint32_t& root(blk* first) {
+    return first->reserved;
+}
+
+bool kept(const blk* b) {
+    return b->size >= kMinIndexed;
+}
+
+} // namespace
+
+bool indexed(const KYMEMBLOCK* first) {
+    return addr(first) >= 0x80000000u;
+}
+
+KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {
+    // Only the first block has a predecessor at its own address or above it.
+    return b->prev >= b ? b : block(b->reserved);
+}
+
+void adopt(KYMEMBLOCK* first, KYMEMBLOCK* b) {
+    if (b != first)
+        b->reserved = addr(first);
+}
+
+void reset(KYMEMBLOCK* first) {
+    root(first) = 0;
+    insert(first, first);
+}
+
+void insert(KYMEMBLOCK* first, KYMEMBLOCK* b) {
+    if (!indexed(first) || !kept(b))
+        return;
+    uint32_t a = addr(b);
+    *N(a) = node{0, 0, 0, 0, priority_for(a)};
+    root(first) = insert_at(root(first), a);
+}
+
+void erase(KYMEMBLOCK* first, KYMEMBLOCK* b) {
+    if (indexed(first) && kept(b))
+        root(first) = erase_at(root(first), addr(b));
+}
+
+void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size) {
+    if (!indexed(first))
+        return;
+    bool was = old_size >= kMinIndexed;
+    if (was && kept(b))
+        refresh_at(root(first), addr(b));
+    else if (was)
+        root(first) = erase_at(root(first), addr(b));
+    else
+        insert(first, b);
+}
+
+void replace(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* n) {
+    if (!indexed(first))
+        return;
+    root(first) =
+        kept(n) ? replace_at(root(first), addr(b), addr(n)) : erase_at(root(first), addr(b));
+}
+
+KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need) {
+    uint32_t t = root(first), want = static_cast<uint32_t>(need);
+    if (max_of(t) < want)
+        return nullptr;
+    for (;;) {
+        const node* n = N(t);
+        if (n->lmax >= want)
+            t = n->left;
+        else if (size_of(t) >= want)
+            return block(t);
+        else
+            t = n->right;
+    }
+}
+
+KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need) {
+    uint32_t t = root(first), want = static_cast<uint32_t>(need);
+    if (max_of(t) < want)
+        return nullptr;
+    for (;;) {
+        const node* n = N(t);
+        if (n->rmax >= want)
+            t = n->right;
+        else if (size_of(t) >= want)
+            return block(t);
+        else
+            t = n->left;
+    }
+}
+
+} // namespace block_index

@@ -1,0 +1,34 @@
+// The index of a heap's free blocks that lets allocation find the block the first-fit
+// walk would take without walking past every used block: a treap ordered by address
+// whose nodes carry the largest block size below them. It lives inside the heap
+// itself (nodes in free block bodies, the root in the first block's spare header
+// word), so a save state captures it with the chain it describes.
+#pragma once
+
+#include "src/game/block_allocator.h"
+
+namespace block_index {
+// Free blocks this small can never be taken (every block is at least 64 bytes), so
+// they stay out of the index.
+constexpr int32_t kMinIndexed = 64;
+
+// Heaps above 0x80000000 are indexed; lower ones keep the plain walk, which reports
+// each link it steps past below that address.
+bool indexed(const KYMEMBLOCK* first);
+// The heap (its first block) a block belongs to.
+KYMEMBLOCK* heap_of(KYMEMBLOCK* b);
+// Records the heap in a block the allocator creates.
+void adopt(KYMEMBLOCK* first, KYMEMBLOCK* b);
+
+void reset(KYMEMBLOCK* first);
+void insert(KYMEMBLOCK* first, KYMEMBLOCK* b);
+void erase(KYMEMBLOCK* first, KYMEMBLOCK* b);
+// b's size changed; it stays indexed (or enters or leaves by its new size).
+void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size);
+// n takes the place of b, which leaves (n lies just above b, with nothing between).
+void replace(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* n);
+// The lowest free block of at least need bytes, or null.
+KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
+// The highest free block of at least need bytes, or null.
+KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need);
+} // namespace block_index
