@@ -105,15 +105,20 @@ void free_block(blk* b, uint32_t caller) {
         joined = true;
     }
     blk* next = b->next;
+    bool grown = false;
     if (next > b && !next->used) {
-        block_index::erase(first, next);
+        if (joined)
+            block_index::erase(first, next);
         next->magic = KYMEM_MAGIC_FREE;
         b->size += next->size;
         unlink(next);
+        if (!joined)
+            block_index::grow_into(first, b, next);
+        grown = true;
     }
     if (joined)
         block_index::resized(first, b, prev_size);
-    else
+    else if (!grown)
         block_index::insert(first, b);
     mark_free(b, caller);
 }
@@ -140,7 +145,8 @@ extern "C" void* KyMemHeapInit(void* area, int32_t size) {
 }
 
 namespace {
-// Takes need bytes from the bottom of free block b (head allocation).
+// Takes need bytes from the bottom of free block b (head allocation); the index has
+// already let b go.
 void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
     int32_t rest = b->size - need;
     if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
@@ -148,9 +154,6 @@ void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) 
         block_index::adopt(first, n);
         link_after(b, n);
         b->size = need;
-        block_index::replace(first, b, n);
-    } else {
-        block_index::erase(first, b);
     }
     mark_used(b, num, caller);
     return body_of(b);
@@ -175,7 +178,7 @@ blk* walk_first_fit(blk* first, int32_t need) {
 extern "C" void* KyMemMemoryAllocNum(void* heap, int32_t size, uint32_t num, uint32_t caller) {
     blk* first = static_cast<blk*>(heap);
     int32_t need = need_for(size);
-    blk* b = block_index::indexed(first) ? block_index::lowest_fit(first, need)
+    blk* b = block_index::indexed(first) ? block_index::take_lowest(first, need)
                                          : walk_first_fit(first, need);
     if (b)
         return take_low(first, b, need, num, caller);
@@ -194,21 +197,18 @@ extern "C" void* KyMemMemoryAlloc(void* heap, int32_t size, uint32_t caller) {
 }
 
 namespace {
-// Takes need bytes from the top of free block b (tail allocation).
-void* take_high(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
+// Takes need bytes from the top of free block b of size bytes (tail allocation); the
+// index has already been told.
+void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, uint32_t caller) {
     blk* taken = b;
-    int32_t rest = b->size - need;
+    int32_t rest = size - need;
     if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
         taken = at(b, static_cast<uint32_t>(rest));
         taken->size = need;
         block_index::adopt(first, taken);
         link_after(b, taken);
-        int32_t old = b->size;
         b->size = rest;
         b->caller = caller;
-        block_index::resized(first, b, old);
-    } else {
-        block_index::erase(first, b);
     }
     mark_used(taken, num, caller);
     return body_of(taken);
@@ -221,9 +221,9 @@ extern "C" void* KyMemMemoryTailAllocNum(void* heap, int32_t size, uint32_t num,
     int32_t need = need_for(size);
     if (block_index::indexed(first)) {
         // The walk examines the first block only when it is the only one.
-        blk* b = block_index::highest_fit(first, need);
-        if (b && (b != first || first == last))
-            return take_high(first, b, need, num, caller);
+        int32_t before = 0;
+        if (blk* b = block_index::take_highest(first, need, &before))
+            return take_high(first, b, before, need, num, caller);
         printf("memory allocation(tail) error.\n");
         fflush(stdout);
         return nullptr;
@@ -232,7 +232,7 @@ extern "C" void* KyMemMemoryTailAllocNum(void* heap, int32_t size, uint32_t num,
         if (b == first && first != last)
             break;
         if (!b->used && b->size >= need)
-            return take_high(first, b, need, num, caller);
+            return take_high(first, b, b->size, need, num, caller);
         if (b == first)
             break;
         blk* p = b->prev;

@@ -157,6 +157,55 @@ uint32_t replace_at(uint32_t t, uint32_t key, uint32_t n) {
     return t;
 }
 
+// Head allocation in one descent: finds the lowest block of at least want bytes and
+// puts its remainder (when the split leaves one to index) in its place. *found gets
+// the block; the remainder's size is written here so the sizes above it are right.
+uint32_t take_lowest_at(uint32_t t, uint32_t want, uint32_t* found) {
+    node* n = N(t);
+    if (n->lmax >= want) {
+        n->left = take_lowest_at(n->left, want, found);
+        pull_left(t);
+        return t;
+    }
+    if (size_of(t) < want) {
+        n->right = take_lowest_at(n->right, want, found);
+        pull_right(t);
+        return t;
+    }
+    *found = t;
+    uint32_t rest = size_of(t) - want;
+    if (rest > KYMEM_HEADER && rest >= static_cast<uint32_t>(kMinIndexed)) {
+        uint32_t r = t + want;
+        block(r)->size = static_cast<int32_t>(rest);
+        *N(r) = *n;
+        return r;
+    }
+    return merge(n->left, n->right);
+}
+
+// Tail allocation in one descent: the highest block of at least want bytes keeps its
+// lower part (when the split leaves one) at its own address.
+uint32_t take_highest_at(uint32_t t, uint32_t want, uint32_t* found) {
+    node* n = N(t);
+    if (n->rmax >= want) {
+        n->right = take_highest_at(n->right, want, found);
+        pull_right(t);
+        return t;
+    }
+    if (size_of(t) < want) {
+        n->left = take_highest_at(n->left, want, found);
+        pull_left(t);
+        return t;
+    }
+    *found = t;
+    uint32_t rest = size_of(t) - want;
+    if (rest > KYMEM_HEADER && rest >= static_cast<uint32_t>(kMinIndexed)) {
+        block(t)->size = static_cast<int32_t>(rest);
+        return t;
+    }
+    return merge(n->left, n->right);
+}
+
 uint32_t& root(blk* first) {
     return first->reserved;
 }
@@ -216,6 +265,34 @@ void replace(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* n) {
         return;
     root(first) =
         kept(n) ? replace_at(root(first), addr(b), addr(n)) : erase_at(root(first), addr(b));
+}
+
+KYMEMBLOCK* take_lowest(KYMEMBLOCK* first, int32_t need) {
+    uint32_t want = static_cast<uint32_t>(need), found = 0;
+    if (max_of(root(first)) < want)
+        return nullptr;
+    root(first) = take_lowest_at(root(first), want, &found);
+    return block(found);
+}
+
+KYMEMBLOCK* take_highest(KYMEMBLOCK* first, int32_t need, int32_t* size_before) {
+    uint32_t want = static_cast<uint32_t>(need), found = 0;
+    // The walk examines the first block only when it is the only one.
+    KYMEMBLOCK* b = highest_fit(first, need);
+    if (!b || (b == first && first->next != first))
+        return nullptr;
+    *size_before = b->size;
+    root(first) = take_highest_at(root(first), want, &found);
+    return block(found);
+}
+
+void grow_into(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* next) {
+    if (!indexed(first))
+        return;
+    if (kept(next))
+        root(first) = replace_at(root(first), addr(next), addr(b));
+    else
+        insert(first, b);
 }
 
 KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need) {

@@ -27,6 +27,17 @@ void erase(KYMEMBLOCK* first, KYMEMBLOCK* b);
 void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size);
 // n takes the place of b, which leaves (n lies just above b, with nothing between).
 void replace(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* n);
+// Head allocation: the block the first-fit walk takes for need bytes, out of the
+// index, its remainder (at block + need, size already set) indexed in its place when
+// the split will leave one; null when none fits.
+KYMEMBLOCK* take_lowest(KYMEMBLOCK* first, int32_t need);
+// Tail allocation: the block the backward walk takes, with its size before; when the
+// split leaves a lower part, that part stays indexed with its new size already set.
+// Null when none fits.
+KYMEMBLOCK* take_highest(KYMEMBLOCK* first, int32_t need, int32_t* size_before);
+// Freeing: b (not indexed) grows over the free block next, which leaves the index;
+// b's new size is already set.
+void grow_into(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* next);
 // The lowest free block of at least need bytes, or null.
 KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
 // The highest free block of at least need bytes, or null.
