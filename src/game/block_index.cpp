@@ -260,13 +260,6 @@ void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size) {
         insert(first, b);
 }
 
-void replace(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* n) {
-    if (!indexed(first))
-        return;
-    root(first) =
-        kept(n) ? replace_at(root(first), addr(b), addr(n)) : erase_at(root(first), addr(b));
-}
-
 KYMEMBLOCK* take_lowest(KYMEMBLOCK* first, int32_t need) {
     uint32_t want = static_cast<uint32_t>(need), found = 0;
     if (max_of(root(first)) < want)
@@ -293,21 +286,6 @@ void grow_into(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* next) {
         root(first) = replace_at(root(first), addr(next), addr(b));
     else
         insert(first, b);
-}
-
-KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need) {
-    uint32_t t = root(first), want = static_cast<uint32_t>(need);
-    if (max_of(t) < want)
-        return nullptr;
-    for (;;) {
-        const node* n = N(t);
-        if (n->lmax >= want)
-            t = n->left;
-        else if (size_of(t) >= want)
-            return block(t);
-        else
-            t = n->right;
-    }
 }
 
 KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need) {

@@ -25,8 +25,6 @@ void insert(KYMEMBLOCK* first, KYMEMBLOCK* b);
 void erase(KYMEMBLOCK* first, KYMEMBLOCK* b);
 // b's size changed; it stays indexed (or enters or leaves by its new size).
 void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size);
-// n takes the place of b, which leaves (n lies just above b, with nothing between).
-void replace(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* n);
 // Head allocation: the block the first-fit walk takes for need bytes, out of the
 // index, its remainder (at block + need, size already set) indexed in its place when
 // the split will leave one; null when none fits.
@@ -38,8 +36,6 @@ KYMEMBLOCK* take_highest(KYMEMBLOCK* first, int32_t need, int32_t* size_before);
 // Freeing: b (not indexed) grows over the free block next, which leaves the index;
 // b's new size is already set.
 void grow_into(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* next);
-// The lowest free block of at least need bytes, or null.
-KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
 // The highest free block of at least need bytes, or null.
 KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need);
 } // namespace block_index
