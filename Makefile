@@ -27,7 +27,9 @@ build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the program on its default content with a small tick budget and shows its log.
-run: build
+# Only the program and the content pack are built for it, not the tests.
+run: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
 	@mkdir -p $(BUILD)/run
 	cd $(BUILD)/run && ../bin/jbx $(TICKS); status=$$?; \
 	  if [ -f logs/jbx.log ]; then echo "---- $(BUILD)/run/logs/jbx.log"; cat logs/jbx.log; fi; \

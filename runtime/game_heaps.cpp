@@ -1,6 +1,7 @@
 // The game heaps front end: five block-allocator heaps carved from the arena's OS
 // heap, the size rules of direct allocation, and questions about blocks.
 #include "runtime/game_heaps.h"
+#include "runtime/game_memory.h"
 
 #include "runtime/arena.h"
 #include "runtime/env.h"
@@ -25,9 +26,6 @@ uint32_t s_capacity[JBX_HEAP_COUNT];
 int32_t s_heap_trace_count; // general-heap allocations traced
 int32_t s_model_trace_count;
 
-uint32_t addr32(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-}
 uintptr_t addr(const void* p) {
     return reinterpret_cast<uintptr_t>(p);
 }

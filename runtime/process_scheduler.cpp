@@ -5,6 +5,7 @@
 // keep anything from following a freed record, a process leaving leaves no links to
 // it behind: its children's parent and sibling links are cleared, and the pass takes
 // the successor before the record is freed.
+#include "runtime/game_memory.h"
 #include "runtime/process.h"
 
 #include "features/features.h"
@@ -36,10 +37,6 @@ KYPROCESS* s_running; // the process whose coroutine runs now, else null
 int32_t s_reason;
 fiber_entry s_fibers[kFibers];
 int32_t s_fiber_count;
-
-uint32_t addr32(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 KYPROCESS* running_or_fatal(const char* op) {
     if (!s_running) {

@@ -2,6 +2,7 @@
 // the pending count is still kept and waited on.
 #include "src/game/aram.h"
 #include "runtime/game_heaps.h"
+#include "runtime/game_memory.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/null/sdk_stubs.h"
@@ -29,12 +30,6 @@ uint32_t KyAramReqIndex;
 KyAramRequest KyAramPlainReq;
 alignas(32) uint8_t KyAramScratch[64];
 
-uint32_t addr32(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-}
-uint32_t round32(uint32_t n) {
-    return (n + 31) & ~31u;
-}
 int16_t dir_of(uint32_t num) {
     return static_cast<int16_t>(num >> 16);
 }
@@ -112,7 +107,7 @@ extern "C" void KyAramInit(void) {
 }
 
 extern "C" uint32_t KyAramAlloc(uint32_t size) {
-    size = round32(size);
+    size = round_up32(size);
     for (KYARAMBLOCK* b = &KyAramBlock[0]; !terminator(b); b = b->next) {
         if (b->used || b->length < size)
             continue;
@@ -207,7 +202,7 @@ extern "C" uint32_t KyAramDirStore(uint32_t num) {
         sdk_report_printf("ARAM store of data num %x refused: archive size unknown\n", num);
         return 0;
     }
-    KyDataReadLength = round32(real);
+    KyDataReadLength = round_up32(real);
     uint32_t body = static_cast<uint32_t>(KyMemBodySizeGet(w->image));
     uint32_t addr =
         store(num, w->image, KyDataReadLength, body < KyDataReadLength ? body : KyDataReadLength);
@@ -234,7 +229,7 @@ extern "C" uint32_t KyAramBufStore(void* image) {
     uint32_t body = static_cast<uint32_t>(KyMemBodySizeGet(image));
     if (body == 0)
         return 0;
-    return store(num, image, round32(body), body);
+    return store(num, image, round_up32(body), body);
 }
 
 extern "C" void* KyAramDirRestore(uint32_t addr) {
@@ -292,7 +287,7 @@ extern "C" void* KyAramDataRead(uint32_t num, uint32_t tag, int32_t heap) {
         count = KyDataBe32(KyAramScratch);
     }
     uint32_t table = (index * 4 + 4) & ~31u;
-    ok = ok && index < count && uint64_t{count} * 4 + 4 <= block_end;
+    ok = ok && KyDataTableHolds(count, index, block_end);
     uint32_t at = 0, end = 0;
     if (ok) {
         uint32_t span = block_end - table < 64 ? block_end - table : 64;
@@ -301,7 +296,7 @@ extern "C" void* KyAramDataRead(uint32_t num, uint32_t tag, int32_t heap) {
         uint32_t word = index + 1 - table / 4; // index of the file's offset in the scratch
         at = KyDataBe32(KyAramScratch + 4 * word);
         end = index + 1 < count ? KyDataBe32(KyAramScratch + 4 * (word + 1)) : block_end;
-        ok = at <= block_end && block_end - at >= HEADER && end <= block_end && end >= at + HEADER;
+        ok = KyDataSpanFits(at, end, block_end);
     }
     if (!ok) {
         sdk_report_printf("Error: data none on ARAM %0x\n", num);

@@ -4,6 +4,7 @@
 // 0x80000000 find the block the first-fit walk would take through an index of their
 // free blocks instead of walking (same blocks, same addresses).
 #include "src/game/block_allocator.h"
+#include "runtime/game_memory.h"
 
 #include "src/game/block_index.h"
 
@@ -15,10 +16,6 @@
 namespace {
 
 using blk = KYMEMBLOCK;
-
-uint32_t addr32(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-}
 
 // Blocks live at game addresses: offsets are added in 32 bits.
 blk* at(blk* b, uint32_t offset) {

@@ -5,6 +5,8 @@
 // per level.
 #include "src/game/block_index.h"
 
+#include "runtime/game_memory.h"
+
 namespace block_index {
 namespace {
 
@@ -15,9 +17,6 @@ struct node {
 };
 static_assert(sizeof(node) <= kMinIndexed - KYMEM_HEADER);
 
-uint32_t addr(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-}
 blk* block(uint32_t a) {
     return reinterpret_cast<blk*>(static_cast<uintptr_t>(a));
 }
@@ -217,7 +216,7 @@ bool kept(const blk* b) {
 } // namespace
 
 bool indexed(const KYMEMBLOCK* first) {
-    return addr(first) >= 0x80000000u;
+    return addr32(first) >= 0x80000000u;
 }
 
 KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {
@@ -227,7 +226,7 @@ KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {
 
 void adopt(KYMEMBLOCK* first, KYMEMBLOCK* b) {
     if (b != first)
-        b->reserved = addr(first);
+        b->reserved = addr32(first);
 }
 
 void reset(KYMEMBLOCK* first) {
@@ -238,14 +237,14 @@ void reset(KYMEMBLOCK* first) {
 void insert(KYMEMBLOCK* first, KYMEMBLOCK* b) {
     if (!indexed(first) || !kept(b))
         return;
-    uint32_t a = addr(b);
+    uint32_t a = addr32(b);
     *N(a) = node{0, 0, 0, 0, priority_for(a)};
     root(first) = insert_at(root(first), a);
 }
 
 void erase(KYMEMBLOCK* first, KYMEMBLOCK* b) {
     if (indexed(first) && kept(b))
-        root(first) = erase_at(root(first), addr(b));
+        root(first) = erase_at(root(first), addr32(b));
 }
 
 void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size) {
@@ -253,9 +252,9 @@ void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size) {
         return;
     bool was = old_size >= kMinIndexed;
     if (was && kept(b))
-        refresh_at(root(first), addr(b));
+        refresh_at(root(first), addr32(b));
     else if (was)
-        root(first) = erase_at(root(first), addr(b));
+        root(first) = erase_at(root(first), addr32(b));
     else
         insert(first, b);
 }
@@ -283,7 +282,7 @@ void grow_into(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* next) {
     if (!indexed(first))
         return;
     if (kept(next))
-        root(first) = replace_at(root(first), addr(next), addr(b));
+        root(first) = replace_at(root(first), addr32(next), addr32(b));
     else
         insert(first, b);
 }

@@ -86,3 +86,19 @@ inline uint32_t KyDataBe32(const void* p) {
     auto* b = static_cast<const uint8_t*>(p);
     return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
 }
+
+// A data number names an archive row: not negative, its directory below the row count.
+inline bool KyDataNumValid(uint32_t num) {
+    return static_cast<int32_t>(num) >= 0 && (num >> 16) < KY_DATA_DIR_COUNT;
+}
+
+// The file-table checks every reader makes before it reads a file's offsets: the index
+// is in the table and the whole table (4 + 4 x count bytes) fits the archive.
+inline bool KyDataTableHolds(uint32_t count, uint32_t index, uint32_t archive_size) {
+    return archive_size >= 4 && index < count && count <= (archive_size - 4) / 4;
+}
+// ... and then: the file's 8-byte header at `at` and its data up to `end` (the next
+// file's offset, or the archive's end) lie inside the archive.
+inline bool KyDataSpanFits(uint32_t at, uint32_t end, uint32_t archive_size) {
+    return archive_size >= 8 && at <= archive_size - 8 && end <= archive_size && end >= at + 8;
+}

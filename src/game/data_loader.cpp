@@ -13,10 +13,6 @@ int32_t KyDataDirNum;
 uint32_t KyDataReadLength;
 
 namespace {
-bool valid_num(uint32_t num) {
-    return static_cast<int32_t>(num) >= 0 && (num >> 16) < KY_DATA_DIR_COUNT;
-}
-
 int32_t dir_of(uint32_t num) {
     return static_cast<int32_t>(num >> 16);
 }
@@ -59,7 +55,7 @@ KYDATAWORK* restore(uint32_t num, uint32_t addr, bool tagged, uint32_t tag) {
 }
 
 KYDATAWORK* dir_read(uint32_t num, bool tagged, uint32_t tag) {
-    if (!valid_num(num)) {
+    if (!KyDataNumValid(num)) {
         sdk_report_printf("data: Data Number Error(%d)\n", static_cast<int32_t>(num));
         return nullptr;
     }
@@ -132,7 +128,7 @@ extern "C" KYDATAWORK* KyDataDirReadNum(uint32_t num, uint32_t tag) {
 }
 
 extern "C" int32_t KyDataDirReadAsync(uint32_t num) {
-    if (!valid_num(num)) {
+    if (!KyDataNumValid(num)) {
         sdk_report_printf("data: Data Number Error(%d)\n", static_cast<int32_t>(num));
         return -1;
     }

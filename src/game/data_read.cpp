@@ -57,12 +57,11 @@ extern "C" bool KyDataFileLocate(const void* image, uint32_t image_size, uint32_
     if (!p || image_size < 4)
         return false;
     uint32_t count = KyDataBe32(p);
-    // The table must fit: 4 + 4 x count bytes, computed without wrapping.
-    if (index >= count || count > (image_size - 4) / 4)
+    if (!KyDataTableHolds(count, index, image_size))
         return false;
     uint32_t at = KyDataBe32(p + 4 + 4 * index);
     uint32_t end = index + 1 < count ? KyDataBe32(p + 8 + 4 * index) : image_size;
-    if (at > image_size - HEADER || end > image_size || end < at + HEADER)
+    if (!KyDataSpanFits(at, end, image_size))
         return false;
     *offset = at;
     *extent = end - at - HEADER;
@@ -99,7 +98,7 @@ extern "C" void* KyDataSelHeapReadNum(uint32_t num, uint32_t tag, int32_t heap_t
 }
 
 extern "C" void* KyDataDVDdirDirectRead(uint32_t num, uint32_t tag, int32_t heap_type) {
-    if (static_cast<int32_t>(num) < 0 || (num >> 16) >= KY_DATA_DIR_COUNT) {
+    if (!KyDataNumValid(num)) {
         sdk_report_printf("data: Data Number Error(0x%08x)\n", num);
         return nullptr;
     }
@@ -123,11 +122,11 @@ extern "C" void* KyDataDVDdirDirectRead(uint32_t num, uint32_t tag, int32_t heap
     }
     uint32_t count = KyDataBe32(head);
     uint32_t at = 0, end = 0;
-    bool ok = index < count && uint64_t{index} * 4 + 8 <= archive;
+    bool ok = KyDataTableHolds(count, index, archive);
     if (ok) {
         at = KyDataBe32(head + 4 + 4 * index);
         end = index + 1 < count ? KyDataBe32(head + 8 + 4 * index) : archive;
-        ok = at <= archive && archive - at >= HEADER && end <= archive && end >= at + HEADER;
+        ok = KyDataSpanFits(at, end, archive);
     }
     KyMemDirectFree(head);
     if (!ok) {

@@ -1,6 +1,7 @@
 // Whole-file disc reads into the game heaps, in chunks, synchronous or completed by
 // callback.
 #include "runtime/game_heaps.h"
+#include "runtime/game_memory.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/game/fault.h"
@@ -11,14 +12,10 @@ enum ReadMode { READ_DVD = 0, READ_DVD_TAGGED = 1, READ_HEAP = 2 };
 
 int32_t KyDvdDriveStatus;
 
-uint32_t round32(uint32_t n) {
-    return (n + 31) & ~31u;
-}
-
 uint32_t chunk_length(uint32_t length, uint32_t done) {
     uint32_t left = length - done;
     uint32_t chunk = KY_DATA_CHUNK;
-    return round32(left < chunk ? left : chunk);
+    return round_up32(left < chunk ? left : chunk);
 }
 
 volatile int32_t s_sync_done;
@@ -28,7 +25,7 @@ void sync_callback(int32_t, DVDFileInfo*) {
 }
 
 void* alloc_buffer(uint32_t length, ReadMode mode, int32_t heap, uint32_t tag) {
-    uint32_t size = round32(length);
+    uint32_t size = round_up32(length);
     void* buf = mode == READ_DVD          ? KyMemDirectMalloc(HEAP_DVD, size)
                 : mode == READ_DVD_TAGGED ? KyMemDirectMallocNum(HEAP_DVD, size, tag)
                                           : KyMemDirectMalloc(heap, size);

@@ -1,6 +1,7 @@
 // The game's main routine: console-style boot, the engine's initialisers in their
 // fixed order, then one loop pass per game frame, each ending in the frame boundary.
 #include "src/game/game_main.h"
+#include "runtime/game_memory.h"
 
 #include "characters/minigame.h"
 #include "devices/pad.h"
@@ -49,9 +50,6 @@ constexpr uint32_t kFifoBytes = 0x80000;
 constexpr uint32_t kBlackYuv = 0x00800080;
 constexpr const char* kBuildDate = "Sep 25 2004";
 
-uintptr_t round_up32(uintptr_t v) {
-    return (v + 31) & ~uintptr_t{31};
-}
 uintptr_t round_down32(uintptr_t v) {
     return v & ~uintptr_t{31};
 }

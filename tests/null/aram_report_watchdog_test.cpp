@@ -1,4 +1,5 @@
 #include "runtime/event_log.h"
+#include "runtime/game_memory.h"
 #include "runtime/run_state.h"
 #include "src/null/shims_manual.h"
 
@@ -21,10 +22,6 @@ int g_callback_calls;
 void on_done(uint32_t request) {
     g_callback_request = request;
     ++g_callback_calls;
-}
-
-uint32_t addr32(const void* p) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
 }
 } // namespace
 

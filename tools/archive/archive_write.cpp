@@ -10,11 +10,6 @@
 
 namespace jbx::archive {
 namespace {
-void put32(Bytes& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(static_cast<uint8_t>(v >> s));
-}
-
 bool make_dir(const std::string& path, std::string* error) {
     if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
         return true;
@@ -40,17 +35,17 @@ StoredFile make_file(uint32_t type, const Bytes& plain) {
 
 Bytes write_archive(const std::vector<StoredFile>& files) {
     Bytes out;
-    put32(out, static_cast<uint32_t>(files.size()));
+    put_be32(out, static_cast<uint32_t>(files.size()));
     uint64_t at = 4 + 4 * uint64_t{files.size()};
     for (const StoredFile& f : files) {
-        put32(out, static_cast<uint32_t>(at));
+        put_be32(out, static_cast<uint32_t>(at));
         at += 8 + f.body.size();
     }
     if (at > 0xFFFFFFFFu)
         throw std::length_error("archive larger than 4 GB");
     for (const StoredFile& f : files) {
-        put32(out, f.decoded_size);
-        put32(out, f.type);
+        put_be32(out, f.decoded_size);
+        put_be32(out, f.type);
         out.insert(out.end(), f.body.begin(), f.body.end());
     }
     return out;

@@ -7,13 +7,14 @@
 #include <zlib.h>
 
 namespace jbx::archive {
-namespace {
-void put32(Bytes& out, uint32_t v) {
+void put_be32(Bytes& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v >> 24));
     out.push_back(static_cast<uint8_t>(v >> 16));
     out.push_back(static_cast<uint8_t>(v >> 8));
     out.push_back(static_cast<uint8_t>(v));
 }
+
+namespace {
 
 // LZSS over a 1 KB ring written from position 958: a match names a ring position, which
 // for a distance of at most 1024 back holds exactly that earlier output byte.
@@ -47,7 +48,7 @@ Bytes encode_lzss(const Bytes& in) {
 // LZ77 with 32-bit flag words (most significant bit first, 1 = literal).
 Bytes encode_lz77(const Bytes& in) {
     Bytes out;
-    put32(out, static_cast<uint32_t>(in.size()));
+    put_be32(out, static_cast<uint32_t>(in.size()));
     MatchFinder finder(in.data(), in.size(), 4096, 273);
     size_t word_at = 0;
     uint32_t word = 0;
@@ -65,7 +66,7 @@ Bytes encode_lz77(const Bytes& in) {
                 flush_word();
             have_word = true;
             word_at = out.size();
-            put32(out, 0);
+            put_be32(out, 0);
             word = 0;
             items = 0;
         }
@@ -129,8 +130,8 @@ Bytes encode_zlib(const Bytes& in) {
     if (compress2(z.data(), &len, in.data(), static_cast<uLong>(in.size()), 9) != Z_OK)
         throw std::runtime_error("zlib compression failed");
     Bytes out;
-    put32(out, static_cast<uint32_t>(in.size()));
-    put32(out, static_cast<uint32_t>(len));
+    put_be32(out, static_cast<uint32_t>(in.size()));
+    put_be32(out, static_cast<uint32_t>(len));
     out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(len));
     return out;
 }
