@@ -320,6 +320,13 @@ constexpr int32_t kTraceArea = 1 << 20;
 constexpr int32_t kTraceHeap = 0x20000;           // small enough for the trace to fill it
 alignas(64) unsigned char g_low_area[kTraceArea]; // image data: the plain walk
 
+// Memory for a heap above 0x80000000, or null where there is none (under the address
+// sanitizer its shadow takes that range).
+void* high_area(uintptr_t hint, size_t size) {
+    void* p = jbx_host_arena_reserve(reinterpret_cast<void*>(hint), size);
+    return p && reinterpret_cast<uintptr_t>(p) >= 0x80000000u ? p : nullptr;
+}
+
 // Standard output goes nowhere while the plain walk reports the links it steps past.
 struct quiet_stdout {
     int saved;
@@ -403,9 +410,9 @@ void run_trace(trace_heap& h, uint32_t seed) {
 } // namespace
 
 TEST(BlockAllocatorIndex, ARandomTraceTakesTheSameAddressesAsThePlainWalk) {
-    void* high = jbx_host_arena_reserve(reinterpret_cast<void*>(uintptr_t{0xC0000000}), kTraceArea);
-    ASSERT_NE(high, nullptr);
-    ASSERT_GE(reinterpret_cast<uintptr_t>(high), uintptr_t{0x80000000});
+    void* high = high_area(0xC0000000, kTraceArea);
+    if (!high)
+        GTEST_SKIP() << "no memory between 0x80000000 and 4 GB (the sanitizer's shadow)";
     for (uint32_t seed : {1u, 2u, 77u}) {
         SCOPED_TRACE(seed);
         trace_heap plain{
@@ -427,8 +434,9 @@ TEST(BlockAllocatorIndex, ARandomTraceTakesTheSameAddressesAsThePlainWalk) {
 }
 
 TEST(BlockAllocatorIndex, TailAllocationSkipsTheFirstBlockUnlessItIsTheOnlyOne) {
-    void* high = jbx_host_arena_reserve(reinterpret_cast<void*>(uintptr_t{0xC0200000}), 0x1000);
-    ASSERT_NE(high, nullptr);
+    void* high = high_area(0xC0200000, 0x1000);
+    if (!high)
+        GTEST_SKIP() << "no memory between 0x80000000 and 4 GB (the sanitizer's shadow)";
     void* heap = KyMemHeapInit(high, 0x1000);
     void* only = KyMemMemoryTailAlloc(heap, 100, 1);
     ASSERT_NE(only, nullptr); // a heap of one block: the first block is examined
