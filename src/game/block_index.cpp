@@ -1,6 +1,6 @@
 // A treap of free blocks by address. Node words sit at the start of each indexed free
 // block's body (24 bytes are always there): left, right, the largest size below each
-// of them, and the priority. Links are 32-bit game addresses, 0 for none. Keeping the
+// of them, the priority and the block's own size. Links are 32-bit game addresses, 0 for none. Keeping the
 // children's largest sizes in the parent lets a search or an update touch one node
 // per level.
 #include "src/game/block_index.h"
@@ -14,6 +14,7 @@ using blk = KYMEMBLOCK;
 
 struct node {
     uint32_t left, right, lmax, rmax, prio;
+    uint32_t size; // the block's size, beside the links so a step reads one cache line
 };
 static_assert(sizeof(node) <= kMinIndexed - KYMEM_HEADER);
 
@@ -24,7 +25,7 @@ node* N(uint32_t a) {
     return reinterpret_cast<node*>(static_cast<uintptr_t>(a) + KYMEM_HEADER);
 }
 uint32_t size_of(uint32_t a) {
-    return static_cast<uint32_t>(block(a)->size);
+    return N(a)->size;
 }
 uint32_t larger(uint32_t a, uint32_t b) {
     return a > b ? a : b;
@@ -144,6 +145,7 @@ uint32_t replace_at(uint32_t t, uint32_t key, uint32_t n) {
         return 0;
     if (t == key) {
         *N(n) = *N(t);
+        N(n)->size = static_cast<uint32_t>(block(n)->size);
         return n;
     }
     if (key < t) {
@@ -177,6 +179,7 @@ uint32_t take_lowest_at(uint32_t t, uint32_t want, uint32_t* found) {
         uint32_t r = t + want;
         block(r)->size = static_cast<int32_t>(rest);
         *N(r) = *n;
+        N(r)->size = rest;
         return r;
     }
     return merge(n->left, n->right);
@@ -200,6 +203,7 @@ uint32_t take_highest_at(uint32_t t, uint32_t want, uint32_t* found) {
     uint32_t rest = size_of(t) - want;
     if (rest > KYMEM_HEADER && rest >= static_cast<uint32_t>(kMinIndexed)) {
         block(t)->size = static_cast<int32_t>(rest);
+        n->size = rest;
         return t;
     }
     return merge(n->left, n->right);
@@ -238,7 +242,7 @@ void insert(KYMEMBLOCK* first, KYMEMBLOCK* b) {
     if (!indexed(first) || !kept(b))
         return;
     uint32_t a = addr32(b);
-    *N(a) = node{0, 0, 0, 0, priority_for(a)};
+    *N(a) = node{0, 0, 0, 0, priority_for(a), static_cast<uint32_t>(b->size)};
     root(first) = insert_at(root(first), a);
 }
 
@@ -251,9 +255,10 @@ void resized(KYMEMBLOCK* first, KYMEMBLOCK* b, int32_t old_size) {
     if (!indexed(first))
         return;
     bool was = old_size >= kMinIndexed;
-    if (was && kept(b))
+    if (was && kept(b)) {
+        N(addr32(b))->size = static_cast<uint32_t>(b->size);
         refresh_at(root(first), addr32(b));
-    else if (was)
+    } else if (was)
         root(first) = erase_at(root(first), addr32(b));
     else
         insert(first, b);
