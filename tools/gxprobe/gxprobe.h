@@ -29,4 +29,7 @@ int tlutconv(const Args& args);
 int tlutapply(const Args& args);
 int upload_size(const Args& args);
 
+// GPU commands, on a headless device of a CPU adapter.
+int texture(const Args& args);
+
 } // namespace gxprobe

@@ -76,6 +76,7 @@ int usage() {
           "  tlutconv FMT ENTRIES IN OUT\n"
           "  tlutapply FMT W H MIPS IN TLUTFMT ENTRIES TLUT OUT\n"
           "  upload-size NAME W H MIPS\n"
+          "  texture --adapter sv|gl FMT W H MIPS IN OUT\n"
           "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm).\n",
           stderr);
     return kUsage;
@@ -89,10 +90,9 @@ int main(int argc, char** argv) {
         return gxprobe::usage();
     using Command = int (*)(const gxprobe::Args&);
     const std::map<std::string, Command> commands = {
-        {"texconv", gxprobe::texconv},
-        {"tlutconv", gxprobe::tlutconv},
-        {"tlutapply", gxprobe::tlutapply},
-        {"upload-size", gxprobe::upload_size},
+        {"texconv", gxprobe::texconv},     {"tlutconv", gxprobe::tlutconv},
+        {"tlutapply", gxprobe::tlutapply}, {"upload-size", gxprobe::upload_size},
+        {"texture", gxprobe::texture},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())
