@@ -1,5 +1,5 @@
 // Stand-in for texture binding, bind groups and the texture caches until they are
-// built: textures are records without GPU objects; calls are only counted.
+// built: calls are only counted.
 #include "graphics/gx_back/gx_backend.h"
 
 namespace prism::gx {
@@ -39,19 +39,3 @@ void clear_copy_textures() {
 }
 
 } // namespace prism::gx
-
-namespace prism::gfx {
-
-TextureHandle new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format,
-                                 const char* label, uint32_t mip_count) {
-    auto t = std::make_shared<TextureRef>();
-    *t = TextureRef{width, height, gx_format, mip_count, label ? label : "", false};
-    return t;
-}
-
-TextureHandle new_dynamic_texture_2d(uint32_t width, uint32_t height, uint32_t gx_format,
-                                     const char* label, uint32_t mip_count) {
-    return new_render_texture(width, height, gx_format, label, mip_count);
-}
-
-} // namespace prism::gfx

@@ -193,7 +193,7 @@ void request_efb_copy(u64 address, bool clear) {
             texture = gfx::new_dynamic_texture_2d(w, h, g, "Resolved Texture", mips);
         }
         if (texture && mips >= 2)
-            texture->has_generated_mips = true;
+            texture->hasGeneratedMips = true;
         it = s.copy_textures.emplace(key, CopyTexture{texture, 0}).first;
     }
     if (s.alpha_update && s.dst_alpha != 0xFFFFFFFF) {

@@ -34,7 +34,7 @@ TEST_F(Copies, CopiesToOneAddressShareATextureUntilTheSizeChanges) {
     const auto& entry = draw_state.copies_by_address.at(address);
     EXPECT_EQ(entry.generation, 2u);
     EXPECT_EQ(entry.texture->width, 320u);
-    EXPECT_EQ(entry.texture->format, 4u) << "RGB565 for format 4 without a conversion";
+    EXPECT_EQ(entry.texture->gxFormat, 4u) << "RGB565 for format 4 without a conversion";
     for (size_t i = before; i < before + 2; ++i) {
         const auto& d = frame.clear_draws[i];
         EXPECT_EQ(d.source.x, 0);
@@ -62,8 +62,8 @@ TEST_F(Copies, OffscreenCopiesGetAFullMipChain) {
     GXSetOffscreenCopyActive(0);
     fifo::flush();
     const auto& t = draw_state.copies_by_address.at(reinterpret_cast<uintptr_t>(target)).texture;
-    EXPECT_EQ(t->mip_count, 10u);
-    EXPECT_TRUE(t->has_generated_mips);
+    EXPECT_EQ(t->mipCount, 10u);
+    EXPECT_TRUE(t->hasGeneratedMips);
 }
 
 TEST_F(Copies, CopiesWithoutADestinationOrSizeAreSkipped) {
