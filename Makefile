@@ -26,14 +26,12 @@ configure: $(BUILD)/build.ninja
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Runs the program on its default content with a small tick budget and shows its log.
-# Only the program and the content pack are built for it, not the tests.
+# Runs the program on its default content with a small tick budget and shows its log
+# (under its own Xvfb, with a screenshot, when there is no display). Only the program
+# and the content pack are built for it, not the tests.
 run: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
-	@mkdir -p $(BUILD)/run
-	cd $(BUILD)/run && ../bin/jbx $(TICKS); status=$$?; \
-	  if [ -f logs/jbx.log ]; then echo "---- $(BUILD)/run/logs/jbx.log"; cat logs/jbx.log; fi; \
-	  exit $$status
+	@bash scripts/run-jbx.sh $(BUILD) $(TICKS)
 
 test-unit: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300

@@ -48,6 +48,9 @@ function(jbx_link_low_image target)
     -Wl,--export-dynamic
     -Wl,-T,${JBX_LINKER_FRAGMENT})
   set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+  if(JBX_SANITIZE OR JBX_LIBFUZZER)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
+  endif()
 endfunction()
 
 # A GoogleTest binary: linked low like the program, started through the shared

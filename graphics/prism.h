@@ -95,8 +95,29 @@ bool prism_begin_frame(void);
 void prism_end_frame(void);
 // The start-up record prism_initialize received (all zero before it runs).
 const prism_init_config* prism_current_config(void);
-// The running game's ID as the layer keeps it; nothing sets it, so it reads as zeros.
-extern char prism_game_id[4];
+bool prism_begin_frame_replay(void);
+// Has the render worker process pending GPU events; -1 when nothing can be presented.
+int32_t prism_process_events(uint64_t timeout_ns);
+prism_backend prism_get_backend(void);
+// The backend preference list 2, 4, 1, 8.
+const uint32_t* prism_get_available_backends(uint64_t* count);
+void prism_set_pause_unfocused(bool on);
+void prism_set_background_input(bool on);
 // Post-AA mode: 0 off, 1 FXAA; anything else stores 0. Returns the stored value.
 uint32_t prism_set_fxaa(uint32_t mode);
+// Present sampler mode: 0 bilinear, 1 area average; anything else stores 0.
+uint32_t prism_set_present_sampler_mode(uint32_t mode);
+void prism_set_vsync(bool on);
+
+// Window setters: false (with a warning) when SDL refuses.
+bool prism_window_set_title(const char* title);
+bool prism_window_set_fullscreen(bool fullscreen);
+bool prism_window_is_fullscreen(void);
+bool prism_window_set_size(int32_t w, int32_t h);
+bool prism_window_set_position(int32_t x, int32_t y);
+bool prism_window_center(void);
+void prism_window_set_render_scale(float scale);
+
+// The running game's id, four characters; nothing sets it, so it reads as zeros.
+extern char prism_game_id[4];
 }

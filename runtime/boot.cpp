@@ -149,6 +149,7 @@ extern "C" int jbx_main(int argc, char* argv[]) {
         config.vsync = vsync && vsync[0] == '1';
     }
     uint32_t fxaa = boot_aa_choice(&config);
+    boot_gpu_levers(&config);
 
     config.log_callback = prism_log_sink;
     config.log_level = 1;

@@ -136,6 +136,29 @@ extern "C" uint32_t boot_aa_choice(prism_init_config* config) {
     }
 }
 
+extern "C" void boot_gpu_levers(prism_init_config* config) {
+    if (jbx_env_switch("JBX_ALLOW_CPU_ADAPTER")) {
+        config->allow_cpu_adapter = 1;
+        printf("[BOOT] JBX_ALLOW_CPU_ADAPTER set -- software graphics adapters are accepted\n");
+    }
+    const char* name = jbx_env_text("JBX_GPU_BACKEND");
+    if (!name)
+        return;
+    static const struct {
+        const char* name;
+        uint32_t backend;
+    } kBackends[] = {{"auto", 0},   {"d3d11", 1},    {"d3d12", 2},  {"metal", 3}, {"vulkan", 4},
+                     {"opengl", 5}, {"opengles", 6}, {"webgpu", 7}, {"null", 8}};
+    for (const auto& b : kBackends) {
+        if (strcmp(name, b.name) == 0) {
+            config->backend = b.backend;
+            printf("[BOOT] JBX_GPU_BACKEND=%s -- backend %u requested\n", name, b.backend);
+            return;
+        }
+    }
+    printf("[BOOT] JBX_GPU_BACKEND=\"%s\" -- unknown backend name, ignoring\n", name);
+}
+
 extern "C" void prism_log_sink(uint32_t level, const char* module, const char* message,
                                size_t length) {
     if (!module)

@@ -11,4 +11,8 @@ void boot_window_size_override(prism_init_config* config);
 // The anti-aliasing choice: JBX_MSAA > JBX_SSAA > JBX_FXAA when any is set, else the
 // effective enhancement. Fills msaa_samples and ssaa_factor; returns the FXAA choice.
 uint32_t boot_aa_choice(prism_init_config* config);
+// The host's graphics levers: JBX_ALLOW_CPU_ADAPTER (set, non-empty and not starting
+// with '0') accepts software adapters; JBX_GPU_BACKEND names the backend to request
+// ("auto", "d3d12", "d3d11", "metal", "vulkan", "opengl", "opengles", "webgpu", "null").
+void boot_gpu_levers(prism_init_config* config);
 }

@@ -2,6 +2,8 @@
 // are built: a frame is one recording packet with one EFB pass of the render size, and
 // what would reach the GPU is only recorded.
 #include "graphics/frame/frame_services.h"
+#include "graphics/frame/render_worker.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/draw_state.h"
 
 namespace prism::gfx {
@@ -30,7 +32,7 @@ void set_render_target_size(uint32_t width, uint32_t height) {
     g_render_height = height;
 }
 
-void begin_frame() {
+bool begin_frame() {
     RecordingState& r = recording();
     if (r.packet)
         end_frame();
@@ -47,10 +49,22 @@ void begin_frame() {
     r.offscreen_active = false;
     open_pass("EFB", g_render_width, g_render_height);
     ++recorded_frame().frames_begun;
+    return true;
 }
 
-void end_frame() {
+void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
     RecordingState& r = recording();
+    // The recorded draws reach no GPU yet; the present step runs with an encoder of its
+    // own, as the worker will run it after the frame's operations.
+    if (present && gpu::device()) {
+        render_worker::submit_end_frame(g_frame, [present = std::move(present)] {
+            WGPUCommandEncoderDescriptor desc = WGPU_COMMAND_ENCODER_DESCRIPTOR_INIT;
+            auto encoder = wgpu::CommandEncoder::Acquire(
+                wgpuDeviceCreateCommandEncoder(gpu::device(), &desc));
+            present(encoder);
+            gpu::release_gl_context();
+        });
+    }
     if (!r.packet)
         return;
     end_render_pass(false);
@@ -113,5 +127,9 @@ void request() {
     ++recorded_frame().depth_peeks;
 }
 } // namespace depth_peek
+
+uint32_t get_frame_counter() {
+    return static_cast<uint32_t>(g_frame);
+}
 
 } // namespace prism::gfx

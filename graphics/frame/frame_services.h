@@ -3,7 +3,9 @@
 #pragma once
 
 #include "graphics/frame/frame_recording.h"
+#include "graphics/frame/gfx.h"
 #include "graphics/prism.h"
+#include "graphics/window/window.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +28,8 @@ struct UniformWriter {
 };
 UniformWriter begin_uniform(uint32_t size);
 
-// Frame lifecycle: opens the frame's EFB pass; ends it and clears every array upload.
-void begin_frame();
-void end_frame();
+// Frame lifecycle (gfx.h): begin_frame opens the frame's EFB pass; end_frame ends it,
+// clears every array upload and hands the present step to the render worker.
 // The render-target size when no frame is open (640 x 480 until set).
 void set_render_target_size(uint32_t width, uint32_t height);
 
@@ -82,11 +83,3 @@ RecordedFrame& recorded_frame();
 
 } // namespace prism::gfx
 
-namespace prism::window {
-// Asks the window to follow the game's aspect after a render-mode change.
-void request_resize();
-void set_letterbox(bool letterbox);
-// The window's size record; the render size is its framebuffer size.
-prism_window_size get_window_size();
-int request_resize_count();
-} // namespace prism::window

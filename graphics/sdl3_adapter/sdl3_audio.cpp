@@ -1,10 +1,7 @@
 #include <SDL2/SDL.h>
 
-// SDL2's own record and call, taken before the adapter renames them.
+// SDL2's own record, taken before the adapter renames it.
 typedef SDL_AudioSpec sdl2_audio_spec;
-static int sdl2_init_subsystem(Uint32 flags) {
-    return SDL_InitSubSystem(flags);
-}
 
 #include "graphics/sdl3_adapter/sdl3_audio.h"
 
@@ -51,10 +48,6 @@ jbx_SDL3_AudioStream* make_stream(const jbx_SDL3_AudioSpec* spec, SDL_AudioStrea
 }
 
 } // namespace
-
-extern "C" bool jbx_SDL3_InitSubSystem(uint32_t flags) {
-    return sdl2_init_subsystem(flags) == 0;
-}
 
 extern "C" jbx_SDL3_AudioStream* jbx_sdl3_audio_stream_detached(const jbx_SDL3_AudioSpec* spec,
                                                                 SDL_AudioStreamCallback callback,

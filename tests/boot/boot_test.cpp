@@ -1,6 +1,6 @@
 // Boot's pieces in-process: window size and anti-aliasing choices, the launcher
 // decision, the graphics log sink, the cache folder, the low stack and whole boots.
-#include "graphics/prism_standin.h"
+#include "tests/boot/prism_standin.h"
 #include "runtime/boot.h"
 #include "runtime/boot_graphics.h"
 #include "tests/support/test_process.h"

@@ -4,7 +4,7 @@
 #include "features/features_standin.h"
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_fifo.h"
-#include "graphics/prism_standin.h"
+#include "tests/boot/prism_standin.h"
 #include "runtime/boot.h"
 #include "runtime/event_log.h"
 #include "runtime/frame_boundary.h"

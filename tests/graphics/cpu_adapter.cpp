@@ -86,13 +86,3 @@ bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
 }
 
 } // namespace jbx_test
-
-// The CPU drivers keep allocations until the process ends; only they are excused.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libEGL_mesa.so\n"
-           "leak:libvk_swiftshader.so\n"
-           "leak:libwebgpu_wrapper.so\n"
-           "leak:libLLVM\n";
-}

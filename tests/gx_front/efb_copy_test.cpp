@@ -1,6 +1,7 @@
 // EFB copies, the video interface's render mode and the logical-to-render scaling.
 #include "tests/gx_front/gx_decode_fixture.h"
 #include "tests/gx_front/gx_stream_bytes.h"
+#include "tests/gx_front/window_fake.h"
 
 namespace {
 namespace fifo = prism::gx::fifo;

@@ -1,4 +1,5 @@
 #include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -36,11 +37,16 @@ process_result run_process(const std::string& program, const std::vector<std::st
         return res;
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         return res;
+    // Started before the fork so that the test process owns it.
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        xvfb_display();
 
     pid_t pid = fork();
     if (pid == 0) {
         if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0)
             _exit(127);
+        // Program runs get a window and a device on this machine's CPU adapters.
+        xvfb_graphics_env_for_child();
         for (auto& e : opt.env)
             putenv(strdup(e.c_str()));
         for (auto& u : opt.unset_env)

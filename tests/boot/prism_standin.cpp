@@ -1,8 +1,7 @@
-// Stand-in for the graphics layer until it is built: start-up reports no window and
-// the Null backend, no frame can be drawn, and the event pump hands out whatever was
-// queued with prism_standin_queue_event.
-#include "graphics/prism_standin.h"
-#include "graphics/frame/frame_services.h"
+// Test-only fake of the graphics layer for the boot and frame-boundary tests: start-up
+// reports no window and the Null backend, no frame can be drawn, and the event pump
+// hands out whatever was queued with prism_standin_queue_event.
+#include "tests/boot/prism_standin.h"
 #include "graphics/log.h"
 #include "graphics/prism.h"
 
@@ -92,8 +91,6 @@ extern "C" void prism_standin_counts(int* begun, int* ended, int* shutdowns) {
     if (shutdowns)
         *shutdowns = g_shutdowns;
 }
-
-char prism_game_id[4];
 
 extern "C" const prism_init_config* prism_current_config(void) {
     return &g_config;

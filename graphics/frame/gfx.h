@@ -1,0 +1,31 @@
+// The frame pipeline's start, frame and stop calls, as the layer's entry points use them.
+// Stand-ins until the frame pipeline is built: begin_frame, end_frame and
+// get_frame_counter in frame_lifecycle_standin.cpp (beside the GX recording they drive),
+// the rest in gfx_standin.cpp.
+#pragma once
+
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace prism::gfx {
+
+// Starts the render worker and creates the frame pipeline's persistent objects.
+void initialize();
+bool begin_frame();
+bool begin_frame_replay();
+// Pumps GPU events; true when a frame could begin now without waiting.
+bool process_events(int64_t timeout_ns);
+// Seals the frame's current render pass.
+void finish();
+// Closes the frame and hands it to the worker, which runs present last with the frame's
+// command encoder.
+void end_frame(std::function<void(wgpu::CommandEncoder&)> present = {});
+// Stops the worker and releases the pipeline's caches and buffers.
+void shutdown();
+uint32_t get_frame_counter();
+// Drops the resources sized by the render targets (they are being replaced).
+void release_target_resources();
+
+} // namespace prism::gfx

@@ -1,0 +1,32 @@
+// The present step: fits the game picture into the surface, resamples it, draws the UIs
+// over it and presents. Runs on the render worker.
+#pragma once
+
+#include "graphics/imgui/imgui.h"
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace prism::present {
+
+struct Viewport {
+    int32_t x, y, width, height;
+};
+Viewport fit(uint32_t surface_width, uint32_t surface_height, uint32_t source_width,
+             uint32_t source_height);
+
+// Made once the device and the surface format are known; replace earlier ones.
+void create_pipelines();
+// Releases the pipelines, layouts and uniform buffer; the uniforms count as unwritten.
+void release_pipelines();
+
+// The frame's present closure body.
+void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_overlay,
+             const Viewport& viewport, const std::shared_ptr<imgui::DrawData>& imgui_data);
+
+} // namespace prism::present
+
+extern "C" {
+void prism_set_live_aa(int32_t msaa, float ssaa, uint32_t fxaa);
+}

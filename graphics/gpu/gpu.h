@@ -1,0 +1,86 @@
+// The WebGPU device for one backend: instance, window surface, adapter, device, queue,
+// surface format and present mode, and the render targets the frame is drawn into.
+#pragma once
+
+#include "graphics/prism.h"
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace prism::gpu {
+
+struct RenderTexture {
+    wgpu::Texture texture;
+    wgpu::TextureView view;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth_or_layers = 1;
+    WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+    wgpu::Sampler sampler;
+};
+
+struct GraphicsConfig {
+    WGPUSurfaceConfiguration surface;
+    WGPUTextureFormat depth_format;
+    uint32_t msaa_samples;
+    uint16_t max_anisotropy;
+};
+
+bool initialize(prism_backend backend, bool allow_cpu_adapter);
+bool configure_surface(bool recreate);
+void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_width,
+                    uint32_t surface_height, bool force);
+void release_surface();
+void shutdown();
+RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multisampled);
+
+WGPUInstance instance();
+WGPUDevice device();
+WGPUQueue queue();
+WGPUSurface surface();
+WGPUBackendType backend_type();
+GraphicsConfig& graphics_config();
+float ssaa_scale();
+uint32_t max_texture_dimension_2d();
+bool core_features_enabled();
+bool bc_textures_supported();
+bool astc_textures_supported();
+bool texture_swizzle_supported();
+bool timestamps_supported();
+RenderTexture& color_target();
+RenderTexture& resolve_target();
+RenderTexture& depth_target();
+RenderTexture& present_target();
+// The resolve target under MSAA, otherwise the colour target.
+RenderTexture& present_source();
+
+// The platform surface source for the window (X11 or Wayland), or none.
+std::shared_ptr<WGPUChainedStruct> surface_source_from_window(SDL_Window* window);
+
+// The choices initialize makes, over the adapter's offers.
+WGPUTextureFormat choose_surface_format(std::span<const WGPUTextureFormat> offered);
+WGPUPresentMode choose_present_mode(std::span<const WGPUPresentMode> offered, bool vsync,
+                                    WGPUBackendType backend);
+struct RequiredLimits {
+    WGPULimits limits;
+    WGPUCompatibilityModeLimits compat;
+};
+RequiredLimits required_limits(const WGPULimits& adapter);
+// The render-target size for an fb of width x height with the supersampling factor,
+// kept within max_dim when it is known (non-zero).
+struct TargetSize {
+    uint32_t width, height;
+};
+TargetSize supersampled_size(uint32_t width, uint32_t height, float factor, uint32_t max_dim);
+
+// Under OpenGL ES: makes the device's context current nowhere, so that another thread
+// can take it (call after the device was used).
+void release_gl_context();
+
+// The device callbacks: warnings while the device is being made, fatal afterwards.
+void on_uncaptured_error(uint32_t type, WGPUStringView message);
+void on_device_lost(WGPUStringView message);
+
+} // namespace prism::gpu

@@ -1,0 +1,83 @@
+#include "tests/support/xvfb.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+pid_t g_pid = -1;
+pid_t g_owner = -1;
+std::string g_display;
+
+void stop_xvfb() {
+    if (g_pid > 0 && getpid() == g_owner) {
+        kill(g_pid, SIGTERM);
+        waitpid(g_pid, nullptr, 0);
+        g_pid = -1;
+    }
+}
+} // namespace
+
+std::string xvfb_display() {
+    if (g_pid > 0 || !g_display.empty())
+        return g_display;
+    // A re-executed test child (death tests) uses its parent's server.
+    if (const char* inherited = getenv("JBX_TEST_XVFB_DISPLAY")) {
+        g_display = inherited;
+        return g_display;
+    }
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        int devnull = open("/dev/null", 0);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        // Hold none of the test's pipes open: a waiting reader would never see them end.
+        for (int i = 3; i < 1024; ++i)
+            if (i != fds[1])
+                close(i);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24",
+               "-nolisten", "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return {};
+    }
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number.push_back(c);
+    close(fds[0]);
+    if (number.empty()) {
+        waitpid(pid, nullptr, 0);
+        return {};
+    }
+    g_pid = pid;
+    g_owner = getpid();
+    g_display = ":" + number;
+    setenv("JBX_TEST_XVFB_DISPLAY", g_display.c_str(), 1);
+    atexit(stop_xvfb);
+    return g_display;
+}
+
+void xvfb_graphics_env_for_child() {
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        std::string d = xvfb_display();
+        if (!d.empty())
+            setenv("DISPLAY", d.c_str(), 1);
+    }
+#ifdef JBX_SWIFTSHADER_ICD
+    setenv("VK_ICD_FILENAMES", JBX_SWIFTSHADER_ICD, 0);
+#endif
+    setenv("JBX_ALLOW_CPU_ADAPTER", "1", 0);
+}

@@ -1,0 +1,12 @@
+// A virtual X display for tests that open windows: one Xvfb per test process, started
+// on first use on a free display number and stopped by its pid at exit.
+#pragma once
+
+#include <string>
+
+// ":N", or empty when Xvfb could not be started.
+std::string xvfb_display();
+// Variables a child program needs to open its window and device on this machine:
+// DISPLAY at the test's Xvfb, SwiftShader as the Vulkan driver, CPU adapters accepted.
+// Each is set only when the test's own environment lacks it.
+void xvfb_graphics_env_for_child();
