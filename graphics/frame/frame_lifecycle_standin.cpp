@@ -59,8 +59,8 @@ void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
     if (present && gpu::device()) {
         render_worker::submit_end_frame(g_frame, [present = std::move(present)] {
             WGPUCommandEncoderDescriptor desc = WGPU_COMMAND_ENCODER_DESCRIPTOR_INIT;
-            auto encoder = wgpu::CommandEncoder::Acquire(
-                wgpuDeviceCreateCommandEncoder(gpu::device(), &desc));
+            auto encoder =
+                wgpu::CommandEncoder::Acquire(wgpuDeviceCreateCommandEncoder(gpu::device(), &desc));
             present(encoder);
             gpu::release_gl_context();
         });

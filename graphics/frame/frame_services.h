@@ -82,4 +82,3 @@ struct RecordedFrame {
 RecordedFrame& recorded_frame();
 
 } // namespace prism::gfx
-
