@@ -1,5 +1,5 @@
 // Stand-in for the launcher and the in-game user interface until they are built:
-// content is always found, the menu answers Quit (unless a test chose Play), the
+// the menu answers Quit (unless a test chose Play), the
 // in-game interface draws nothing and there is no title art. The configured content
 // folder is handed to the disc layer as the launcher does, and the touch-layout text is
 // read and written as the settings window does.
@@ -38,9 +38,6 @@ bool read_int(const char*& p, char terminator, int32_t* out) {
 
 extern "C" void jbx_ui_init(SDL_Window*) {}
 extern "C" void jbx_ui_shutdown(void) {}
-extern "C" int jbx_launcher_has_content(void) {
-    return 1;
-}
 
 extern "C" int run_launcher_menu(SDL_Window*) {
     printf("[LAUNCHER] launcher menu stand-in: answering %s\n", g_menu_answer ? "Quit" : "Play");
@@ -122,9 +119,6 @@ extern "C" void format_touch_layout(const jbx_touch_layout* record, char* out) {
                       record->y[i]);
 }
 
-extern "C" int jbx_launcher_resolve_content(void) {
-    return 1;
-}
 extern "C" bool jbx_launcher_decode_title_art(void) {
     return false;
 }

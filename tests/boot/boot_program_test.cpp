@@ -89,18 +89,20 @@ TEST(BootProgram, ConfiguredContentFolderBootsTheGameUntilAStopSignal) {
 
 // A configured folder that fails validation is reported and left to the automatic
 // search, which finds nothing beside this copy of the program.
-TEST(BootProgram, AnInvalidConfiguredFolderIsReportedAndNotUsed) {
+TEST(BootProgram, AnInvalidConfiguredFolderIsNotUsedAndOpensTheMenu) {
+    // The configured folder fails validation: the launcher finds no content and opens the
+    // menu even with launcher.skip, and the folder is never handed to the disc layer.
     std::string dir = lone_program("bad_root");
     write_file(dir + "/jbx_config.json",
                "{\"launcher.skip\": true, \"game.content_root\": \"" + dir + "/none\"}");
     process_options opt;
-    opt.signal_after = "[BOOT] calling GameMain()";
-    opt.send_signal = SIGINT;
+    opt.timeout_seconds = 60;
     process_result r = run_lone(dir, opt);
-    EXPECT_TRUE(has(r.out, "[LAUNCHER] configured game.content_root failed validation (content "
-                           "folder is missing: " +
-                               dir + "/none) -- using automatic resolution\n"))
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[LAUNCHER] no game content found -- opening the menu (launcher.skip "
+                           "overridden for onboarding)\n"))
         << r.out;
+    EXPECT_TRUE(has(r.out, "[BOOT] launcher menu: quit before game boot")) << r.out;
     EXPECT_FALSE(has(r.out, "launcher-configured content root")) << r.out;
 }
 #endif
