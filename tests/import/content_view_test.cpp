@@ -14,17 +14,6 @@ using namespace jbx::contentpack;
 
 namespace {
 
-ContentPack small_pack() {
-    ContentPack pack;
-    pack.put_text("opening.bnr", "banner");
-    pack.put_text("sound/JBX_SND.vrx", "bank");
-    pack.put_text("sound/JBX_Str.pdt", "stream");
-    pack.put_text("data/title.bin", "title");
-    pack.put_text("mess/m.bin", "messages");
-    pack.put_text("mic/m.bin", "voice");
-    return pack;
-}
-
 class ContentView : public ImportTest {
   protected:
     void SetUp() override {
@@ -45,7 +34,7 @@ class ContentView : public ImportTest {
 
 TEST_F(ContentView, ResolutionCompletesAnInterruptedPublishOfTheConfiguredFolder) {
     std::string d = dir + "/content";
-    write_extracted(d + ".incoming", small_pack());
+    write_extracted(d + ".incoming", import_pack());
     std::ofstream(d + ".incoming/sys/.jbx-content-complete") << "JBX-CONTENT-1\n";
     configure(d);
     testing::internal::CaptureStdout();
@@ -57,7 +46,7 @@ TEST_F(ContentView, ResolutionCompletesAnInterruptedPublishOfTheConfiguredFolder
 
 TEST_F(ContentView, AnInvalidConfiguredFolderResolvesToNothing) {
     std::string d = dir + "/content";
-    write_extracted(d, small_pack());
+    write_extracted(d, import_pack());
     fs::remove(d + "/files/opening.bnr");
     configure(d);
     EXPECT_EQ(jbx_launcher_resolve_content(), 0);
@@ -66,7 +55,7 @@ TEST_F(ContentView, AnInvalidConfiguredFolderResolvesToNothing) {
 }
 
 TEST_F(ContentView, AValidConfiguredFolderIsTheContent) {
-    std::string d = write_extracted(dir + "/content", small_pack());
+    std::string d = write_extracted(dir + "/content", import_pack());
     configure(d);
     EXPECT_EQ(jbx_launcher_resolve_content(), 1);
 }

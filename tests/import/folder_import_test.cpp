@@ -11,19 +11,6 @@ using namespace jbx::contentpack;
 
 namespace {
 
-ContentPack pack_with(const char* extra_path = nullptr) {
-    ContentPack pack;
-    pack.put_text("opening.bnr", "banner");
-    pack.put_text("sound/JBX_SND.vrx", "bank");
-    pack.put_text("sound/JBX_Str.pdt", "stream");
-    pack.put_text("data/title.bin", "title");
-    pack.put_text("mess/m.bin", "messages");
-    pack.put_text("mic/m.bin", "voice");
-    if (extra_path)
-        pack.put_text(extra_path, "extra");
-    return pack;
-}
-
 content_import_progress import_folder(const std::string& source, const std::string& d) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(start_extracted_folder_import(source.c_str(), d.c_str()), 0);
@@ -35,7 +22,7 @@ content_import_progress import_folder(const std::string& source, const std::stri
 }
 
 TEST_F(ImportTest, FolderRootThenTq4k58ThenData) {
-    ContentPack pack = pack_with("movie/x.thp");
+    ContentPack pack = import_pack("movie/x.thp");
     for (const char* sub : {"", "/TQ4K58", "/DATA"}) {
         std::string source = dir + "/src" + std::to_string(strlen(sub));
         write_extracted(source + sub, pack);
@@ -48,7 +35,7 @@ TEST_F(ImportTest, FolderRootThenTq4k58ThenData) {
     // The folder itself is tried first.
     std::string both = dir + "/both";
     write_extracted(both, pack);
-    write_extracted(both + "/TQ4K58", pack_with("data/other.bin"));
+    write_extracted(both + "/TQ4K58", import_pack("data/other.bin"));
     content_import_progress p = import_folder(both, dir + "/content_both");
     ASSERT_EQ(p.state, CONTENT_IMPORT_SUCCEEDED) << p.failure;
     EXPECT_FALSE(fs::exists(dir + "/content_both/files/data/other.bin"));
@@ -64,7 +51,7 @@ TEST_F(ImportTest, FolderWithoutDiscLayoutIsRefused) {
 }
 
 TEST_F(ImportTest, ShortBootBinIsRefusedBeforeAnyCopy) {
-    std::string source = write_extracted(dir + "/src", pack_with());
+    std::string source = write_extracted(dir + "/src", import_pack());
     fs::resize_file(source + "/sys/boot.bin", 1087);
     content_import_progress p = import_folder(source, dir + "/content");
     EXPECT_EQ(p.state, CONTENT_IMPORT_FAILED);
@@ -79,8 +66,8 @@ TEST_F(ImportTest, ShortBootBinIsRefusedBeforeAnyCopy) {
 }
 
 TEST_F(ImportTest, ReimportReplacesAValidTree) {
-    std::string d = write_extracted(dir + "/content", pack_with("data/old.bin"));
-    std::string source = write_extracted(dir + "/src", pack_with("data/new.bin"));
+    std::string d = write_extracted(dir + "/content", import_pack("data/old.bin"));
+    std::string source = write_extracted(dir + "/src", import_pack("data/new.bin"));
     content_import_progress p = import_folder(source, d);
     ASSERT_EQ(p.state, CONTENT_IMPORT_SUCCEEDED) << p.failure;
     EXPECT_FALSE(fs::exists(d + "/files/data/old.bin"));
@@ -93,7 +80,7 @@ TEST_F(ImportTest, FolderWithOtherFilesIsNeverReplaced) {
     std::string d = dir + "/documents";
     fs::create_directories(d);
     put_file_bytes(d + "/letter.txt", {'h', 'i'});
-    std::string source = write_extracted(dir + "/src", pack_with());
+    std::string source = write_extracted(dir + "/src", import_pack());
     content_import_progress p = import_folder(source, d);
     EXPECT_EQ(p.state, CONTENT_IMPORT_FAILED);
     EXPECT_EQ(std::string(p.failure),
@@ -110,8 +97,8 @@ void make_complete(const std::string& tree, const ContentPack& pack) {
 
 TEST_F(ImportTest, RecoveryBetweenPublishRenamesRestoresThePreviousTree) {
     std::string d = dir + "/content";
-    write_extracted(d + ".previous", pack_with("data/old.bin"));
-    make_complete(d + ".incoming", pack_with("data/new.bin"));
+    write_extracted(d + ".previous", import_pack("data/old.bin"));
+    make_complete(d + ".incoming", import_pack("data/new.bin"));
     testing::internal::CaptureStdout();
     EXPECT_TRUE(recover_content_transactions(d.c_str()));
     std::string out = testing::internal::GetCapturedStdout();
@@ -124,7 +111,7 @@ TEST_F(ImportTest, RecoveryBetweenPublishRenamesRestoresThePreviousTree) {
 
 TEST_F(ImportTest, RecoveryCompletesAnInterruptedPublish) {
     std::string d = dir + "/content";
-    make_complete(d + ".incoming", pack_with("data/new.bin"));
+    make_complete(d + ".incoming", import_pack("data/new.bin"));
     testing::internal::CaptureStdout();
     EXPECT_TRUE(recover_content_transactions(d.c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -135,10 +122,10 @@ TEST_F(ImportTest, RecoveryCompletesAnInterruptedPublish) {
 }
 
 TEST_F(ImportTest, RecoveryKeepsAValidDestination) {
-    std::string d = write_extracted(dir + "/content", pack_with("data/kept.bin"));
+    std::string d = write_extracted(dir + "/content", import_pack("data/kept.bin"));
     std::vector<std::string> before = tree_files(d);
-    make_complete(d + ".incoming", pack_with("data/new.bin"));
-    write_extracted(d + ".previous", pack_with());
+    make_complete(d + ".incoming", import_pack("data/new.bin"));
+    write_extracted(d + ".previous", import_pack());
     EXPECT_TRUE(recover_content_transactions(d.c_str()));
     EXPECT_EQ(tree_files(d), before);
     EXPECT_FALSE(fs::exists(d + ".incoming"));
@@ -147,7 +134,7 @@ TEST_F(ImportTest, RecoveryKeepsAValidDestination) {
 
 TEST_F(ImportTest, RecoveryRemovesAnIncompleteStagingTree) {
     std::string d = dir + "/content";
-    write_extracted(d + ".incoming", pack_with()); // no marker
+    write_extracted(d + ".incoming", import_pack()); // no marker
     EXPECT_FALSE(recover_content_transactions(d.c_str()));
     EXPECT_FALSE(fs::exists(d + ".incoming"));
     EXPECT_FALSE(fs::exists(d));
@@ -157,7 +144,7 @@ TEST_F(ImportTest, RecoveryLeavesAFolderWithOtherFiles) {
     std::string d = dir + "/documents";
     fs::create_directories(d);
     put_file_bytes(d + "/letter.txt", {'h', 'i'});
-    write_extracted(d + ".previous", pack_with());
+    write_extracted(d + ".previous", import_pack());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(recover_content_transactions(d.c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -52,6 +52,19 @@ void expect_pack_tree(const std::string& root, const ContentPack& pack, bool cut
               pack_boot_bin(pack, static_cast<uint32_t>(fst.size())));
 }
 
+ContentPack import_pack(const char* extra_path) {
+    ContentPack pack;
+    pack.put_text("opening.bnr", "banner");
+    pack.put_text("sound/JBX_SND.vrx", "bank");
+    pack.put_text("sound/JBX_Str.pdt", "stream");
+    pack.put_text("data/title.bin", "title");
+    pack.put_text("mess/m.bin", "messages");
+    pack.put_text("mic/m.bin", "voice");
+    if (extra_path)
+        pack.put_text(extra_path, "extra");
+    return pack;
+}
+
 std::string write_extracted(const std::string& dir, const ContentPack& pack) {
     std::string error;
     EXPECT_TRUE(write_content_folder(dir, pack, &error)) << error;

@@ -15,6 +15,8 @@ std::vector<std::string> tree_files(const std::string& root);
 // The tree a disc import of the pack must leave: sys/boot.bin, sys/fst.bin and the
 // pack's wanted files below files/.
 void expect_pack_tree(const std::string& root, const jbx::contentpack::ContentPack& pack, bool cut);
+// A pack of one small file of each wanted kind, and the extra path when given.
+jbx::contentpack::ContentPack import_pack(const char* extra_path = nullptr);
 // The pack as an extracted disc folder (sys/ and files/ with every file).
 std::string write_extracted(const std::string& dir, const jbx::contentpack::ContentPack& pack);
 
