@@ -33,6 +33,10 @@ void jbx_stat_sample_present(int32_t begun, int32_t ended);
 void jbx_stat_sample_tick(int64_t game_ns, int64_t endframe_ns, int64_t ui_ns, int64_t seal_ns,
                           int64_t vipost_ns, int64_t late_ns, int64_t slack_ns);
 void jbx_stat_end_frame(void);
+// Render statistics of the stat overlay's profiler (counted only while it is on).
+void jbx_stat_count_primitive(uint32_t type, uint32_t vertex_count);
+void jbx_stat_count_dl_call(uint32_t size);
+void jbx_stat_count_dl_recorded(uint32_t size);
 // Frame interpolation's per-tick record.
 void jbx_fi_tag_position_load(void);
 void jbx_fi_begin_tick(void);

@@ -83,3 +83,6 @@ extern "C" void jbx_console_print(const char* fmt, ...) {
 }
 extern "C" void jbx_fi_reset(void) {}
 extern "C" void jbx_shadow_apply_quality(void) {}
+extern "C" void jbx_stat_count_primitive(uint32_t, uint32_t) {}
+extern "C" void jbx_stat_count_dl_call(uint32_t) {}
+extern "C" void jbx_stat_count_dl_recorded(uint32_t) {}
