@@ -37,6 +37,8 @@ void jbx_stat_end_frame(void);
 void jbx_stat_count_primitive(uint32_t type, uint32_t vertex_count);
 void jbx_stat_count_dl_call(uint32_t size);
 void jbx_stat_count_dl_recorded(uint32_t size);
+void jbx_stat_count_texture_bind(void);
+void jbx_stat_count_efb_copy(void);
 // Frame interpolation's per-tick record.
 void jbx_fi_tag_position_load(void);
 void jbx_fi_begin_tick(void);

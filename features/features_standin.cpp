@@ -86,3 +86,5 @@ extern "C" void jbx_shadow_apply_quality(void) {}
 extern "C" void jbx_stat_count_primitive(uint32_t, uint32_t) {}
 extern "C" void jbx_stat_count_dl_call(uint32_t) {}
 extern "C" void jbx_stat_count_dl_recorded(uint32_t) {}
+extern "C" void jbx_stat_count_texture_bind(void) {}
+extern "C" void jbx_stat_count_efb_copy(void) {}
