@@ -118,7 +118,7 @@ TEST_F(Framescope, LoadedTexturesAreDumpedOncePerAddress) {
     GXTexObj obj;
     GXInitTexObj(&obj, texels, 64, 64, 6, 0, 0, 0);
     framescope_load_tex_obj(&obj, 0);
-    static uint8_t i4[64];
+    static uint8_t i4[128];
     GXTexObj small;
     GXInitTexObj(&small, i4, 10, 10, 0, 0, 0, 0);
     framescope_load_tex_obj(&small, 1);
