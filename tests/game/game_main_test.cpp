@@ -103,8 +103,10 @@ TEST_F(GameMainTest, EachPassCallsInOrderWithOneBoundary) {
     ASSERT_EQ(t[a], "vi_retrace_count");
     trace_t pass;
     trace_t sprites;
+    // The sprite and wipe draws read the render width; that is no callee of the loop.
     for (size_t i = a; i < b; ++i)
-        (sprite.count(t[i]) ? sprites : pass).push_back(t[i]);
+        if (t[i] != "widescreen_render_width")
+            (sprite.count(t[i]) ? sprites : pass).push_back(t[i]);
     EXPECT_EQ(pass, want);
     // The 3D scene's frame runs the sprite steps: order first, animation last.
     ASSERT_GE(sprites.size(), 3u);

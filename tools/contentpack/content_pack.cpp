@@ -1,5 +1,6 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
+#include "tools/contentpack/anm_writer.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_image.h"
@@ -57,7 +58,7 @@ ContentPack default_content_pack() {
              jbx::sound_tools::encode_pdt(jbx::sound_tools::pack_stream_file()));
     pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");
     // Every data archive the game boots with, empty until content is made for it.
-    for (auto& [path, bytes] : jbx::archive::archive_set_files({}))
+    for (auto& [path, bytes] : jbx::archive::archive_set_files({{0xF2, win_archive()}}))
         pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");
     pack.put_text("mic/contentpack.txt", "jbx synthetic content pack: voice recognition\n");

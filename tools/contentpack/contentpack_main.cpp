@@ -7,6 +7,8 @@
 //   jbx_contentpack --fst-seeds <folder>
 //   jbx_contentpack --disc-seeds <folder>
 //   jbx_contentpack --card-seeds <folder>   (gci/ and image/ below it)
+//   jbx_contentpack --anm-seeds <folder>
+#include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/card_fixture.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/disc_image.h"
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
         return write_seeds(dir + "/image", card_image_seed_files()) ||
                write_seeds(dir + "/gci", gci_seed_files());
     }
+    if (argc == 3 && strcmp(argv[1], "--anm-seeds") == 0)
+        return write_seeds(argv[2], anm_seed_files());
     if (argc == 3 && strcmp(argv[1], "--disc-seeds") == 0) {
         std::string error;
         return write_disc_seeds(argv[2], &error) ? 0 : report(error);
@@ -121,6 +125,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder>\n");
     return 2;
 }

@@ -1,0 +1,133 @@
+// The frame's priority-ordered list of every group member, its walk, and the table
+// that hooks sprite layers into the 3D engine's draw layers.
+#include "src/game/scene.h"
+#include "src/game/sprite.h"
+
+#include "src/null/sdk_shim_log.h"
+#include "src/null/shims_manual.h"
+
+#include <cmath>
+
+KYSPRORDER KySprOrder[KySprOrderMax];
+int32_t KySprOrderNum;
+KYSPRLAYERHOOK KySprLayerHook[KYSPR_LAYERHOOK_MAX];
+static int32_t KySprOrderCursor;
+static bool KySprFrameLookupLogged, KySprPatternLookupLogged;
+
+namespace {
+void group_matrix(KYSPRGRP& g) {
+    Mtx34 rot, scale;
+    PSMTXRotRad(rot, 'z', g.zRot * static_cast<float>(M_PI) / 180.0f);
+    PSMTXScale(scale, g.scaleX, g.scaleY, 1.0f);
+    Mtx34 ts;
+    PSMTXTrans(ts, g.centerX * g.scaleX, g.centerY * g.scaleY, 0.0f);
+    PSMTXConcat(ts, scale, ts);
+    PSMTXConcat(rot, ts, g.mtx);
+    g.mtx[0][3] += g.x;
+    g.mtx[1][3] += g.y;
+}
+} // namespace
+
+extern "C" void KySprOrderBuild(void) {
+    KySprOrderNum = 1;
+    KySprOrder[0].pri = static_cast<int16_t>(0xFFFF);
+    KySprOrder[0].next = 0;
+    for (int g = 0; g < KYSPRGRP_MAX; ++g) {
+        KYSPRGRP& grp = KySprGrpWork[g];
+        if (grp.num <= 0)
+            continue;
+        group_matrix(grp);
+        for (int m = 0; m < grp.num; ++m) {
+            int16_t s = grp.member[m];
+            if (s == -1)
+                continue;
+            if (KySprOrderNum >= KySprOrderMax) {
+                sdk_report_printf("Order Max Over!\n");
+                continue;
+            }
+            // Sprites of a stale slot are listed but never drawn.
+            int16_t pri = (KySprWork && s > 0 && s < KYSPR_MAX) ? KySprWork[s].pri : 0;
+            int16_t n = static_cast<int16_t>(KySprOrderNum++);
+            KySprOrder[n] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
+            int16_t at = 0;
+            while (KySprOrder[at].next && !(static_cast<int32_t>(static_cast<uint16_t>(
+                                                KySprOrder[KySprOrder[at].next].pri)) < pri))
+                at = KySprOrder[at].next;
+            KySprOrder[n].next = KySprOrder[at].next;
+            KySprOrder[at].next = n;
+        }
+    }
+    KySprOrderCursor = 0;
+}
+
+extern "C" KYSPRITE* KySprCall(void) {
+    for (;;) {
+        KySprOrderCursor = KySprOrder[KySprOrderCursor].next;
+        if (KySprOrderCursor == 0)
+            return nullptr;
+        const KYSPRORDER& e = KySprOrder[KySprOrderCursor];
+        if (!KySprWork || e.spr == 0 || e.spr >= KYSPR_MAX || !KySprWork[e.spr].anim)
+            continue; // killed since the build
+        KYSPRITE* s = &KySprWork[e.spr];
+        s->grpMtx = &KySprGrpWork[e.grp].mtx;
+        if (s->attr & KYSPR_ATTR_FUNC)
+            return s;
+        s->frameCur = nullptr;
+        s->patCur = nullptr;
+        KYANMFRAME* f = KySprFrameGet(s);
+        if (!f) {
+            if (!KySprFrameLookupLogged)
+                sdk_shim_log("SPR", "KySprCall-invalid-frame-lookup");
+            KySprFrameLookupLogged = true;
+        } else if (f->patNo < 0 || f->patNo >= s->anim->patNum) {
+            if (!KySprPatternLookupLogged)
+                sdk_shim_log("SPR", "KySprCall-invalid-pattern-lookup");
+            KySprPatternLookupLogged = true;
+        } else {
+            s->frameCur = f;
+            s->patCur = &s->anim->pat[f->patNo];
+        }
+        return s;
+    }
+}
+
+extern "C" void KySprLayerDraw(int32_t layer) {
+    while (KYSPRITE* s = KySprCall())
+        if (!(s->attr & KYSPR_ATTR_DISPOFF) && s->dispLayer == layer)
+            KySprDraw(s);
+}
+
+extern "C" void KySprLayerHookReset(void) {
+    for (KYSPRLAYERHOOK& h : KySprLayerHook)
+        h = {0, -1, 0};
+}
+
+static void KySprLayerHookCall(int16_t layer3D) {
+    KySprLayerHookFunc(layer3D);
+}
+
+extern "C" void KySprDispLayerHookSet(int16_t sprLayer, int16_t cameraMask, int16_t layer3D) {
+    for (KYSPRLAYERHOOK& h : KySprLayerHook) {
+        if (h.layer3D != -1)
+            continue;
+        h = {sprLayer, layer3D, cameraMask};
+        Ky3DLayerHookAllSet(layer3D, KySprLayerHookCall);
+        return;
+    }
+}
+
+extern "C" void KySprLayerHookSet(int16_t sprLayer, int16_t layer3D) {
+    KySprDispLayerHookSet(sprLayer, -1, layer3D);
+}
+
+extern "C" void KySprLayerHookFunc(int16_t layer3D) {
+    for (KYSPRLAYERHOOK& h : KySprLayerHook) {
+        if (h.layer3D != layer3D)
+            continue;
+        if (static_cast<uint16_t>(h.cameraMask) & Ky3DCameraBitGet()) {
+            KySprDrawSetup();
+            KySprLayerDraw(h.sprLayer);
+        }
+        return;
+    }
+}
