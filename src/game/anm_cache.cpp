@@ -80,8 +80,13 @@ extern "C" void anm_cache_insert(void* source, KYANM* anim, bool owns, int32_t s
         if (old)
             KyMemDirectFree(old);
     }
-    *slot = {
-        source, anim, source_heap, anim_heap, source_tag, anim_tag, owns ? ANM_OWNS_SOURCE : 0};
+    *slot = {source,
+             anim,
+             source_heap,
+             anim_heap,
+             source_tag,
+             anim_tag,
+             owns ? uint32_t{ANM_OWNS_SOURCE} : 0u};
     ++AnmCacheLive;
 }
 
