@@ -107,7 +107,7 @@ TEST(AnmNative, AValidFileConvertsEveryRecordAndPointsIntoItsBytes) {
 TEST(AnmNative, ASecondReadSharesTheAnimationUntilItsLastSpriteGoes) {
     heap_use();
     KySprInit();
-    int64_t base = heap_use();
+    int64_t base = heap_baseline();
     int32_t live = anm_cache_live_count();
     void* src = anm_in_heap(write_anm(anm_solid(8, 8, 9, 9, 9, 255)));
     KYANM* a = KySprAnimRead(src);
@@ -252,7 +252,7 @@ TEST(AnmNative, EmptyAnimationsForPicturesMadeAtRunTime) {
     EXPECT_EQ(KySprAnimMake(16, 16, 11), nullptr);
     EXPECT_EQ(GetCapturedStdout(), "KySprAnimMake: invalid dimensions/format (0, 16, 0)\n"
                                    "KySprAnimMake: invalid dimensions/format (16, 16, 11)\n");
-    int64_t base = heap_use();
+    int64_t base = heap_baseline();
     KYANM* a = KySprAnimMake(20, 10, 3);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->bmp[0].pixSize, 8);

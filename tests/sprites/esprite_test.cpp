@@ -23,8 +23,7 @@ struct EffectSprites : testing::Test {
                                     write_anm(anm_solid(16, 8, 0, 255, 0, 255)))};
         data_content_boot("esprite", {{kDir, jbx::archive::write_archive(files)}});
         KySprInit();
-        KySprAnimKill(KySprAnimRead(anm_in_heap(write_anm(anm_solid(4, 4, 0, 0, 0, 0)))));
-        base = heap_use();
+        base = heap_baseline();
         KyESprInit();
     }
     void TearDown() override {

@@ -31,6 +31,11 @@ int64_t heap_use() {
     return int64_t{jbx_heap_used(0)} + jbx_heap_used(2);
 }
 
+int64_t heap_baseline() {
+    KySprAnimKill(KySprAnimRead(anm_in_heap(write_anm(anm_solid(4, 4, 0, 0, 0, 0)))));
+    return heap_use();
+}
+
 Anm anm_with_times(const std::vector<int16_t>& times) {
     Anm a = anm_solid(8, 8, 255, 255, 255, 255);
     a.banks[0].frames.clear();

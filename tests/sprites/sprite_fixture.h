@@ -15,5 +15,7 @@ void* anm_in_heap(const std::vector<uint8_t>& bytes, int32_t heap = 2, uint32_t 
 KYANM* anm_read(const jbx::contentpack::Anm& anm, std::string* err = nullptr);
 // Bytes in use of heaps 0 and 2 together.
 int64_t heap_use();
+// heap_use once the ownership cache has its array (kept once made).
+int64_t heap_baseline();
 // A picture of one bank whose frames have these times, each showing pattern 0.
 jbx::contentpack::Anm anm_with_times(const std::vector<int16_t>& times);

@@ -18,9 +18,7 @@ struct Sprites : testing::Test {
         heap_use();
         KySprInit();
         KyRetraceRate = 1;
-        // The ownership cache keeps its array once it exists: made before the baseline.
-        KySprAnimKill(KySprAnimRead(anm_in_heap(write_anm(anm_solid(4, 4, 0, 0, 0, 0)))));
-        base = heap_use();
+        base = heap_baseline();
     }
     void TearDown() override {
         KySprClose();
