@@ -16,10 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 
+// The render width, read once per draw set-up: every sprite drawn after it uses it.
+static int32_t KySprRenderWidth = 640;
+
 namespace {
 int32_t render_width() {
-    int32_t w = widescreen_render_width();
-    return w > 0 ? w : 640;
+    return KySprRenderWidth;
 }
 float margin() {
     return (static_cast<float>(render_width()) / 640.0f * 576.0f - 576.0f) / 2.0f;
@@ -118,6 +120,8 @@ extern "C" void KySprTexLoad(KYANM* anim, int32_t bmpNo, int32_t texMap, uint32_
 }
 
 extern "C" void KySprDrawSetup(void) {
+    int32_t width = widescreen_render_width();
+    KySprRenderWidth = width > 0 ? width : 640;
     GXInvalidateTexAll();
     ortho(10.0f);
     float w = static_cast<float>(render_width());

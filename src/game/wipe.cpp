@@ -23,9 +23,10 @@ namespace {
 constexpr uint32_t GX_TF_RGB565 = 4;
 constexpr float kRad = static_cast<float>(M_PI) / 180.0f;
 
+// The render width of the frame being drawn, read once per step.
+int32_t s_width = 640;
 float W() {
-    int32_t w = widescreen_render_width();
-    return static_cast<float>(w > 0 ? w : 640);
+    return static_cast<float>(s_width);
 }
 
 void release_buffer() {
@@ -475,6 +476,10 @@ extern "C" void KyWipeCreate(int16_t mode, int16_t type, int16_t duration) {
 
 extern "C" void KyWipeExec(void) {
     KYWIPEWORK& w = KyWipeWork;
+    if (w.mode != KYWIPE_MODE_IDLE) {
+        int32_t width = widescreen_render_width();
+        s_width = width > 0 ? width : 640;
+    }
     switch (w.mode) {
     case KYWIPE_MODE_IN:
         w.frame += 1.0f;
