@@ -6,6 +6,7 @@
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
 
+#include <algorithm>
 #include <cmath>
 
 KYSPRORDER KySprOrder[KySprOrderMax];
@@ -28,10 +29,29 @@ void group_matrix(KYSPRGRP& g) {
 }
 } // namespace
 
+namespace {
+// Links entry n in: before the first entry whose stored priority, read as unsigned,
+// is below the new one, read as signed.
+void link_entry(int16_t n) {
+    int16_t pri = KySprOrder[n].pri;
+    // Every entry up to the one added last passes a walk for a priority no higher than
+    // its own, so such a walk may start there.
+    int16_t at = n > 1 && pri <= KySprOrder[n - 1].pri ? static_cast<int16_t>(n - 1) : 0;
+    while (KySprOrder[at].next && !(static_cast<int32_t>(static_cast<uint16_t>(
+                                        KySprOrder[KySprOrder[at].next].pri)) < pri))
+        at = KySprOrder[at].next;
+    KySprOrder[n].next = KySprOrder[at].next;
+    KySprOrder[at].next = n;
+}
+
+int16_t s_sorted[KySprOrderMax];
+} // namespace
+
 extern "C" void KySprOrderBuild(void) {
     KySprOrderNum = 1;
     KySprOrder[0].pri = static_cast<int16_t>(0xFFFF);
     KySprOrder[0].next = 0;
+    bool negative = false;
     for (int g = 0; g < KYSPRGRP_MAX; ++g) {
         KYSPRGRP& grp = KySprGrpWork[g];
         if (grp.num <= 0)
@@ -49,13 +69,28 @@ extern "C" void KySprOrderBuild(void) {
             int16_t pri = (KySprWork && s > 0 && s < KYSPR_MAX) ? KySprWork[s].pri : 0;
             int16_t n = static_cast<int16_t>(KySprOrderNum++);
             KySprOrder[n] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
-            int16_t at = 0;
-            while (KySprOrder[at].next && !(static_cast<int32_t>(static_cast<uint16_t>(
-                                                KySprOrder[KySprOrder[at].next].pri)) < pri))
-                at = KySprOrder[at].next;
-            KySprOrder[n].next = KySprOrder[at].next;
-            KySprOrder[at].next = n;
+            negative |= pri < 0;
         }
+    }
+    if (negative) {
+        // Negative priorities read as large unsigned ones: only the walk gives their order.
+        for (int16_t n = 1; n < KySprOrderNum; ++n)
+            link_entry(n);
+    } else {
+        // Without them the walk is a sort by falling priority that keeps the order added.
+        int32_t count = KySprOrderNum - 1;
+        for (int32_t i = 0; i < count; ++i)
+            s_sorted[i] = static_cast<int16_t>(i + 1);
+        std::sort(s_sorted, s_sorted + count, [](int16_t a, int16_t b) {
+            return KySprOrder[a].pri != KySprOrder[b].pri ? KySprOrder[a].pri > KySprOrder[b].pri
+                                                          : a < b;
+        });
+        int16_t prev = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            KySprOrder[prev].next = s_sorted[i];
+            prev = s_sorted[i];
+        }
+        KySprOrder[prev].next = 0;
     }
     KySprOrderCursor = 0;
 }

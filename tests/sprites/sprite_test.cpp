@@ -263,3 +263,19 @@ TEST_F(Sprites, AGridOf40By20LayersHasTwoByOneCells) {
     KySprRot3DAngleSet(s, 10, 20, 30);
     EXPECT_EQ(r->rotZ, 30.0f);
 }
+
+TEST_F(Sprites, NegativePrioritiesKeepTheOrderOfTheWalk) {
+    // Stored priorities are compared as unsigned: -1 stays first, a later -2 goes last,
+    // and a 5 added after it walks past it too.
+    KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
+    int16_t g = KySprGrpCreate(5);
+    const int16_t pri[5] = {-1, 5, 10, -2, 5};
+    int16_t s[5];
+    for (int16_t m = 0; m < 5; ++m)
+        KySprGrpMemberSet(g, m, s[m] = KySprCreate(a, pri[m], 0));
+    KySprOrderBuild();
+    std::vector<int16_t> walk;
+    while (KYSPRITE* p = KySprCall())
+        walk.push_back(static_cast<int16_t>(p - KySprWork));
+    EXPECT_EQ(walk, (std::vector<int16_t>{s[0], s[2], s[1], s[3], s[4]}));
+}
