@@ -2,6 +2,12 @@
 #include "src/game/sprite.h"
 #include "tests/sprites/draw/draw_fixture.h"
 
+#include "runtime/run_state.h"
+#include "tests/support/isolated.h"
+
+#include <cstdlib>
+#include <string>
+
 using namespace jbx::contentpack;
 using drawtest::be_f32;
 using prism::gx::backend_counts;
@@ -148,4 +154,59 @@ TEST_F(SpriteDraw, AGridOf40By20LayersDrawsTwoCellsOfFourVertices) {
     for (const prism::gfx::GxDraw& d : draws())
         total += d.vertex_count;
     EXPECT_EQ(total, 8u);
+}
+
+TEST_F(SpriteDraw, IndexDataWithoutAPaletteLoadsNoPalette) {
+    AnmBitmap bm;
+    bm.format = 3;
+    bm.bpp = 24;
+    bm.width = bm.height = 8;
+    bm.image = anm_tiled_bytes(3, 8, 8);
+    bm.palette_at_image = true;
+    single(read(anm_single(bm)));
+    const prism::gx::TlutSlot before = draw_state.tluts[0];
+    draw_layer();
+    prism::gx::fifo::flush();
+    EXPECT_EQ(draw_state.tex_maps[0].format, 9u);
+    EXPECT_EQ(draw_state.tluts[0].data, before.data);
+    EXPECT_EQ(draw_state.tluts[0].entries, before.entries);
+}
+
+TEST_F(SpriteDraw, AGridSkipsALayerOfNoSize) {
+    Anm anm = anm_solid(40, 20, 255, 255, 255, 255);
+    anm.patterns[0].layers[0].corners = {};
+    int16_t g = single(read(anm));
+    KySprRot3DSet(KySprGrpWork[g].member[0]);
+    draw_layer();
+    prism::gx::fifo::flush();
+    EXPECT_TRUE(draws().empty());
+}
+
+TEST_F(SpriteDraw, TheCensusPrintsTextureLoadsOfItsTwoTicksOnly) {
+    struct Case {
+        const char* value;
+        bool prints;
+    } cases[] = {{"5", true}, {"abc", false}, {"0", false}, {"-3", false}, {"5x", false}};
+    for (const Case& c : cases) {
+        JBX_ISOLATED({
+            setenv("JBX_DRAW_CENSUS_OBJ", c.value, 1);
+            single(read(anm_solid(8, 8, 255, 255, 255, 255)));
+            std::string out;
+            for (uint32_t tick : {4u, 5u, 6u, 7u}) {
+                jbx_tick_count = tick;
+                testing::internal::CaptureStdout();
+                draw_layer();
+                out += std::to_string(tick) + ":" + testing::internal::GetCapturedStdout();
+            }
+            size_t lines = 0;
+            for (size_t at = out.find("[CENSUS-OBJ]    SprTexLoad anim="); at != std::string::npos;
+                 at = out.find("[CENSUS-OBJ]", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, c.prints ? 2u : 0u) << c.value << "\n" << out;
+            if (c.prints) {
+                EXPECT_NE(out.find("5:[CENSUS-OBJ]"), std::string::npos) << out;
+                EXPECT_NE(out.find("bmpNo=0 texMap=0 fmt=6 8x8"), std::string::npos) << out;
+            }
+        });
+    }
 }

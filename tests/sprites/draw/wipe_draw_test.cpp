@@ -1,3 +1,4 @@
+#include "runtime/game_heaps.h"
 #include "src/game/overlay.h"
 #include "src/game/wipe.h"
 #include "tests/sprites/draw/draw_fixture.h"
@@ -58,4 +59,20 @@ TEST_F(WipeDraw, AWipeInFadesFromOpaqueAfterItsFirstFrame) {
 
     EXPECT_EQ(KyWipeWork.mode, KYWIPE_MODE_IDLE);
     EXPECT_TRUE(step().empty()); // idle: nothing drawn
+}
+
+TEST_F(WipeDraw, CapturesAreHalfTheRenderWidthSoAWideScreenFits) {
+    g_render_width = 848;
+    KyWipeCreate(1, 0, 1);
+    step();
+    KyWipeCreate(2, 1, 30);
+    step();
+    ASSERT_NE(KyWipeWork.buffer, nullptr);
+    EXPECT_EQ(KyWipeWork.bufW, 424);
+    EXPECT_EQ(KyWipeWork.bufH, 240);
+    EXPECT_GE(jbx_heap_block_size(KyWipeWork.buffer), 424u * 240 * 2);
+    KyWipeCreate(1, 0x81, 30); // kept: the held picture fades out
+    for (int i = 0; i < 30; ++i)
+        step();
+    EXPECT_EQ(KyWipeWork.buffer, nullptr);
 }
