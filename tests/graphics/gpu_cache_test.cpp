@@ -1,0 +1,304 @@
+#include "graphics/config.h"
+#include "graphics/gpu_cache/gpu_cache.h"
+#include "graphics/log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <xxhash.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace cache = prism::gpu::cache;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+void capture(uint32_t level, const char* module, const char* message, size_t length) {
+    if (std::string(module) == "prism::gpu::cache")
+        g_log.push_back(std::string(prism::log_level_name(level)) + ": " +
+                        std::string(message, length));
+}
+
+bool logged(const std::string& line) {
+    for (const auto& l : g_log)
+        if (l == line)
+            return true;
+    return false;
+}
+
+std::vector<uint8_t> noise(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v)
+        b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+struct Row {
+    std::vector<uint8_t> key, value;
+    int64_t size;
+    int compressed;
+};
+
+class BlobCacheDb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/blob_cache_XXXXXX";
+        dir = mkdtemp(tmpl);
+        dir_text = dir.string();
+        prism::config().cache_dir = dir_text.c_str();
+        cache::reset_failed_for_tests();
+        g_log.clear();
+        prism::set_log_callback(capture);
+        prism::set_log_level(0);
+    }
+    void TearDown() override {
+        cache::shutdown();
+        prism::set_log_callback(nullptr);
+        prism::config().cache_dir = nullptr;
+        fs::remove_all(dir);
+    }
+    fs::path db_path() const { return dir / "dawn_cache.db"; }
+
+    static void store(const std::string& key, const std::vector<uint8_t>& value) {
+        cache::store_data(key.data(), key.size(), value.data(), value.size(), nullptr);
+    }
+    static size_t load(const std::string& key, std::vector<uint8_t>* out) {
+        return cache::load_data(key.data(), key.size(), out ? out->data() : nullptr,
+                                out ? out->size() : 0, nullptr);
+    }
+
+    // Reads the rows through a connection of its own, after the cache closed its one.
+    std::vector<Row> rows() const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(db_path().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value, size, compressed FROM cache", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
+        std::vector<Row> out;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto blob = [&](int c) {
+                auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, c));
+                return std::vector<uint8_t>(p, p + sqlite3_column_bytes(st, c));
+            };
+            out.push_back(
+                {blob(0), blob(1), sqlite3_column_int64(st, 2), sqlite3_column_int(st, 3)});
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+    int64_t pragma(const char* sql) const {
+        sqlite3* db = nullptr;
+        sqlite3_open(db_path().c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return v;
+    }
+    void exec(const char* sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(db_path().c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+
+    fs::path dir;
+    std::string dir_text;
+};
+
+} // namespace
+
+TEST_F(BlobCacheDb, SizeQueryDoesNotMarkTheKeyAndTheSizedLoadCopiesAndMarks) {
+    std::vector<uint8_t> blob = noise(1000, 1);
+    store("pipeline-a", blob);
+    cache::shutdown(); // forgets the keys of the store
+
+    EXPECT_EQ(load("pipeline-a", nullptr), 1000u);
+    cache::prune();
+    cache::shutdown();
+    EXPECT_TRUE(logged("warning: Skipping Dawn cache prune because no cache keys were used"));
+    ASSERT_EQ(rows().size(), 1u);
+
+    std::vector<uint8_t> out(1000);
+    EXPECT_EQ(load("pipeline-a", &out), 1000u);
+    EXPECT_EQ(out, blob);
+    g_log.clear();
+    cache::prune();
+    cache::shutdown();
+    EXPECT_FALSE(logged("warning: Skipping Dawn cache prune because no cache keys were used"));
+    EXPECT_TRUE(logged("debug: Dawn cache prune completed; no stale entries found"));
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(BlobCacheDb, WrongSizeBufferReturnsTheStoredSizeAndCopiesNothing) {
+    store("k", std::vector<uint8_t>(300, 7));
+    for (size_t size : {299u, 301u, 1u}) {
+        std::vector<uint8_t> out(size, 0xAA);
+        EXPECT_EQ(load("k", &out), 300u) << size;
+        EXPECT_EQ(out, std::vector<uint8_t>(size, 0xAA)) << size;
+    }
+    EXPECT_EQ(load("missing", nullptr), 0u);
+}
+
+TEST_F(BlobCacheDb, CompressedOnlyWhenSmallerAndKeyIsTheLowHalfFirstHash) {
+    std::vector<uint8_t> random = noise(4096, 2), zeros(4096, 0);
+    store("random", random);
+    store("zeros", zeros);
+    std::vector<uint8_t> out(4096);
+    EXPECT_EQ(load("random", &out), 4096u);
+    EXPECT_EQ(out, random);
+    EXPECT_EQ(load("zeros", &out), 4096u);
+    EXPECT_EQ(out, zeros);
+    cache::shutdown();
+
+    auto key_of = [](const std::string& k) {
+        // The canonical form is big-endian, high half first: reversed it is the stored order.
+        XXH128_canonical_t c;
+        XXH128_canonicalFromHash(&c, XXH3_128bits(k.data(), k.size()));
+        std::vector<uint8_t> bytes(c.digest, c.digest + 16);
+        return std::vector<uint8_t>(bytes.rbegin(), bytes.rend());
+    };
+    auto all = rows();
+    ASSERT_EQ(all.size(), 2u);
+    for (const Row& r : all) {
+        EXPECT_EQ(r.size, 4096);
+        if (r.key == key_of("random")) {
+            EXPECT_EQ(r.compressed, 0);
+            EXPECT_EQ(r.value, random);
+        } else {
+            EXPECT_EQ(r.key, key_of("zeros"));
+            EXPECT_EQ(r.compressed, 1);
+            EXPECT_LT(r.value.size(), 100u);
+        }
+    }
+}
+
+TEST_F(BlobCacheDb, StoringAKeyTwiceLeavesOneRowWithTheSecondValue) {
+    store("k", std::vector<uint8_t>(64, 1));
+    store("k", noise(80, 3));
+    std::vector<uint8_t> out(80);
+    EXPECT_EQ(load("k", &out), 80u);
+    EXPECT_EQ(out, noise(80, 3));
+    cache::shutdown();
+    auto all = rows();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].value, noise(80, 3));
+}
+
+// The blobs are large enough to own pages: a prune without vacuum leaves them free in
+// the file, a vacuum gives them back.
+TEST_F(BlobCacheDb, PruneDeletesUnusedRowsAndVacuumsFromAQuarter) {
+    struct Case {
+        int unused;
+        bool vacuum;
+    };
+    for (Case c : {Case{25, true}, Case{24, false}}) {
+        SCOPED_TRACE(c.unused);
+        for (int i = 0; i < 100; ++i)
+            store("key" + std::to_string(i), noise(6000, i));
+        cache::shutdown();
+        g_log.clear();
+        std::vector<uint8_t> out(6000);
+        for (int i = c.unused; i < 100; ++i)
+            ASSERT_EQ(load("key" + std::to_string(i), &out), 6000u);
+        cache::prune();
+        cache::shutdown();
+        EXPECT_TRUE(logged(fmt::format("info: Pruned {} stale Dawn cache entries", c.unused)));
+        EXPECT_EQ(rows().size(), 100u - c.unused);
+        EXPECT_EQ(pragma("PRAGMA freelist_count") == 0, c.vacuum);
+        exec("DELETE FROM cache; VACUUM;");
+    }
+}
+
+TEST_F(BlobCacheDb, PruneRunsAtShutdownSoLaterBlobsOfTheRunStay) {
+    store("stale", noise(100, 4));
+    store("prebuilt", noise(100, 5));
+    cache::shutdown();
+    std::vector<uint8_t> out(100);
+    ASSERT_EQ(load("prebuilt", &out), 100u);
+    cache::prune(); // pre-building done
+    store("made-later", noise(100, 6));
+    EXPECT_EQ(rows().size(), 3u);
+    cache::shutdown();
+    EXPECT_TRUE(logged("info: Pruned 1 stale Dawn cache entries"));
+    EXPECT_EQ(rows().size(), 2u);
+
+    // Without pre-building the prune is never armed.
+    cache::shutdown();
+    g_log.clear();
+    ASSERT_EQ(load("prebuilt", &out), 100u);
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_FALSE(logged("warning: Skipping Dawn cache prune because no cache keys were used"));
+}
+
+TEST_F(BlobCacheDb, OlderSchemaIsEmptiedAndRecreated) {
+    exec("CREATE TABLE prism_schema(value INTEGER); INSERT INTO prism_schema VALUES (1);"
+         "CREATE TABLE cache(key BLOB, value TEXT);"
+         "INSERT INTO cache VALUES (x'00', 'old');");
+    EXPECT_EQ(load("k", nullptr), 0u);
+    store("k", {1, 2, 3});
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(pragma("SELECT value FROM prism_schema"), 2);
+    EXPECT_EQ(pragma("SELECT COUNT(*) FROM prism_schema"), 1);
+}
+
+TEST_F(BlobCacheDb, UnreadableFileIsMovedAsideOnceAndAFreshOneCreated) {
+    {
+        std::ofstream f(db_path(), std::ios::binary);
+        f << std::string(8192, 'x');
+    }
+    store("k", {9, 9, 9});
+    std::vector<uint8_t> out(3);
+    EXPECT_EQ(load("k", &out), 3u);
+    std::string bad = db_path().string() + ".bad";
+    EXPECT_TRUE(logged("warning: Cache database '" + db_path().string() +
+                       "' is unreadable (file is not a database); moved aside to '" + bad + "'"));
+    EXPECT_EQ(fs::file_size(bad), 8192u);
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(BlobCacheDb, AFolderInPlaceOfTheFileSwitchesTheCacheOffForTheProcess) {
+    fs::create_directory(db_path());
+    store("k", {1});
+    EXPECT_EQ(load("k", nullptr), 0u);
+    EXPECT_TRUE(logged("error: SQLite DB init failed"));
+    g_log.clear();
+    fs::remove(db_path());
+    EXPECT_EQ(load("k", nullptr), 0u); // no second try
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(fs::exists(db_path()));
+}
+
+TEST_F(BlobCacheDb, DamagedRowsAreMissesAndStay) {
+    store("zipped", std::vector<uint8_t>(500, 0));
+    store("raw", noise(50, 7));
+    cache::shutdown();
+    // A frame that no longer decompresses, a raw value shorter than its size, a negative size.
+    exec("UPDATE cache SET value = x'28b52ffd0000' WHERE compressed = 1;"
+         "UPDATE cache SET value = x'0102' WHERE compressed = 0;");
+    std::vector<uint8_t> out(500, 0xEE), raw(50, 0xEE);
+    EXPECT_EQ(load("zipped", &out), 0u);
+    EXPECT_EQ(load("raw", &raw), 0u);
+    EXPECT_TRUE(logged("error: Cache entry is missing raw value data"));
+    EXPECT_EQ(raw, std::vector<uint8_t>(50, 0xEE));
+    exec("UPDATE cache SET size = -5, value = x'00' WHERE compressed = 0;");
+    EXPECT_EQ(load("raw", nullptr), 0u);
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 2u);
+}
