@@ -5,7 +5,7 @@
 #include "graphics/frame/gfx.h"
 #include "graphics/frame/present.h"
 #include "graphics/frame/render_worker.h"
-#include "graphics/gpu/dawn_cache.h"
+#include "graphics/gpu_cache/gpu_cache.h"
 #include "graphics/gx_back/gx_back.h"
 #include "graphics/log.h"
 #include "graphics/webgpu/gpu_prof.h"
@@ -198,8 +198,8 @@ bool request_device(const RequiredLimits& limits, const std::vector<WGPUFeatureN
                                            "gl_allow_context_on_multi_threads"};
     static const char* const kDisabled[] = {"timestamp_quantization"};
     WGPUDawnCacheDeviceDescriptor cache = WGPU_DAWN_CACHE_DEVICE_DESCRIPTOR_INIT;
-    cache.loadDataFunction = dawn_cache::load;
-    cache.storeDataFunction = dawn_cache::store;
+    cache.loadDataFunction = gpu::cache::load_data;
+    cache.storeDataFunction = gpu::cache::store_data;
     WGPUDawnTogglesDescriptor toggles = WGPU_DAWN_TOGGLES_DESCRIPTOR_INIT;
     toggles.chain.next = &cache.chain;
     toggles.enabledToggleCount = std::size(kEnabled);
@@ -600,7 +600,7 @@ void shutdown() {
     g_have_caps = false;
     g_config.surface = WGPUSurfaceConfiguration{};
     g_config.surface.usage = WGPUTextureUsage_RenderAttachment;
-    dawn_cache::shutdown();
+    gpu::cache::shutdown();
 }
 
 WGPUInstance instance() {

@@ -2,6 +2,7 @@
 
 #include "graphics/config.h"
 #include "graphics/log.h"
+#include "graphics/sqlite/sqlite_query.h"
 #include "graphics/sqlite/sqlite_transaction.h"
 #include "graphics/sqlite/unreadable_database.h"
 
@@ -95,11 +96,7 @@ bool open_and_check_schema(State& s, const std::string& path) {
             bool found = false;
             std::string query =
                 fmt::format("SELECT * FROM prism_schema WHERE value = {}", kSchemaVersion);
-            auto note_row = [](void* found, int, char**, char**) {
-                *static_cast<bool*>(found) = true;
-                return 0;
-            };
-            if (sqlite3_exec(s.db, query.c_str(), note_row, &found, nullptr) != SQLITE_OK) {
+            if (!sqlite_query_has_row(s.db, query.c_str(), found)) {
                 Log.error("Failed to check schema table: {}", errmsg(s.db));
             } else if (found) {
                 ok = true; // rolled back unchanged

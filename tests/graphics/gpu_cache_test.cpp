@@ -1,6 +1,7 @@
 #include "graphics/config.h"
 #include "graphics/gpu_cache/gpu_cache.h"
 #include "graphics/log.h"
+#include "tests/graphics/log_capture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,21 +19,6 @@ namespace cache = prism::gpu::cache;
 
 namespace {
 
-std::vector<std::string> g_log;
-
-void capture(uint32_t level, const char* module, const char* message, size_t length) {
-    if (std::string(module) == "prism::gpu::cache")
-        g_log.push_back(std::string(prism::log_level_name(level)) + ": " +
-                        std::string(message, length));
-}
-
-bool logged(const std::string& line) {
-    for (const auto& l : g_log)
-        if (l == line)
-            return true;
-    return false;
-}
-
 std::vector<uint8_t> noise(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> v(n);
@@ -49,19 +35,16 @@ struct Row {
 
 class BlobCacheDb : public ::testing::Test {
   protected:
+    jbx_test::LogCapture log{"prism::gpu::cache"};
     void SetUp() override {
         char tmpl[] = "/tmp/blob_cache_XXXXXX";
         dir = mkdtemp(tmpl);
         dir_text = dir.string();
         prism::config().cache_dir = dir_text.c_str();
         cache::reset_failed_for_tests();
-        g_log.clear();
-        prism::set_log_callback(capture);
-        prism::set_log_level(0);
     }
     void TearDown() override {
         cache::shutdown();
-        prism::set_log_callback(nullptr);
         prism::config().cache_dir = nullptr;
         fs::remove_all(dir);
     }
@@ -129,17 +112,20 @@ TEST_F(BlobCacheDb, SizeQueryDoesNotMarkTheKeyAndTheSizedLoadCopiesAndMarks) {
     EXPECT_EQ(load("pipeline-a", nullptr), 1000u);
     cache::prune();
     cache::shutdown();
-    EXPECT_TRUE(logged("warning: Skipping Dawn cache prune because no cache keys were used"));
+    EXPECT_TRUE(jbx_test::LogCapture::has(
+        "warning: Skipping Dawn cache prune because no cache keys were used"));
     ASSERT_EQ(rows().size(), 1u);
 
     std::vector<uint8_t> out(1000);
     EXPECT_EQ(load("pipeline-a", &out), 1000u);
     EXPECT_EQ(out, blob);
-    g_log.clear();
+    jbx_test::LogCapture::clear();
     cache::prune();
     cache::shutdown();
-    EXPECT_FALSE(logged("warning: Skipping Dawn cache prune because no cache keys were used"));
-    EXPECT_TRUE(logged("debug: Dawn cache prune completed; no stale entries found"));
+    EXPECT_FALSE(jbx_test::LogCapture::has(
+        "warning: Skipping Dawn cache prune because no cache keys were used"));
+    EXPECT_TRUE(
+        jbx_test::LogCapture::has("debug: Dawn cache prune completed; no stale entries found"));
     EXPECT_EQ(rows().size(), 1u);
 }
 
@@ -210,13 +196,14 @@ TEST_F(BlobCacheDb, PruneDeletesUnusedRowsAndVacuumsFromAQuarter) {
         for (int i = 0; i < 100; ++i)
             store("key" + std::to_string(i), noise(6000, i));
         cache::shutdown();
-        g_log.clear();
+        jbx_test::LogCapture::clear();
         std::vector<uint8_t> out(6000);
         for (int i = c.unused; i < 100; ++i)
             ASSERT_EQ(load("key" + std::to_string(i), &out), 6000u);
         cache::prune();
         cache::shutdown();
-        EXPECT_TRUE(logged(fmt::format("info: Pruned {} stale Dawn cache entries", c.unused)));
+        EXPECT_TRUE(jbx_test::LogCapture::has(
+            fmt::format("info: Pruned {} stale Dawn cache entries", c.unused)));
         EXPECT_EQ(rows().size(), 100u - c.unused);
         EXPECT_EQ(pragma("PRAGMA freelist_count") == 0, c.vacuum);
         exec("DELETE FROM cache; VACUUM;");
@@ -233,16 +220,17 @@ TEST_F(BlobCacheDb, PruneRunsAtShutdownSoLaterBlobsOfTheRunStay) {
     store("made-later", noise(100, 6));
     EXPECT_EQ(rows().size(), 3u);
     cache::shutdown();
-    EXPECT_TRUE(logged("info: Pruned 1 stale Dawn cache entries"));
+    EXPECT_TRUE(jbx_test::LogCapture::has("info: Pruned 1 stale Dawn cache entries"));
     EXPECT_EQ(rows().size(), 2u);
 
     // Without pre-building the prune is never armed.
     cache::shutdown();
-    g_log.clear();
+    jbx_test::LogCapture::clear();
     ASSERT_EQ(load("prebuilt", &out), 100u);
     cache::shutdown();
     EXPECT_EQ(rows().size(), 2u);
-    EXPECT_FALSE(logged("warning: Skipping Dawn cache prune because no cache keys were used"));
+    EXPECT_FALSE(jbx_test::LogCapture::has(
+        "warning: Skipping Dawn cache prune because no cache keys were used"));
 }
 
 TEST_F(BlobCacheDb, OlderSchemaIsEmptiedAndRecreated) {
@@ -266,8 +254,9 @@ TEST_F(BlobCacheDb, UnreadableFileIsMovedAsideOnceAndAFreshOneCreated) {
     std::vector<uint8_t> out(3);
     EXPECT_EQ(load("k", &out), 3u);
     std::string bad = db_path().string() + ".bad";
-    EXPECT_TRUE(logged("warning: Cache database '" + db_path().string() +
-                       "' is unreadable (file is not a database); moved aside to '" + bad + "'"));
+    EXPECT_TRUE(jbx_test::LogCapture::has(
+        "warning: Cache database '" + db_path().string() +
+        "' is unreadable (file is not a database); moved aside to '" + bad + "'"));
     EXPECT_EQ(fs::file_size(bad), 8192u);
     cache::shutdown();
     EXPECT_EQ(rows().size(), 1u);
@@ -277,11 +266,11 @@ TEST_F(BlobCacheDb, AFolderInPlaceOfTheFileSwitchesTheCacheOffForTheProcess) {
     fs::create_directory(db_path());
     store("k", {1});
     EXPECT_EQ(load("k", nullptr), 0u);
-    EXPECT_TRUE(logged("error: SQLite DB init failed"));
-    g_log.clear();
+    EXPECT_TRUE(jbx_test::LogCapture::has("error: SQLite DB init failed"));
+    jbx_test::LogCapture::clear();
     fs::remove(db_path());
     EXPECT_EQ(load("k", nullptr), 0u); // no second try
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(jbx_test::LogCapture::empty());
     EXPECT_FALSE(fs::exists(db_path()));
 }
 
@@ -295,7 +284,7 @@ TEST_F(BlobCacheDb, DamagedRowsAreMissesAndStay) {
     std::vector<uint8_t> out(500, 0xEE), raw(50, 0xEE);
     EXPECT_EQ(load("zipped", &out), 0u);
     EXPECT_EQ(load("raw", &raw), 0u);
-    EXPECT_TRUE(logged("error: Cache entry is missing raw value data"));
+    EXPECT_TRUE(jbx_test::LogCapture::has("error: Cache entry is missing raw value data"));
     EXPECT_EQ(raw, std::vector<uint8_t>(50, 0xEE));
     exec("UPDATE cache SET size = -5, value = x'00' WHERE compressed = 0;");
     EXPECT_EQ(load("raw", nullptr), 0u);
