@@ -28,6 +28,7 @@ double now() {
 struct Range {
     std::string path;
     uint64_t offset, size;
+    uint32_t index; // the file's entry in the table
 };
 
 std::vector<Range> wanted_ranges(const ContentPack& pack) {
@@ -48,7 +49,7 @@ std::vector<Range> wanted_ranges(const ContentPack& pack) {
         if (fst[12 * i] == 1)
             dirs.push_back({be32(12 * i + 8), path});
         else if (is_wanted_disc_path(path.c_str()))
-            out.push_back({path, be32(12 * i + 4), be32(12 * i + 8)});
+            out.push_back({path, be32(12 * i + 4), be32(12 * i + 8), i});
     }
     return out;
 }
@@ -88,6 +89,38 @@ double plain_read(const std::string& image) {
     return t;
 }
 
+// The same files read through the disc reader into memory: what the container's decoder
+// costs without any writing.
+double reader_decode(const std::string& image, const std::vector<Range>& files) {
+    FileStream stream;
+    if (!open_file_stream(image, &stream))
+        return -1;
+    nod_stream_record record = file_stream(&stream);
+    double start = now();
+    nod_handle *disc = nullptr, *part = nullptr;
+    if (nod_disc_open_stream(&record, nullptr, &disc) != 0 ||
+        nod_disc_open_partition(disc, 0, nullptr, &part) != 0) {
+        fprintf(stderr, "cannot open %s: %s\n", image.c_str(), nod_error_message());
+        if (disc)
+            nod_free(disc);
+        else
+            record.close(record.user_data);
+        return -1;
+    }
+    std::vector<uint8_t> buffer(1 << 20);
+    for (const Range& r : files) {
+        nod_handle* file = nullptr;
+        if (nod_partition_open_file(part, r.index, &file) != 0)
+            continue;
+        while (nod_read(file, buffer.data(), buffer.size()) > 0) {
+        }
+        nod_free(file);
+    }
+    nod_free(part);
+    nod_free(disc);
+    return now() - start;
+}
+
 double import_time(const std::string& image, const std::string& d) {
     double start = now();
     if (start_disc_image_import(image.c_str(), d.c_str()) != 0)
@@ -101,7 +134,8 @@ double import_time(const std::string& image, const std::string& d) {
     return t;
 }
 
-void bench_format(const std::string& dir, const char* name, uint64_t payload) {
+void bench_format(const std::string& dir, const char* name, uint64_t payload,
+                  const char* decoder = nullptr) {
     ContentPack pack = default_content_pack();
     add_payload(pack, payload);
     std::vector<Range> files = wanted_ranges(pack);
@@ -125,8 +159,13 @@ void bench_format(const std::string& dir, const char* name, uint64_t payload) {
     double copy =
         std::min(plain_copy(iso, files, dir + "/copy"), plain_copy(iso, files, dir + "/copy"));
     double read = std::min(plain_read(image), plain_read(image));
-    printf("disc import %s: %.0f MB/s over %llu MiB (%.2fx plain copy, %.2fx plain read)\n", name,
+    printf("disc import %s: %.0f MB/s over %llu MiB (%.2fx plain copy, %.2fx plain read", name,
            bytes / 1e6 / t, static_cast<unsigned long long>(bytes >> 20), t / copy, t / read);
+    if (decoder) {
+        double decode = std::min(reader_decode(image, files), reader_decode(image, files));
+        printf(", %.2fx %s decode", t / decode, decoder);
+    }
+    printf(")\n");
     fs::remove(image);
     fs::remove(iso);
 }
@@ -210,9 +249,9 @@ int main() {
     std::string dir = fresh_dir("import_bench");
     bench_format(dir, "iso", 400ull << 20);
     bench_format(dir, "ciso", 400ull << 20);
-    bench_format(dir, "gcz", 64ull << 20);
-    bench_format(dir, "wia-lzma2", 64ull << 20);
-    bench_format(dir, "rvz", 64ull << 20);
+    bench_format(dir, "gcz", 64ull << 20, "zlib");
+    bench_format(dir, "wia-lzma2", 64ull << 20, "lzma2");
+    bench_format(dir, "rvz", 64ull << 20, "zstd");
     bench_publish_and_recovery(dir);
     bench_reset(dir);
     fs::remove_all(dir);
