@@ -1,5 +1,6 @@
 // Writes the stream-file fuzz target's seeds: small valid files of each stream kind and
 // a few broken ones.
+#include "sound/audio_shadow.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/sound/pdt_writer.h"
 #include "tools/sound/sound_content.h"
@@ -35,11 +36,36 @@ bool write_all(const std::string& dir, const std::vector<std::pair<const char*, 
 
 } // namespace
 
+// Audio shadows that fit a sound system started on the pack.
+std::vector<std::pair<const char*, Bytes>> shadow_seeds() {
+    auto bytes = [](const vrx_audio_shadow& b) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&b);
+        return Bytes(p, p + sizeof b);
+    };
+    vrx_audio_shadow zero{};
+    vrx_audio_shadow quiet{};
+    quiet.chan_count = 4;
+    quiet.handle_counter = 1;
+    quiet.stream_master_vol = quiet.se_master_vol = 127;
+    quiet.voice_cap = 16;
+    vrx_audio_shadow busy = quiet;
+    busy.streams[0] = {1, 0, 1, 0, 0, 127, 1.0f, 0.0f, 0};
+    busy.group_count = 1;
+    busy.group_ids[0] = pack_tone_group(10);
+    busy.voices[0] = {1, 0, 2, 1, 1, 0, 0, 127, 0, 1.0f, 0.0f, 0, 0};
+    busy.voices[1] = {1, 0, 10, pack_tone_group(10), 2, 0, 0x10000, 100, 64, 1.0f, -0.01f, 2, 0};
+    busy.handle_counter = 3;
+    return {
+        {"zero.shadow", bytes(zero)}, {"quiet.shadow", bytes(quiet)}, {"busy.shadow", bytes(busy)}};
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s STREAM_FOLDER BANK_FOLDER\n", argv[0]);
+    if (argc != 4) {
+        fprintf(stderr, "usage: %s STREAM_FOLDER BANK_FOLDER SHADOW_FOLDER\n", argv[0]);
         return 2;
     }
+    if (!write_all(argv[3], shadow_seeds()))
+        return 1;
     const std::string dir = argv[1];
     {
         const Bytes bank = small_bank();
