@@ -32,12 +32,12 @@ PdtStream mono(uint8_t flags, Bytes left) {
     return s;
 }
 
-PdtFile make_pack_stream_file() {
+PdtFile make_pack_stream_file(bool tones) {
     PdtFile f;
     f.chan_max = 4;
     f.sample_frq = 32000;
     f.coefs = {pack_plain_coefs(), encoder_coefs()};
-    f.streams.resize(80);
+    f.streams.resize(tones ? 80 : 7);
     f.streams[1] = mono(PDT_LOOP, four_frames(0x0A, {1, -1, 1, -1}));
     f.streams[2] = mono(0, four_frames(0x10, {1, 1, 1, 1}));
     f.streams[3] = mono(0, four_frames(0x2B, {7, 7, 7, 7}));
@@ -51,15 +51,17 @@ PdtFile make_pack_stream_file() {
     PdtStream ramp_loop = mono(PDT_LOOP, four_frames(0x10, {1, 1, 1, 1}));
     ramp_loop.loop_start = 16;
     f.streams[6] = ramp_loop;
-    std::vector<std::future<Bytes>> tones;
+    if (!tones)
+        return f;
+    std::vector<std::future<Bytes>> encoded;
     for (int id = 7; id < 80; ++id)
-        tones.push_back(std::async(std::launch::async, [id] {
+        encoded.push_back(std::async(std::launch::async, [id] {
             return adpcm_encode(
                 sine_samples(pack_tone_hz(id), 16384.0, 32000, 14 * PACK_TONE_FRAMES),
                 encoder_coefs());
         }));
     for (int id = 7; id < 80; ++id) {
-        PdtStream s = mono(PDT_LOOP, tones[id - 7].get());
+        PdtStream s = mono(PDT_LOOP, encoded[id - 7].get());
         s.left_coef = 1;
         f.streams[id] = s;
     }
@@ -102,7 +104,7 @@ Bytes start_and_end(uint16_t id) {
     return macro_body({step_start_sample(id), step_macro_end()});
 }
 
-VrxBank make_pack_bank() {
+VrxBank make_pack_bank(bool short_tones) {
     std::map<int, GroupContent> groups;
     auto add = [&](int grp, uint16_t id, Bytes macro, BankSample sample) {
         GroupContent& g = groups[grp];
@@ -142,7 +144,7 @@ VrxBank make_pack_bank() {
     };
     std::vector<ToneJob> jobs = {
         {50, 6, 1000.0, 32000, true}, {2, 7, 500.0, 64000, false}, {3, 8, 700.0, 32000, true}};
-    for (int n = 10; n < 1024; ++n)
+    for (int n = 10; n < 1024 && short_tones; ++n)
         jobs.push_back({pack_tone_group(n), static_cast<uint16_t>(n), 200.0 + n, 3200, false});
     std::vector<std::future<BankSample>> encoded;
     const size_t workers = 8;
@@ -155,17 +157,21 @@ VrxBank make_pack_bank() {
         }));
     for (auto& e : encoded)
         e.get();
+    // Effect 9 joins group 2 after effect 7, before the short tones.
+    auto add_nine = [&] {
+        BankSample fade = plain_sample(9, 0x0D, 1, 8000);
+        add(2, 9, macro_body({step_start_sample(9), step_fade_in(127, 50), step_macro_end()}),
+            fade);
+    };
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (jobs[i].loop)
             done[i].entry.loop_len = jobs[i].count;
-        if (i == 3) {
-            // Effect 9 between the long tones and the short ones.
-            BankSample fade = plain_sample(9, 0x0D, 1, 8000);
-            add(2, 9, macro_body({step_start_sample(9), step_fade_in(127, 50), step_macro_end()}),
-                fade);
-        }
+        if (i == 3)
+            add_nine();
         add(jobs[i].grp, jobs[i].id, start_and_end(jobs[i].id), std::move(done[i]));
     }
+    if (jobs.size() == 3)
+        add_nine();
 
     VrxBank bank;
     bank.cap_a = 16;
@@ -195,6 +201,10 @@ VrxBank make_pack_bank() {
     const int8_t pans[10] = {0, 64, 0, 127, 127, 64, 64, 64, 64, 64};
     const int groups_of[10] = {0, 1, 1, 1, 1, 1, 50, 2, 3, 2};
     for (int n = 1; n < 1024; ++n) {
+        if (n >= 10 && !short_tones) {
+            bank.se[n] = {0xFFFF, 0, 127, 64};
+            continue;
+        }
         const int grp = n < 10 ? groups_of[n] : pack_tone_group(n);
         bank.se[n] = {static_cast<uint16_t>(0x100 + grp), static_cast<uint16_t>(n), 127,
                       n < 10 ? pans[n] : int8_t{64}};
@@ -205,14 +215,22 @@ VrxBank make_pack_bank() {
 } // namespace
 
 VrxBank pack_bank() {
-    static const VrxBank made = make_pack_bank();
+    static const VrxBank made = make_pack_bank(true);
     return made;
+}
+
+VrxBank pack_bank_light() {
+    return make_pack_bank(false);
 }
 
 // Encoding the tones takes a while: once per process.
 PdtFile pack_stream_file() {
-    static const PdtFile made = make_pack_stream_file();
+    static const PdtFile made = make_pack_stream_file(true);
     return made;
+}
+
+PdtFile pack_stream_file_light() {
+    return make_pack_stream_file(false);
 }
 
 } // namespace jbx::sound_tools

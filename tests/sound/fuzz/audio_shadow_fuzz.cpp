@@ -1,5 +1,6 @@
 // A save state's audio shadow as outside data: every block the preflight accepts must
-// replay into a sound system started on the pack without reaching the fatal path.
+// replay into a sound system started on the pack's hand-made sounds without reaching the
+// fatal path.
 #include "sound/audio_shadow.h"
 #include "sound/vrx.h"
 #include "tests/sound/support/sound_files_dir.h"
@@ -11,8 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = sound_files_root(
-        {{"sound/JBX_Str.pdt", jbx::sound_tools::encode_pdt(jbx::sound_tools::pack_stream_file())},
-         {"sound/JBX_SND.vrx", jbx::sound_tools::encode_bank(jbx::sound_tools::pack_bank())}});
+        {{"sound/JBX_Str.pdt",
+          jbx::sound_tools::encode_pdt(jbx::sound_tools::pack_stream_file_light())},
+         {"sound/JBX_SND.vrx",
+          jbx::sound_tools::encode_bank(jbx::sound_tools::pack_bank_light())}});
     if (!ready)
         return 0;
     vrx_reset_for_test();

@@ -36,7 +36,7 @@ bool write_all(const std::string& dir, const std::vector<std::pair<const char*, 
 
 } // namespace
 
-// Audio shadows that fit a sound system started on the pack.
+// Audio shadows that fit a sound system started on the pack's hand-made sounds.
 std::vector<std::pair<const char*, Bytes>> shadow_seeds() {
     auto bytes = [](const vrx_audio_shadow& b) {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&b);
@@ -51,9 +51,9 @@ std::vector<std::pair<const char*, Bytes>> shadow_seeds() {
     vrx_audio_shadow busy = quiet;
     busy.streams[0] = {1, 0, 1, 0, 0, 127, 1.0f, 0.0f, 0};
     busy.group_count = 1;
-    busy.group_ids[0] = pack_tone_group(10);
+    busy.group_ids[0] = 50;
     busy.voices[0] = {1, 0, 2, 1, 1, 0, 0, 127, 0, 1.0f, 0.0f, 0, 0};
-    busy.voices[1] = {1, 0, 10, pack_tone_group(10), 2, 0, 0x10000, 100, 64, 1.0f, -0.01f, 2, 0};
+    busy.voices[1] = {1, 0, 6, 50, 2, 0, 0x10000, 100, 64, 1.0f, -0.01f, 2, 0};
     busy.handle_counter = 3;
     return {
         {"zero.shadow", bytes(zero)}, {"quiet.shadow", bytes(quiet)}, {"busy.shadow", bytes(busy)}};
