@@ -1,6 +1,5 @@
-// Stand-in for the game's sound layer and the bank's reports until they are built: the
-// start-up brings the sound manager up, and everything else (scene groups, pauses, the
-// bank's reports) does nothing.
+// Stand-in for the game's sound layer until it is built: the start-up brings the sound
+// manager up, and the scene groups and pauses do nothing.
 #include "runtime/game_heaps.h"
 #include "sound/sound.h"
 #include "sound/vrx.h"
@@ -17,11 +16,6 @@ void KyAudInit(void) {
     const vrxSysInitParam2 second = {1, 0x808000};
     vrxSysInit(&init, &second);
 }
-
-// The bank's three reports (effect census, envelope census, macro dump).
-void vrx_se_census(void) {}
-void vrx_se_env_census(void) {}
-void vrx_se_macro_dump(void) {}
 
 void KyAudSndGrpSetSet(int32_t) {}
 void KyAudSePauseAll(int32_t) {}
