@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vrxSysInit(&init, nullptr);
     vrx_audio_shadow block;
     memset(&block, 0, sizeof block);
-    memcpy(&block, data, size < sizeof block ? size : sizeof block);
+    if (size)
+        memcpy(&block, data, size < sizeof block ? size : sizeof block);
     if (vrx_shadow_preflight(&block) == 0) {
         vrx_shadow_replay(&block);
         int16_t out[2 * 64];
