@@ -6,12 +6,13 @@
 //     formats: iso gcm ciso gcz wia-none wia-purge wia-bzip2 wia-lzma wia-lzma2 rvz
 //   jbx_contentpack --fst-seeds <folder>
 //   jbx_contentpack --disc-seeds <folder>
-//   jbx_contentpack --card-seeds <folder>   (gci/ and image/ below it)
+//   jbx_contentpack --card-seeds <folder>   (gci/, image/ and save/ below it)
 //   jbx_contentpack --anm-seeds <folder>
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/card_fixture.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/disc_image.h"
+#include "tools/contentpack/save_image_fixture.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--card-seeds") == 0) {
         std::string dir = argv[2];
         return write_seeds(dir + "/image", card_image_seed_files()) ||
-               write_seeds(dir + "/gci", gci_seed_files());
+               write_seeds(dir + "/gci", gci_seed_files()) ||
+               write_seeds(dir + "/save", save_image_seed_files());
     }
     if (argc == 3 && strcmp(argv[1], "--anm-seeds") == 0)
         return write_seeds(argv[2], anm_seed_files());
