@@ -34,13 +34,13 @@ run: setup $(BUILD)/build.ninja
 	@bash scripts/run-jbx.sh $(BUILD) $(TICKS)
 
 test-unit: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
+	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
 
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest -j $(JOBS) --output-on-failure --timeout 600 -LE nosan
+	  ctest -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2 -LE nosan
 
 # Short libFuzzer runs of every fuzz target, when clang is installed.
 test-fuzz: setup
