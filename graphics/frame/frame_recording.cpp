@@ -1,5 +1,6 @@
 #include "graphics/frame/frame_recording.h"
 
+#include "graphics/frame/frame_device.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/log.h"
 
@@ -91,13 +92,18 @@ void begin_render_pass(const RenderPassDescriptor& d) {
     r.pass_index = static_cast<uint32_t>(r.packet->passes.size() - 1);
 
     const float w = static_cast<float>(d.width), h = static_cast<float>(d.height);
-    r.last_viewport = Viewport{0, 0, w, h, 0, 1};
-    r.last_scissor = ScissorRect{0, 0, d.width, d.height};
+    start_pass_state(Viewport{0, 0, w, h, 0, 1}, ScissorRect{0, 0, d.width, d.height});
+}
+
+void start_pass_state(const Viewport& v, const ScissorRect& s) {
+    RecordingState& r = recording();
+    r.last_viewport = v;
+    r.last_scissor = s;
     CommandPayload viewport;
-    viewport.viewport = r.last_viewport;
+    viewport.viewport = v;
     append_command(CommandType::SetViewport, viewport);
     CommandPayload scissor;
-    scissor.scissor = r.last_scissor;
+    scissor.scissor = s;
     append_command(CommandType::SetScissor, scissor);
 }
 
@@ -242,6 +248,7 @@ void queue_palette_conversion(PaletteConversion&& conversion) {
 void enqueue_op(FramePacket& packet, uint64_t slot, FrameOp&& op) {
     const auto sequence = static_cast<uint32_t>(packet.op_count++);
     render_worker::submit_op(packet.frame, sequence, [slot, op = std::move(op)] {
+        DeviceContextScope context;
         if (FrameOpExecutor executor = g_executor.load())
             executor(slot, op);
     });

@@ -24,7 +24,7 @@ struct RecordingState {
     uint32_t draw_count = 0;
     uint32_t merged_draw_count = 0;
     // The window record the frame began with; sizes the target when no pass is open.
-    prism_window_size window{};
+    prism_window_size window{640, 480, 640, 480, 640, 480, 1.0f};
     bool offscreen_active = false;
     std::optional<RenderPass> saved_pass;
     Viewport saved_viewport;
@@ -61,6 +61,8 @@ void queue_texture_copy(TexelCopyTexture&& source, TexelCopyTexture&& destinatio
                         const Extent3D& extent);
 
 void append_command(CommandType type, const CommandPayload& payload);
+// Every new pass begins with these two commands; they become the last values set.
+void start_pass_state(const Viewport& viewport, const ScissorRect& scissor);
 void set_viewport(const Viewport& viewport);
 void set_scissor(const ScissorRect& scissor);
 

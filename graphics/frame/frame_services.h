@@ -1,7 +1,9 @@
-// Frame-pipeline services the GX back end calls that are answered by stand-ins until
-// the frame data, the frame lifecycle and the window are built.
+// Frame-pipeline services the GX back end calls: the frame data and lifecycle, and the
+// offscreen passes, EFB copy recording and window calls still answered by stand-ins.
 #pragma once
 
+#include "graphics/frame/frame_lifecycle.h"
+#include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/gfx.h"
 #include "graphics/prism.h"
@@ -12,24 +14,6 @@
 
 namespace prism::gfx {
 
-// Per-frame data: each call copies the bytes behind the previous ones, padded to the
-// alignment (0 = none); outside an active frame it warns and gives an empty range.
-Range push_verts(const void* data, uint64_t size, uint64_t alignment);
-Range push_indices(const void* data, uint64_t size, uint64_t alignment);
-Range push_storage(const void* data, uint64_t size);
-
-// A uniform block reserved in the frame's uniform bytes; `data` is null outside a frame.
-struct UniformWriter {
-    ByteBuffer* staging = nullptr;
-    uint8_t* data = nullptr;
-    uint32_t offset = 0;
-    uint32_t cursor = 0;
-    uint32_t reserved = 0;
-};
-UniformWriter begin_uniform(uint32_t size);
-
-// Frame lifecycle (gfx.h): begin_frame opens the frame's EFB pass; end_frame ends it,
-// clears every array upload and hands the present step to the render worker.
 // The render-target size when no frame is open (640 x 480 until set).
 void set_render_target_size(uint32_t width, uint32_t height);
 

@@ -10,11 +10,22 @@ namespace prism::gpu {
 namespace {
 using Display = void*;
 using Context = void*;
+using Surface = void*;
+constexpr int kDraw = 0x3059, kRead = 0x305A; // EGL_DRAW, EGL_READ
 struct Egl {
     Context (*get_current_context)();
     Display (*get_current_display)();
+    Surface (*get_current_surface)(int);
     unsigned (*make_current)(Display, void*, void*, Context);
 };
+
+// What was current when a thread let go of the context, so the next user can take it.
+struct Saved {
+    Display display;
+    Surface draw, read;
+    Context context;
+};
+Saved g_saved{};
 
 const Egl* egl() {
     static const Egl loaded = [] {
@@ -27,10 +38,13 @@ const Egl* egl() {
                 reinterpret_cast<Display (*)()>(dlsym(lib, "eglGetCurrentDisplay"));
             e.make_current = reinterpret_cast<unsigned (*)(Display, void*, void*, Context)>(
                 dlsym(lib, "eglMakeCurrent"));
+            e.get_current_surface =
+                reinterpret_cast<Surface (*)(int)>(dlsym(lib, "eglGetCurrentSurface"));
         }
         return e;
     }();
-    return loaded.make_current && loaded.get_current_context && loaded.get_current_display
+    return loaded.make_current && loaded.get_current_context && loaded.get_current_display &&
+                   loaded.get_current_surface
                ? &loaded
                : nullptr;
 }
@@ -42,7 +56,18 @@ void release_gl_context() {
     const Egl* e = egl();
     if (!e || !e->get_current_context())
         return;
-    e->make_current(e->get_current_display(), nullptr, nullptr, nullptr);
+    g_saved = {e->get_current_display(), e->get_current_surface(kDraw),
+               e->get_current_surface(kRead), e->get_current_context()};
+    e->make_current(g_saved.display, nullptr, nullptr, nullptr);
+}
+
+void acquire_gl_context() {
+    if (backend_type() != WGPUBackendType_OpenGLES && backend_type() != WGPUBackendType_OpenGL)
+        return;
+    const Egl* e = egl();
+    if (!e || !g_saved.context || e->get_current_context() == g_saved.context)
+        return;
+    e->make_current(g_saved.display, g_saved.draw, g_saved.read, g_saved.context);
 }
 
 } // namespace prism::gpu

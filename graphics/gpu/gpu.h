@@ -78,6 +78,8 @@ TargetSize supersampled_size(uint32_t width, uint32_t height, float factor, uint
 // Under OpenGL ES: makes the device's context current nowhere, so that another thread
 // can take it (call after the device was used).
 void release_gl_context();
+// Makes the context the last release let go of current on this thread again.
+void acquire_gl_context();
 
 // The device callbacks: warnings while the device is being made, fatal afterwards.
 void on_uncaptured_error(uint32_t type, WGPUStringView message);

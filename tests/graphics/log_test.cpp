@@ -23,7 +23,7 @@ struct Counted {
 };
 
 class LogSink : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_delivered.clear();
         prism::set_log_callback(capture);
@@ -37,8 +37,7 @@ protected:
 
 } // namespace
 
-template <>
-struct fmt::formatter<Counted> : fmt::formatter<int> {
+template <> struct fmt::formatter<Counted> : fmt::formatter<int> {
     auto format(const Counted& c, format_context& ctx) const {
         ++*c.count;
         return fmt::formatter<int>::format(*c.count, ctx);

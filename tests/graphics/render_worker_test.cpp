@@ -1,5 +1,6 @@
 #include "graphics/frame/bounded_queue.h"
 #include "graphics/frame/render_worker.h"
+#include "tests/graphics/worker_blocker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,7 @@ namespace rw = prism::gfx::render_worker;
 
 namespace {
 
-// Holds the worker inside one task until released.
-struct Blocker {
-    std::promise<void> entered, release;
-    std::shared_future<void> released{release.get_future().share()};
-
-    void submit() {
-        rw::enqueue([this] {
-            entered.set_value();
-            released.wait();
-        });
-        entered.get_future().wait();
-    }
-    void open() { release.set_value(); }
-};
+using Blocker = jbx_test::WorkerBlocker;
 
 void wait_until(const std::function<bool()>& condition) {
     while (!condition())

@@ -211,6 +211,7 @@ TEST_F(Draws, SizedAndIndexedDrawsFromRawCommands) {
 
 TEST_F(Draws, DrawsWithoutAnActiveFrameAreDroppedAfterTheirState) {
     gxtest::LogCapture log;
+    prism::gfx::finish();
     prism::gfx::end_frame();
     position_format();
     GXSetCullMode(1);

@@ -102,6 +102,7 @@ TEST_F(Copies, RenderModeChangesRescaleTheViewportAndScissor) {
 }
 
 TEST_F(Copies, ScissorsScaleToTheRenderTarget) {
+    prism::gfx::finish();
     prism::gfx::end_frame();
     prism::gfx::set_render_target_size(1280, 960);
     prism::gfx::begin_frame();
@@ -119,10 +120,12 @@ TEST_F(Copies, ScissorsScaleToTheRenderTarget) {
     draw_state.aspect_mode = 2;
     EXPECT_EQ(prism::gx::scale_efb_rect({10, 10, 101, 51}).w, 101) << "aspect mode 2: unchanged";
     draw_state.aspect_mode = 0;
+    prism::gfx::finish();
     prism::gfx::end_frame();
     prism::gfx::set_render_target_size(1000, 700);
     prism::gfx::begin_frame();
     EXPECT_EQ(prism::gx::scale_efb_rect({1, 0, 10, 10}).x, 1);
+    prism::gfx::finish();
     prism::gfx::end_frame();
     prism::gfx::set_render_target_size(640, 480);
     prism::gfx::begin_frame();

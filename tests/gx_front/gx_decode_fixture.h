@@ -25,6 +25,7 @@ class Decode : public ::testing::Test {
         prism::gx::fifo::set_capture_hook(nullptr, nullptr);
         GXEnd();
         prism::gx::fifo::reset();
+        prism::gfx::finish();
         prism::gfx::end_frame();
     }
 

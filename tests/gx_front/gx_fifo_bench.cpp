@@ -78,6 +78,7 @@ int main() {
         auto t4 = Clock::now();
         prism::gx::command_processor(fifo::data(), fifo::size(), true);
         auto t5 = Clock::now();
+        prism::gfx::finish();
         prism::gfx::end_frame();
         decode_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t5 - t4).count());
         copy_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         prism::gx::command_processor(data, static_cast<uint32_t>(size), true);
     } catch (const FatalReport&) {
     }
+    prism::gfx::finish();
     prism::gfx::end_frame();
     return 0;
 }

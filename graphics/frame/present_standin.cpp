@@ -1,7 +1,5 @@
-// Stand-in for the frame pipeline's start and stop and the present step until they are
-// built (the frame lifecycle is frame_lifecycle_standin.cpp): frames carry no game
-// drawing; each one clears the surface to black and presents it on the render worker,
-// so the window shows and the worker runs as it will.
+// Stand-in for the present step until it is built: each frame clears the surface to
+// black and presents it on the render worker, so the window shows as it will.
 #include "graphics/frame/gfx.h"
 #include "graphics/frame/present.h"
 #include "graphics/frame/render_worker.h"
@@ -12,31 +10,6 @@
 
 #include <atomic>
 #include <cmath>
-
-namespace prism::gfx {
-void initialize() {
-    render_worker::start();
-}
-
-bool process_events(int64_t) {
-    render_worker::enqueue([] {
-        if (WGPUInstance instance = gpu::instance())
-            wgpuInstanceProcessEvents(instance);
-        gpu::release_gl_context();
-    });
-    return true;
-}
-
-void finish() {}
-
-void shutdown() {
-    render_worker::sync();
-    render_worker::stop();
-}
-
-void release_target_resources() {}
-
-} // namespace prism::gfx
 
 namespace prism::present {
 namespace {

@@ -1,15 +1,9 @@
-// Stand-in for the frame lifecycle, offscreen passes and EFB copy recording until they
-// are built: a frame is one recording packet with one EFB pass of the render size, and
-// what would reach the GPU is only recorded.
+// Stand-in for the offscreen passes and EFB copy recording until they are built: what
+// would reach the GPU is only recorded.
 #include "graphics/frame/frame_services.h"
-#include "graphics/frame/render_worker.h"
-#include "graphics/gpu/gpu.h"
-#include "graphics/gx_back/draw_state.h"
 
 namespace prism::gfx {
 namespace {
-uint32_t g_render_width = 640, g_render_height = 480;
-uint64_t g_frame;
 uint32_t g_saved_width, g_saved_height;
 
 void open_pass(const char* label, uint32_t width, uint32_t height) {
@@ -28,51 +22,9 @@ RecordedFrame& recorded_frame() {
 }
 
 void set_render_target_size(uint32_t width, uint32_t height) {
-    g_render_width = width;
-    g_render_height = height;
-}
-
-bool begin_frame() {
-    RecordingState& r = recording();
-    if (r.packet)
-        end_frame();
-    r.slot = g_frame++;
-    r.packet = &r.packets[r.slot & 1];
-    r.packet->reset();
-    r.packet->vertices = ByteBuffer();
-    r.packet->indices = ByteBuffer();
-    r.packet->storage = ByteBuffer();
-    r.packet->uniforms = ByteBuffer();
-    r.packet->passes.clear();
-    r.draw_count = 0;
-    r.merged_draw_count = 0;
-    r.offscreen_active = false;
-    open_pass("EFB", g_render_width, g_render_height);
-    ++recorded_frame().frames_begun;
-    return true;
-}
-
-void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
-    RecordingState& r = recording();
-    // The recorded draws reach no GPU yet; the present step runs with an encoder of its
-    // own, as the worker will run it after the frame's operations.
-    if (present && gpu::device()) {
-        render_worker::submit_end_frame(g_frame, [present = std::move(present)] {
-            WGPUCommandEncoderDescriptor desc = WGPU_COMMAND_ENCODER_DESCRIPTOR_INIT;
-            auto encoder =
-                wgpu::CommandEncoder::Acquire(wgpuDeviceCreateCommandEncoder(gpu::device(), &desc));
-            present(encoder);
-            gpu::release_gl_context();
-        });
-    }
-    if (!r.packet)
-        return;
-    end_render_pass(false);
-    for (gx::VtxArray& a : gx::draw_state.arrays)
-        a.uploaded = 0;
-    r.packet = nullptr;
-    r.offscreen_active = false;
-    ++recorded_frame().frames_ended;
+    prism_window_size& window = recording().window;
+    window.width = window.fb_width = window.native_fb_width = static_cast<int32_t>(width);
+    window.height = window.fb_height = window.native_fb_height = static_cast<int32_t>(height);
 }
 
 void begin_offscreen(uint32_t width, uint32_t height) {
@@ -127,9 +79,5 @@ void request() {
     ++recorded_frame().depth_peeks;
 }
 } // namespace depth_peek
-
-uint32_t get_frame_counter() {
-    return static_cast<uint32_t>(g_frame);
-}
 
 } // namespace prism::gfx

@@ -1,0 +1,161 @@
+#include "graphics/frame/bind_group_cache.h"
+
+#include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_lifecycle.h"
+#include "graphics/frame/render_worker.h"
+#include "graphics/log.h"
+
+#include <xxhash.h>
+
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace prism::gfx {
+namespace {
+
+constexpr LogModule Log("prism::gfx");
+
+static_assert(sizeof(WGPUBindGroupEntry) == 56);
+constexpr size_t kSamplerKeyBegin = offsetof(WGPUSamplerDescriptor, addressModeU);
+constexpr size_t kSamplerKeyBytes =
+    offsetof(WGPUSamplerDescriptor, maxAnisotropy) + sizeof(uint16_t) - kSamplerKeyBegin;
+static_assert(kSamplerKeyBytes == 38);
+
+struct BindGroupEntry {
+    wgpu::BindGroup group;
+    uint32_t last_used;
+};
+
+struct Caches {
+    std::mutex bind_group_mutex;
+    std::unordered_map<uint64_t, BindGroupEntry> bind_groups;
+    std::mutex sampler_mutex;
+    std::unordered_map<uint64_t, wgpu::Sampler> samplers;
+};
+
+Caches& caches() {
+    static Caches* c = new Caches;
+    return *c;
+}
+
+wgpu::BindGroup get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key) {
+    Caches& c = caches();
+    const uint32_t frame = get_frame_counter();
+    std::lock_guard lock(c.bind_group_mutex);
+    auto it = c.bind_groups.find(key);
+    if (it != c.bind_groups.end()) {
+        it->second.last_used = frame;
+        return it->second.group;
+    }
+    wgpu::BindGroup group;
+    if (render_worker::is_worker_thread()) {
+        group = wgpu::BindGroup::Acquire(
+            wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
+    } else {
+        DeviceContextScope context;
+        group = wgpu::BindGroup::Acquire(
+            wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
+    }
+    c.bind_groups.emplace(key, BindGroupEntry{group, frame});
+    return group;
+}
+
+} // namespace
+
+uint64_t bind_group_key(const WGPUBindGroupDescriptor& d) {
+    struct {
+        const void* layout;
+        uint64_t count;
+    } head{d.layout, d.entryCount};
+    static_assert(sizeof head == 16);
+    const uint64_t seed = XXH3_64bits(&head, sizeof head);
+    // Each entry is hashed as its 56 bytes with the padding after `binding` zeroed:
+    // callers' padding is whatever their stack held, and equal entries must give one key.
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset_withSeed(state, seed);
+    for (size_t i = 0; i < d.entryCount; ++i) {
+        WGPUBindGroupEntry e;
+        std::memset(&e, 0, sizeof e);
+        e.nextInChain = d.entries[i].nextInChain;
+        e.binding = d.entries[i].binding;
+        e.buffer = d.entries[i].buffer;
+        e.offset = d.entries[i].offset;
+        e.size = d.entries[i].size;
+        e.sampler = d.entries[i].sampler;
+        e.textureView = d.entries[i].textureView;
+        XXH3_64bits_update(state, &e, sizeof e);
+    }
+    const uint64_t key = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    return key;
+}
+
+uint64_t sampler_key(const WGPUSamplerDescriptor& d) {
+    return XXH3_64bits(reinterpret_cast<const uint8_t*>(&d) + kSamplerKeyBegin, kSamplerKeyBytes);
+}
+
+uint64_t get_bind_group_id(const WGPUBindGroupDescriptor& descriptor) {
+    const uint64_t key = bind_group_key(descriptor);
+    get_or_create(descriptor, key);
+    return key;
+}
+
+wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor) {
+    return get_or_create(descriptor, bind_group_key(descriptor));
+}
+
+wgpu::BindGroup get_bind_group_by_id(uint64_t id) {
+    Caches& c = caches();
+    {
+        std::lock_guard lock(c.bind_group_mutex);
+        auto it = c.bind_groups.find(id);
+        if (it != c.bind_groups.end())
+            return it->second.group;
+    }
+    Log.error("get_bind_group_by_id: unknown bind group {:#x}", id);
+    return {};
+}
+
+wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor) {
+    Caches& c = caches();
+    const uint64_t key = sampler_key(descriptor);
+    std::lock_guard lock(c.sampler_mutex);
+    auto it = c.samplers.find(key);
+    if (it != c.samplers.end())
+        return it->second;
+    auto sampler =
+        wgpu::Sampler::Acquire(wgpuDeviceCreateSampler(frame_device().device.Get(), &descriptor));
+    c.samplers.emplace(key, sampler);
+    return sampler;
+}
+
+void age_bind_groups(uint32_t frame_counter) {
+    Caches& c = caches();
+    std::lock_guard lock(c.bind_group_mutex);
+    if (frame_counter % 16 != 0 || c.bind_groups.empty())
+        return;
+    std::erase_if(c.bind_groups,
+                  [&](const auto& item) { return frame_counter - item.second.last_used >= 33; });
+}
+
+size_t bind_group_count() {
+    Caches& c = caches();
+    std::lock_guard lock(c.bind_group_mutex);
+    return c.bind_groups.size();
+}
+
+void clear_bind_group_cache() {
+    Caches& c = caches();
+    std::lock_guard lock(c.bind_group_mutex);
+    c.bind_groups.clear();
+}
+
+void clear_sampler_cache() {
+    Caches& c = caches();
+    std::lock_guard lock(c.sampler_mutex);
+    c.samplers.clear();
+}
+
+} // namespace prism::gfx

@@ -1,0 +1,27 @@
+// Process-wide caches of bind groups and samplers keyed by a 64-bit hash of their
+// descriptors, so a draw carries an id and the worker resolves it when it executes.
+#pragma once
+
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+
+namespace prism::gfx {
+
+uint64_t bind_group_key(const WGPUBindGroupDescriptor& descriptor);
+uint64_t sampler_key(const WGPUSamplerDescriptor& descriptor);
+
+// Creates the bind group on first use; every request marks it used this frame.
+uint64_t get_bind_group_id(const WGPUBindGroupDescriptor& descriptor);
+wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor);
+// Lookup only: an unknown id is reported and gives an empty handle.
+wgpu::BindGroup get_bind_group_by_id(uint64_t id);
+wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor);
+
+// Every 16th frame, drops bind groups unused for 33 frames or more.
+void age_bind_groups(uint32_t frame_counter);
+size_t bind_group_count();
+void clear_bind_group_cache();
+void clear_sampler_cache();
+
+} // namespace prism::gfx

@@ -1,0 +1,54 @@
+// The device objects the frame pipeline records and submits with, set when the pipeline
+// starts (from the layer's device, or from a test's headless device).
+#pragma once
+
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+
+namespace prism::gfx {
+
+// The EFB render targets the frame's passes draw into.
+struct EfbTargets {
+    wgpu::Texture color_texture;
+    wgpu::TextureView color_view;
+    wgpu::Texture resolve_texture; // multisampled targets only
+    wgpu::TextureView resolve_view;
+    wgpu::TextureView depth_view;
+    uint32_t width = 0, height = 0, layers = 1;
+    uint32_t msaa_samples = 1;
+};
+
+struct FrameDevice {
+    wgpu::Instance instance;
+    wgpu::Device device;
+    wgpu::Queue queue;
+    // Powers of two from the device limits.
+    uint32_t uniform_alignment = 256;
+    uint32_t storage_alignment = 256;
+    EfbTargets targets;
+    // Reads the current targets when set (the device layer rebuilds them on resizes);
+    // otherwise `targets` holds them.
+    EfbTargets (*current_targets)() = nullptr;
+    // Lets go of a context the backend made current on this thread (OpenGL ES: one
+    // thread at a time), so the other side can use the device next.
+    void (*release_context)() = nullptr;
+    void (*acquire_context)() = nullptr;
+};
+
+// Take and let go of the device's context around work on one thread.
+void acquire_device_context();
+void release_device_context();
+struct DeviceContextScope {
+    DeviceContextScope() { acquire_device_context(); }
+    ~DeviceContextScope() { release_device_context(); }
+    DeviceContextScope(const DeviceContextScope&) = delete;
+    DeviceContextScope& operator=(const DeviceContextScope&) = delete;
+};
+
+FrameDevice& frame_device();
+
+// Lets the library deliver the callbacks of finished GPU work.
+void process_instance_events();
+
+} // namespace prism::gfx

@@ -1,0 +1,316 @@
+#include "graphics/frame/frame_execution.h"
+
+#include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_recording.h"
+#include "graphics/frame/frame_resources.h"
+#include "graphics/frame/pipeline_cache.h"
+#include "graphics/frame/staging_ring.h"
+#include "graphics/log.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace prism::gfx {
+namespace {
+
+constexpr LogModule Log("prism::gfx");
+
+} // namespace
+
+bool is_depth_copy_format(uint32_t format) {
+    switch (format) {
+    case 0x11: // GX_TF_Z8
+    case 0x13: // GX_TF_Z16
+    case 0x16: // GX_TF_Z24X8
+    case 0x30: // GX_CTF_Z4
+    case 0x39: // GX_CTF_Z8M
+    case 0x3A: // GX_CTF_Z8L
+    case 0x3C: // GX_CTF_Z16L
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+struct PassState {
+    uint64_t pipeline = UINT64_MAX;
+    DrawBinding binding;
+    bool viewport_applied = false, scissor_applied = false;
+    Viewport viewport;
+    ScissorRect scissor;
+};
+
+thread_local PassState t_pass;
+
+uint32_t round_down4(uint32_t v) {
+    return v & ~3u;
+}
+
+void copy_staged(WGPUCommandEncoder encoder, WGPUBuffer staging, StagingRegionIndex region,
+                 WGPUBuffer target, uint32_t fill, uint32_t& copied) {
+    if (fill <= copied)
+        return;
+    const uint32_t from = round_down4(copied);
+    const uint32_t to = round_down4(fill + 3);
+    wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, kStagingRegions[region].offset + from,
+                                         target, from, to - from);
+    copied = fill;
+}
+
+void staging_copies(FramePacket& packet, WGPUCommandEncoder encoder, const FrameOp& op) {
+    WorkerProgress& p = packet.progress;
+    if (op.vertex_fill <= p.vertex && op.uniform_fill <= p.uniform && op.index_fill <= p.index &&
+        op.storage_fill <= p.storage && op.upload_count <= p.uploads)
+        return;
+    const FrameResources& res = frame_resources();
+    WGPUBuffer staging = staging::buffer(static_cast<uint32_t>(packet.staging_index));
+    copy_staged(encoder, staging, REGION_VERTEX, res.vertex.Get(), op.vertex_fill, p.vertex);
+    copy_staged(encoder, staging, REGION_UNIFORM, res.uniform.Get(), op.uniform_fill, p.uniform);
+    copy_staged(encoder, staging, REGION_INDEX, res.index.Get(), op.index_fill, p.index);
+    copy_staged(encoder, staging, REGION_STORAGE, res.storage.Get(), op.storage_fill, p.storage);
+    for (const TextureUpload* upload : op.uploads) {
+        WGPUTexelCopyBufferInfo source = WGPU_TEXEL_COPY_BUFFER_INFO_INIT;
+        source.buffer = upload->overflow ? upload->overflow.Get() : staging;
+        source.layout.offset = upload->overflow ? upload->staging_offset
+                                                : upload->staging_offset +
+                                                      kStagingRegions[REGION_TEXTURE_UPLOAD].offset;
+        source.layout.bytesPerRow = (upload->bytes_per_row + 255) & ~255u;
+        source.layout.rowsPerImage = upload->rows;
+        WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+        const TexelCopyTexture& d = upload->destination;
+        destination.texture = d.texture.Get();
+        destination.mipLevel = d.mip_level;
+        destination.origin = {d.origin.x, d.origin.y, d.origin.z};
+        destination.aspect = static_cast<WGPUTextureAspect>(d.aspect);
+        const WGPUExtent3D extent{upload->extent.width, upload->extent.height,
+                                  upload->extent.depth_or_layers};
+        wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &destination, &extent);
+    }
+    p.texture_upload = op.texture_upload_fill;
+    p.uploads = op.upload_count;
+}
+
+WGPUTexelCopyTextureInfo copy_info(const TexelCopyTexture& t) {
+    WGPUTexelCopyTextureInfo info = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+    info.texture = t.texture.Get();
+    info.mipLevel = t.mip_level;
+    info.origin = {t.origin.x, t.origin.y, t.origin.z};
+    info.aspect = static_cast<WGPUTextureAspect>(t.aspect);
+    return info;
+}
+
+void texture_copy(WGPUCommandEncoder encoder, const TextureCopy& copy) {
+    const WGPUTexelCopyTextureInfo source = copy_info(copy.source);
+    const WGPUTexelCopyTextureInfo destination = copy_info(copy.destination);
+    const WGPUExtent3D extent{copy.extent.width, copy.extent.height, copy.extent.depth_or_layers};
+    wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
+}
+
+uint32_t load_op(uint32_t op, bool clear) {
+    if (op != WGPULoadOp_Undefined)
+        return op;
+    return clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+}
+
+void record_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index,
+                 bool depth_peek_due) {
+    const std::string label = pass_label(pass, index);
+    WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
+    color.view = pass.color_view.Get();
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.resolveTarget = pass.no_resolve ? nullptr : pass.resolve_view.Get();
+    color.loadOp = static_cast<WGPULoadOp>(load_op(pass.color_load_op, pass.clear_color_flag));
+    color.storeOp = static_cast<WGPUStoreOp>(pass.color_store_op);
+    color.clearValue = {pass.clear_color[0], pass.clear_color[1], pass.clear_color[2],
+                        pass.clear_color[3]};
+
+    WGPURenderPassDepthStencilAttachment depth = WGPU_RENDER_PASS_DEPTH_STENCIL_ATTACHMENT_INIT;
+    if (pass.depth_view) {
+        depth.view = pass.depth_view.Get();
+        if (pass.depth_read_only || !pass.targets_efb) {
+            depth.depthLoadOp = WGPULoadOp_Undefined;
+            depth.depthStoreOp = WGPUStoreOp_Undefined;
+        } else {
+            depth.depthLoadOp =
+                static_cast<WGPULoadOp>(load_op(pass.depth_load_op, pass.clear_depth_flag));
+            depth.depthStoreOp = static_cast<WGPUStoreOp>(depth_store_op(pass, depth_peek_due));
+        }
+        depth.depthClearValue = pass.clear_depth;
+        depth.depthReadOnly = pass.depth_read_only;
+        const bool stencil = pass.has_stencil && !pass.depth_read_only;
+        depth.stencilLoadOp =
+            stencil ? static_cast<WGPULoadOp>(pass.stencil_load_op) : WGPULoadOp_Undefined;
+        depth.stencilStoreOp =
+            stencil ? static_cast<WGPUStoreOp>(pass.stencil_store_op) : WGPUStoreOp_Undefined;
+        depth.stencilClearValue = pass.stencil_clear;
+        depth.stencilReadOnly = pass.depth_read_only;
+    }
+
+    WGPURenderPassDescriptor desc = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
+    desc.label = {label.data(), label.size()};
+    desc.colorAttachmentCount = 1;
+    desc.colorAttachments = &color;
+    desc.depthStencilAttachment = pass.depth_view ? &depth : nullptr;
+    auto encoder_pass =
+        wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
+    execute_pass_commands(encoder_pass.Get(), pass);
+    wgpuRenderPassEncoderEnd(encoder_pass.Get());
+}
+
+void bind_pass_groups(WGPURenderPassEncoder p) {
+    if (WGPUBindGroup group = frame_resources().static_group.Get())
+        wgpuRenderPassEncoderSetBindGroup(p, 0, group, 0, nullptr);
+}
+
+void apply_viewport(WGPURenderPassEncoder p, const Viewport& v) {
+    wgpuRenderPassEncoderSetViewport(p, v.x, v.y, v.width, v.height, 1.0f - v.zfar, 1.0f - v.znear);
+}
+
+void apply_scissor(WGPURenderPassEncoder p, const RenderPass& pass, const ScissorRect& s) {
+    const ScissorRect c = clamp_scissor(s, pass.width, pass.height);
+    wgpuRenderPassEncoderSetScissorRect(p, c.x, c.y, c.width, c.height);
+}
+
+void pending_copy(const RenderPass& pass) {
+    const PendingEfbCopy& copy = pass.pending_copy;
+    if (!copy.destination)
+        return;
+    if (is_depth_copy_format(copy.format) && pass.sample_count > 1) {
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true))
+            Log.warn("Depth tex copies from multisampled EFB targets are not supported; copy "
+                     "skipped");
+        return;
+    }
+    // The conversion, scaling blit and plain copy belong to the EFB copy path, which
+    // resolves its destination textures; without it nothing is copied.
+}
+
+} // namespace
+
+uint32_t depth_store_op(const RenderPass& pass, bool depth_peek_due) {
+    const bool depth_copy =
+        pass.pending_copy.destination && is_depth_copy_format(pass.pending_copy.format);
+    if (pass.last_pass && !depth_peek_due && !pass.depth_snapshot_view && !depth_copy)
+        return WGPUStoreOp_Discard;
+    return pass.depth_store_op;
+}
+
+std::string pass_label(const RenderPass& pass, uint32_t index) {
+    if (pass.label.empty())
+        return fmt::format("Render pass {}", index);
+    return fmt::format("{} {}", pass.label, index);
+}
+
+ScissorRect clamp_scissor(const ScissorRect& s, uint32_t w, uint32_t h) {
+    ScissorRect c;
+    c.x = std::min(s.x, w);
+    c.y = std::min(s.y, h);
+    c.width = std::min(w - c.x, s.width);
+    c.height = std::min(h - c.y, s.height);
+    return c;
+}
+
+bool bind_pipeline(uint64_t id, WGPURenderPassEncoder p) {
+    if (id == t_pass.pipeline)
+        return true;
+    BuiltPipeline built = get_built_pipeline(id);
+    if (!built.built || !built.pipeline)
+        return false;
+    wgpuRenderPassEncoderSetPipeline(p, built.pipeline.Get());
+    t_pass.pipeline = id;
+    return true;
+}
+
+void execute_pass_commands(WGPURenderPassEncoder p, const RenderPass& pass) {
+    t_pass = PassState();
+    bind_pass_groups(p);
+    for (const Command& command : pass.commands) {
+        switch (command.type) {
+        case CommandType::SetViewport:
+            apply_viewport(p, command.payload.viewport);
+            t_pass.viewport = command.payload.viewport;
+            t_pass.viewport_applied = true;
+            break;
+        case CommandType::SetScissor:
+            apply_scissor(p, pass, command.payload.scissor);
+            t_pass.scissor = command.payload.scissor;
+            t_pass.scissor_applied = true;
+            break;
+        case CommandType::Draw: {
+            const DrawCommand& draw = command.payload.draw;
+            switch (draw.type) {
+            case ShaderType::Clear:
+                t_pass.binding = DrawBinding();
+                render_clear_draw(p, pass, draw.clear);
+                break;
+            case ShaderType::Gx:
+                render_gx_draw(p, draw.gx, t_pass.binding);
+                break;
+            case ShaderType::RmlUi:
+                t_pass.binding = DrawBinding();
+                render_rmlui_draw(p, draw.rmlui);
+                break;
+            }
+            break;
+        }
+        case CommandType::CustomDraw:
+            // Custom draw types come with their registry; afterwards the pass's state is
+            // restored either way.
+            t_pass.pipeline = UINT64_MAX;
+            t_pass.binding = DrawBinding();
+            bind_pass_groups(p);
+            if (t_pass.viewport_applied)
+                apply_viewport(p, t_pass.viewport);
+            if (t_pass.scissor_applied)
+                apply_scissor(p, pass, t_pass.scissor);
+            break;
+        case CommandType::DebugMarker:
+            break;
+        }
+    }
+}
+
+void execute_frame_op(uint64_t slot, const FrameOp& op) {
+    if (!op.pass && !op.copy && !op.task)
+        return;
+    FramePacket& packet = recording().packets[slot & 1];
+    WGPUCommandEncoder encoder = packet.encoder.Get();
+    if (!encoder)
+        return;
+    staging_copies(packet, encoder, op);
+    switch (op.kind) {
+    case FrameOpKind::EncoderTask:
+        // Encoder task types come with their registry; an unknown type is skipped.
+        break;
+    case FrameOpKind::TextureCopy:
+        if (op.copy)
+            texture_copy(encoder, *op.copy);
+        break;
+    case FrameOpKind::RenderPass: {
+        const RenderPass* pass = op.pass;
+        if (!pass || !pass->sealed)
+            break;
+        // Palette conversions run here once the GX back end provides them.
+        if (pass->skip)
+            break;
+        const bool depth_peek_due = false;
+        if (!pass->copy_only)
+            record_pass(encoder, *pass, op.index, depth_peek_due);
+        pending_copy(*pass);
+        if (pass->color_snapshot && pass->copy_source_texture) {
+            WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+            source.texture = pass->copy_source_texture.Get();
+            WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+            destination.texture = pass->color_snapshot.Get();
+            const WGPUExtent3D extent{pass->width, pass->height, 1};
+            wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
+        }
+        break;
+    }
+    }
+}
+
+} // namespace prism::gfx

@@ -1,0 +1,586 @@
+#include "graphics/frame/frame_lifecycle.h"
+
+#include "graphics/frame/bind_group_cache.h"
+#include "graphics/frame/frame_execution.h"
+#include "graphics/frame/frame_pushes.h"
+#include "graphics/frame/frame_recording.h"
+#include "graphics/frame/frame_resources.h"
+#include "graphics/frame/pipeline_cache.h"
+#include "graphics/frame/render_worker.h"
+#include "graphics/frame/staging_ring.h"
+#include "graphics/gpu/gpu.h"
+#include "graphics/gx_back/draw_state.h"
+#include "graphics/gx_back/gx_backend.h"
+#include "graphics/log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace prism::gfx {
+namespace {
+
+constexpr LogModule Log("prism::gfx");
+
+constexpr int64_t kSlotWaitNs = 100'000;
+constexpr int64_t kMapWaitNs = 1'000'000;
+constexpr uint64_t kSecondNs = 1'000'000'000;
+// A headless frame has no staging buffer.
+constexpr uint32_t kNoStaging = UINT32_MAX;
+
+struct Lifecycle {
+    uint64_t serial = 0;
+    std::atomic<uint32_t> frame_counter{0};
+    struct {
+        uint32_t slot = 0, staging = 0;
+        bool slot_valid = false, staging_valid = false, try_mode = false;
+    } pending;
+    std::atomic<uint32_t> events_queued{0};
+    std::mutex present_mutex;
+    std::deque<uint64_t> presents;
+    std::mutex stats_mutex;
+    FrameStatistics last_stats;
+};
+
+Lifecycle& life() {
+    static Lifecycle* l = new Lifecycle;
+    return *l;
+}
+
+uint64_t now_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// Has the worker process the instance's events: at once on the worker itself, else
+// through one queued task. WebGPU calls are not safe from two threads at once, so the
+// events are never processed here while the worker may be submitting. `when_idle_only`
+// leaves them to a busy worker's end-of-frame task.
+void pump_events(bool when_idle_only) {
+    if (render_worker::is_worker_thread()) {
+        process_instance_events();
+        return;
+    }
+    if (when_idle_only && !render_worker::is_idle())
+        return;
+    uint32_t expected = 0;
+    if (life().events_queued.compare_exchange_strong(expected, 1)) {
+        render_worker::enqueue([] {
+            life().events_queued.store(0);
+            DeviceContextScope context;
+            process_instance_events();
+        });
+    }
+}
+
+// begin_frame's waits always have the events processed, even behind a busy worker:
+// otherwise the mapping they wait for may never be delivered.
+void pump_events_and_wait(int64_t timeout_ns) {
+    const uint64_t epoch = render_worker::progress_epoch();
+    release_device_context();
+    pump_events(false);
+    render_worker::wait_progress(epoch, timeout_ns);
+}
+
+uint32_t acquire_waiting(SlotPool& pool) {
+    for (;;) {
+        if (auto slot = pool.try_acquire())
+            return *slot;
+        pump_events_and_wait(kSlotWaitNs);
+    }
+}
+
+WGPUBuffer make_buffer(const char* label, uint64_t size, WGPUBufferUsage usage) {
+    WGPUBufferDescriptor desc = WGPU_BUFFER_DESCRIPTOR_INIT;
+    desc.label = {label, strlen(label)};
+    desc.usage = usage;
+    desc.size = size;
+    return wgpuDeviceCreateBuffer(frame_device().device.Get(), &desc);
+}
+
+void create_bind_groups() {
+    FrameResources& res = frame_resources();
+    WGPUDevice device = frame_device().device.Get();
+
+    WGPUBindGroupLayoutEntry storage[2] = {WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT,
+                                           WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT};
+    for (uint32_t i = 0; i < 2; ++i) {
+        storage[i].binding = i;
+        storage[i].visibility = WGPUShaderStage_Vertex;
+        storage[i].buffer.type = WGPUBufferBindingType_ReadOnlyStorage;
+    }
+    WGPUBindGroupLayoutDescriptor sl = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
+    static constexpr char kStaticLayout[] = "Static bind group layout";
+    sl.label = {kStaticLayout, sizeof kStaticLayout - 1};
+    sl.entryCount = 2;
+    sl.entries = storage;
+    res.static_layout =
+        wgpu::BindGroupLayout::Acquire(wgpuDeviceCreateBindGroupLayout(device, &sl));
+
+    WGPUBindGroupEntry se[2] = {WGPU_BIND_GROUP_ENTRY_INIT, WGPU_BIND_GROUP_ENTRY_INIT};
+    se[0].binding = 0;
+    se[0].buffer = res.vertex.Get();
+    se[0].size = kStagingRegions[REGION_VERTEX].size;
+    se[1].binding = 1;
+    se[1].buffer = res.storage.Get();
+    se[1].size = kStagingRegions[REGION_STORAGE].size;
+    WGPUBindGroupDescriptor sg = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
+    static constexpr char kStaticGroup[] = "Static bind group";
+    sg.label = {kStaticGroup, sizeof kStaticGroup - 1};
+    sg.layout = res.static_layout.Get();
+    sg.entryCount = 2;
+    sg.entries = se;
+    res.static_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &sg));
+
+    WGPUBindGroupLayoutEntry uniform = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
+    uniform.binding = 0;
+    uniform.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
+    uniform.buffer.type = WGPUBufferBindingType_Uniform;
+    uniform.buffer.hasDynamicOffset = true;
+    WGPUBindGroupLayoutDescriptor ul = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
+    static constexpr char kUniformLayout[] = "Uniform bind group layout";
+    ul.label = {kUniformLayout, sizeof kUniformLayout - 1};
+    ul.entryCount = 1;
+    ul.entries = &uniform;
+    res.uniform_layout =
+        wgpu::BindGroupLayout::Acquire(wgpuDeviceCreateBindGroupLayout(device, &ul));
+
+    WGPUBindGroupEntry ue = WGPU_BIND_GROUP_ENTRY_INIT;
+    ue.binding = 0;
+    ue.buffer = res.uniform.Get();
+    ue.size = kUniformWindow;
+    WGPUBindGroupDescriptor ug = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
+    static constexpr char kUniformGroup[] = "Uniform bind group";
+    ug.label = {kUniformGroup, sizeof kUniformGroup - 1};
+    ug.layout = res.uniform_layout.Get();
+    ug.entryCount = 1;
+    ug.entries = &ue;
+    res.uniform_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &ug));
+}
+
+// The frame's first pass draws into the EFB and clears it to the GX copy clear values.
+void open_efb_pass(FramePacket& packet) {
+    RecordingState& r = recording();
+    RenderPass pass;
+    pass.label = "EFB";
+    bind_efb_targets(pass);
+    pass.clear_color_flag = 1;
+    pass.clear_depth_flag = 1;
+    for (int i = 0; i < 4; ++i)
+        pass.clear_color[i] = prism::gx::draw_state.clear_color[i];
+    pass.clear_depth = 1.0f - static_cast<float>(prism::gx::draw_state.clear_depth) / 16777215.0f;
+    packet.passes.push_back(std::move(pass));
+    r.pass_index = static_cast<uint32_t>(packet.passes.size() - 1);
+    const prism::gx::ViewportF v = prism::gx::scale_to_render(prism::gx::draw_state.viewport);
+    const prism::gx::ScissorI sc = prism::gx::scale_efb_rect(prism::gx::draw_state.scissor);
+    start_pass_state(Viewport{v.x, v.y, v.w, v.h, v.near_z, v.far_z},
+                     ScissorRect{static_cast<uint32_t>(std::max(sc.x, 0)),
+                                 static_cast<uint32_t>(std::max(sc.y, 0)),
+                                 static_cast<uint32_t>(std::max(sc.w, 0)),
+                                 static_cast<uint32_t>(std::max(sc.h, 0))});
+}
+
+void undo_frame(uint32_t slot, uint32_t staging_index) {
+    RecordingState& r = recording();
+    r.packets[slot].reset();
+    r.packet = nullptr;
+    r.pass_index = kNoPass;
+    r.saved_pass.reset();
+    --life().serial;
+    staging::pool().release(staging_index);
+    frame_resources().frame_slots.release(slot);
+}
+
+void end_of_frame_task(uint32_t slot, uint32_t staging_index,
+                       const std::function<void(wgpu::CommandEncoder&)>& present) {
+    DeviceContextScope context;
+    staging::unmap(staging_index);
+    FramePacket& packet = recording().packets[slot];
+    wgpu::CommandEncoder encoder = std::move(packet.encoder);
+    const FrameStatistics stats = packet.statistics;
+    packet.reset();
+    {
+        std::lock_guard lock(life().stats_mutex);
+        life().last_stats = stats;
+    }
+    if (present) {
+        present(encoder);
+    } else if (encoder) {
+        // Without a present step the frame's copies and uploads still reach the GPU.
+        WGPUCommandBufferDescriptor desc = WGPU_COMMAND_BUFFER_DESCRIPTOR_INIT;
+        static constexpr char kLabel[] = "Redraw command buffer";
+        desc.label = {kLabel, sizeof kLabel - 1};
+        auto commands =
+            wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &desc));
+        WGPUCommandBuffer list = commands.Get();
+        wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
+    }
+    frame_resources().frame_slots.release(slot);
+    render_worker::notify_progress();
+    age_bind_groups(life().frame_counter.load());
+    staging::request_mapping(staging_index, true);
+    process_instance_events();
+}
+
+bool ready_now() {
+    const Lifecycle& l = life();
+    if (recording().packet || l.pending.slot_valid || l.pending.staging_valid)
+        return false;
+    if (frame_resources().frame_slots.free_count() == 0 || !render_worker::can_enqueue())
+        return false;
+    const auto lowest = staging::pool().first_free();
+    return lowest && staging::map_state(*lowest) == MAP_MAPPED;
+}
+
+void drop_old_presents(std::deque<uint64_t>& times, uint64_t now) {
+    while (!times.empty() && times.front() + kSecondNs < now)
+        times.pop_front();
+}
+
+} // namespace
+
+void bind_efb_targets(RenderPass& pass) {
+    const FrameDevice& d = frame_device();
+    const EfbTargets t = d.current_targets ? d.current_targets() : d.targets;
+    const bool msaa = t.msaa_samples >= 2;
+    pass.color_view = t.color_view;
+    pass.resolve_view = msaa ? t.resolve_view : wgpu::TextureView();
+    pass.depth_view = t.depth_view;
+    pass.depth_source_view = t.depth_view;
+    pass.copy_source_texture = msaa ? t.resolve_texture : t.color_texture;
+    pass.copy_source_view = msaa ? t.resolve_view : t.color_view;
+    const prism_window_size& window = recording().window;
+    pass.width = t.width ? t.width : static_cast<uint32_t>(std::max(window.fb_width, 0));
+    pass.height = t.width ? t.height : static_cast<uint32_t>(std::max(window.fb_height, 0));
+    pass.layers = t.layers;
+    pass.sample_count = t.msaa_samples;
+    pass.targets_efb = 1;
+}
+
+void initialize_with(const FrameDevice& device) {
+    Lifecycle& l = life();
+    l.frame_counter.store(0);
+    l.events_queued.store(0);
+    {
+        std::lock_guard lock(l.present_mutex);
+        l.presents.clear();
+    }
+    frame_device() = device;
+    render_worker::start();
+
+    WGPULimits limits = WGPU_LIMITS_INIT;
+    if (wgpuDeviceGetLimits(device.device.Get(), &limits) == WGPUStatus_Success) {
+        frame_device().uniform_alignment = limits.minUniformBufferOffsetAlignment;
+        frame_device().storage_alignment = limits.minStorageBufferOffsetAlignment;
+    }
+
+    FrameResources& res = frame_resources();
+    res.vertex = wgpu::Buffer::Acquire(
+        make_buffer("Shared Vertex Buffer", kStagingRegions[REGION_VERTEX].size,
+                    WGPUBufferUsage_Vertex | WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
+    res.uniform = wgpu::Buffer::Acquire(
+        make_buffer("Shared Uniform Buffer", kStagingRegions[REGION_UNIFORM].size,
+                    WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
+    res.index =
+        wgpu::Buffer::Acquire(make_buffer("Shared Index Buffer", kStagingRegions[REGION_INDEX].size,
+                                          WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst));
+    res.storage = wgpu::Buffer::Acquire(
+        make_buffer("Shared Storage Buffer", kStagingRegions[REGION_STORAGE].size,
+                    WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
+    staging::create();
+    create_bind_groups();
+    set_frame_op_executor(execute_frame_op);
+    pipeline_cache::initialize();
+}
+
+namespace {
+EfbTargets device_targets() {
+    EfbTargets t;
+    const gpu::RenderTexture& color = gpu::color_target();
+    const gpu::RenderTexture& resolve = gpu::resolve_target();
+    t.color_texture = color.texture;
+    t.color_view = color.view;
+    t.resolve_texture = resolve.texture;
+    t.resolve_view = resolve.view;
+    t.depth_view = gpu::depth_target().view;
+    t.width = color.width;
+    t.height = color.height;
+    t.layers = color.depth_or_layers;
+    t.msaa_samples = gpu::graphics_config().msaa_samples;
+    return t;
+}
+} // namespace
+
+void initialize() {
+    if (!gpu::device()) {
+        render_worker::start();
+        return;
+    }
+    FrameDevice device;
+    wgpuInstanceAddRef(gpu::instance());
+    device.instance = wgpu::Instance::Acquire(gpu::instance());
+    wgpuDeviceAddRef(gpu::device());
+    device.device = wgpu::Device::Acquire(gpu::device());
+    wgpuQueueAddRef(gpu::queue());
+    device.queue = wgpu::Queue::Acquire(gpu::queue());
+    device.current_targets = device_targets;
+    device.release_context = gpu::release_gl_context;
+    device.acquire_context = gpu::acquire_gl_context;
+    initialize_with(device);
+    release_device_context();
+}
+
+void release_target_resources() {
+    clear_bind_group_cache();
+}
+
+bool begin_frame() {
+    Lifecycle& l = life();
+    RecordingState& r = recording();
+    FrameResources& res = frame_resources();
+    if (r.packet) {
+        Log.warn("begin_frame: a frame is already open");
+        return false;
+    }
+    uint32_t slot = 0, staging_index = 0;
+    bool try_mode = false;
+    if (l.pending.slot_valid && l.pending.staging_valid) {
+        slot = l.pending.slot;
+        staging_index = l.pending.staging;
+        try_mode = l.pending.try_mode;
+        l.pending = {};
+    } else if (!frame_device().device) {
+        slot = acquire_waiting(res.frame_slots);
+        staging_index = kNoStaging;
+    } else {
+        slot = acquire_waiting(res.frame_slots);
+        staging_index = acquire_waiting(staging::pool());
+        acquire_device_context();
+        staging::request_mapping(staging_index, false);
+        while (staging::map_state(staging_index) == MAP_REQUESTED)
+            pump_events_and_wait(kMapWaitNs);
+        if (staging::map_state(staging_index) != MAP_MAPPED) {
+            staging::pool().release(staging_index);
+            res.frame_slots.release(slot);
+            return false;
+        }
+    }
+    FramePacket& packet = r.packets[slot];
+    packet.reset();
+    packet.frame = l.serial++;
+    packet.generation = l.frame_counter.load();
+    packet.staging_index = staging_index;
+    r.packet = &packet;
+    r.slot = slot;
+    r.pass_index = kNoPass;
+    if (staging_index != kNoStaging) {
+        acquire_device_context();
+        for (const auto& [buffer, region] :
+             {std::pair{&packet.vertices, REGION_VERTEX},
+              std::pair{&packet.uniforms, REGION_UNIFORM}, std::pair{&packet.indices, REGION_INDEX},
+              std::pair{&packet.storage, REGION_STORAGE},
+              std::pair{&packet.texture_uploads, REGION_TEXTURE_UPLOAD}})
+            buffer->bind(staging::region(staging_index, region), kStagingRegions[region].size);
+    }
+    r.draw_count = 0;
+    r.merged_draw_count = 0;
+    r.saved_pass.reset();
+    open_efb_pass(packet);
+    pipeline_cache::begin_frame();
+    release_device_context();
+
+    auto begin_task = [slot] {
+        if (!frame_device().device)
+            return;
+        DeviceContextScope context;
+        WGPUCommandEncoderDescriptor desc = WGPU_COMMAND_ENCODER_DESCRIPTOR_INIT;
+        static constexpr char kLabel[] = "Redraw encoder";
+        desc.label = {kLabel, sizeof kLabel - 1};
+        recording().packets[slot].encoder = wgpu::CommandEncoder::Acquire(
+            wgpuDeviceCreateCommandEncoder(frame_device().device.Get(), &desc));
+    };
+    if (try_mode) {
+        if (!render_worker::try_submit_begin_frame(packet.frame, begin_task)) {
+            undo_frame(slot, staging_index);
+            return false;
+        }
+    } else {
+        render_worker::submit_begin_frame(packet.frame, begin_task);
+    }
+    return true;
+}
+
+bool begin_frame_replay() {
+    Lifecycle& l = life();
+    FrameResources& res = frame_resources();
+    if (recording().packet || l.pending.slot_valid || l.pending.staging_valid)
+        return false;
+    auto slot = res.frame_slots.try_acquire();
+    if (!slot)
+        return false;
+    auto staging_index = staging::pool().try_acquire();
+    if (!staging_index || staging::map_state(*staging_index) != MAP_MAPPED) {
+        if (staging_index)
+            staging::pool().release(*staging_index);
+        res.frame_slots.release(*slot);
+        return false;
+    }
+    l.pending.slot = *slot;
+    l.pending.staging = *staging_index;
+    l.pending.slot_valid = l.pending.staging_valid = true;
+    l.pending.try_mode = true;
+    return begin_frame();
+}
+
+bool process_events(int64_t timeout_ns) {
+    const uint64_t epoch = render_worker::progress_epoch();
+    if (ready_now())
+        return true;
+    if (timeout_ns <= 0)
+        return false;
+    pump_events(true);
+    render_worker::wait_progress(epoch, timeout_ns);
+    return ready_now();
+}
+
+void finish() {
+    RecordingState& r = recording();
+    if (!r.packet)
+        return;
+    if (r.offscreen_active)
+        Log.fatal("finish called while offscreen rendering is active");
+    if (r.pass_index == kNoPass)
+        return;
+    reserve_uniform_window();
+    RenderPass& pass = r.packet->passes[r.pass_index];
+    pass.final_efb_pass = 1;
+    pass.last_pass = 1;
+    seal_pass(r.slot, r.pass_index);
+    r.pass_index = kNoPass;
+}
+
+void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
+    RecordingState& r = recording();
+    if (r.offscreen_active)
+        Log.fatal("end_frame called while offscreen rendering is active");
+    if (r.packet && r.pass_index != kNoPass)
+        Log.fatal("end_frame called before finish finalized the current render pass");
+    if (!r.packet) {
+        Log.warn("end_frame: called outside an active frame");
+        return;
+    }
+    FramePacket& packet = *r.packet;
+    FrameStatistics& s = packet.statistics;
+    s.draws = r.draw_count;
+    s.merged_draws = r.merged_draw_count;
+    s.vertex_bytes = static_cast<uint32_t>(packet.vertices.size());
+    s.uniform_bytes = static_cast<uint32_t>(packet.uniforms.size());
+    s.index_bytes = static_cast<uint32_t>(packet.indices.size());
+    s.storage_bytes = static_cast<uint32_t>(packet.storage.size());
+    s.texture_upload_bytes = static_cast<uint32_t>(packet.texture_uploads.size());
+    for (prism::gx::VtxArray& array : prism::gx::draw_state.arrays)
+        array.uploaded = 0;
+    pipeline_cache::end_frame();
+    life().frame_counter.fetch_add(1);
+    r.packet = nullptr;
+    const auto slot = static_cast<uint32_t>(r.slot);
+    const auto staging_index = static_cast<uint32_t>(packet.staging_index);
+    render_worker::submit_end_frame(packet.frame,
+                                    [slot, staging_index, present = std::move(present)] {
+                                        end_of_frame_task(slot, staging_index, present);
+                                    });
+}
+
+void shutdown() {
+    Lifecycle& l = life();
+    render_worker::sync();
+    while (!render_worker::is_idle())
+        std::this_thread::yield();
+    render_worker::stop();
+    l.events_queued.store(0);
+    {
+        std::lock_guard lock(l.present_mutex);
+        l.presents.clear();
+    }
+    pipeline_cache::shutdown();
+    clear_bind_group_cache();
+    clear_sampler_cache();
+    set_frame_op_executor(nullptr);
+
+    FrameResources& res = frame_resources();
+    res.vertex = res.uniform = res.index = res.storage = nullptr;
+    staging::release();
+    RecordingState& r = recording();
+    for (FramePacket& packet : r.packets)
+        packet = FramePacket();
+    r.packet = nullptr;
+    r.pass_index = kNoPass;
+    r.saved_pass.reset();
+    res.static_group = res.uniform_group = nullptr;
+    res.static_layout = res.uniform_layout = nullptr;
+    r.offscreen_active = false;
+    l.frame_counter.store(UINT32_MAX);
+    l.pending = {};
+    res.frame_slots.release_all();
+    frame_device() = FrameDevice();
+}
+
+void wait_worker_idle() {
+    render_worker::sync();
+}
+
+uint32_t get_frame_counter() {
+    return life().frame_counter.load();
+}
+
+const FrameStats* get_frame_stats() {
+    thread_local FrameStats stats;
+    FrameStatistics last;
+    {
+        std::lock_guard lock(life().stats_mutex);
+        last = life().last_stats;
+    }
+    const auto counters = pipeline_cache::get_counters();
+    stats = {counters.queued,   counters.built,     last.draws,
+             last.merged_draws, last.vertex_bytes,  last.uniform_bytes,
+             last.index_bytes,  last.storage_bytes, last.texture_upload_bytes};
+    return &stats;
+}
+
+void record_present() {
+    Lifecycle& l = life();
+    const uint64_t now = now_ns();
+    std::lock_guard lock(l.present_mutex);
+    l.presents.push_back(now);
+    drop_old_presents(l.presents, now);
+}
+
+float present_rate_of(const uint64_t* times, size_t count, uint64_t now) {
+    std::deque<uint64_t> recent(times, times + count);
+    drop_old_presents(recent, now);
+    if (recent.size() < 2)
+        return 0;
+    const double span = static_cast<double>(recent.back() - recent.front()) / 1e9;
+    if (!(span > 0))
+        return 0;
+    return static_cast<float>((recent.size() - 1) / span);
+}
+
+float get_present_rate() {
+    Lifecycle& l = life();
+    const uint64_t now = now_ns();
+    std::lock_guard lock(l.present_mutex);
+    drop_old_presents(l.presents, now);
+    std::vector<uint64_t> copy(l.presents.begin(), l.presents.end());
+    return present_rate_of(copy.data(), copy.size(), now);
+}
+
+wgpu::Queue get_queue() {
+    return frame_device().queue;
+}
+
+} // namespace prism::gfx

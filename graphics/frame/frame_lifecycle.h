@@ -1,0 +1,55 @@
+// Opening and closing frames on the game thread, the end-of-frame task on the worker, and
+// the frame pipeline's start and stop.
+#pragma once
+
+#include "graphics/frame/frame_device.h"
+#include "graphics/frame/gfx.h"
+#include "graphics/webgpu/wgpu.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace prism::gfx {
+
+struct RenderPass;
+// Points a pass at the EFB targets: colour, resolve under MSAA, depth, and the
+// single-sampled copy source.
+void bind_efb_targets(RenderPass& pass);
+
+// Starts the worker and creates the persistent objects on the given device.
+void initialize_with(const FrameDevice& device);
+// Without a device (headless) the frame's bytes go to the packet's own memory and its
+// passes are sized by the window record.
+bool begin_frame();
+// Never waits: false unless a frame slot and a mapped staging buffer are free now and the
+// worker takes the begin task at once.
+bool begin_frame_replay();
+// Pumps GPU events; true when a frame could begin now without waiting.
+bool process_events(int64_t timeout_ns);
+// Seals the frame's last render pass.
+void finish();
+// Closes the frame and hands it to the worker, which runs `present` with the frame's
+// command encoder (or, without one, submits the encoder itself).
+void end_frame(std::function<void(wgpu::CommandEncoder&)> present);
+void shutdown();
+
+void wait_worker_idle();
+uint32_t get_frame_counter();
+
+struct FrameStats {
+    uint32_t pipelines_waiting, pipelines_built;
+    uint32_t draws, merged_draws;
+    uint32_t vertex_bytes, uniform_bytes, index_bytes, storage_bytes, texture_upload_bytes;
+};
+// The last finished frame's figures, in a record of the calling thread.
+const FrameStats* get_frame_stats();
+
+void record_present();
+// Presents per second over the last second.
+float get_present_rate();
+// The same computation over given times (nanoseconds), oldest first.
+float present_rate_of(const uint64_t* times, size_t count, uint64_t now);
+
+wgpu::Queue get_queue();
+
+} // namespace prism::gfx

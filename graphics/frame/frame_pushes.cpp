@@ -1,0 +1,156 @@
+#include "graphics/frame/frame_pushes.h"
+
+#include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_recording.h"
+#include "graphics/frame/staging_ring.h"
+#include "graphics/log.h"
+
+#include <bit>
+#include <cstring>
+
+namespace prism::gfx {
+namespace {
+
+constexpr LogModule Log("prism::gfx");
+
+// What a frame may put in each region: the GPU buffers have exactly the region sizes,
+// and the uniform region keeps the window `finish` adds.
+uint64_t region_limit(StagingRegionIndex region) {
+    const uint64_t size = kStagingRegions[region].size;
+    return region == REGION_UNIFORM ? size - kUniformWindow : size;
+}
+
+[[noreturn]] void overflow(const char* call, StagingRegionIndex region) {
+    Log.fatal("{}: frame data exceeds the {} MiB {} staging region", call,
+              kStagingRegions[region].size >> 20, kStagingRegions[region].name);
+}
+
+Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex region,
+           const void* data, uint64_t size, uint64_t alignment) {
+    FramePacket* packet = recording().packet;
+    if (!packet) {
+        Log.warn("{}: called outside an active frame", call);
+        return {};
+    }
+    ByteBuffer& buffer = packet->*member;
+    uint64_t start = buffer.size();
+    if (alignment != 0 && start % alignment != 0)
+        start += alignment - start % alignment;
+    if (start > region_limit(region) || size > region_limit(region) - start)
+        overflow(call, region);
+    Range range;
+    if (!buffer.append(data, size, alignment, range))
+        overflow(call, region);
+    return range;
+}
+
+} // namespace
+
+Range push_verts(const void* data, uint64_t size, uint64_t alignment) {
+    return push("push_verts", &FramePacket::vertices, REGION_VERTEX, data, size, alignment);
+}
+
+Range push_indices(const void* data, uint64_t size, uint64_t alignment) {
+    return push("push_indices", &FramePacket::indices, REGION_INDEX, data, size, alignment);
+}
+
+Range push_uniform(const void* data, uint64_t size) {
+    return push("push_uniform", &FramePacket::uniforms, REGION_UNIFORM, data, size,
+                frame_device().uniform_alignment);
+}
+
+Range push_storage(const void* data, uint64_t size) {
+    return push("push_storage", &FramePacket::storage, REGION_STORAGE, data, size,
+                frame_device().storage_alignment);
+}
+
+UniformWriter begin_uniform(uint32_t size) {
+    FramePacket* packet = recording().packet;
+    if (!packet) {
+        Log.warn("{}: called outside an active frame", "begin_uniform");
+        return {};
+    }
+    const uint64_t alignment = frame_device().uniform_alignment;
+    if (!std::has_single_bit(alignment))
+        Log.fatal("begin_uniform: uniform alignment {} is not a power of two", alignment);
+    ByteBuffer& buffer = packet->uniforms;
+    const uint64_t start = (buffer.size() + alignment - 1) & ~(alignment - 1);
+    if (start > UINT32_MAX || size > UINT32_MAX - start || start > region_limit(REGION_UNIFORM) ||
+        size > region_limit(REGION_UNIFORM) - start)
+        overflow("begin_uniform", REGION_UNIFORM);
+    uint64_t offset = 0;
+    if (!buffer.reserve(size, alignment, offset))
+        overflow("begin_uniform", REGION_UNIFORM);
+    UniformWriter writer;
+    writer.staging = &buffer;
+    writer.data = buffer.data() + offset;
+    writer.offset = static_cast<uint32_t>(offset);
+    writer.reserved = size;
+    return writer;
+}
+
+uint32_t align_uniform(uint32_t size) {
+    const uint32_t a = frame_device().uniform_alignment;
+    return (size + a - 1) & -a;
+}
+
+void reserve_uniform_window() {
+    FramePacket* packet = recording().packet;
+    if (!packet)
+        return;
+    uint64_t offset = 0;
+    if (!packet->uniforms.reserve(kUniformWindow, 0, offset))
+        overflow("finish", REGION_UNIFORM);
+}
+
+void queue_texture_upload(const void* data, uint32_t bytes_per_row, uint32_t rows,
+                          TexelCopyTexture&& destination, const Extent3D& extent) {
+    RecordingState& r = recording();
+    FramePacket* packet = r.packet;
+    if (!packet) {
+        Log.warn("{}: called outside an active frame", "queue_texture_upload");
+        return;
+    }
+    const uint64_t pitch = (uint64_t{bytes_per_row} + 255) & ~uint64_t{255};
+    const uint64_t total = pitch * rows;
+    const auto* source = static_cast<const uint8_t*>(data);
+    TextureUpload upload;
+    upload.bytes_per_row = bytes_per_row;
+    upload.rows = rows;
+    upload.destination = std::move(destination);
+    upload.extent = extent;
+    ByteBuffer& staged = packet->texture_uploads;
+    if (staged.size() + total > kTextureUploadLimit) {
+        DeviceContextScope context;
+        WGPUBufferDescriptor desc = WGPU_BUFFER_DESCRIPTOR_INIT;
+        static constexpr char kLabel[] = "Overflow Texture Upload Buffer";
+        desc.label = {kLabel, sizeof kLabel - 1};
+        desc.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
+        desc.size = total;
+        desc.mappedAtCreation = true;
+        upload.overflow =
+            wgpu::Buffer::Acquire(wgpuDeviceCreateBuffer(frame_device().device.Get(), &desc));
+        if (auto* mapped =
+                static_cast<uint8_t*>(wgpuBufferGetMappedRange(upload.overflow.Get(), 0, total))) {
+            for (uint32_t row = 0; row < rows; ++row)
+                std::memcpy(mapped + row * pitch, source + uint64_t{row} * bytes_per_row,
+                            bytes_per_row);
+        }
+        wgpuBufferUnmap(upload.overflow.Get());
+        upload.staging_offset = 0;
+    } else {
+        uint64_t offset = 0;
+        if (!staged.reserve(total, 0, offset))
+            overflow("queue_texture_upload", REGION_TEXTURE_UPLOAD);
+        for (uint32_t row = 0; row < rows; ++row)
+            std::memcpy(staged.data() + offset + row * pitch,
+                        source + uint64_t{row} * bytes_per_row, bytes_per_row);
+        upload.staging_offset = offset;
+    }
+    if (r.pass_index != kNoPass && r.pass_index < packet->passes.size() &&
+        packet->passes[r.pass_index].sealed)
+        Log.fatal("Attempted to append texture upload to sealed render pass {}", r.pass_index);
+    packet->uploads.push_back(std::move(upload));
+}
+
+} // namespace prism::gfx
