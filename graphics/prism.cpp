@@ -32,7 +32,6 @@ constexpr uint32_t kBackends[] = {2, 4, 1, 8};
 std::string g_app_name, g_config_dir, g_cache_dir, g_base_dir;
 bool g_input_pending;
 bool g_input_started;
-std::atomic<uint32_t> g_post_aa, g_sampler_mode;
 
 const char* resolve(std::string& keep, const char* given, const char* fallback) {
     keep = given ? given : (fallback ? fallback : "");
@@ -217,12 +216,12 @@ extern "C" void prism_set_background_input(bool on) {
 
 extern "C" uint32_t prism_set_fxaa(uint32_t mode) {
     uint32_t v = mode == 1 ? 1 : 0;
-    g_post_aa = v;
+    present::set_post_aa_mode(v);
     return v;
 }
 
 extern "C" uint32_t prism_set_present_sampler_mode(uint32_t mode) {
     uint32_t v = mode == 1 ? 1 : 0;
-    g_sampler_mode = v;
+    present::set_sampler_mode(v);
     return v;
 }

@@ -21,6 +21,15 @@ void create_pipelines();
 // Releases the pipelines, layouts and uniform buffer; the uniforms count as unwritten.
 void release_pipelines();
 
+// Present sampler mode (1 area averaging) and post-AA mode (1 FXAA); other values are 0.
+void set_sampler_mode(uint32_t mode);
+uint32_t sampler_mode();
+void set_post_aa_mode(uint32_t mode);
+uint32_t post_aa_mode();
+
+// Whether the last present drew directly into the surface, without `present_target`.
+bool last_present_was_direct();
+
 // The frame's present closure body.
 void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_overlay,
              const Viewport& viewport, const std::shared_ptr<imgui::DrawData>& imgui_data);

@@ -624,6 +624,10 @@ GraphicsConfig& graphics_config() {
 float ssaa_scale() {
     return g_ssaa_scale;
 }
+
+void set_ssaa_scale(float factor) {
+    g_ssaa_scale = std::isfinite(factor) && factor > 1.0f ? factor : 1.0f;
+}
 uint32_t max_texture_dimension_2d() {
     return g_max_dim;
 }

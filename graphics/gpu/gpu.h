@@ -43,6 +43,8 @@ WGPUSurface surface();
 WGPUBackendType backend_type();
 GraphicsConfig& graphics_config();
 float ssaa_scale();
+// The supersampling factor the next target rebuild uses.
+void set_ssaa_scale(float factor);
 uint32_t max_texture_dimension_2d();
 bool core_features_enabled();
 bool bc_textures_supported();

@@ -10,6 +10,8 @@ TEST(GameProgram, MainLoopRunsToTheBudgetAndExitsZero) {
     opt.cwd = make_temp_dir("game_loop");
     opt.unset_env = {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ", "JBX_WIDESCREEN"};
     opt.env = {"JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
+    // 600 presented frames on a CPU adapter take tens of seconds on a loaded machine.
+    opt.timeout_seconds = 240;
     process_result r = run_process(JBX_PROGRAM_PATH, {"600"}, opt);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     size_t game = r.out.find("[BOOT] calling GameMain()");

@@ -1,6 +1,7 @@
 // The frame pipeline on a headless device (SwiftShader): frames begun, executed on the
 // render worker and read back.
 #include "graphics/frame/bind_group_cache.h"
+#include "graphics/frame/debug_capture.h"
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/frame_pushes.h"
@@ -523,4 +524,34 @@ TEST(FrameLifecycleDeathTest, EndingAFrameWithAPassOpenIsFatal) {
             gfx::finish();
         },
         "finish called while offscreen rendering is active");
+}
+
+TEST_F(FramePipeline, DebugReadbackPadsRowsAndKeepsTheRedBytes) {
+    auto texture = make_texture(gpu.device.Get(), 100, 10, WGPUTextureFormat_RGBA8Unorm,
+                                WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc);
+    std::vector<uint8_t> texels(100 * 10 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<uint8_t>(i % 4 == 0 ? i / 4 : 0xEE);
+    frame([&] {
+        gfx::TexelCopyTexture dst;
+        dst.texture = texture;
+        gfx::queue_texture_upload(texels.data(), 400, 10, std::move(dst), {100, 10, 1});
+    });
+    rw::sync();
+    gfx::Readback back;
+    rw::enqueue([&] {
+        back = gfx::read_texture(texture.Get(), 0, 0, 100, 10, "Shadow Dump Readback Buffer");
+    });
+    rw::sync();
+    EXPECT_EQ(back.pitch, 512u);
+    ASSERT_EQ(back.bytes.size(), 512u * 10);
+    const std::vector<uint8_t> grey = gfx::red_bytes(back, 100, 10);
+    ASSERT_EQ(grey.size(), 1000u);
+    for (size_t i = 0; i < grey.size(); ++i)
+        ASSERT_EQ(grey[i], static_cast<uint8_t>(i)) << i;
+
+    EXPECT_EQ(prism_gx_debug_dump_copy_png(0x80001000, "/nonexistent/dir/x.png"), 0)
+        << "no copy resolved at that address";
+    EXPECT_EQ(gfx::capture_format_code(WGPUTextureFormat_BGRA8Unorm), 3);
+    EXPECT_EQ(gfx::capture_format_code(WGPUTextureFormat_RGBA16Float), 0);
 }
