@@ -1,7 +1,5 @@
-// The frame pipeline's start, frame and stop calls, as the layer's entry points use them.
-// Stand-ins until the frame pipeline is built: begin_frame, end_frame and
-// get_frame_counter in frame_lifecycle_standin.cpp (beside the GX recording they drive),
-// the rest in gfx_standin.cpp.
+// The frame pipeline's start, frame and stop calls, as the layer's entry points use them
+// (frame_lifecycle.cpp).
 #pragma once
 
 #include "graphics/webgpu/wgpu.h"
