@@ -152,6 +152,14 @@ bool in_game_memory(u64 address, u64 size) {
     return in_image(address, size);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define JBX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JBX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // The stream carries host pointers: an array is read only where memory is mapped.
 bool readable(u64 address, u64 size) {
     static const u64 page = static_cast<u64>(sysconf(_SC_PAGESIZE));
@@ -159,6 +167,12 @@ bool readable(u64 address, u64 size) {
     const u64 end = address + size;
     if (end < address)
         return false;
+#if JBX_ADDRESS_SANITIZER
+    // The address sanitizer's shadow is mapped too, but no game array lies there.
+    constexpr u64 kShadowBegin = 0x7fff8000ull, kShadowEnd = 0x10007fff8000ull;
+    if (address < kShadowEnd && end > kShadowBegin)
+        return false;
+#endif
     unsigned char resident[64];
     for (u64 at = first; at < end; at += 64 * page) {
         const u64 span = end - at < 64 * page ? end - at : 64 * page;
