@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/frame/frame_buffers.h"
+#include "graphics/pipeline_cache/shader_type.h"
 
 #include <cstdint>
 
@@ -18,13 +19,6 @@ enum class CommandType : uint32_t {
 
 // "SetViewport" .. "DebugMarker"; "Unknown" for anything else.
 const char* command_name(CommandType type);
-
-// The pipeline cache's shader types name the draw kinds.
-enum class ShaderType : uint8_t {
-    Clear = 0,
-    Gx = 1,
-    RmlUi = 2,
-};
 
 struct Viewport {
     float x = 0, y = 0, width = 0, height = 0, znear = 0, zfar = 1;

@@ -23,6 +23,9 @@ struct FrameDevice {
     wgpu::Instance instance;
     wgpu::Device device;
     wgpu::Queue queue;
+    // The adapter's backend; the pipeline cache builds on a thread of its own on all but
+    // WebGPU.
+    WGPUBackendType backend_type = WGPUBackendType_Undefined;
     // Powers of two from the device limits.
     uint32_t uniform_alignment = 256;
     uint32_t storage_alignment = 256;

@@ -3,9 +3,9 @@
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
-#include "graphics/frame/pipeline_cache.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/log.h"
+#include "graphics/pipeline_cache/pipeline_cache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -216,10 +216,12 @@ ScissorRect clamp_scissor(const ScissorRect& s, uint32_t w, uint32_t h) {
 bool bind_pipeline(uint64_t id, WGPURenderPassEncoder p) {
     if (id == t_pass.pipeline)
         return true;
-    BuiltPipeline built = get_built_pipeline(id);
-    if (!built.built || !built.pipeline)
+    // The worker's own reference, kept between draws so that a lookup of the same
+    // pipeline adds none.
+    thread_local wgpu::RenderPipeline t_pipeline;
+    if (!get_pipeline(id, t_pipeline) || !t_pipeline)
         return false;
-    wgpuRenderPassEncoderSetPipeline(p, built.pipeline.Get());
+    wgpuRenderPassEncoderSetPipeline(p, t_pipeline.Get());
     t_pass.pipeline = id;
     return true;
 }
@@ -246,7 +248,7 @@ void execute_pass_commands(WGPURenderPassEncoder p, const RenderPass& pass) {
                 t_pass.binding = DrawBinding();
                 render_clear_draw(p, pass, draw.clear);
                 break;
-            case ShaderType::Gx:
+            case ShaderType::GX:
                 render_gx_draw(p, draw.gx, t_pass.binding);
                 break;
             case ShaderType::RmlUi:

@@ -5,13 +5,13 @@
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
-#include "graphics/frame/pipeline_cache.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/log.h"
+#include "graphics/pipeline_cache/pipeline_cache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -294,7 +294,7 @@ void initialize_with(const FrameDevice& device) {
     staging::create();
     create_bind_groups();
     set_frame_op_executor(execute_frame_op);
-    pipeline_cache::initialize();
+    initialize_pipeline_cache();
 }
 
 namespace {
@@ -327,6 +327,7 @@ void initialize() {
     device.device = wgpu::Device::Acquire(gpu::device());
     wgpuQueueAddRef(gpu::queue());
     device.queue = wgpu::Queue::Acquire(gpu::queue());
+    device.backend_type = gpu::backend_type();
     device.current_targets = device_targets;
     device.release_context = gpu::release_gl_context;
     device.acquire_context = gpu::acquire_gl_context;
@@ -390,7 +391,7 @@ bool begin_frame() {
     r.merged_draw_count = 0;
     r.saved_pass.reset();
     open_efb_pass(packet);
-    pipeline_cache::begin_frame();
+    pipeline_cache_begin_frame();
     release_device_context();
 
     auto begin_task = [slot] {
@@ -484,7 +485,7 @@ void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
     s.texture_upload_bytes = static_cast<uint32_t>(packet.texture_uploads.size());
     for (prism::gx::VtxArray& array : prism::gx::draw_state.arrays)
         array.uploaded = 0;
-    pipeline_cache::end_frame();
+    pipeline_cache_end_frame();
     life().frame_counter.fetch_add(1);
     r.packet = nullptr;
     const auto slot = static_cast<uint32_t>(r.slot);
@@ -506,7 +507,7 @@ void shutdown() {
         std::lock_guard lock(l.present_mutex);
         l.presents.clear();
     }
-    pipeline_cache::shutdown();
+    shutdown_pipeline_cache();
     clear_bind_group_cache();
     clear_sampler_cache();
     set_frame_op_executor(nullptr);
@@ -544,10 +545,17 @@ const FrameStats* get_frame_stats() {
         std::lock_guard lock(life().stats_mutex);
         last = life().last_stats;
     }
-    const auto counters = pipeline_cache::get_counters();
-    stats = {counters.queued,   counters.built,     last.draws,
-             last.merged_draws, last.vertex_bytes,  last.uniform_bytes,
-             last.index_bytes,  last.storage_bytes, last.texture_upload_bytes};
+    uint32_t queued = 0, created = 0;
+    pipeline_stats(queued, created);
+    stats = {queued,
+             created,
+             last.draws,
+             last.merged_draws,
+             last.vertex_bytes,
+             last.uniform_bytes,
+             last.index_bytes,
+             last.storage_bytes,
+             last.texture_upload_bytes};
     return &stats;
 }
 

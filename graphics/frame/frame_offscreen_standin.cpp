@@ -57,11 +57,6 @@ void clear_efb_replay_copy(bool color, bool alpha, bool depth, const float*, flo
         ++recorded_frame().replay_clears;
 }
 
-uint64_t find_clear_pipeline(const clear::PipelineConfig& c) {
-    return 0xC1EA0000u | uint64_t{c.color_write} << 2 | uint64_t{c.alpha_write} << 1 |
-           c.depth_write;
-}
-
 void push_clear_draw(const TextureHandle& destination, const CopyRect& source, bool clear_color,
                      bool clear_alpha, bool clear_depth, const float*, float, uint32_t gx_format) {
     recorded_frame().clear_draws.push_back(

@@ -186,7 +186,7 @@ void set_scissor(const ScissorRect& s) {
 
 void push_draw(const GxDraw& draw) {
     DrawCommand command;
-    command.type = ShaderType::Gx;
+    command.type = ShaderType::GX;
     command.gx = draw;
     push_draw_command(command);
 }
@@ -211,7 +211,7 @@ GxDraw* get_mergeable_draw() {
     if (!pass || pass->sealed || pass->commands.empty())
         return nullptr;
     Command& last = pass->commands.back();
-    if (last.type != CommandType::Draw || last.payload.draw.type != ShaderType::Gx)
+    if (last.type != CommandType::Draw || last.payload.draw.type != ShaderType::GX)
         return nullptr;
     return &last.payload.draw.gx;
 }

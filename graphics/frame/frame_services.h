@@ -2,6 +2,7 @@
 // offscreen passes, EFB copy recording and window calls still answered by stand-ins.
 #pragma once
 
+#include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
@@ -22,17 +23,6 @@ void end_offscreen();
 void invalidate_efb_targets();
 void clear_efb_replay_copy(bool color, bool alpha, bool depth, const float* clear_color,
                            float clear_depth);
-
-namespace clear {
-struct PipelineConfig {
-    uint32_t version = 2;
-    uint32_t sample_count = 1;
-    uint8_t color_write = 0;
-    uint8_t alpha_write = 0;
-    uint8_t depth_write = 0;
-};
-} // namespace clear
-uint64_t find_clear_pipeline(const clear::PipelineConfig& config);
 
 struct CopyRect {
     int32_t x = 0, y = 0, width = 0, height = 0;

@@ -27,6 +27,9 @@ struct ShaderInfo {
 // The pipeline id of a configuration, with its shader information.
 u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info);
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config);
+// False when a key (one read back from the pipeline cache database) holds a code the
+// shader generator or the pipeline builder cannot translate.
+bool validate_pipeline_config(const PipelineConfig& config);
 wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, wgpu::ShaderModule module,
                                     const char* label);
 
@@ -57,13 +60,14 @@ struct BackendCounts {
     int texture_invalidations = 0, tlut_invalidations = 0, data_invalidations = 0;
     int copy_texture_clears = 0, bind_texture_calls = 0;
     int pipeline_requests = 0;
-    PipelineConfig last_config; // the key of the last pipeline request
+    PipelineConfig last_config; // the key of the last pipeline built
 };
 BackendCounts& backend_counts();
 
 } // namespace prism::gx
 
 namespace prism::gfx::gx {
+prism::gx::ShaderInfo build_shader_info(const prism::gx::ShaderConfig& config);
 wgpu::ShaderModule build_shader(const prism::gx::ShaderConfig& config);
 Range build_uniform(const prism::gx::ShaderInfo& info, uint32_t vtx_start, const Range arrays[12]);
 } // namespace prism::gfx::gx

@@ -1,27 +1,19 @@
-// Stand-in for the pipeline cache and GX pipeline construction until they are built:
-// an id is the key's hash, and no pipeline is made.
+// Stand-in for GX pipeline construction until it is built: no pipeline is made, every
+// stored key is accepted, and the key of each build is kept for tests.
 #include "graphics/gx_back/gx_backend.h"
 
 #include <cstring>
-#include <xxhash.h>
 
 namespace prism::gx {
 
-u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info) {
+wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, wgpu::ShaderModule, const char*) {
     ++backend_counts().pipeline_requests;
     std::memcpy(static_cast<void*>(&backend_counts().last_config), &config, sizeof config);
-    info = ShaderInfo{};
-    const ShaderConfig& sc = config.shader_config;
-    for (u32 i = 0; i < sc.num_tev_stages && i < 16; ++i)
-        if (sc.tev_stages[i].tex_map < 8)
-            info.sampled_textures |= u64{1} << sc.tev_stages[i].tex_map;
-    info.uniform_size = 256;
-    info.flags = static_cast<u8>((sc.flags & 3) << 3);
-    return XXH3_64bits(&config, sizeof config);
+    return {};
 }
 
-wgpu::RenderPipeline build_pipeline(const PipelineConfig&, wgpu::ShaderModule, const char*) {
-    return {};
+bool validate_pipeline_config(const PipelineConfig&) {
+    return true;
 }
 
 } // namespace prism::gx

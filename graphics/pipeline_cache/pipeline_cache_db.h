@@ -4,14 +4,14 @@
 // Every failure switches the database off for the run; pipelines are built regardless.
 #pragma once
 
+#include "graphics/pipeline_cache/shader_type.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace prism::gfx {
-
-enum class ShaderType : uint8_t { Clear = 0, GX = 1, RmlUi = 2 };
 
 // One row to store: the configuration's bytes exactly as held in memory.
 struct PipelineCacheWrite {

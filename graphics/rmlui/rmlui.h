@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/prism.h"
+#include "graphics/webgpu/wgpu.h"
 
 #include <cstdint>
 
@@ -19,5 +20,21 @@ RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height);
 void shutdown();
 // True when RmlUi let the event propagate.
 bool handle_event(const SDL3_Event& event);
+
+// The key of a UI pipeline: nine 32-bit fields, hashed and stored as their 36 bytes.
+struct PipelineConfig {
+    uint32_t version = 2;
+    uint32_t shader = 0;
+    uint32_t color_format = 0;
+    uint32_t sample_count = 1;
+    uint32_t vertex_kind = 0;
+    uint32_t depth_stencil_format = 0;
+    uint32_t stencil_mode = 0;
+    uint32_t blend_mode = 0;
+    uint32_t write_mask = 15;
+};
+static_assert(sizeof(PipelineConfig) == 36);
+// The pipeline cache's builder for UI configurations.
+wgpu::RenderPipeline create_pipeline(const PipelineConfig& config);
 
 } // namespace prism::rmlui

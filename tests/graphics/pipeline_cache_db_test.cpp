@@ -2,6 +2,7 @@
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache_db.h"
 #include "tests/graphics/log_capture.h"
+#include "tests/graphics/sqlite_query.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -78,18 +79,7 @@ void insert(const fs::path& file, int type, int64_t hash, uint32_t version, int6
     sqlite3_close(db);
 }
 
-int64_t query(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    int64_t v = -1;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return v;
-}
+using jbx_test::query;
 
 class PipelineCacheDb : public ::testing::Test {
   protected:

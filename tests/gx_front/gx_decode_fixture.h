@@ -35,7 +35,7 @@ class Decode : public ::testing::Test {
         for (const prism::gfx::RenderPass& pass : packet().passes)
             for (const prism::gfx::Command& c : pass.commands)
                 if (c.type == prism::gfx::CommandType::Draw &&
-                    c.payload.draw.type == prism::gfx::ShaderType::Gx)
+                    c.payload.draw.type == prism::gfx::ShaderType::GX)
                     out.push_back(c.payload.draw.gx);
         return out;
     }
