@@ -2,6 +2,7 @@
 // channel switches and sample count, the clear colour coming from the blend constant.
 #pragma once
 
+#include "graphics/frame/commands.h"
 #include "graphics/webgpu/wgpu.h"
 
 #include <cstdint>
@@ -20,8 +21,17 @@ struct PipelineConfig {
 };
 static_assert(sizeof(PipelineConfig) == 12);
 
-// The pipeline cache's builder for clear configurations.
+// The clear recorded into a pass: pipeline id, colour (the blend constant), depth.
+using DrawData = ClearDraw;
+
+// The pipeline cache's builder for clear configurations: EFB colour and depth formats,
+// the write mask from the switches (0, 7, 8 or 15). Sample counts other than 1 and 4
+// are refused with a warning.
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config);
+// Encodes a clear of the whole W x H target; nothing at all when the id has no pipeline.
+void render(const DrawData& draw, WGPURenderPassEncoder pass, uint32_t width, uint32_t height);
+// The module's WGSL text.
+const char* shader_source();
 } // namespace clear
 
 // The clear pipeline's id for `config`, built now when it is missing.

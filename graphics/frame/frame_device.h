@@ -26,6 +26,9 @@ struct FrameDevice {
     // The adapter's backend; the pipeline cache builds on a thread of its own on all but
     // WebGPU.
     WGPUBackendType backend_type = WGPUBackendType_Undefined;
+    // The EFB's formats: the surface's colour format and the depth format.
+    WGPUTextureFormat color_format = WGPUTextureFormat_RGBA8Unorm;
+    WGPUTextureFormat depth_format = WGPUTextureFormat_Depth32Float;
     // Powers of two from the device limits.
     uint32_t uniform_alignment = 256;
     uint32_t storage_alignment = 256;

@@ -1,11 +1,14 @@
 #include "graphics/frame/frame_execution.h"
 
+#include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
+#include "graphics/frame/gx_draw_execution.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
+#include "graphics/rmlui/rmlui.h"
 
 #include <algorithm>
 #include <atomic>
@@ -246,14 +249,14 @@ void execute_pass_commands(WGPURenderPassEncoder p, const RenderPass& pass) {
             switch (draw.type) {
             case ShaderType::Clear:
                 t_pass.binding = DrawBinding();
-                render_clear_draw(p, pass, draw.clear);
+                clear::render(draw.clear, p, pass.width, pass.height);
                 break;
             case ShaderType::GX:
-                render_gx_draw(p, draw.gx, t_pass.binding);
+                prism::gx::execute_draw(draw.gx, p, t_pass.binding);
                 break;
             case ShaderType::RmlUi:
                 t_pass.binding = DrawBinding();
-                render_rmlui_draw(p, draw.rmlui);
+                rmlui::execute_draw(draw.rmlui, p);
                 break;
             }
             break;

@@ -26,13 +26,12 @@ uint32_t depth_store_op(const RenderPass& pass, bool depth_peek_due);
 // The scissor a pass of W x H actually gets.
 ScissorRect clamp_scissor(const ScissorRect& scissor, uint32_t width, uint32_t height);
 
-// The renderers of the draw kinds, chosen by the draw's shader type.
+// The GX draws' state within a pass: the texture bind group last bound as group 2 and
+// whether the shared index buffer is bound. Reset at the start of a pass and around
+// every draw of another kind and every custom draw, which rebind both.
 struct DrawBinding {
     uint64_t texture_bind_group = 0;
     bool index_buffer_bound = false;
 };
-void render_clear_draw(WGPURenderPassEncoder pass, const RenderPass& target, const ClearDraw& draw);
-void render_gx_draw(WGPURenderPassEncoder pass, const GxDraw& draw, DrawBinding& binding);
-void render_rmlui_draw(WGPURenderPassEncoder pass, const RmlUiDraw& draw);
 
 } // namespace prism::gfx

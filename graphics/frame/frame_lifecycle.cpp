@@ -328,6 +328,8 @@ void initialize() {
     wgpuQueueAddRef(gpu::queue());
     device.queue = wgpu::Queue::Acquire(gpu::queue());
     device.backend_type = gpu::backend_type();
+    device.color_format = gpu::graphics_config().surface.format;
+    device.depth_format = gpu::graphics_config().depth_format;
     device.current_targets = device_targets;
     device.release_context = gpu::release_gl_context;
     device.acquire_context = gpu::acquire_gl_context;

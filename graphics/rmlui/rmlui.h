@@ -1,6 +1,7 @@
 // The RmlUi back end the rest of the layer calls.
 #pragma once
 
+#include "graphics/frame/commands.h"
 #include "graphics/prism.h"
 #include "graphics/webgpu/wgpu.h"
 
@@ -36,5 +37,7 @@ struct PipelineConfig {
 static_assert(sizeof(PipelineConfig) == 36);
 // The pipeline cache's builder for UI configurations.
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config);
+// Encodes one recorded UI draw on the render worker.
+void execute_draw(const gfx::RmlUiDraw& draw, WGPURenderPassEncoder pass);
 
 } // namespace prism::rmlui

@@ -11,7 +11,7 @@
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/log.h"
-#include "tests/graphics/cpu_adapter.h"
+#include "tests/graphics/frame_gpu_fixture.h"
 #include "tests/graphics/worker_blocker.h"
 
 #include <gtest/gtest.h>
@@ -27,115 +27,11 @@ namespace rw = prism::gfx::render_worker;
 
 namespace {
 
-constexpr uint32_t kWidth = 64, kHeight = 48;
+using jbx_test::make_texture;
+using jbx_test::view_of;
 
-std::vector<std::string> g_log;
-std::mutex g_log_mutex;
-
-void capture_log(uint32_t, const char* module, const char* message, size_t length) {
-    std::lock_guard lock(g_log_mutex);
-    g_log.push_back(std::string(module) + " " + std::string(message, length));
-}
-
-wgpu::Texture make_texture(WGPUDevice device, uint32_t w, uint32_t h, WGPUTextureFormat format,
-                           WGPUTextureUsage usage) {
-    WGPUTextureDescriptor td = WGPU_TEXTURE_DESCRIPTOR_INIT;
-    td.size = {w, h, 1};
-    td.format = format;
-    td.usage = usage;
-    return wgpu::Texture::Acquire(wgpuDeviceCreateTexture(device, &td));
-}
-
-wgpu::TextureView view_of(const wgpu::Texture& t) {
-    return wgpu::TextureView::Acquire(wgpuTextureCreateView(t.Get(), nullptr));
-}
-
-class FramePipeline : public ::testing::Test {
+class FramePipeline : public jbx_test::FrameGpu {
   protected:
-    void SetUp() override {
-        g_log.clear();
-        prism::set_log_callback(capture_log);
-        jbx_test::select_cpu_adapter(jbx_test::CpuAdapter::Vulkan);
-        // The static bind group reads two storage buffers in the vertex stage.
-        WGPUCompatibilityModeLimits compat = WGPU_COMPATIBILITY_MODE_LIMITS_INIT;
-        compat.maxStorageBuffersInVertexStage = 2;
-        WGPULimits limits = WGPU_LIMITS_INIT;
-        limits.nextInChain = &compat.chain;
-        ASSERT_TRUE(gpu.create(jbx_test::CpuAdapter::Vulkan, nullptr, &limits)) << "no device";
-        gfx::FrameDevice device;
-        device.instance = gpu.instance;
-        device.device = gpu.device;
-        device.queue = gpu.queue;
-        color = make_texture(gpu.device.Get(), kWidth, kHeight, WGPUTextureFormat_RGBA8Unorm,
-                             WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc |
-                                 WGPUTextureUsage_CopyDst);
-        depth = make_texture(gpu.device.Get(), kWidth, kHeight, WGPUTextureFormat_Depth32Float,
-                             WGPUTextureUsage_RenderAttachment);
-        device.targets.color_texture = color;
-        device.targets.color_view = view_of(color);
-        device.targets.depth_view = view_of(depth);
-        device.targets.width = kWidth;
-        device.targets.height = kHeight;
-        gfx::initialize_with(device);
-        gfx::recording().window.fb_width = kWidth;
-        gfx::recording().window.fb_height = kHeight;
-        saved_state = prism::gx::draw_state;
-    }
-    void TearDown() override {
-        gfx::shutdown();
-        prism::gx::draw_state = saved_state;
-        gfx::recording().window = {};
-        gpu.flush();
-        prism::set_log_callback(nullptr);
-        EXPECT_TRUE(gpu.errors.empty()) << gpu.errors.front();
-    }
-
-    // One whole frame; `record` runs between begin_frame and finish.
-    void frame(const std::function<void()>& record = {},
-               std::function<void(wgpu::CommandEncoder&)> present = {}) {
-        ASSERT_TRUE(gfx::begin_frame());
-        if (record)
-            record();
-        gfx::finish();
-        gfx::end_frame(std::move(present));
-    }
-
-    // The texture's RGBA bytes, read back once the worker has run everything queued.
-    std::vector<uint8_t> read_back(const wgpu::Texture& texture, uint32_t w, uint32_t h) {
-        rw::sync();
-        const uint32_t pitch = (w * 4 + 255) & ~255u;
-        WGPUBufferDescriptor bd = WGPU_BUFFER_DESCRIPTOR_INIT;
-        bd.size = uint64_t{pitch} * h;
-        bd.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-        auto buffer = wgpu::Buffer::Acquire(wgpuDeviceCreateBuffer(gpu.device.Get(), &bd));
-        WGPUCommandEncoderDescriptor ed = WGPU_COMMAND_ENCODER_DESCRIPTOR_INIT;
-        auto encoder =
-            wgpu::CommandEncoder::Acquire(wgpuDeviceCreateCommandEncoder(gpu.device.Get(), &ed));
-        WGPUTexelCopyTextureInfo src = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
-        src.texture = texture.Get();
-        WGPUTexelCopyBufferInfo dst = WGPU_TEXEL_COPY_BUFFER_INFO_INIT;
-        dst.buffer = buffer.Get();
-        dst.layout.bytesPerRow = pitch;
-        dst.layout.rowsPerImage = h;
-        const WGPUExtent3D extent{w, h, 1};
-        wgpuCommandEncoderCopyTextureToBuffer(encoder.Get(), &src, &dst, &extent);
-        WGPUCommandBufferDescriptor cd = WGPU_COMMAND_BUFFER_DESCRIPTOR_INIT;
-        auto commands = wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &cd));
-        WGPUCommandBuffer list = commands.Get();
-        wgpuQueueSubmit(gpu.queue.Get(), 1, &list);
-        WGPUBufferMapCallbackInfo info = WGPU_BUFFER_MAP_CALLBACK_INFO_INIT;
-        info.mode = WGPUCallbackMode_WaitAnyOnly;
-        info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-        EXPECT_TRUE(gpu.wait(wgpuBufferMapAsync(buffer.Get(), WGPUMapMode_Read, 0, bd.size, info)));
-        const auto* mapped =
-            static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(buffer.Get(), 0, bd.size));
-        std::vector<uint8_t> out;
-        for (uint32_t y = 0; mapped && y < h; ++y)
-            out.insert(out.end(), mapped + y * pitch, mapped + y * pitch + w * 4);
-        wgpuBufferUnmap(buffer.Get());
-        return out;
-    }
-
     // Processes events here (the worker is idle) until every staging buffer is mapped.
     static void wait_all_staging_mapped() {
         auto all_mapped = [] {
@@ -179,10 +75,6 @@ class FramePipeline : public ::testing::Test {
         return wgpu::BindGroupLayout::Acquire(
             wgpuDeviceCreateBindGroupLayout(gpu.device.Get(), &ld));
     }
-
-    jbx_test::HeadlessDevice gpu;
-    wgpu::Texture color, depth;
-    prism::gx::DrawState saved_state;
 };
 
 using Blocker = jbx_test::WorkerBlocker;
@@ -304,11 +196,7 @@ TEST_F(FramePipeline, ACancelledMappingIsRequestedAgainByTheNextFrame) {
     gfx::staging::unmap(0);
     gfx::staging::on_mapped(0, WGPUMapAsyncStatus_CallbackCancelled, {"gone", 4}, false);
     EXPECT_EQ(gfx::staging::map_state(0), gfx::MAP_UNMAPPED);
-    {
-        std::lock_guard lock(g_log_mutex);
-        ASSERT_FALSE(g_log.empty());
-        EXPECT_EQ(g_log.back(), "prism::gfx Buffer mapping CallbackCancelled: gone");
-    }
+    { EXPECT_TRUE(jbx_test::FrameLog::has("prism::gfx Buffer mapping CallbackCancelled: gone")); }
     ASSERT_TRUE(gfx::begin_frame());
     EXPECT_EQ(gfx::recording().packet->staging_index, 0u);
     EXPECT_EQ(gfx::staging::map_state(0), gfx::MAP_MAPPED);
@@ -423,8 +311,8 @@ TEST_F(FramePipeline, BindGroupsAreKeyedByLayoutAndEntriesNotLabel) {
     EXPECT_NE(gfx::get_bind_group_id(bd), id) << "a recreated texture is a new key";
 
     EXPECT_FALSE(gfx::get_bind_group_by_id(0x1234));
-    std::lock_guard lock(g_log_mutex);
-    EXPECT_EQ(g_log.back(), "prism::gfx get_bind_group_by_id: unknown bind group 0x1234");
+    EXPECT_TRUE(
+        jbx_test::FrameLog::has("prism::gfx get_bind_group_by_id: unknown bind group 0x1234"));
 }
 
 TEST_F(FramePipeline, BindGroupsUnusedFor33FramesGoAtTheNextMultipleOf16) {
