@@ -32,6 +32,8 @@ struct FrameDevice {
     // Powers of two from the device limits.
     uint32_t uniform_alignment = 256;
     uint32_t storage_alignment = 256;
+    // Sides of offscreen passes the device accepts.
+    uint32_t max_texture_dimension_2d = 8192;
     EfbTargets targets;
     // Reads the current targets when set (the device layer rebuilds them on resizes);
     // otherwise `targets` holds them.

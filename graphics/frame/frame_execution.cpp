@@ -6,6 +6,7 @@
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/gx_draw_execution.h"
 #include "graphics/frame/staging_ring.h"
+#include "graphics/gx_back/texture_ref.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "graphics/rmlui/rmlui.h"
@@ -176,7 +177,7 @@ void apply_scissor(WGPURenderPassEncoder p, const RenderPass& pass, const Scisso
     wgpuRenderPassEncoderSetScissorRect(p, c.x, c.y, c.width, c.height);
 }
 
-void pending_copy(const RenderPass& pass) {
+void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     const PendingEfbCopy& copy = pass.pending_copy;
     if (!copy.destination)
         return;
@@ -187,8 +188,20 @@ void pending_copy(const RenderPass& pass) {
                      "skipped");
         return;
     }
-    // The conversion, scaling blit and plain copy belong to the EFB copy path, which
-    // resolves its destination textures; without it nothing is copied.
+    // The conversion and the scaling blit belong to the EFB copy path; a copy of the same
+    // size without conversion is a plain copy of the rectangle into level 0.
+    const TextureRef& destination = *copy.destination;
+    if (tex_copy_conv::has_pipeline(copy.format) || is_depth_copy_format(copy.format) ||
+        destination.width != copy.width || destination.height != copy.height ||
+        !destination.texture || !pass.copy_source_texture)
+        return;
+    WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+    source.texture = pass.copy_source_texture.Get();
+    source.origin = {copy.x, copy.y, 0};
+    WGPUTexelCopyTextureInfo target = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+    target.texture = destination.texture.Get();
+    const WGPUExtent3D extent{copy.width, copy.height, 1};
+    wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &target, &extent);
 }
 
 } // namespace
@@ -304,7 +317,7 @@ void execute_frame_op(uint64_t slot, const FrameOp& op) {
         const bool depth_peek_due = false;
         if (!pass->copy_only)
             record_pass(encoder, *pass, op.index, depth_peek_due);
-        pending_copy(*pass);
+        pending_copy(encoder, *pass);
         if (pass->color_snapshot && pass->copy_source_texture) {
             WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
             source.texture = pass->copy_source_texture.Get();

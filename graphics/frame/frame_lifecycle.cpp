@@ -5,6 +5,7 @@
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
+#include "graphics/frame/offscreen_passes.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gpu/gpu.h"
@@ -276,6 +277,7 @@ void initialize_with(const FrameDevice& device) {
     if (wgpuDeviceGetLimits(device.device.Get(), &limits) == WGPUStatus_Success) {
         frame_device().uniform_alignment = limits.minUniformBufferOffsetAlignment;
         frame_device().storage_alignment = limits.minStorageBufferOffsetAlignment;
+        frame_device().max_texture_dimension_2d = limits.maxTextureDimension2D;
     }
 
     FrameResources& res = frame_resources();
@@ -338,7 +340,7 @@ void initialize() {
 }
 
 void release_target_resources() {
-    clear_bind_group_cache();
+    release_target_caches();
 }
 
 bool begin_frame() {

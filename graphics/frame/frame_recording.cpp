@@ -1,6 +1,7 @@
 #include "graphics/frame/frame_recording.h"
 
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_services.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/log.h"
 
@@ -94,6 +95,33 @@ void begin_render_pass(const RenderPassDescriptor& d) {
     const float w = static_cast<float>(d.width), h = static_cast<float>(d.height);
     start_pass_state(Viewport{0, 0, w, h, 0, 1}, ScissorRect{0, 0, d.width, d.height});
 }
+
+RenderPass* current_pass() {
+    return open_pass();
+}
+
+void append_pass(RenderPass&& pass) {
+    RecordingState& r = recording();
+    if (!r.packet)
+        return;
+    r.packet->passes.push_back(std::move(pass));
+    r.pass_index = static_cast<uint32_t>(r.packet->passes.size() - 1);
+}
+
+void seal_current_pass() {
+    close_open_pass();
+}
+
+void set_render_target_size(uint32_t width, uint32_t height) {
+    prism_window_size& window = recording().window;
+    window.width = window.fb_width = window.native_fb_width = static_cast<int32_t>(width);
+    window.height = window.fb_height = window.native_fb_height = static_cast<int32_t>(height);
+}
+
+// Debug groups are not recorded.
+void push_debug_group(const char*) {}
+void pop_debug_group() {}
+void insert_debug_marker(const char*) {}
 
 void start_pass_state(const Viewport& v, const ScissorRect& s) {
     RecordingState& r = recording();

@@ -53,6 +53,13 @@ struct RenderPassDescriptor {
 };
 
 void begin_render_pass(const RenderPassDescriptor& descriptor);
+// The open pass, or null outside a frame or between passes.
+RenderPass* current_pass();
+// Appends a pass built by the caller and opens it; the previous one must be sealed or
+// taken out already.
+void append_pass(RenderPass&& pass);
+// Seals the open pass (its operation goes to the worker); no pass is open afterwards.
+void seal_current_pass();
 // With `discard`, a stencil pass stops storing stencil and a multisampled pass stops
 // storing its colour samples (the resolve target keeps the picture).
 void end_render_pass(bool discard);

@@ -1,5 +1,5 @@
 // Stand-in for the EFB copy conversion until it is built: no format converts on the
-// GPU unless a test says so.
+// GPU unless a test says so, and no depth is snapshotted.
 #include "graphics/gx_back/gx_backend.h"
 
 namespace prism::gfx::tex_copy_conv {
@@ -13,6 +13,10 @@ bool has_pipeline(uint32_t) {
 
 void set_has_pipeline(bool has) {
     g_has_pipeline = has;
+}
+
+bool has_depth_snapshot() {
+    return false;
 }
 
 } // namespace prism::gfx::tex_copy_conv

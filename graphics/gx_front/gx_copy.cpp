@@ -198,16 +198,17 @@ void request_efb_copy(u64 address, bool clear) {
     }
     if (s.alpha_update && s.dst_alpha != 0xFFFFFFFF) {
         gfx::clear::PipelineConfig config;
+        config.sample_count = gfx::get_pass_sample_count();
         config.alpha_write = 1;
         gfx::ClearDraw draw;
         draw.pipeline = gfx::find_clear_pipeline(config);
         draw.a = static_cast<double>(s.dst_alpha) / 255.0;
         gfx::push_efb_copy_draw(draw);
     }
-    gfx::push_clear_draw(it->second.texture, gfx::CopyRect{source.x, source.y, source.w, source.h},
-                         clear && s.color_update, clear && s.alpha_update, clear && s.depth_update,
-                         s.clear_color, 1.0f - static_cast<f32>(s.clear_depth) / 16777215.0f,
-                         format);
+    gfx::queue_efb_copy(it->second.texture, gfx::CopyRect{source.x, source.y, source.w, source.h},
+                        clear && s.color_update, clear && s.alpha_update, clear && s.depth_update,
+                        s.clear_color, 1.0f - static_cast<f32>(s.clear_depth) / 16777215.0f,
+                        format);
     ++it->second.generation;
     s.copies_by_address[address] = CopyTexture{it->second.texture, it->second.generation};
     for (TextureBind& bind : s.texture_binds)

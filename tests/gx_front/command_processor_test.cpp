@@ -127,9 +127,9 @@ TEST_F(Decoder, CopyExecuteAlwaysRunsAndUnchangedRegistersDecodeOnce) {
     static uint8_t target[16];
     GXCopyTex(target, 0);
     GXCopyTex(target, 0);
-    const size_t before = prism::gfx::recorded_frame().clear_draws.size();
+    const size_t before = copies().size();
     fifo::flush();
-    EXPECT_EQ(prism::gfx::recorded_frame().clear_draws.size(), before + 2);
+    EXPECT_EQ(copies().size(), before + 2);
     GXSetBlendMode(1, 4, 5, 0);
     fifo::flush();
     draw_state.blend_src = 7;
@@ -201,7 +201,6 @@ TEST_F(Decoder, ExtensionsAndUnknownSubCommands) {
     s.ext(0x0030).u8(9).u64(0).u32(0).u32(0).u32(0).u32(0).u8(0).u32(0).u32(0);
     s.ext(0x0031).u8(20).u64(0).u32(0).u16(0).u32(0).u32(0);
     s.ext(0x1000).f32(1).f32(2).f32(3).f32(4).f32(5);
-    const auto peeks = prism::gfx::recorded_frame().depth_peeks;
     decode(s);
     EXPECT_EQ(log.count("prism::gx::fifo: Unknown Prism subcommand: 0999"), 1);
     EXPECT_EQ(draw_state.copy_dst_width, 64u);
@@ -210,7 +209,6 @@ TEST_F(Decoder, ExtensionsAndUnknownSubCommands) {
     EXPECT_EQ(draw_state.arrays[9].data, 0x80001000u);
     EXPECT_TRUE(draw_state.arrays[9].little_endian);
     EXPECT_TRUE(draw_state.offscreen_copy_active);
-    EXPECT_EQ(prism::gfx::recorded_frame().depth_peeks, peeks + 1);
     EXPECT_EQ(draw_state.depth_bias_params[4], 5.0f);
     EXPECT_EQ(log.all().size(), 3u) << "the map and slot past their tables are refused";
     draw_state.dirty = false;

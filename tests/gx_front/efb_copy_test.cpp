@@ -22,28 +22,28 @@ TEST_F(Copies, CopiesToOneAddressShareATextureUntilTheSizeChanges) {
     const uint64_t address = reinterpret_cast<uintptr_t>(target);
     draw_state.copy_textures.clear();
     draw_state.copies_by_address.clear();
-    auto& frame = prism::gfx::recorded_frame();
-    const size_t before = frame.clear_draws.size();
+    const size_t before = copies().size();
     const int invalidations = backend_counts().data_invalidations;
     GXSetTexCopySrc(0, 0, 640, 480);
     GXSetTexCopyDst(320, 240, 4, 0);
     GXCopyTex(target, 1);
     GXCopyTex(target, 1);
     fifo::flush();
-    ASSERT_EQ(frame.clear_draws.size(), before + 2);
+    const auto made = copies();
+    ASSERT_EQ(made.size(), before + 2);
     ASSERT_EQ(draw_state.copy_textures.size(), 1u);
     const auto& entry = draw_state.copies_by_address.at(address);
     EXPECT_EQ(entry.generation, 2u);
     EXPECT_EQ(entry.texture->width, 320u);
     EXPECT_EQ(entry.texture->gxFormat, 4u) << "RGB565 for format 4 without a conversion";
     for (size_t i = before; i < before + 2; ++i) {
-        const auto& d = frame.clear_draws[i];
-        EXPECT_EQ(d.source.x, 0);
-        EXPECT_EQ(d.source.y, 0);
-        EXPECT_EQ(d.source.width, 640);
-        EXPECT_EQ(d.source.height, 480);
-        EXPECT_TRUE(d.color && d.alpha && d.depth);
-        EXPECT_EQ(d.destination, entry.texture);
+        const auto& d = made[i];
+        EXPECT_EQ(d.copy.x, 0u);
+        EXPECT_EQ(d.copy.y, 0u);
+        EXPECT_EQ(d.copy.width, 640u);
+        EXPECT_EQ(d.copy.height, 480u);
+        EXPECT_TRUE(d.clears_color && d.clears_depth);
+        EXPECT_EQ(d.copy.destination, entry.texture);
     }
     const prism::gfx::TextureHandle first = entry.texture;
     GXSetTexCopyDst(160, 120, 4, 0);
@@ -70,7 +70,7 @@ TEST_F(Copies, OffscreenCopiesGetAFullMipChain) {
 TEST_F(Copies, CopiesWithoutADestinationOrSizeAreSkipped) {
     gxtest::LogCapture log;
     draw_state.copy_dst_set = false;
-    const size_t before = prism::gfx::recorded_frame().clear_draws.size();
+    const size_t before = copies().size();
     static uint8_t target[8];
     GXCopyTex(target, 0);
     fifo::flush();
@@ -78,7 +78,7 @@ TEST_F(Copies, CopiesWithoutADestinationOrSizeAreSkipped) {
     GXSetTexCopyDst(0, 0, 6, 0);
     GXCopyTex(target, 0);
     fifo::flush();
-    EXPECT_EQ(prism::gfx::recorded_frame().clear_draws.size(), before);
+    EXPECT_EQ(copies().size(), before);
     EXPECT_EQ(log.all().size(), 2u);
 }
 

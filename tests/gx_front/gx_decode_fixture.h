@@ -39,6 +39,20 @@ class Decode : public ::testing::Test {
                     out.push_back(c.payload.draw.gx);
         return out;
     }
+    // The EFB copies of the frame so far, each with the clears of the pass after it.
+    struct Copy {
+        prism::gfx::PendingEfbCopy copy;
+        bool clears_color, clears_depth;
+    };
+    static std::vector<Copy> copies() {
+        std::vector<Copy> out;
+        const auto& passes = packet().passes;
+        for (size_t i = 0; i + 1 < passes.size(); ++i)
+            if (passes[i].pending_copy.destination)
+                out.push_back({passes[i].pending_copy, passes[i + 1].clear_color_flag != 0,
+                               passes[i + 1].clear_depth_flag != 0});
+        return out;
+    }
     static std::vector<uint16_t> indices(const prism::gfx::GxDraw& d) {
         const uint8_t* p = packet().indices.data() + d.index_range.offset();
         std::vector<uint16_t> v(d.index_range.size() / 2);

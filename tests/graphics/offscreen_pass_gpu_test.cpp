@@ -1,0 +1,279 @@
+// EFB copies, offscreen passes and pass snapshots recorded into real frames on a
+// headless SwiftShader device: the pass structure, then what the worker made of it.
+#include "graphics/frame/efb_clear.h"
+#include "graphics/frame/offscreen_passes.h"
+#include "graphics/gx_back/texture_objects.h"
+#include "tests/graphics/frame_gpu_fixture.h"
+
+#include <cstring>
+
+namespace gfx = prism::gfx;
+using jbx_test::FrameLog;
+
+namespace {
+
+using Pixel = std::vector<uint8_t>;
+constexpr uint32_t kRgba8 = 6; // GX copy format
+
+class OffscreenPass : public jbx_test::FrameGpu {
+  protected:
+    void SetUp() override {
+        FrameGpu::SetUp();
+        const float start[4] = {10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 40 / 255.0f};
+        std::memcpy(prism::gx::draw_state.clear_color, start, sizeof start);
+    }
+    gfx::TextureHandle destination(uint32_t w, uint32_t h) {
+        auto t = std::make_shared<gfx::TextureRef>();
+        t->texture = jbx_test::make_texture(gpu.device.Get(), w, h, WGPUTextureFormat_RGBA8Unorm,
+                                            WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc |
+                                                WGPUTextureUsage_TextureBinding);
+        t->width = w;
+        t->height = h;
+        return t;
+    }
+    static std::deque<gfx::RenderPass>& passes() { return gfx::recording().packet->passes; }
+    static const gfx::Command& command(const gfx::RenderPass& p, size_t i) {
+        return p.commands.at(i);
+    }
+    // The EFB picture (x, y, x ^ y, 255), written before the frame.
+    void write_pattern() {
+        std::vector<uint8_t> bytes;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                bytes.insert(bytes.end(), {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
+        WGPUTexelCopyTextureInfo dst = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+        dst.texture = color.Get();
+        WGPUTexelCopyBufferLayout layout = WGPU_TEXEL_COPY_BUFFER_LAYOUT_INIT;
+        layout.bytesPerRow = kWidth * 4;
+        layout.rowsPerImage = kHeight;
+        const WGPUExtent3D extent{kWidth, kHeight, 1};
+        wgpuQueueWriteTexture(gpu.queue.Get(), &dst, bytes.data(), bytes.size(), &layout, &extent);
+    }
+    // The first pass loads what is in the EFB instead of clearing it.
+    static void load_first_pass() {
+        gfx::RenderPass& p = *gfx::current_pass();
+        p.clear_color_flag = 0;
+        p.clear_depth_flag = 0;
+    }
+};
+
+class OffscreenPassMsaa : public OffscreenPass {
+  protected:
+    uint32_t samples() const override { return 4; }
+};
+
+const float kCopyClear[4] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f};
+
+TEST_F(OffscreenPass, AColourOnlyClearDrawsColourButNotAlphaInALoadingPass) {
+    auto dst = destination(kWidth, kHeight);
+    frame([&] {
+        gfx::queue_efb_copy(dst, {0, 0, int(kWidth), int(kHeight)}, true, false, false, kCopyClear,
+                            0.0f, kRgba8);
+        ASSERT_EQ(passes().size(), 2u);
+        EXPECT_TRUE(passes()[0].sealed);
+        EXPECT_EQ(passes()[0].pending_copy.destination, dst);
+        const gfx::RenderPass& next = passes()[1];
+        EXPECT_EQ(next.label, "EFB");
+        EXPECT_FALSE(next.clear_color_flag);
+        EXPECT_FALSE(next.clear_depth_flag);
+        ASSERT_EQ(command(next, 0).type, gfx::CommandType::Draw);
+        const gfx::DrawCommand& draw = command(next, 0).payload.draw;
+        EXPECT_EQ(draw.type, gfx::ShaderType::Clear);
+        gfx::clear::PipelineConfig colour_only;
+        colour_only.color_write = 1;
+        EXPECT_EQ(draw.clear.pipeline, gfx::find_clear_pipeline(colour_only));
+        EXPECT_EQ(draw.clear.g, double(kCopyClear[1]));
+        EXPECT_EQ(command(next, 1).type, gfx::CommandType::SetViewport);
+        EXPECT_EQ(command(next, 2).type, gfx::CommandType::SetScissor);
+    });
+    EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 3, 3), (Pixel{200, 100, 50, 40}));
+    EXPECT_EQ(pixel(read_back(dst->texture, kWidth, kHeight), 3, 3), (Pixel{10, 20, 30, 40}))
+        << "the copy was taken before the clear";
+}
+
+TEST_F(OffscreenPass, ACopiedRectangleHoldsTheSourcesPixels) {
+    write_pattern();
+    auto dst = destination(16, 12);
+    frame([&] {
+        load_first_pass();
+        gfx::queue_efb_copy(dst, {20, 9, 16, 12}, false, false, false, kCopyClear, 0.0f, kRgba8);
+    });
+    const auto p = read_back(dst->texture, 16, 12);
+    for (uint32_t y : {0u, 5u, 11u})
+        for (uint32_t x : {0u, 7u, 15u})
+            EXPECT_EQ(pixel(p, x, y, 16),
+                      (Pixel{uint8_t(20 + x), uint8_t(9 + y), uint8_t((20 + x) ^ (9 + y)), 255}))
+                << x << "," << y;
+}
+
+TEST_F(OffscreenPassMsaa, TwoCopiesWithNothingBetweenMakeTheSecondPassCopyOnly) {
+    auto a = destination(kWidth, kHeight), b = destination(kWidth, kHeight);
+    frame([&] {
+        gfx::queue_efb_copy(a, {0, 0, int(kWidth), int(kHeight)}, false, false, false, kCopyClear,
+                            0.0f, kRgba8);
+        gfx::queue_efb_copy(b, {0, 0, int(kWidth), int(kHeight)}, false, false, false, kCopyClear,
+                            0.0f, kRgba8);
+        ASSERT_EQ(passes().size(), 3u);
+        EXPECT_FALSE(passes()[0].copy_only) << "the first pass clears the EFB";
+        EXPECT_TRUE(passes()[1].copy_continuation);
+        EXPECT_TRUE(passes()[1].copy_only);
+    });
+    EXPECT_EQ(pixel(read_back(b->texture, kWidth, kHeight), 9, 9), (Pixel{10, 20, 30, 40}))
+        << "copied from the resolve target";
+}
+
+TEST_F(OffscreenPassMsaa, AClearedCopyDiscardsTheSamplesItClears) {
+    auto a = destination(kWidth, kHeight);
+    frame([&] {
+        gfx::queue_efb_copy(a, {0, 0, int(kWidth), int(kHeight)}, true, true, true, kCopyClear,
+                            0.0f, kRgba8);
+        EXPECT_EQ(passes()[0].color_store_op, uint32_t{WGPUStoreOp_Discard});
+        EXPECT_EQ(passes()[0].depth_store_op, uint32_t{WGPUStoreOp_Discard});
+        EXPECT_TRUE(passes()[1].clear_color_flag && passes()[1].clear_depth_flag);
+        EXPECT_EQ(passes()[1].commands.size(), 2u) << "no clear draw when both channels clear";
+    });
+    EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 0, 0), (Pixel{200, 100, 50, 255}));
+}
+
+TEST_F(OffscreenPass, AnOffscreenPassSealsAPassWithAPendingCopyAndResumesInALoadingEfbPass) {
+    auto dst = destination(kWidth, kHeight);
+    frame([&] {
+        gfx::current_pass()->pending_copy.destination = dst;
+        gfx::begin_offscreen(32, 16);
+        ASSERT_EQ(passes().size(), 2u);
+        EXPECT_TRUE(passes()[0].sealed);
+        EXPECT_FALSE(gfx::recording().saved_pass);
+        EXPECT_EQ(passes()[1].label, "Offscreen");
+        EXPECT_EQ(gfx::get_render_target_size(), uint64_t{32} | uint64_t{16} << 32);
+        gfx::end_offscreen();
+        ASSERT_EQ(passes().size(), 3u);
+        EXPECT_TRUE(passes()[1].skip) << "nothing takes the offscreen picture";
+        const gfx::RenderPass& efb = passes()[2];
+        EXPECT_EQ(efb.label, "EFB");
+        EXPECT_FALSE(efb.clear_color_flag || efb.clear_depth_flag) << "it loads the EFB";
+        EXPECT_EQ(efb.width, kWidth);
+        EXPECT_TRUE(efb.targets_efb);
+    });
+    EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 1, 1), (Pixel{10, 20, 30, 40}));
+}
+
+TEST_F(OffscreenPass, AnOffscreenPassSuspendsAnEfbPassWithoutACopy) {
+    frame([&] {
+        gfx::set_viewport({1, 2, 3, 4, 0, 1});
+        gfx::begin_offscreen(8, 8);
+        EXPECT_EQ(passes().size(), 1u) << "the EFB pass is taken out";
+        EXPECT_TRUE(gfx::recording().saved_pass);
+        gfx::end_offscreen();
+        ASSERT_EQ(passes().size(), 2u);
+        const gfx::RenderPass& resumed = passes()[1];
+        EXPECT_TRUE(resumed.clear_color_flag) << "the frame's first pass, back in place";
+        EXPECT_EQ(resumed.commands.back().type, gfx::CommandType::SetScissor);
+        const gfx::Viewport& v = resumed.commands[resumed.commands.size() - 2].payload.viewport;
+        EXPECT_EQ(v.x, 1.0f);
+        EXPECT_EQ(v.height, 4.0f);
+    });
+}
+
+TEST_F(OffscreenPass, OffscreenTargetsAreCachedForOneSize) {
+    frame([&] {
+        auto view_of = [&](uint32_t w, uint32_t h) {
+            gfx::begin_offscreen(w, h);
+            WGPUTextureView v = gfx::current_pass()->color_view.Get();
+            gfx::end_offscreen();
+            return v;
+        };
+        const WGPUTextureView first = view_of(32, 32);
+        EXPECT_EQ(view_of(32, 32), first) << "the same size reuses its targets";
+        EXPECT_NE(view_of(16, 8), first);
+        EXPECT_NE(view_of(32, 32), first) << "the other size released them";
+    });
+}
+
+TEST_F(OffscreenPass, ResolvingColourInsideACreatedPassHandsOutItsViewAndKeepsThePass) {
+    frame([&] {
+        ASSERT_TRUE(gfx::create_pass(24, 16));
+        const size_t offscreen = passes().size() - 1;
+        gfx::PassSnapshot out;
+        ASSERT_TRUE(gfx::resolve_pass(true, false, out));
+        const gfx::RenderPass& p = passes()[offscreen];
+        EXPECT_EQ(out.color.Get(), p.copy_source_view.Get());
+        EXPECT_EQ(out.color_format, uint32_t{WGPUTextureFormat_RGBA8Unorm});
+        EXPECT_EQ(out.width, 24u);
+        EXPECT_EQ(out.height, 16u);
+        EXPECT_FALSE(p.color_snapshot) << "no copy";
+        EXPECT_TRUE(p.sealed);
+        EXPECT_FALSE(p.skip) << "its colour was handed out";
+        EXPECT_FALSE(gfx::is_offscreen_active());
+        EXPECT_EQ(passes().back().label, "EFB");
+    });
+}
+
+TEST_F(OffscreenPass, ResolvingAnEfbPassCopiesItsColourIntoASnapshot) {
+    frame([&] {
+        gfx::PassSnapshot out;
+        ASSERT_TRUE(gfx::resolve_pass(true, false, out));
+        const gfx::RenderPass& p = passes()[0];
+        EXPECT_TRUE(p.color_snapshot);
+        EXPECT_TRUE(out.color);
+        EXPECT_EQ(out.width, kWidth);
+        EXPECT_FALSE(p.no_resolve);
+        EXPECT_EQ(passes().size(), 2u);
+    });
+}
+
+TEST_F(OffscreenPass, SizesOfZeroOrBeyondTheDeviceAndNestingAreRefused) {
+    frame([&] {
+        const uint32_t too_big = gfx::frame_device().max_texture_dimension_2d + 1;
+        EXPECT_FALSE(gfx::create_pass(0, 16));
+        EXPECT_TRUE(FrameLog::has("prism::gfx create_pass: invalid size 0x16"));
+        EXPECT_FALSE(gfx::create_pass(too_big, 4));
+        gfx::begin_offscreen(5, 0);
+        EXPECT_TRUE(FrameLog::has("prism::gfx begin_offscreen: invalid size 5x0"));
+        gfx::begin_offscreen(too_big, 1);
+        EXPECT_FALSE(gfx::is_offscreen_active());
+        EXPECT_EQ(passes().size(), 1u);
+        gfx::begin_offscreen(8, 8);
+        gfx::begin_offscreen(4, 4);
+        EXPECT_TRUE(FrameLog::has(
+            "prism::gfx begin_offscreen: an offscreen pass is already active (nesting is "
+            "unsupported)"));
+        EXPECT_EQ(gfx::get_render_target_size(), uint64_t{8} | uint64_t{8} << 32)
+            << "drawing stays in the active pass";
+        EXPECT_FALSE(gfx::create_pass(4, 4));
+        gfx::end_offscreen();
+    });
+}
+
+TEST_F(OffscreenPass, DepthSnapshotsWithoutDeviceSupportWarnOnce) {
+    frame([&] {
+        gfx::PassSnapshot out;
+        EXPECT_TRUE(gfx::resolve_pass(false, true, out));
+        EXPECT_TRUE(gfx::resolve_pass(false, true, out));
+        EXPECT_FALSE(out.depth);
+    });
+    EXPECT_EQ(FrameLog::count("prism::gfx resolve_pass: depth snapshots are unsupported on this "
+                              "device"),
+              1u)
+        << "once per run";
+    gfx::PassSnapshot out;
+    EXPECT_FALSE(gfx::resolve_pass(true, false, out)) << "no frame";
+    EXPECT_TRUE(FrameLog::has("prism::gfx resolve_pass: called outside an active render pass"));
+}
+
+TEST_F(OffscreenPass, AReplayedCopysClearOpensAPassThatClearsTheChosenChannels) {
+    frame([&] {
+        gfx::clear_efb_replay_copy(false, false, false, kCopyClear, 0.5f);
+        EXPECT_EQ(passes().size(), 1u) << "nothing chosen, nothing done";
+        gfx::clear_efb_replay_copy(false, true, true, kCopyClear, 0.5f);
+        ASSERT_EQ(passes().size(), 2u);
+        const gfx::RenderPass& p = passes()[1];
+        EXPECT_EQ(p.label, "EFB replay-copy clear");
+        EXPECT_FALSE(p.clear_color_flag);
+        EXPECT_TRUE(p.clear_depth_flag);
+        EXPECT_EQ(p.clear_depth, 0.5f);
+        EXPECT_EQ(command(p, 0).payload.draw.type, gfx::ShaderType::Clear) << "alpha only";
+    });
+    EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 0, 0), (Pixel{10, 20, 30, 255}));
+}
+
+} // namespace
