@@ -19,6 +19,9 @@ int32_t vrx_timeline_enabled(void);
 // Selects the sound groups of an overlay.
 void KyAudSndGrpSetSet(int32_t overlay);
 void KyAudSePauseAll(int32_t pause);
+// Plays an effect at volume 127 and pan 64; 0 without playing while the overlay exit
+// request is set or a wipe-out has passed its half.
+int32_t KyAudSePlay(int32_t se);
 void KyAudMusPauseAll(int32_t pause);
 int32_t vrxStreamPauseAll(uint32_t pause, int32_t speed);
 }

@@ -16,6 +16,9 @@ void Ky3DExec(void);
 void Ky3DAllKill(void);
 // While on, only models marked to run during pause advance.
 void Ky3DPauseSet(int32_t on);
+// The pause switch: the message windows read queued computer keys only while it is off.
+int32_t Ky3DPauseGet(void);
+extern int32_t Ky3DPauseFlag;
 void Ky3DModelPosSet(int16_t model, float x, float y, float z);
 void Ky3DModelRotSet(int16_t model, float x, float y, float z);
 void Ky3DModelScaleSet(int16_t model, float x, float y, float z);

@@ -14,8 +14,13 @@
 static Ky3DLayerHook Ky3DLayerHooks[256];
 static uint16_t Ky3DCameraBit = 1;
 uint8_t Ky3DBGColor[3];
+// The pause switch as Ky3DPauseSet leaves it.
+int32_t Ky3DPauseFlag;
 
 extern "C" {
+int32_t Ky3DPauseGet(void) {
+    return Ky3DPauseFlag;
+}
 void Ky3DLayerHookAllSet(int16_t layer, Ky3DLayerHook hook) {
     if (layer >= 0 && layer < 256)
         Ky3DLayerHooks[layer] = hook;

@@ -16,7 +16,9 @@ extern "C" void Ky3DExec(void) {
 
 extern "C" {
 void Ky3DAllKill(void) {}
-void Ky3DPauseSet(int32_t) {}
+void Ky3DPauseSet(int32_t on) {
+    Ky3DPauseFlag = on != 0;
+}
 void Ky3DModelPosSet(int16_t, float, float, float) {}
 void Ky3DModelRotSet(int16_t, float, float, float) {}
 void Ky3DModelScaleSet(int16_t, float, float, float) {}

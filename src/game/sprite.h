@@ -164,6 +164,8 @@ void KySprOrderBuild(void);
 KYSPRITE* KySprCall(void);
 // Sets the common 2D GX state before a layer draw.
 void KySprDrawSetup(void);
+// The render width the last draw set-up read (640 before any).
+int32_t KySprRenderWidthGet(void);
 // Draws every listed sprite of one display layer.
 void KySprLayerDraw(int32_t layer);
 void KySprDraw(KYSPRITE* sprite);

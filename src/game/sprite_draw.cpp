@@ -119,6 +119,10 @@ extern "C" void KySprTexLoad(KYANM* anim, int32_t bmpNo, int32_t texMap, uint32_
     GXLoadTexObj(&obj, static_cast<uint32_t>(texMap));
 }
 
+extern "C" int32_t KySprRenderWidthGet(void) {
+    return render_width();
+}
+
 extern "C" void KySprDrawSetup(void) {
     int32_t width = widescreen_render_width();
     KySprRenderWidth = width > 0 ? width : 640;

@@ -114,7 +114,9 @@ TEST(SysObjSetup, ClearsThePerScreenPlayerFields) {
     for (GWPLAYER& p : GwPlayer)
         memset(&p, 0x5A, sizeof p);
     KYPROCESS* man = omInitObjMan(4, 100);
+    int inits = g_scene.win_inits;
     omSysObjSetup(man);
+    EXPECT_EQ(g_scene.win_inits, inits + 1); // every screen starts the window system
     for (GWPLAYER& p : GwPlayer) {
         EXPECT_EQ(p.screen28, 0);
         EXPECT_EQ(p.screen2A, 0);

@@ -76,6 +76,15 @@ int32_t pzResultEpilog(void) {
     return run_epilog(TM_MDPRESULT);
 }
 
+// The window system's start and end, counted; the windows' own tests run them over
+// window data.
+void KyWinSysInit(int32_t) {
+    ++g_scene.win_inits;
+}
+void KyWinAllKill(void) {
+    ++g_scene.win_kills;
+}
+
 // The 3D scene calls, recorded.
 void Ky3DAllKill(void) {}
 void Ky3DPauseSet(int32_t) {}

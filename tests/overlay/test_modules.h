@@ -58,5 +58,7 @@ struct scene_record {
     int camera_sets = 0;
     uint16_t camera_bits = 0;
     Vec3 eye{}, up{}, target{};
+    int win_inits = 0; // window system starts and ends
+    int win_kills = 0;
 };
 extern scene_record g_scene;
