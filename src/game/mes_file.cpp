@@ -39,7 +39,11 @@ uint8_t* locate(const uint8_t* file, uint32_t size, uint32_t mes) {
         return nullptr;
     }
     uint64_t d = be32(file + dir_entry) & ~3u;
-    uint32_t count = d + 8 <= size ? be32(file + d + 4) : 0;
+    if (d + 8 > size) {
+        sdk_report_printf("Error: Message Dir Over\n");
+        return nullptr;
+    }
+    uint32_t count = be32(file + d + 4);
     uint64_t msg_entry = d + 8 + 4 * uint64_t{index};
     if (index >= count || msg_entry + 4 > size) {
         sdk_report_printf("Error: Message Number Over\n");

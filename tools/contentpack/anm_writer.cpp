@@ -1,6 +1,7 @@
 #include "tools/contentpack/anm_writer.h"
 
 #include "tools/archive/archive_encode.h"
+#include "tools/contentpack/win_pictures.h"
 
 namespace jbx::contentpack {
 namespace {
@@ -164,7 +165,9 @@ Anm anm_solid(int16_t w, int16_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t alp
 std::vector<std::vector<uint8_t>> win_archive_files() {
     std::vector<std::vector<uint8_t>> files;
     for (int i = 0; i <= 0x34; ++i) {
-        if (i >= 0x2C && i <= 0x30) {
+        if (std::optional<Anm> w = win_picture(uint32_t(i))) {
+            files.push_back(write_anm(*w));
+        } else if (i >= 0x2C && i <= 0x30) {
             // Shapes: an opaque white 64 x 64 square on a transparent 128 x 128 card,
             // each shape a different size so a pixel test can tell them apart.
             int16_t side = int16_t(16 + 8 * (i - 0x2C));

@@ -1,6 +1,7 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/mes_writer.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_image.h"
@@ -61,6 +62,9 @@ ContentPack default_content_pack() {
     for (auto& [path, bytes] : jbx::archive::archive_set_files({{0xF2, win_archive()}}))
         pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");
+    // A missing language file ends the program when the window system starts.
+    for (int lang = 0; lang < 6; ++lang)
+        pack.put(mes_file_name(lang), pack_message_file(lang));
     pack.put_text("mic/contentpack.txt", "jbx synthetic content pack: voice recognition\n");
     return pack;
 }

@@ -1,0 +1,40 @@
+// Shared by the window tests: a content folder with the pack's window archive and
+// message files, the window system started on it, frames of the scheduler, and the
+// sound effects the windows played.
+#pragma once
+
+#include "src/game/window.h"
+#include "tools/contentpack/mes_writer.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Effects played through KyAudSePlay since the last clear.
+extern std::vector<int32_t> g_sounds;
+
+// Writes the content folder (message files replaced by `mes` when given) and points the
+// disc at it; starts the loader and ARAM and stores the window data.
+void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes = nullptr);
+
+class WinTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs n scheduler passes (the window process and the test's processes).
+    static void frames(int n = 1);
+    // Runs body in a game process until it returns (at most limit frames); false when it
+    // did not end.
+    static bool in_process(std::function<void()> body, int limit = 600);
+    static uint32_t text(const char* s) { return KyMesAddr(s); }
+    // Bytes in use of heaps 0 and 2 together.
+    static int64_t heaps();
+    int64_t before_ = 0; // before the window system started
+    int64_t base_ = 0;   // once it runs
+};
+
+// A message id of the pack's test directory.
+inline uint32_t test_mes(uint32_t index) {
+    return jbx::contentpack::MES_TEST_DIR << 16 | index;
+}

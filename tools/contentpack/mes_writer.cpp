@@ -1,0 +1,172 @@
+#include "tools/contentpack/mes_writer.h"
+
+#include <cstdio>
+
+namespace jbx::contentpack {
+namespace {
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+void align4(std::vector<uint8_t>& b) {
+    while (b.size() % 4)
+        b.push_back(0);
+}
+std::optional<uint32_t> over(const std::vector<std::pair<size_t, uint32_t>>& list, size_t i) {
+    for (auto& [index, value] : list)
+        if (index == i)
+            return value;
+    return std::nullopt;
+}
+
+MesText cat(std::initializer_list<MesText> parts) {
+    MesText out;
+    for (const MesText& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+MesText codes(std::initializer_list<uint8_t> bytes) {
+    return MesText(bytes);
+}
+
+constexpr uint8_t kChoiceCur = 13, kChoice = 15, kInsert = 31, kPlural = 25, kPage = 255;
+
+MesDir save_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x43; ++i) {
+        char text[48];
+        snprintf(text, sizeof text, "Save message %02X", i);
+        d.messages.push_back(cat({mes_text(text), codes({10}), mes_text("Slot: "),
+                                  codes({kInsert, 1})}));
+    }
+    for (uint32_t i : {0x18u, 0x1Au})
+        d.messages[i] = cat({mes_text(i == 0x18 ? "Try again?" : "Format the card?"),
+                             codes({10, kChoiceCur}), mes_text("Yes"), codes({kChoice}),
+                             mes_text("No")});
+    d.messages[0x36] = mes_text("Slot A");
+    d.messages[0x37] = mes_text("Slot B");
+    d.messages[0x43] =
+        cat({mes_text("The bank received "), codes({kPlural, 1}), mes_text(" star.")});
+    return d;
+}
+
+MesDir mic_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x15; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Microphone %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0x14] = mes_text("The microphone was disconnected.");
+    d.messages[0x15] = mes_text("Connect the microphone to slot A.");
+    return d;
+}
+
+MesDir test_dir() {
+    MesDir d;
+    MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
+                                26, 7, 27, 28, 1, 29, 30, 3, kInsert, 2, 32})});
+    for (int c = 48; c <= 254; ++c)
+        every.push_back(static_cast<uint8_t>(c));
+    every.push_back(kPage);
+    d.messages.push_back(every);
+    d.messages.push_back(cat({mes_text("One"), codes({kPage}), mes_text("Two")}));
+    d.messages.push_back(cat({codes({kChoiceCur}), mes_text("Left"), codes({16, kChoice}),
+                              mes_text("Right"), codes({10, kChoice}), mes_text("Below")}));
+    d.messages.push_back(cat({mes_text("You have "), codes({kPlural, 1}), mes_text(" coin.")}));
+    d.messages.push_back(mes_text("ab"));
+    return d;
+}
+} // namespace
+
+MesText mes_text(const std::string& s) {
+    return MesText(s.begin(), s.end());
+}
+
+std::vector<uint8_t> write_mes(const MesFile& f) {
+    std::vector<uint8_t> b(4 + 4 * f.dirs.size(), 0);
+    put32(b, 0, f.count.value_or(static_cast<uint32_t>(f.dirs.size())));
+    align4(b);
+    for (size_t d = 0; d < f.dirs.size(); ++d) {
+        const MesDir& dir = f.dirs[d];
+        size_t at = b.size();
+        put32(b, 4 + 4 * d, over(f.offset_over, d).value_or(static_cast<uint32_t>(at)));
+        b.resize(at + 8 + 4 * dir.messages.size(), 0);
+        put32(b, at + 4, dir.count.value_or(static_cast<uint32_t>(dir.messages.size())));
+        for (size_t i = 0; i < dir.messages.size(); ++i) {
+            align4(b);
+            uint32_t off = static_cast<uint32_t>(b.size() - (at + 12));
+            put32(b, at + 8 + 4 * i, over(dir.offset_over, i).value_or(off));
+            b.insert(b.end(), dir.messages[i].begin(), dir.messages[i].end());
+            b.push_back(0);
+        }
+        align4(b);
+    }
+    return b;
+}
+
+MesFile pack_messages(int lang) {
+    MesFile f;
+    for (uint32_t d = 0; d < MES_DIR_COUNT; ++d) {
+        if (d == 9) {
+            f.dirs.push_back(save_dir());
+        } else if (d == 0x4A) {
+            f.dirs.push_back(mic_dir());
+        } else if (d == MES_TEST_DIR) {
+            f.dirs.push_back(test_dir());
+        } else {
+            char text[32];
+            snprintf(text, sizeof text, d == 0 ? "Language %d" : "Message %02X-00",
+                     d == 0 ? lang : static_cast<int>(d));
+            f.dirs.push_back({{mes_text(text)}, {}, {}});
+        }
+    }
+    return f;
+}
+
+std::vector<uint8_t> pack_message_file(int lang) {
+    return write_mes(pack_messages(lang));
+}
+
+const char* mes_file_name(int lang) {
+    static const char* const kNames[6] = {
+        "mess/messdata.bin",     "mess/messdata_eng.bin", "mess/messdata_ger.bin",
+        "mess/messdata_fra.bin", "mess/messdata_ita.bin", "mess/messdata_spa.bin"};
+    return lang >= 0 && lang < 6 ? kNames[lang] : nullptr;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> mes_seed_files() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    seeds.push_back({"pack_eng.bin", pack_message_file(1)});
+    MesFile small;
+    small.dirs.push_back({{mes_text("ab"), mes_text("cd")}, {}, {}});
+    seeds.push_back({"small.bin", write_mes(small)});
+    MesFile bad = small;
+    bad.count = 1000;
+    seeds.push_back({"dir_count_over.bin", write_mes(bad)});
+    bad = small;
+    bad.dirs[0].count = 0x40000000;
+    seeds.push_back({"msg_count_over.bin", write_mes(bad)});
+    bad = small;
+    bad.dirs[0].offset_over = {{1, 0xFFFFFFF0u}};
+    seeds.push_back({"msg_offset_out.bin", write_mes(bad)});
+    bad = small;
+    bad.offset_over = {{0, 0x7FFFFFFCu}};
+    seeds.push_back({"dir_offset_out.bin", write_mes(bad)});
+    std::vector<uint8_t> cut = write_mes(small);
+    cut.resize(cut.size() - 3); // the last text loses its terminator
+    seeds.push_back({"unterminated.bin", cut});
+    return seeds;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> mes_text_seeds() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    MesDir t = test_dir();
+    for (size_t i = 0; i < t.messages.size(); ++i)
+        seeds.push_back({"test_" + std::to_string(i) + ".txt", t.messages[i]});
+    seeds.push_back({"arg_at_end.txt", {'a', 25}});
+    seeds.push_back({"deep_insert.txt", {31, 1, 'x', 31, 1, 25, 2}});
+    return seeds;
+}
+
+} // namespace jbx::contentpack

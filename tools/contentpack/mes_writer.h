@@ -1,0 +1,53 @@
+// The message-file writer: directories of zero-terminated texts, with knobs for the
+// offsets the loader checks, and the pack's six language files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace jbx::contentpack {
+
+using MesText = std::vector<uint8_t>; // without its terminator
+
+struct MesDir {
+    std::vector<MesText> messages;
+    std::optional<uint32_t> count;                        // knob: the stored count
+    std::vector<std::pair<size_t, uint32_t>> offset_over; // knob: message index, stored offset
+};
+
+struct MesFile {
+    std::vector<MesDir> dirs;
+    std::optional<uint32_t> count;                        // knob: the stored directory count
+    std::vector<std::pair<size_t, uint32_t>> offset_over; // knob: directory index, stored offset
+};
+
+std::vector<uint8_t> write_mes(const MesFile& file);
+MesText mes_text(const std::string& s);
+
+// Message ids of the pack that tests and the save flows use.
+enum : uint32_t {
+    MES_TEST_DIR = 0x4B,
+    MES_DIR_COUNT = 0x4C,
+};
+// The pack's message file of a language (0..5): directories 0..0x4A of the game, then
+// the test directory 0x4B whose messages use every text code.
+MesFile pack_messages(int lang);
+// The test directory's messages, by index.
+enum : uint32_t {
+    MES_TEST_EVERY_CODE = 0, // every code once
+    MES_TEST_TWO_PAGES = 1,  // two pages of plain text
+    MES_TEST_CHOICES = 2,    // two entries on one row and one below
+    MES_TEST_PLURAL = 3,     // "You have <insert 1> coin."
+    MES_TEST_PLAIN = 4,      // "ab"
+};
+std::vector<uint8_t> pack_message_file(int lang);
+const char* mes_file_name(int lang);
+
+// Seed inputs of the parser's fuzz target and the text walker's, as {name, bytes}.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> mes_seed_files();
+std::vector<std::pair<std::string, std::vector<uint8_t>>> mes_text_seeds();
+
+} // namespace jbx::contentpack

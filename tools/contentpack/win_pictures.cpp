@@ -1,0 +1,115 @@
+#include "tools/contentpack/win_pictures.h"
+
+namespace jbx::contentpack {
+namespace {
+// The shared width table of every language but 0, from byte 48 on.
+constexpr uint8_t kWidths[208] = {
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 18, 20, 12, 12, 11, 14, //
+    12, 13, 12, 12, 12, 12, 12, 12, 12, 9,  11, 12, 11, 15, 12, 13, //
+    12, 13, 12, 12, 11, 12, 11, 15, 12, 13, 11, 12, 6,  8,  8,  12, //
+    20, 12, 11, 12, 11, 11, 9,  12, 11, 4,  8,  11, 4,  14, 11, 12, //
+    11, 12, 9,  11, 9,  11, 11, 15, 11, 11, 11, 4,  13, 8,  14, 12, //
+    9,  8,  8,  8,  20, 4,  12, 20, 20, 20, 20, 20, 20, 20, 20, 20, //
+    20, 12, 12, 12, 12, 12, 12, 12, 12, 8,  8,  12, 12, 12, 12, 12, //
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 12, 20, 20, 20, 20, 20, //
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 12, //
+    13, 13, 6,  12, 18, 14, 12, 8,  20, 20, 20, 20, 20, 20, 20, 20, //
+    20, 10, 10, 10, 12, 12, 12, 12, 12, 10, 10, 12, 12, 10, 10, 10, //
+    10, 7,  7,  12, 12, 10, 12, 20, 20, 20, 20, 20, 20, 20, 20, 20, //
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 16, 20, //
+};
+
+// An RGBA8 picture in the GX tile layout, texel by texel.
+template <class F> AnmBitmap rgba8(int16_t w, int16_t h, F texel) {
+    AnmBitmap bm;
+    bm.width = w;
+    bm.height = h;
+    bm.image = anm_tiled_bytes(0, w, h);
+    int tiles_x = (w + 3) / 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::array<uint8_t, 4> c = texel(x, y);
+            size_t tile = (size_t(y / 4) * tiles_x + x / 4) * 64, t = size_t(y % 4) * 4 + x % 4;
+            bm.image[tile + 2 * t] = c[3];
+            bm.image[tile + 2 * t + 1] = c[0];
+            bm.image[tile + 32 + 2 * t] = c[1];
+            bm.image[tile + 32 + 2 * t + 1] = c[2];
+        }
+    return bm;
+}
+
+Anm solid(int16_t w, int16_t h, uint32_t seed) {
+    uint8_t r = uint8_t(seed * 37), g = uint8_t(200 - seed * 11), b = uint8_t(seed * 83 + 40);
+    return anm_solid(w, h, r, g, b, 255);
+}
+} // namespace
+
+int win_font_width(uint8_t byte) {
+    if (byte >= 48)
+        return kWidths[byte - 48];
+    return byte == 16 ? 8 : byte == 32 ? 20 : 0;
+}
+
+Anm win_font() {
+    AnmBitmap bm;
+    bm.bpp = 8;
+    bm.format = 7; // I8: the draw takes the texture's alpha from the intensity
+    bm.width = WIN_FONT_W;
+    bm.height = WIN_FONT_H;
+    bm.image = anm_tiled_bytes(7, WIN_FONT_W, WIN_FONT_H);
+    for (int g = 0; g < 208; ++g) {
+        int x0 = (g % 16) * 20, y0 = (g / 16) * 24, opaque = kWidths[g] - 1;
+        for (int y = y0; y < y0 + 24; ++y)
+            for (int x = x0; x < x0 + opaque; ++x)
+                bm.image[(size_t(y / 4) * (WIN_FONT_W / 8) + x / 8) * 32 + (y % 4) * 8 + x % 8] =
+                    255;
+    }
+    return anm_single(std::move(bm));
+}
+
+std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile) {
+    return {uint8_t(number * 16 + tile * 20), uint8_t(255 - tile * 25), uint8_t(number * 9),
+            255};
+}
+
+Anm win_frame(uint32_t number) {
+    return anm_single(rgba8(48, 48, [number](int x, int y) {
+        return win_tile_color(number, (y / 16) * 3 + x / 16);
+    }));
+}
+
+std::optional<Anm> win_picture(uint32_t index) {
+    switch (index) {
+    case 0x00:
+        return win_font();
+    case 0x01: // blink window title bar
+        return solid(192, 24, index);
+    case 0x02: // choice cursor
+        return solid(40, 32, index);
+    case 0x03: { // icons and the page-end cursor: 23 banks
+        Anm a = solid(24, 24, index);
+        a.banks.clear();
+        for (int b = 0; b < 23; ++b)
+            a.banks.push_back({0, {AnmFrame{}}, {}, {}});
+        return a;
+    }
+    case 0x04:
+    case 0x05:
+        return solid(32, 32, index);
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+        return win_frame(index);
+    default:
+        if (index >= 0x0E && index <= 0x25) // faces
+            return solid(64, 64, index);
+        return std::nullopt;
+    }
+}
+
+} // namespace jbx::contentpack

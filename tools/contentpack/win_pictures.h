@@ -1,0 +1,30 @@
+// The window system's pictures in the window archive (directory 0xF2): the font, the
+// frame pictures, icons, cursors, parts and faces.
+#pragma once
+
+#include "tools/contentpack/anm_writer.h"
+
+#include <array>
+#include <optional>
+
+namespace jbx::contentpack {
+
+enum {
+    WIN_FONT_W = 320,
+    WIN_FONT_H = 312, // 13 rows of 24
+};
+
+// The font: an I8 picture whose glyph cells are opaque (255) on exactly the texel columns
+// the text draw samples, the glyph's width in the shared width table less one, and
+// transparent (0) elsewhere.
+Anm win_font();
+// The width of a glyph byte in the shared table (the table the font follows).
+int win_font_width(uint8_t byte);
+// A frame picture: 48 x 48 RGBA8 of nine 16 x 16 tiles, tile t = (row * 3 + column)
+// filled with win_tile_color(number, t).
+Anm win_frame(uint32_t number);
+std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile);
+// The window picture of file index 0x00..0x25 of the archive, or none for other files.
+std::optional<Anm> win_picture(uint32_t index);
+
+} // namespace jbx::contentpack
