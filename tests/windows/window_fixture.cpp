@@ -53,6 +53,11 @@ void body_process(void) {
 } // namespace
 
 void WinTest::SetUp() {
+    win_test_setup(&before_, &base_);
+    g_sounds.clear();
+}
+
+void win_test_setup(int64_t* before, int64_t* base) {
     static bool booted = false;
     if (!booted) {
         KyPrcListReset();
@@ -64,20 +69,23 @@ void WinTest::SetUp() {
         GwPlayerConf[i] = {0, int16_t(i), 0, 0, 0};
     GwCommon.settings = 1; // English
     KySprInit();
-    before_ = heaps();
+    *before = WinTest::heaps();
     testing::internal::CaptureStdout();
     KyWinSysInit(0);
     testing::internal::GetCapturedStdout();
-    base_ = heaps();
-    g_sounds.clear();
+    *base = WinTest::heaps();
 }
 
 void WinTest::TearDown() {
+    win_test_teardown();
+}
+
+void win_test_teardown() {
     KyWinAllKill();
     if (s_proc)
         KyPrcTerminate(s_proc);
     s_proc = nullptr;
-    frames(); // the killed processes leave the list
+    WinTest::frames(); // the killed processes leave the list
     KySprClose();
     KyWinPauseFlag = 0;
     KyWinComKeyReset();

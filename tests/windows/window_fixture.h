@@ -18,18 +18,25 @@ extern std::vector<int32_t> g_sounds;
 // disc at it; starts the loader and ARAM and stores the window data.
 void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes = nullptr);
 
+// What every window test starts and ends with: the window system started on the pack
+// (heap use before and after), and everything ended again.
+void win_test_setup(int64_t* before, int64_t* base);
+void win_test_teardown();
+
 class WinTest : public ::testing::Test {
+  public:
+    // Bytes in use of heaps 0 and 2 together.
+    static int64_t heaps();
+    // Runs n scheduler passes (the window process and the test's processes).
+    static void frames(int n = 1);
+
   protected:
     void SetUp() override;
     void TearDown() override;
-    // Runs n scheduler passes (the window process and the test's processes).
-    static void frames(int n = 1);
     // Runs body in a game process until it returns (at most limit frames); false when it
     // did not end.
     static bool in_process(std::function<void()> body, int limit = 600);
     static uint32_t text(const char* s) { return KyMesAddr(s); }
-    // Bytes in use of heaps 0 and 2 together.
-    static int64_t heaps();
     int64_t before_ = 0; // before the window system started
     int64_t base_ = 0;   // once it runs
 };
