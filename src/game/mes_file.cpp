@@ -112,7 +112,8 @@ extern "C" void KyWinMesFileSet(const void* bytes, uint32_t size) {
     auto* block = static_cast<uint8_t*>(KyMemDirectMalloc(HEAP_HEAP, size + 1));
     if (!block)
         return;
-    memcpy(block, bytes, size);
+    if (size)
+        memcpy(block, bytes, size);
     block[size] = 0;
     KyWinMesData = block;
     KyWinMesDataSize = size;

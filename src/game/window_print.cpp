@@ -101,7 +101,7 @@ Step space(KYWINDOW* w, int16_t win, const uint8_t* next, int32_t advance) {
 // One text code at the current position; End when the print step is over.
 Step interpret(KYWINDOW* w, int16_t win) {
     uint8_t* p = w->textPos;
-    uint8_t c = *p, arg = p[1];
+    uint8_t c = *p, arg = c ? p[1] : 0; // nothing is read past the terminator
     uint8_t* next = const_cast<uint8_t*>(KyMesNext(p));
     bool paced = w->speed > 0; // at speed 0 glyphs do not end the step
     switch (c) {

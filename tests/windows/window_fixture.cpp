@@ -69,6 +69,8 @@ void win_test_setup(int64_t* before, int64_t* base) {
         GwPlayerConf[i] = {0, int16_t(i), 0, 0, 0};
     GwCommon.settings = 1; // English
     KySprInit();
+    // The animations' ownership cache keeps its array once made: make it first.
+    KySprAnimKill(KySprAnimMake(1, 1, 0));
     *before = WinTest::heaps();
     testing::internal::CaptureStdout();
     KyWinSysInit(0);

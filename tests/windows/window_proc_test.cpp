@@ -239,6 +239,18 @@ TEST_F(WinProc, CodesAndArgumentsOutsideTheirTablesAreSkipped) {
     EXPECT_EQ(rec(w).spr[KYWIN_MEMBER_PART + 1], -1);
 }
 
+TEST_F(WinProc, ChoiceEntriesBeyondSixteenAreSkipped) {
+    int16_t w = open(576, 200);
+    KyWinSpeedSet(w, 0);
+    static char t[64]; // in the image, below 4 GB
+    for (int i = 0; i < 17; ++i)
+        memcpy(t + 2 * i, "\x0F" "a", 2);
+    KyWinMesSet(w, text(t));
+    frames();
+    EXPECT_EQ(rec(w).choiceNum, 16);
+    EXPECT_EQ(rec(w).stat, KYWIN_STAT_IDLE);
+}
+
 TEST_F(WinProc, EveryCodeOfThePackPrintsToItsEnd) {
     int16_t w = open(576, 480);
     KyWinSpeedSet(w, 0);

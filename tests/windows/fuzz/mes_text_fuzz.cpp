@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16)
         return 0;
     auto* text = static_cast<uint8_t*>(KyMemDirectMalloc(HEAP_HEAP, uint32_t(size) + 1));
-    memcpy(text, data, size);
+    if (size)
+        memcpy(text, data, size);
     text[size] = 0;
     uint32_t mes = KyMesAddr(text);
     float box[2];
