@@ -101,9 +101,10 @@ TEST_F(ContentRootTest, WantedFilesMustMatchTheTable) {
 TEST_F(ContentRootTest, EverySentinelIsNeeded) {
     const char* incomplete =
         "FST is incomplete (need opening.bnr, both sound banks, and data/mess/mic files)";
-    // "data/" stands for every file below it: the data archives count as well.
+    // "data/" and "mess/" stand for every file below them: the data archives and the
+    // message files count as well.
     for (std::string path : {"opening.bnr", "sound/JBX_SND.vrx", "sound/JBX_Str.pdt", "data/",
-                             "mess/contentpack.txt", "mic/contentpack.txt"}) {
+                             "mess/", "mic/contentpack.txt"}) {
         ContentPack pack = default_content_pack();
         for (jbx::contentpack::PackFile& f : pack.files)
             if (f.path == path || (path.back() == '/' && f.path.rfind(path, 0) == 0))
