@@ -113,12 +113,18 @@ struct TlutSlot {
     u8 flags = 0;
 };
 
-// What the texture binding last resolved for a map.
+// What the texture binding last resolved for a map: the slot as it was bound (its
+// format replaced by the bound texture's), the slot's resolved values and, for
+// colour-indexed maps, the palette's.
 struct TextureBind {
     gfx::TextureHandle texture;
     TexMap snapshot;
+    u64 data = 0;
     u32 width = 0, height = 0, format = 0, mip_count = 0;
-    u32 tlut_content_hash = 0;
+    u32 content_hash = 0;
+    u64 tlut_data = 0;
+    u32 tlut_param_hash = 0, tlut_content_hash = 0, tlut_format = 0;
+    u16 tlut_entries = 0;
 };
 
 struct ViewportF {

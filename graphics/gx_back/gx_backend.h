@@ -38,7 +38,10 @@ u64 build_texture_bind_group(const ShaderInfo& info);
 void invalidate_texture(u32 param_hash);
 void invalidate_tlut(u32 param_hash);
 void invalidate_texture_data(u64 address);
+// Empties the EFB copy maps and the palette conversions made from copies.
 void clear_copy_textures();
+// The replacement registrations changed: the next binding resolves every map again.
+void mark_replacements_changed();
 
 // 5.106: logical EFB size and the scaling of viewports and scissors.
 u64 get_logical_size();
@@ -57,8 +60,6 @@ void request_efb_copy(u64 address, bool clear);
 u64 get_depth_draw_count();
 // Counts of what the back-end stand-ins saw, for tests.
 struct BackendCounts {
-    int texture_invalidations = 0, tlut_invalidations = 0, data_invalidations = 0;
-    int copy_texture_clears = 0, bind_texture_calls = 0;
     int pipeline_requests = 0;
     PipelineConfig last_config; // the key of the last pipeline built
 };

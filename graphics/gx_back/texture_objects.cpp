@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <span>
 #include <string>
 
@@ -89,6 +90,11 @@ std::span<const uint8_t> source_of(TextureData data, uint64_t need) {
     return {static_cast<const uint8_t*>(data.data), data.data ? size : 0};
 }
 } // namespace
+
+TextureRef::TextureRef() {
+    static std::atomic<uint64_t> next{1};
+    serial = next.fetch_add(1, std::memory_order_relaxed);
+}
 
 TextureRef::~TextureRef() {
     while (!levelViews.empty())

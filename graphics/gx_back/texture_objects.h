@@ -27,8 +27,11 @@ struct TextureRef {
     bool isReplacement = false;
     bool hasGeneratedMips = false;
     std::vector<wgpu::TextureView> levelViews;
+    // Unique for the run: keys what was made from this texture, which a new texture at
+    // the same address must not match.
+    uint64_t serial;
 
-    TextureRef() = default;
+    TextureRef();
     TextureRef(const TextureRef&) = delete;
     TextureRef& operator=(const TextureRef&) = delete;
     // Level views last to first, then the render view, the sample view, the texture.

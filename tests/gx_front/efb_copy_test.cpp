@@ -5,7 +5,6 @@
 
 namespace {
 namespace fifo = prism::gx::fifo;
-using prism::gx::backend_counts;
 using prism::gx::draw_state;
 
 class Copies : public gxtest::Decode {
@@ -23,7 +22,6 @@ TEST_F(Copies, CopiesToOneAddressShareATextureUntilTheSizeChanges) {
     draw_state.copy_textures.clear();
     draw_state.copies_by_address.clear();
     const size_t before = copies().size();
-    const int invalidations = backend_counts().data_invalidations;
     GXSetTexCopySrc(0, 0, 640, 480);
     GXSetTexCopyDst(320, 240, 4, 0);
     GXCopyTex(target, 1);
@@ -49,7 +47,7 @@ TEST_F(Copies, CopiesToOneAddressShareATextureUntilTheSizeChanges) {
     GXSetTexCopyDst(160, 120, 4, 0);
     GXCopyTex(target, 0);
     fifo::flush();
-    EXPECT_EQ(backend_counts().data_invalidations, invalidations + 1);
+    EXPECT_EQ(draw_state.copy_textures.size(), 1u) << "the copy of the old size is dropped";
     EXPECT_NE(draw_state.copies_by_address.at(address).texture, first);
     EXPECT_EQ(draw_state.copies_by_address.at(address).texture->width, 160u);
 }
