@@ -105,8 +105,8 @@ gfx::TextureHandle cpu_palette_texture(const TexMap& m, const ResolvedMap& r, co
         const auto* indices = static_cast<const u8*>(pointer(m.data));
         const auto* colours = static_cast<const u8*>(pointer(p.data));
         const gfx::ConvertedTexture converted = gfx::convert_texture_with_tlut(
-            gfx::texture_device().caps, r.format, r.width, r.height, r.mip_count, {indices, need},
-            p.format, p.entries, {colours, tlut_need});
+            r.format, r.width, r.height, r.mip_count, {indices, need}, p.format, p.entries,
+            {colours, tlut_need});
         if (!converted.data.empty()) {
             t = gfx::new_static_texture_2d(
                 r.width, r.height, converted.mipCount, gfx::GX_TF_RGBA8_PC,

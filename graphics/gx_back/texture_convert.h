@@ -38,6 +38,10 @@ ConvertedTexture convert_texture(const TextureCaps& caps, uint32_t format, uint3
                                  uint32_t height, uint32_t mip_count,
                                  std::span<const uint8_t> data);
 
+// The same with the graphics device's capabilities.
+ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t height,
+                                 uint32_t mip_count, std::span<const uint8_t> data);
+
 // A palette of big-endian entries (texture format 3, 4 or 5) as an entries x 1 RGBA8
 // image.
 ConvertedTexture convert_tlut(uint32_t format, uint32_t entries, std::span<const uint8_t> data);
@@ -50,6 +54,11 @@ ConvertedTexture convert_texture_with_tlut(const TextureCaps& caps, uint32_t for
                                            uint32_t height, uint32_t mip_count,
                                            std::span<const uint8_t> data, uint32_t tlut_format,
                                            uint16_t entries, std::span<const uint8_t> tlut);
+
+ConvertedTexture convert_texture_with_tlut(uint32_t format, uint32_t width, uint32_t height,
+                                           uint32_t mip_count, std::span<const uint8_t> data,
+                                           uint32_t tlut_format, uint16_t entries,
+                                           std::span<const uint8_t> tlut);
 
 // Whether the stored levels of an RGBA8 chain differ markedly from box-filtered
 // reductions of level 0.

@@ -1,5 +1,6 @@
 #include "graphics/gx_back/texture_objects.h"
 
+#include "graphics/frame/frame_device.h"
 #include "graphics/gx_back/texture_convert.h"
 #include "graphics/log.h"
 
@@ -11,10 +12,6 @@
 #include <string>
 
 namespace prism::gfx {
-
-// The graphics device's binding: texture_device_standin.cpp until the device and the
-// frame's upload queue exist.
-TextureDevice default_texture_device();
 
 namespace {
 constexpr LogModule Log("prism::gfx");
@@ -37,6 +34,7 @@ wgpu::Texture create_texture(const TextureDevice& dev, uint32_t width, uint32_t 
                              const std::string& label) {
     if (!dev.device)
         return nullptr;
+    DeviceContextScope context;
     WGPUTextureDescriptor d = WGPU_TEXTURE_DESCRIPTOR_INIT;
     d.label = text(label);
     d.usage = usage;
@@ -53,6 +51,7 @@ wgpu::TextureView create_view(const wgpu::Texture& texture, WGPUTextureFormat fo
     if (!texture)
         return nullptr;
     const std::string name = fmt::format("{} view", label);
+    DeviceContextScope context;
     WGPUTextureViewDescriptor d = WGPU_TEXTURE_VIEW_DESCRIPTOR_INIT;
     d.label = text(name);
     d.format = format;
@@ -106,6 +105,7 @@ TextureRef::~TextureRef() {
 
 const TextureDevice& texture_device() {
     DeviceChoice& c = choice();
+    // Read again each time: the device and its targets come and go with the layer.
     if (!c.chosen)
         c.device = default_texture_device();
     return c.device;

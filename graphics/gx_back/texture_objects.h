@@ -62,6 +62,8 @@ struct TextureDevice {
 
 // The graphics device's, unless a test or tool chose another.
 const TextureDevice& texture_device();
+// The graphics device's: the frame pipeline's device and its upload queue.
+TextureDevice default_texture_device();
 void set_texture_device(const TextureDevice& device);
 void reset_texture_device();
 

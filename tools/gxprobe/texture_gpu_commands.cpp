@@ -1,10 +1,11 @@
 // The GPU texture command: texture --adapter sv|gl FMT W H MIPS IN OUT.
 //
-// The texture is made on a headless device of the chosen CPU adapter; level uploads are
-// written straight to the device's queue.
+// The texture is made on a headless device of the chosen CPU adapter; on SwiftShader in
+// a real frame, whose upload queue the render worker copies.
+#include "graphics/frame/frame_pushes.h"
 #include "graphics/gx_back/texture_objects.h"
-#include "tests/graphics/cpu_adapter.h"
 #include "tools/gxprobe/gxprobe.h"
+#include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/texture_readback.h"
 
 #include <cstdio>
@@ -15,16 +16,20 @@ using namespace prism::gfx;
 
 struct Uploads {
     WGPUQueue queue = nullptr;
+    bool in_frames = false;
     uint32_t count = 0;
     uint64_t bytes = 0;
 };
 Uploads g_uploads;
 
-void write_now(const void* data, uint32_t bytes_per_row, uint32_t rows,
-               TexelCopyTexture&& destination, const Extent3D& extent) {
+void count_upload(const void* data, uint32_t bytes_per_row, uint32_t rows,
+                  TexelCopyTexture&& destination, const Extent3D& extent) {
     ++g_uploads.count;
     g_uploads.bytes += uint64_t{bytes_per_row} * rows;
-    write_upload_now(g_uploads.queue, data, bytes_per_row, rows, destination, extent);
+    if (g_uploads.in_frames)
+        queue_texture_upload(data, bytes_per_row, rows, std::move(destination), extent);
+    else
+        write_upload_now(g_uploads.queue, data, bytes_per_row, rows, destination, extent);
 }
 
 bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
@@ -49,29 +54,50 @@ int texture(const Args& args) {
     if (!read_file(args[6], in))
         return kRefused;
 
-    jbx_test::select_cpu_adapter(adapter);
-    jbx_test::HeadlessDevice gpu;
-    if (!gpu.create(adapter)) {
+    // SwiftShader in real frames; llvmpipe, whose one EGL context a headless device
+    // cannot hand between threads, writes the levels straight to its queue.
+    HeadlessFrames frames;
+    jbx_test::HeadlessDevice direct;
+    const bool in_frames = adapter == jbx_test::CpuAdapter::Vulkan;
+    if (in_frames ? !frames.start(adapter)
+                  : (jbx_test::select_cpu_adapter(adapter), !direct.create(adapter))) {
         fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(adapter));
         return kRefused;
     }
-    g_uploads = Uploads{gpu.queue.Get()};
-    set_texture_device({gpu.device.Get(), TextureCaps{}, WGPUTextureFormat_BGRA8Unorm, write_now,
-                        WGPUTextureUsage_CopySrc});
+    jbx_test::HeadlessDevice& gpu = in_frames ? frames.gpu : direct;
+    g_uploads = Uploads{gpu.queue.Get(), in_frames};
+    TextureDevice device = default_texture_device();
+    if (!in_frames)
+        device = TextureDevice{gpu.device.Get(), TextureCaps{}, WGPUTextureFormat_BGRA8Unorm};
+    device.upload = count_upload;
+    device.static_usage_extra = WGPUTextureUsage_CopySrc;
+    set_texture_device(device);
+    TextureHandle made;
+    auto make = [&] {
+        made = new_static_texture_2d(w, h, mips, format, {in.data(), in.size()}, false, "probe");
+    };
+    if (in_frames)
+        frames.frame(make);
+    else
+        make();
+    frames.stop();
     int result = kRefused;
-    if (const TextureHandle t =
-            new_static_texture_2d(w, h, mips, format, {in.data(), in.size()}, false, "probe")) {
+    if (const TextureHandle t = made) {
         std::vector<uint8_t> out;
-        for (uint32_t level = 0; level < t->mipCount; ++level) {
+        bool read = true;
+        for (uint32_t level = 0; level < t->mipCount && read; ++level) {
             const std::vector<uint8_t> bytes =
                 read_texture_level(gpu.device.Get(), gpu.queue.Get(), *t, level,
                                    [&](WGPUFuture f) { return gpu.wait(f); });
+            read = !bytes.empty();
             out.insert(out.end(), bytes.begin(), bytes.end());
         }
+        if (!read)
+            fprintf(stderr, "gxprobe: the texture could not be read back\n");
         gpu.flush();
         for (const std::string& e : gpu.errors)
             fprintf(stderr, "gxprobe: device error: %s\n", e.c_str());
-        if (gpu.errors.empty() && write_file(args[7], out.data(), out.size())) {
+        if (read && gpu.errors.empty() && write_file(args[7], out.data(), out.size())) {
             printf("format=%s mips=%u uploads=%u consumed=%llu\n",
                    webgpu_format_name(static_cast<WGPUTextureFormat>(t->format)).c_str(),
                    t->mipCount, g_uploads.count, static_cast<unsigned long long>(g_uploads.bytes));
