@@ -196,7 +196,7 @@ TEST_F(GxTextureBinding, IndicesFromACopyAreConvertedOnTheGpuOncePerCopy) {
         bind(1);
         std::vector<gfx::PaletteConversion> queued = queued_conversions();
         ASSERT_EQ(queued.size(), before + 1);
-        const gfx::PaletteConversion& q = queued.back();
+        const gfx::PaletteConversion q = queued.back();
         EXPECT_EQ(q.variant, c.variant) << "FromFloat4 for C4, FromFloat8 otherwise";
         EXPECT_EQ(q.source, copy_at(g_copy_target[0]));
         EXPECT_EQ(q.destination, bound(0));
