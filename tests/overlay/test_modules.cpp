@@ -76,12 +76,12 @@ int32_t pzResultEpilog(void) {
     return run_epilog(TM_MDPRESULT);
 }
 
-// The window system's start and end, counted; the windows' own tests run them over
-// window data.
-void KyWinSysInit(int32_t) {
+// The window system's start and end, counted (redirected with the linker's --wrap);
+// the windows' own tests run them over window data.
+void __wrap_KyWinSysInit(int32_t) {
     ++g_scene.win_inits;
 }
-void KyWinAllKill(void) {
+void __wrap_KyWinAllKill(void) {
     ++g_scene.win_kills;
 }
 
