@@ -38,6 +38,28 @@ template <class F> AnmBitmap rgba8(int16_t w, int16_t h, F texel) {
     return bm;
 }
 
+// A CI8 picture with a 256-entry palette: texel (x, y) holds index(x, y), entry i is
+// an opaque RGB5A3 colour that depends on the seed.
+template <class F> Anm ci8(int16_t w, int16_t h, uint32_t seed, F index) {
+    AnmBitmap bm;
+    bm.bpp = 8;
+    bm.format = 3;
+    bm.width = w;
+    bm.height = h;
+    bm.image = anm_tiled_bytes(3, w, h);
+    int tiles_x = (w + 7) / 8;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bm.image[(size_t(y / 4) * tiles_x + x / 8) * 32 + (y % 4) * 8 + x % 8] = index(x, y);
+    for (int i = 0; i < 256; ++i) {
+        uint16_t c = uint16_t(0x8000 | ((i + seed * 5) & 31) << 10 | ((i >> 3) & 31) << 5 |
+                              ((seed * 7 + i) & 31));
+        bm.palette.push_back(uint8_t(c >> 8));
+        bm.palette.push_back(uint8_t(c));
+    }
+    return anm_single(std::move(bm));
+}
+
 Anm solid(int16_t w, int16_t h, uint32_t seed) {
     uint8_t r = uint8_t(seed * 37), g = uint8_t(200 - seed * 11), b = uint8_t(seed * 83 + 40);
     return anm_solid(w, h, r, g, b, 255);
@@ -105,6 +127,20 @@ std::optional<Anm> win_picture(uint32_t index) {
     case 0x0C:
     case 0x0D:
         return win_frame(index);
+    case 0x26: // the save file's icons: four 32 x 32 frames stacked, each file its own
+    case 0x27:
+    case 0x28:
+    case 0x29:
+        return ci8(32, 128, index, [index](int x, int y) {
+            return uint8_t((x + y * 3 + (y / 32) * 64 + index * 17) & 0xFF);
+        });
+    case 0x2A: // the save file's banner
+        return ci8(96, 32, index, [](int x, int y) { return uint8_t((x * 2 + y) & 0xFF); });
+    case 0x2B: // the star-bank sprite
+        return solid(64, 64, index);
+    case 0x33: // backdrops
+    case 0x34:
+        return solid(64, 48, index);
     default:
         if (index >= 0x0E && index <= 0x25) // faces
             return solid(64, 64, index);

@@ -24,7 +24,9 @@ int win_font_width(uint8_t byte);
 // filled with win_tile_color(number, t).
 Anm win_frame(uint32_t number);
 std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile);
-// The window picture of file index 0x00..0x25 of the archive, or none for other files.
+// The window and save picture of a file index of the archive (0x00..0x2B, 0x33, 0x34:
+// the save banner 0x2A is 96 x 32 CI8 and the icons 0x26-0x29 32 x 128 CI8, four frames,
+// 256 palette entries), or none for the wipe pictures.
 std::optional<Anm> win_picture(uint32_t index);
 
 } // namespace jbx::contentpack
