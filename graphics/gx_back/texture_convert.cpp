@@ -48,6 +48,21 @@ inline void rgb5a3_texel(uint32_t v, uint8_t* d) {
     }
 }
 
+// The RGBA8 texel of every 16-bit value, built once: a table read is cheaper than the
+// field widening per texel.
+struct TexelTable {
+    uint32_t rgba[65536];
+};
+template <void (*Texel)(uint32_t, uint8_t*)> const TexelTable& texel_table() {
+    static const TexelTable* table = [] {
+        auto* t = new TexelTable;
+        for (uint32_t v = 0; v < 65536; ++v)
+            Texel(v, reinterpret_cast<uint8_t*>(&t->rgba[v]));
+        return t;
+    }();
+    return *table;
+}
+
 // One level of tiles, rows of tiles top down, tiles left to right; texels outside the
 // level are skipped but their bytes consumed. `texel(tile, k, out)` writes texel k.
 template <uint32_t TW, uint32_t TH, uint32_t TB, uint32_t BPP, typename F>
@@ -156,6 +171,19 @@ void decode_bc1(const uint8_t* src, uint32_t w, uint32_t h, uint32_t mips, uint8
     }
 }
 
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+// (a + b + c + d + 2) >> 2 in each byte: two bytes at a time in 16-bit lanes.
+inline uint32_t box4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    constexpr uint32_t m = 0x00FF00FF, round = 0x00020002;
+    const uint32_t lo = (a & m) + (b & m) + (c & m) + (d & m) + round;
+    const uint32_t hi = (a >> 8 & m) + (b >> 8 & m) + (c >> 8 & m) + (d >> 8 & m) + round;
+    return (lo >> 2 & m) | (hi >> 2 & m) << 8;
+}
+
 uint64_t texel_count(uint32_t w, uint32_t h, uint32_t mips) {
     uint64_t n = 0;
     for (uint32_t i = 0; i < mips; ++i)
@@ -176,9 +204,9 @@ void decode(uint32_t format, const uint8_t* s, uint32_t w, uint32_t h, uint32_t 
     switch (format) {
     case GX_TF_I4:
         decode_chain<8, 8, 32, 4>(s, w, h, m, o, [](const uint8_t* t, uint32_t k, uint8_t* d) {
-            const uint32_t nib = k & 1 ? t[k >> 1] & 15 : t[k >> 1] >> 4;
-            const uint8_t v = static_cast<uint8_t>(nib * 17);
-            put(d, v, v, v, v);
+            const uint32_t nib = (t[k >> 1] >> (k & 1 ? 0 : 4)) & 15;
+            const uint32_t v = nib * 17 * 0x01010101u;
+            std::memcpy(d, &v, 4);
         });
         break;
     case GX_TF_I8:
@@ -198,15 +226,15 @@ void decode(uint32_t format, const uint8_t* s, uint32_t w, uint32_t h, uint32_t 
         });
         break;
     case GX_TF_RGB565:
-        decode_chain<4, 4, 32, 4>(s, w, h, m, o, [](const uint8_t* t, uint32_t k, uint8_t* d) {
-            rgb565_texel(be16(t + 2 * k), d);
-        });
+    case GX_TF_RGB5A3: {
+        const TexelTable& table =
+            format == GX_TF_RGB565 ? texel_table<rgb565_texel>() : texel_table<rgb5a3_texel>();
+        decode_chain<4, 4, 32, 4>(s, w, h, m, o,
+                                  [&table](const uint8_t* t, uint32_t k, uint8_t* d) {
+                                      std::memcpy(d, &table.rgba[be16(t + 2 * k)], 4);
+                                  });
         break;
-    case GX_TF_RGB5A3:
-        decode_chain<4, 4, 32, 4>(s, w, h, m, o, [](const uint8_t* t, uint32_t k, uint8_t* d) {
-            rgb5a3_texel(be16(t + 2 * k), d);
-        });
-        break;
+    }
     case GX_TF_RGBA8:
         decode_chain<4, 4, 64, 4>(s, w, h, m, o, [](const uint8_t* t, uint32_t k, uint8_t* d) {
             put(d, t[2 * k + 1], t[32 + 2 * k], t[33 + 2 * k], t[2 * k]);
@@ -379,9 +407,10 @@ bool has_arbitrary_mips(uint32_t width, uint32_t height, uint32_t mip_count,
             const uint8_t* r0 = source + size_t{std::min(2 * y, sh - 1)} * sw * 4;
             const uint8_t* r1 = source + size_t{std::min(2 * y + 1, sh - 1)} * sw * 4;
             uint8_t* out = ref + size_t{y} * lw * 4;
-            for (uint32_t i = 0; i < inner * 4; ++i) {
-                const uint32_t j = (i / 4) * 8 + i % 4;
-                out[i] = static_cast<uint8_t>((r0[j] + r0[j + 4] + r1[j] + r1[j + 4] + 2) >> 2);
+            for (uint32_t x = 0; x < inner; ++x) {
+                const uint32_t v = box4(load32(r0 + 8 * x), load32(r0 + 8 * x + 4),
+                                        load32(r1 + 8 * x), load32(r1 + 8 * x + 4));
+                std::memcpy(out + 4 * x, &v, 4);
             }
             for (uint32_t x = inner; x < lw; ++x) {
                 const uint32_t x0 = std::min(2 * x, sw - 1) * 4,
