@@ -51,8 +51,16 @@ const Egl* egl() {
 } // namespace
 
 void release_gl_context() {
-    if (backend_type() != WGPUBackendType_OpenGLES && backend_type() != WGPUBackendType_OpenGL)
-        return;
+    if (backend_type() == WGPUBackendType_OpenGLES || backend_type() == WGPUBackendType_OpenGL)
+        release_egl_context();
+}
+
+void acquire_gl_context() {
+    if (backend_type() == WGPUBackendType_OpenGLES || backend_type() == WGPUBackendType_OpenGL)
+        acquire_egl_context();
+}
+
+void release_egl_context() {
     const Egl* e = egl();
     if (!e || !e->get_current_context())
         return;
@@ -61,9 +69,7 @@ void release_gl_context() {
     e->make_current(g_saved.display, nullptr, nullptr, nullptr);
 }
 
-void acquire_gl_context() {
-    if (backend_type() != WGPUBackendType_OpenGLES && backend_type() != WGPUBackendType_OpenGL)
-        return;
+void acquire_egl_context() {
     const Egl* e = egl();
     if (!e || !g_saved.context || e->get_current_context() == g_saved.context)
         return;

@@ -82,6 +82,10 @@ TargetSize supersampled_size(uint32_t width, uint32_t height, float factor, uint
 void release_gl_context();
 // Makes the context the last release let go of current on this thread again.
 void acquire_gl_context();
+// The same for the EGL context of any device (a tool's headless one), whatever the
+// layer's own backend.
+void release_egl_context();
+void acquire_egl_context();
 
 // The device callbacks: warnings while the device is being made, fatal afterwards.
 void on_uncaptured_error(uint32_t type, WGPUStringView message);

@@ -1,5 +1,5 @@
 // Texture objects on the graphics device's binding: made on the frame pipeline's device
-// and uploaded through the frame, in real frames on SwiftShader.
+// and uploaded through the frame, in real frames on both CPU adapters.
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/texture_caches.h"
 #include "tools/gxprobe/headless_frames.h"
@@ -14,10 +14,10 @@ using prism::gx::draw_state;
 // An I8 tile in the program's writable data, which the runtime counts as game memory.
 alignas(32) uint8_t g_tile[32];
 
-class GxTextureFrames : public ::testing::Test {
+class GxTextureFrames : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(frames.start(jbx_test::CpuAdapter::Vulkan)) << "no device";
+        ASSERT_TRUE(frames.start(GetParam())) << "no device";
         gfx::TextureDevice device = gfx::default_texture_device();
         device.static_usage_extra = WGPUTextureUsage_CopySrc;
         gfx::set_texture_device(device);
@@ -38,7 +38,7 @@ class GxTextureFrames : public ::testing::Test {
     gxprobe::HeadlessFrames frames;
 };
 
-TEST_F(GxTextureFrames, TheDeviceIsTheFramePipelines) {
+TEST_P(GxTextureFrames, TheDeviceIsTheFramePipelines) {
     const gfx::TextureDevice& d = gfx::texture_device();
     EXPECT_EQ(d.device, frames.gpu.device.Get());
     EXPECT_EQ(d.surface_format, WGPUTextureFormat_RGBA8Unorm) << "the EFB colour target's";
@@ -48,7 +48,7 @@ TEST_F(GxTextureFrames, TheDeviceIsTheFramePipelines) {
     EXPECT_EQ(copy->format, WGPUTextureFormat_RGBA8Unorm);
 }
 
-TEST_F(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
+TEST_P(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
     for (int i = 0; i < 32; ++i)
         g_tile[i] = static_cast<uint8_t>(7 * i + 3);
     prism::gx::TexMap& m = draw_state.tex_maps[0];
@@ -70,5 +70,12 @@ TEST_F(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
         for (int c = 0; c < 4; ++c)
             ASSERT_EQ(texels[4 * i + c], g_tile[i]) << "texel " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, GxTextureFrames,
+                         ::testing::Values(jbx_test::CpuAdapter::Vulkan,
+                                           jbx_test::CpuAdapter::OpenGLES),
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_name(info.param));
+                         });
 
 } // namespace

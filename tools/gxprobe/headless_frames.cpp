@@ -4,6 +4,7 @@
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/frame/staging_ring.h"
+#include "graphics/gpu/gpu.h"
 
 namespace gxprobe {
 namespace {
@@ -52,7 +53,13 @@ bool HeadlessFrames::start(jbx_test::CpuAdapter adapter, uint32_t width, uint32_
     device.targets.depth_view = view_of(depth_);
     device.targets.width = width;
     device.targets.height = height;
+    if (adapter == jbx_test::CpuAdapter::OpenGLES) {
+        // One thread at a time holds the context: the worker and this one take turns.
+        device.release_context = prism::gpu::release_egl_context;
+        device.acquire_context = prism::gpu::acquire_egl_context;
+    }
     gfx::initialize_with(device);
+    gfx::release_device_context();
     gfx::recording().window.fb_width = static_cast<int32_t>(width);
     gfx::recording().window.fb_height = static_cast<int32_t>(height);
     started_ = true;
@@ -63,8 +70,11 @@ void HeadlessFrames::frame(const std::function<void()>& record) {
     namespace gfx = prism::gfx;
     if (!gfx::begin_frame())
         return;
-    if (record)
+    if (record) {
+        // The worker lets go of the context between operations: record while it is idle.
+        gfx::wait_worker_idle();
         record();
+    }
     gfx::finish();
     gfx::end_frame({});
     gfx::wait_worker_idle();
@@ -80,6 +90,8 @@ void HeadlessFrames::stop() {
         prism::gfx::process_instance_events();
         prism::gfx::render_worker::wait_progress(epoch, 1'000'000);
     }
+    // This thread keeps the context from here on.
+    prism::gfx::acquire_device_context();
     prism::gfx::shutdown();
     prism::gfx::recording().window = {};
     gpu.flush();

@@ -1,7 +1,6 @@
 // The frame pipeline on a headless CPU-adapter device with small EFB targets: tools and
-// tests record real frames, which the render worker executes on that device. Vulkan
-// only: under OpenGL ES the worker and the caller would need to hand one EGL context
-// back and forth, which a headless device does not do.
+// tests record real frames, which the render worker executes on that device. Under
+// OpenGL ES the worker and the caller take turns with the device's one EGL context.
 #pragma once
 
 #include "tests/graphics/cpu_adapter.h"

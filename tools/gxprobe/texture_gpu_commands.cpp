@@ -1,7 +1,7 @@
 // The GPU texture command: texture --adapter sv|gl FMT W H MIPS IN OUT.
 //
-// The texture is made on a headless device of the chosen CPU adapter; on SwiftShader in
-// a real frame, whose upload queue the render worker copies.
+// The texture is made in a real frame on a headless device of the chosen CPU adapter;
+// its level uploads go through the frame's upload queue, which the render worker copies.
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/gx_back/texture_objects.h"
 #include "tools/gxprobe/gxprobe.h"
@@ -15,8 +15,6 @@ namespace {
 using namespace prism::gfx;
 
 struct Uploads {
-    WGPUQueue queue = nullptr;
-    bool in_frames = false;
     uint32_t count = 0;
     uint64_t bytes = 0;
 };
@@ -26,10 +24,7 @@ void count_upload(const void* data, uint32_t bytes_per_row, uint32_t rows,
                   TexelCopyTexture&& destination, const Extent3D& extent) {
     ++g_uploads.count;
     g_uploads.bytes += uint64_t{bytes_per_row} * rows;
-    if (g_uploads.in_frames)
-        queue_texture_upload(data, bytes_per_row, rows, std::move(destination), extent);
-    else
-        write_upload_now(g_uploads.queue, data, bytes_per_row, rows, destination, extent);
+    queue_texture_upload(data, bytes_per_row, rows, std::move(destination), extent);
 }
 
 bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
@@ -54,32 +49,21 @@ int texture(const Args& args) {
     if (!read_file(args[6], in))
         return kRefused;
 
-    // SwiftShader in real frames; llvmpipe, whose one EGL context a headless device
-    // cannot hand between threads, writes the levels straight to its queue.
     HeadlessFrames frames;
-    jbx_test::HeadlessDevice direct;
-    const bool in_frames = adapter == jbx_test::CpuAdapter::Vulkan;
-    if (in_frames ? !frames.start(adapter)
-                  : (jbx_test::select_cpu_adapter(adapter), !direct.create(adapter))) {
+    if (!frames.start(adapter)) {
         fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(adapter));
         return kRefused;
     }
-    jbx_test::HeadlessDevice& gpu = in_frames ? frames.gpu : direct;
-    g_uploads = Uploads{gpu.queue.Get(), in_frames};
+    jbx_test::HeadlessDevice& gpu = frames.gpu;
+    g_uploads = Uploads{};
     TextureDevice device = default_texture_device();
-    if (!in_frames)
-        device = TextureDevice{gpu.device.Get(), TextureCaps{}, WGPUTextureFormat_BGRA8Unorm};
     device.upload = count_upload;
     device.static_usage_extra = WGPUTextureUsage_CopySrc;
     set_texture_device(device);
     TextureHandle made;
-    auto make = [&] {
+    frames.frame([&] {
         made = new_static_texture_2d(w, h, mips, format, {in.data(), in.size()}, false, "probe");
-    };
-    if (in_frames)
-        frames.frame(make);
-    else
-        make();
+    });
     frames.stop();
     int result = kRefused;
     if (const TextureHandle t = made) {
