@@ -10,6 +10,7 @@
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "graphics/rmlui/rmlui.h"
+#include "graphics/webgpu/gpu_prof.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +65,7 @@ void copy_staged(WGPUCommandEncoder encoder, WGPUBuffer staging, StagingRegionIn
 }
 
 void staging_copies(FramePacket& packet, WGPUCommandEncoder encoder, const FrameOp& op) {
+    webgpu::gpu_prof::Scope scope(encoder, "Staging copies");
     WorkerProgress& p = packet.progress;
     if (op.vertex_fill <= p.vertex && op.uniform_fill <= p.uniform && op.index_fill <= p.index &&
         op.storage_fill <= p.storage && op.upload_count <= p.uploads)
@@ -106,6 +108,7 @@ WGPUTexelCopyTextureInfo copy_info(const TexelCopyTexture& t) {
 }
 
 void texture_copy(WGPUCommandEncoder encoder, const TextureCopy& copy) {
+    webgpu::gpu_prof::Scope scope(encoder, "Texture copy");
     const WGPUTexelCopyTextureInfo source = copy_info(copy.source);
     const WGPUTexelCopyTextureInfo destination = copy_info(copy.destination);
     const WGPUExtent3D extent{copy.extent.width, copy.extent.height, copy.extent.depth_or_layers};
@@ -157,6 +160,8 @@ void record_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t in
     desc.colorAttachmentCount = 1;
     desc.colorAttachments = &color;
     desc.depthStencilAttachment = pass.depth_view ? &depth : nullptr;
+    desc.timestampWrites =
+        webgpu::gpu_prof::push_zone(pass.label.empty() ? std::string_view("Scene") : pass.label);
     auto encoder_pass =
         wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
     execute_pass_commands(encoder_pass.Get(), pass);

@@ -13,6 +13,7 @@
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
+#include "graphics/webgpu/gpu_prof.h"
 
 #include <algorithm>
 #include <atomic>
@@ -215,10 +216,12 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
         WGPUCommandBufferDescriptor desc = WGPU_COMMAND_BUFFER_DESCRIPTOR_INIT;
         static constexpr char kLabel[] = "Redraw command buffer";
         desc.label = {kLabel, sizeof kLabel - 1};
+        webgpu::gpu_prof::resolve(encoder.Get());
         auto commands =
             wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &desc));
         WGPUCommandBuffer list = commands.Get();
         wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
+        webgpu::gpu_prof::after_submit();
     }
     frame_resources().frame_slots.release(slot);
     render_worker::notify_progress();
@@ -407,6 +410,7 @@ bool begin_frame() {
         desc.label = {kLabel, sizeof kLabel - 1};
         recording().packets[slot].encoder = wgpu::CommandEncoder::Acquire(
             wgpuDeviceCreateCommandEncoder(frame_device().device.Get(), &desc));
+        webgpu::gpu_prof::begin_frame();
     };
     if (try_mode) {
         if (!render_worker::try_submit_begin_frame(packet.frame, begin_task)) {

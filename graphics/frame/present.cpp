@@ -9,6 +9,7 @@
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/gx_back.h"
 #include "graphics/log.h"
+#include "graphics/webgpu/gpu_prof.h"
 #include "graphics/webgpu/webgpu_names.h"
 #include "graphics/window/window.h"
 
@@ -197,6 +198,7 @@ void resample_into_target(WGPUCommandEncoder encoder, const Viewport& viewport) 
     desc.label = text("Present resample render pass");
     desc.colorAttachmentCount = 1;
     desc.colorAttachments = &color;
+    desc.timestampWrites = webgpu::gpu_prof::push_zone("Present resample");
     auto pass = wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
     wgpuRenderPassEncoderSetViewport(pass.Get(), 0, 0, float(w), float(h), 0, 1);
     draw_fullscreen(pass.Get(), pipelines().resample, resample_bind_group(viewport));
@@ -363,6 +365,7 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
         desc.label = text("EFB copy render pass");
         desc.colorAttachmentCount = 1;
         desc.colorAttachments = &color;
+        desc.timestampWrites = webgpu::gpu_prof::push_zone("Present + touch UI");
         auto pass = wgpu::RenderPassEncoder::Acquire(
             wgpuCommandEncoderBeginRenderPass(encoder.Get(), &desc));
         const float sw = static_cast<float>(sc.width), sh = static_cast<float>(sc.height);
@@ -384,16 +387,18 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
             draw_fullscreen(pass.Get(), p.copy_premultiplied, ui);
         wgpuRenderPassEncoderSetViewport(pass.Get(), 0, 0, sw, sh, 0, 1);
         wgpuRenderPassEncoderSetScissorRect(pass.Get(), 0, 0, sc.width, sc.height);
-        imgui::render_sdl(pass.Get(), imgui_data);
+        imgui::draw(pass.Get(), imgui_data);
         wgpuRenderPassEncoderEnd(pass.Get());
         drawn = true;
     }
 
     WGPUCommandBufferDescriptor cd = WGPU_COMMAND_BUFFER_DESCRIPTOR_INIT;
     cd.label = text("Redraw command buffer");
+    webgpu::gpu_prof::resolve(encoder.Get());
     auto commands = wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &cd));
     WGPUCommandBuffer list = commands.Get();
     wgpuQueueSubmit(gpu::queue(), 1, &list);
+    webgpu::gpu_prof::after_submit();
 
     if (drawn) {
         if (window::is_usable()) {

@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <thread>
+
 namespace prism::gpu {
 namespace {
 using Display = void*;
@@ -73,7 +76,12 @@ void acquire_egl_context() {
     const Egl* e = egl();
     if (!e || !g_saved.context || e->get_current_context() == g_saved.context)
         return;
-    e->make_current(g_saved.display, g_saved.draw, g_saved.read, g_saved.context);
+    // The other thread may hold the context a moment longer (EGL refuses a context that
+    // is current elsewhere): wait for its release rather than work without one.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!e->make_current(g_saved.display, g_saved.draw, g_saved.read, g_saved.context) &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 } // namespace prism::gpu

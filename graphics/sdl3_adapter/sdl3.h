@@ -118,6 +118,13 @@ SDL_Renderer* SDL_CreateRendererWithProperties(SDL_PropertiesID props);
 enum { SDL3_LOGICAL_PRESENTATION_DISABLED = 0 };
 bool SDL_SetRenderLogicalPresentation(SDL_Renderer* renderer, int w, int h, int mode);
 bool SDL_SetRenderScale(SDL_Renderer* renderer, float x, float y);
+// The renderer's scale; false (and nothing written) without a renderer.
+bool SDL_GetRenderScale(SDL_Renderer* renderer, float* x, float* y);
+// The renderer's output in pixels; false (and nothing written) without a renderer.
+bool SDL_GetRenderOutputSize(SDL_Renderer* renderer, int* w, int* h);
+#define SDL_SCALEMODE_LINEAR SDL_ScaleModeLinear
+// Mouse positions of an SDL2 event from window to the renderer's coordinates.
+void jbx_SDL3_ConvertSDL2EventToRenderCoordinates(SDL_Renderer* renderer, SDL_Event* event);
 
 // Events in SDL3's numbering and layout. A registered range is returned as its first
 // number, 0 when none is left.

@@ -273,6 +273,49 @@ extern "C" bool SDL_SetRenderLogicalPresentation(SDL_Renderer* renderer, int w, 
     return SDL_RenderSetLogicalSize(renderer, w, h) == 0;
 }
 
+extern "C" bool SDL_GetRenderScale(SDL_Renderer* renderer, float* x, float* y) {
+    if (!renderer) {
+        SDL_SetError("Parameter 'renderer' is invalid");
+        return false;
+    }
+    SDL_RenderGetScale(renderer, x, y);
+    return true;
+}
+
+extern "C" bool SDL_GetRenderOutputSize(SDL_Renderer* renderer, int* w, int* h) {
+    if (!renderer) {
+        SDL_SetError("Parameter 'renderer' is invalid");
+        return false;
+    }
+    return SDL_GetRendererOutputSize(renderer, w, h) == 0;
+}
+
+extern "C" void jbx_SDL3_ConvertSDL2EventToRenderCoordinates(SDL_Renderer* renderer,
+                                                             SDL_Event* event) {
+    if (!renderer || !event)
+        return;
+    auto convert = [renderer](Sint32& x, Sint32& y) {
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
+        x = static_cast<Sint32>(lx);
+        y = static_cast<Sint32>(ly);
+    };
+    switch (event->type) {
+    case SDL_MOUSEMOTION:
+        convert(event->motion.x, event->motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        convert(event->button.x, event->button.y);
+        break;
+    case SDL_MOUSEWHEEL:
+        convert(event->wheel.mouseX, event->wheel.mouseY);
+        break;
+    default:
+        break;
+    }
+}
+
 extern "C" bool SDL_SetRenderScale(SDL_Renderer* renderer, float x, float y) {
     if (!renderer) {
         SDL_SetError("Parameter 'renderer' is invalid");

@@ -66,6 +66,8 @@ bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
     WGPUDeviceDescriptor dd = WGPU_DEVICE_DESCRIPTOR_INIT;
     dd.nextInChain = const_cast<WGPUChainedStruct*>(chain);
     dd.requiredLimits = limits;
+    dd.requiredFeatureCount = required_features.size();
+    dd.requiredFeatures = required_features.data();
     dd.uncapturedErrorCallbackInfo.callback = [](WGPUDevice const*, WGPUErrorType,
                                                  WGPUStringView message, void* u1, void*) {
         static_cast<std::vector<std::string>*>(u1)->push_back(text(message));

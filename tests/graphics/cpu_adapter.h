@@ -24,6 +24,8 @@ struct HeadlessDevice {
     wgpu::Device device;
     wgpu::Queue queue;
     std::vector<std::string> errors;
+    // Features the device is asked for.
+    std::vector<WGPUFeatureName> required_features;
 
     // Chain is the device descriptor's nextInChain; limits may be null.
     bool create(CpuAdapter which, const WGPUChainedStruct* chain = nullptr,

@@ -9,6 +9,7 @@
 #include "graphics/prism.h"
 #include "graphics/window/window.h"
 #include "tests/graphics/cpu_adapter.h"
+#include "tests/graphics/screenshot.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -36,30 +37,8 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.adapter_name) + "_" + info.param.name;
 }
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(uint64_t{y} * width + x) * 3]; }
-};
-
-// The window's pixels as xwd shows them, through ImageMagick's converter.
-Picture screenshot(const std::string& display, const fs::path& dir, const char* title, uint32_t w,
-                   uint32_t h) {
-    const fs::path xwd = dir / "screen.xwd", raw = dir / "screen.rgb";
-    const std::string grab = "xwd -display " + display + " -silent -name '" + title + "' > " +
-                             xwd.string() + " && convert xwd:" + xwd.string() +
-                             " -depth 8 rgb:" + raw.string();
-    Picture p;
-    if (std::system(grab.c_str()) != 0)
-        return p;
-    std::ifstream in(raw, std::ios::binary);
-    p.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    if (p.rgb.size() == uint64_t{w} * h * 3) {
-        p.width = w;
-        p.height = h;
-    }
-    return p;
-}
+using jbx_test::Picture;
+using jbx_test::screenshot;
 
 class PresentGpu : public testing::TestWithParam<Case> {};
 

@@ -1,0 +1,298 @@
+// The Dear ImGui glue: events and files without a window, and ImGui's drawing over the
+// picture in a real window under Xvfb on both CPU adapters.
+#include "graphics/config.h"
+#include "graphics/frame/render_worker.h"
+#include "graphics/gx_back/draw_state.h"
+#include "graphics/imgui/imgui.h"
+#include "graphics/prism.h"
+#include "tests/graphics/layer_fixture.h"
+#include "tests/graphics/screenshot.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path work_dir(const std::string& name) {
+    const fs::path dir = fs::path(JBX_BINARY_DIR) / "testwork" / "imgui" / name;
+    fs::create_directories(dir);
+    return dir;
+}
+
+prism_window_size window_record(int32_t w, int32_t h, float scale) {
+    prism_window_size s{};
+    s.width = w;
+    s.height = h;
+    s.fb_width = s.native_fb_width = static_cast<int32_t>(w * scale);
+    s.fb_height = s.native_fb_height = static_cast<int32_t>(h * scale);
+    s.scale = scale;
+    return s;
+}
+
+// A context without a window or device: the rules that need no drawing.
+class ImGuiGlueHeadless : public testing::Test {
+  protected:
+    void SetUp() override {
+        saved = prism::config();
+        dir = work_dir("headless") / "";
+        settings = dir.string();
+        prism::config().config_dir = settings.c_str();
+        prism::config().cache_dir = settings.c_str();
+    }
+    void TearDown() override {
+        prism::imgui::shutdown_backends();
+        prism::config() = saved;
+    }
+    prism_init_config saved{};
+    fs::path dir;
+    std::string settings;
+};
+
+} // namespace
+
+TEST_F(ImGuiGlueHeadless, FilesArePlainlyJoinedToTheirFolders) {
+    prism::imgui::initialize();
+    const ImGuiIO& io = ImGui::GetIO();
+    // The folder ends in a separator: the join doubles it, and the files use that path.
+    EXPECT_EQ(std::string(io.IniFilename), settings + "/imgui.ini");
+    EXPECT_EQ(std::string(io.LogFilename), settings + "/imgui.log");
+    EXPECT_NE(std::string(io.IniFilename).find("//imgui.ini"), std::string::npos);
+}
+
+TEST_F(ImGuiGlueHeadless, ADamagedSettingsFileIsImGuisToParse) {
+    std::ofstream(dir / "imgui.ini", std::ios::binary) << "[Window][\x01\xff\n]]]=\n[Table";
+    prism::imgui::initialize();
+    prism::imgui::new_frame(window_record(640, 480, 1.0f));
+    EXPECT_TRUE(prism::imgui::render());
+}
+
+TEST_F(ImGuiGlueHeadless, FileReadsCountWholeElements) {
+    const fs::path file = dir / "seven.bin";
+    std::ofstream(file, std::ios::binary) << "abcdefg";
+    ImFileHandle f = ImFileOpen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ImFileGetSize(f), 7u);
+    char buffer[12] = {};
+    EXPECT_EQ(ImFileRead(buffer, 3, 4, f), 2u);
+    EXPECT_EQ(std::string(buffer, 6), "abcdef");
+    EXPECT_TRUE(ImFileClose(f));
+}
+
+TEST_F(ImGuiGlueHeadless, WantsEventFollowsImGuisCapture) {
+    SDL3_Event key{};
+    key.type = SDL3_EVENT_KEY_DOWN;
+    EXPECT_FALSE(prism::imgui::wants_event(key)) << "no context";
+
+    prism::imgui::initialize();
+    prism::imgui::new_frame(window_record(640, 480, 1.0f));
+    enum Kind { Keyboard, Mouse, Neither };
+    const struct {
+        uint32_t type;
+        Kind kind;
+    } events[] = {
+        {SDL3_EVENT_KEY_DOWN, Keyboard},
+        {SDL3_EVENT_KEY_UP, Keyboard},
+        {SDL3_EVENT_TEXT_INPUT, Keyboard},
+        {SDL3_EVENT_MOUSE_MOTION, Mouse},
+        {SDL3_EVENT_MOUSE_BUTTON_DOWN, Mouse},
+        {SDL3_EVENT_MOUSE_BUTTON_UP, Mouse},
+        {SDL3_EVENT_MOUSE_WHEEL, Mouse},
+        {SDL3_EVENT_FINGER_DOWN, Mouse},
+        {SDL3_EVENT_FINGER_UP, Mouse},
+        {SDL3_EVENT_FINGER_MOTION, Mouse},
+        {SDL3_EVENT_FINGER_CANCELED, Mouse},
+        {SDL3_EVENT_QUIT, Neither},
+        {SDL3_EVENT_GAMEPAD_BUTTON_DOWN, Neither},
+        {SDL3_EVENT_WINDOW_RESIZED, Neither},
+    };
+    const struct {
+        bool keyboard, text, mouse;
+    } captures[] = {{false, false, false},
+                    {true, false, false},
+                    {false, true, false},
+                    {false, false, true},
+                    {true, true, true}};
+    ImGuiIO& io = ImGui::GetIO();
+    for (const auto& c : captures) {
+        io.WantCaptureKeyboard = c.keyboard;
+        io.WantTextInput = c.text;
+        io.WantCaptureMouse = c.mouse;
+        for (const auto& e : events) {
+            SDL3_Event ev{};
+            ev.type = e.type;
+            const bool want = e.kind == Keyboard ? c.keyboard || c.text
+                              : e.kind == Mouse  ? c.mouse
+                                                 : false;
+            EXPECT_EQ(prism::imgui::wants_event(ev), want)
+                << "event " << std::hex << e.type << " keyboard " << c.keyboard << " text "
+                << c.text << " mouse " << c.mouse;
+        }
+    }
+    prism::imgui::render();
+}
+
+namespace {
+
+constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr uint32_t kBackground = 0x14283C; // the picture under ImGui: 20, 40, 60
+constexpr char kTitle[] = "ImGuiGlue";
+
+struct Adapter {
+    jbx_test::CpuAdapter adapter;
+    const char* name;
+};
+
+class ImGuiGlue : public jbx_test::LayerTest, public testing::WithParamInterface<Adapter> {
+  protected:
+    void start_window(const char* test) {
+        dir = work_dir(std::string(GetParam().name) + "-" + test);
+        paths = dir.string();
+        prism_init_config config{};
+        config.app_name = kTitle;
+        config.config_dir = config.cache_dir = paths.c_str();
+        config.msaa_samples = 1;
+        config.ssaa_factor = 1;
+        config.window_width = kWidth;
+        config.window_height = kHeight;
+        start(GetParam().adapter, true, config);
+        ASSERT_NE(info.window, nullptr);
+        prism::gx::draw_state.clear_color[0] = 20 / 255.0f;
+        prism::gx::draw_state.clear_color[1] = 40 / 255.0f;
+        prism::gx::draw_state.clear_color[2] = 60 / 255.0f;
+        prism::gx::draw_state.clear_color[3] = 1.0f;
+    }
+    // A few frames with the same ImGui drawing, so one reaches the configured surface.
+    void frames(const std::function<void()>& draw, int count = 4) {
+        for (int i = 0; i < count; ++i) {
+            prism_update();
+            if (prism_begin_frame()) {
+                draw();
+                prism_end_frame();
+            }
+        }
+        prism::gfx::render_worker::sync();
+    }
+    jbx_test::Picture window_picture() {
+        jbx_test::Picture p = jbx_test::screenshot(getenv("DISPLAY"), dir, kTitle, kWidth, kHeight);
+        EXPECT_EQ(p.width, kWidth) << "no screenshot of the window";
+        return p;
+    }
+    fs::path dir;
+    std::string paths;
+};
+
+std::string adapter_name(const testing::TestParamInfo<Adapter>& info) {
+    return info.param.name;
+}
+
+// Every pixel is the background except the rectangle [x0, x1) x [y0, y1), whose colour
+// `inside` gives.
+void expect_picture(const jbx_test::Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                    const std::function<uint32_t(uint32_t, uint32_t)>& inside) {
+    for (uint32_t y = 0; y < p.height; ++y) {
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+            const uint32_t want = in ? inside(x, y) : kBackground;
+            ASSERT_EQ(p.rgb_at(x, y), want) << std::hex << "pixel " << std::dec << x << ", " << y;
+        }
+    }
+}
+
+} // namespace
+
+TEST_P(ImGuiGlue, AFilledRectangleCoversExactlyItsPixels) {
+    start_window("rectangle");
+    frames([] {
+        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(50, 30),
+                                                      IM_COL32(200, 100, 50, 255));
+    });
+    const jbx_test::Picture p = window_picture();
+    ASSERT_EQ(p.width, kWidth);
+    expect_picture(p, 10, 10, 50, 30, [](uint32_t, uint32_t) { return 0xC86432u; });
+}
+
+TEST_P(ImGuiGlue, AnAddedImageShowsItsTexelsOneToOne) {
+    start_window("image");
+    uint8_t texels[4 * 4 * 4];
+    for (uint32_t i = 0; i < 16; ++i) {
+        texels[i * 4 + 0] = uint8_t(i * 16);
+        texels[i * 4 + 1] = uint8_t(255 - i * 16);
+        texels[i * 4 + 2] = uint8_t(i * 37 % 256);
+        texels[i * 4 + 3] = 255;
+    }
+    void* id = prism::imgui::add_texture(4, 4, texels);
+    ASSERT_NE(id, nullptr);
+    frames(
+        [id] { ImGui::GetForegroundDrawList()->AddImage(id, ImVec2(100, 100), ImVec2(104, 104)); });
+    const jbx_test::Picture p = window_picture();
+    ASSERT_EQ(p.width, kWidth);
+    expect_picture(p, 100, 100, 104, 104, [&](uint32_t x, uint32_t y) {
+        const uint8_t* t = &texels[((y - 100) * 4 + (x - 100)) * 4];
+        return uint32_t{t[0]} << 16 | uint32_t{t[1]} << 8 | t[2];
+    });
+}
+
+TEST_P(ImGuiGlue, AFrameWithoutDrawListsDrawsNothing) {
+    start_window("empty");
+    const uint32_t groups = prism::imgui::detail::counters().debug_groups;
+    frames([] {});
+    EXPECT_EQ(prism::imgui::detail::counters().debug_groups, groups);
+    const jbx_test::Picture p = window_picture();
+    ASSERT_EQ(p.width, kWidth);
+    expect_picture(p, 0, 0, 0, 0, [](uint32_t, uint32_t) { return 0u; });
+    // A drawn frame does push the group.
+    frames([] { ImGui::GetForegroundDrawList()->AddLine(ImVec2(0, 0), ImVec2(5, 5), ~0u); }, 1);
+    EXPECT_EQ(prism::imgui::detail::counters().debug_groups, groups + 1);
+}
+
+TEST_P(ImGuiGlue, ImageRowsArePaddedTo256Bytes) {
+    start_window("upload");
+    const std::vector<uint8_t> pixels(64 * 3 * 4, 0x7F);
+    ASSERT_NE(prism::imgui::add_texture(10, 3, pixels.data()), nullptr);
+    EXPECT_EQ(prism::imgui::detail::counters().upload_bytes_per_row, 256u);
+    EXPECT_EQ(prism::imgui::detail::counters().upload_buffer_size, 768u);
+    ASSERT_NE(prism::imgui::add_texture(64, 3, pixels.data()), nullptr);
+    EXPECT_EQ(prism::imgui::detail::counters().upload_bytes_per_row, 256u);
+    EXPECT_EQ(prism::imgui::detail::counters().upload_buffer_size, 768u);
+    ASSERT_NE(prism::imgui::add_texture(65, 1, pixels.data()), nullptr);
+    EXPECT_EQ(prism::imgui::detail::counters().upload_bytes_per_row, 512u);
+    prism::gfx::render_worker::sync();
+}
+
+TEST_P(ImGuiGlue, AScaleChangeRecreatesTheDeviceObjectsOnce) {
+    const uint32_t before = prism::imgui::detail::counters().device_object_creations;
+    start_window("scale");
+    // The first frame makes them for the font atlas, not for the scale it first sees.
+    frames([] {}, 1);
+    EXPECT_EQ(prism::imgui::detail::counters().device_object_creations, before + 1);
+    frames([] {}, 1);
+    EXPECT_EQ(prism::imgui::detail::counters().device_object_creations, before + 1);
+    for (int i = 0; i < 3; ++i) {
+        prism::imgui::new_frame(window_record(int32_t(kWidth), int32_t(kHeight), 1.5f));
+        prism::imgui::render();
+    }
+    EXPECT_EQ(prism::imgui::detail::counters().device_object_creations, before + 2);
+    // And drawing goes on with the new font texture.
+    frames([] {
+        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(50, 30),
+                                                      IM_COL32(200, 100, 50, 255));
+    });
+    EXPECT_EQ(prism::imgui::detail::counters().device_object_creations, before + 3);
+    const jbx_test::Picture p = window_picture();
+    ASSERT_EQ(p.width, kWidth);
+    EXPECT_EQ(p.rgb_at(20, 20), 0xC86432u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, ImGuiGlue,
+                         testing::Values(Adapter{jbx_test::CpuAdapter::Vulkan, "swiftshader"},
+                                         Adapter{jbx_test::CpuAdapter::OpenGLES, "llvmpipe"}),
+                         adapter_name);
