@@ -66,6 +66,9 @@ struct Profiler {
     std::mutex published_mutex;
     Snapshot published{};
     uint64_t published_state = 0;
+    // Nothing published yet: state 0 is also the state word's start, whose zeroed
+    // snapshot would read as "unsupported".
+    bool have_published = false;
 };
 
 // Bit 0 capture on; every change adds 2.
@@ -245,6 +248,7 @@ void publish(Profiler& p, uint64_t state) {
     std::lock_guard lock(p.published_mutex);
     p.published = s;
     p.published_state = state;
+    p.have_published = true;
 }
 
 void make_slot_objects(Profiler& p, Slot& slot) {
@@ -331,6 +335,7 @@ void shutdown() {
     std::lock_guard lock(p.published_mutex);
     p.published = Snapshot{};
     p.published_state = 0;
+    p.have_published = false;
 }
 
 void set_enabled(bool on) {
@@ -351,7 +356,7 @@ void get_snapshot(Snapshot* out) {
     if (!p.supported.load())
         return;
     out->status = 1;
-    if (p.published_state == g_state.load())
+    if (p.have_published && p.published_state == g_state.load())
         *out = p.published;
 }
 
