@@ -15,6 +15,7 @@
 #include "src/game/data.h"
 #include "src/game/fault.h"
 #include "src/game/gamework.h"
+#include "src/game/kyaud.h"
 #include "src/game/mic.h"
 #include "src/game/overlay.h"
 #include "src/game/pad.h"

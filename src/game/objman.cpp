@@ -3,6 +3,7 @@
 
 #include "characters/minigame.h"
 #include "runtime/game_heaps.h"
+#include "src/game/kyaud.h"
 #include "src/game/objman_census.h"
 #include "src/game/overlay.h"
 #include "src/game/ovl_module.h"
@@ -132,6 +133,7 @@ extern "C" KYPROCESS* omInitObjMan(int16_t count, uint16_t priority) {
     int16_t objMax = static_cast<int16_t>(count + OM_OBJ_EXTRA);
     om_census_init(objMax, priority);
     omSysExitReq = 0;
+    KyAudSndOff = 0;
     KYPROCESS* p = KyPrcChildCreate(omMain, priority, 0x6000, 0, omOvlProcGet());
     if (!p)
         return nullptr;

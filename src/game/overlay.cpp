@@ -8,6 +8,7 @@
 #include "src/game/data.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
+#include "src/game/kyaud.h"
 #include "src/game/objman.h"
 #include "src/game/ovl_module.h"
 #include "src/game/pad.h"
@@ -20,6 +21,8 @@
 #include "src/null/shims_manual.h"
 
 int16_t omSysExitReq;
+uint8_t omOvlStartHold;
+int16_t KyAudSndOff;
 
 namespace {
 OMOVLHIS s_history[OM_OVL_HISTORY];
@@ -157,6 +160,7 @@ extern "C" void omOvlKill(int16_t unload) {
     vrxSeDelListener();
     sdk_report_printf("OvlKill %d\n", unload);
     omSysExitReq = 0;
+    KyAudSndOff = 0;
     omDLLNumEnd(static_cast<int16_t>(s_current.overlay), unload);
     s_current.overlay = -1;
     omSysPauseObj = nullptr;
@@ -166,7 +170,7 @@ extern "C" int32_t omOvlProcNext(void) {
     if (s_current.overlay >= 0)
         // An overlay that started no process leaves nothing to wait for: wait a frame.
         return s_proc && s_proc->child ? OM_OVL_WAIT_CHILDREN : OM_OVL_IDLE;
-    return s_pending.overlay < 0 ? OM_OVL_IDLE : OM_OVL_START;
+    return s_pending.overlay < 0 || omOvlStartHold ? OM_OVL_IDLE : OM_OVL_START;
 }
 
 extern "C" void omOvlStartPending(void) {

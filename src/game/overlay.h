@@ -26,6 +26,9 @@ extern const OMOVLTBL omOvlTbl[];
 
 // Raised when the player quits a minigame pause; the overlay kill clears it.
 extern int16_t omSysExitReq;
+// While non-zero the overlay process starts no pending overlay; the sound start-up
+// clears it.
+extern uint8_t omOvlStartHold;
 
 void omOvlSysInit(int16_t priority, const OMOVLTBL* table, int32_t count, int32_t first);
 void omOvlCallEx(int32_t overlay, int16_t unload, int32_t event, uint32_t status);

@@ -4,6 +4,7 @@
 #include "characters/minigame.h"
 #include "sound/sound.h"
 #include "src/game/gamework.h"
+#include "src/game/kyaud.h"
 #include "src/game/overlay.h"
 #include "src/game/pad.h"
 #include "src/game/scene.h"

@@ -3,8 +3,8 @@
 #include "src/game/window.h"
 
 #include "src/game/gamework.h"
+#include "src/game/kyaud.h"
 #include "src/game/pad.h"
-#include "sound/sound.h"
 #include "src/game/window_internal.h"
 
 #include <climits>

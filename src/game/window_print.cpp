@@ -3,7 +3,7 @@
 #include "src/game/window.h"
 
 #include "runtime/game_heaps.h"
-#include "sound/sound.h"
+#include "src/game/kyaud.h"
 #include "src/game/window_internal.h"
 #include "src/null/shims_manual.h"
 

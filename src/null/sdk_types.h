@@ -13,6 +13,15 @@ struct OSStopwatch;
 struct OSContext;
 struct ARQRequest;
 
+// The 3D listener's record as the game fills it: flags 7, then the start, front and back
+// surround distances.
+struct vrxListenerParam {
+    uint32_t flags;
+    float start;
+    float front;
+    float back;
+};
+
 typedef void (*OSAlarmHandler)(OSAlarm* alarm, OSContext* context);
 typedef void (*OSErrorHandler)(uint16_t error, OSContext* context, ...);
 typedef void (*OSIdleFunction)(void* param);

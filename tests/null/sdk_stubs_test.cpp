@@ -59,7 +59,7 @@ TEST(SdkStubs, FixedResults) {
     EXPECT_EQ(MICStart(0), 0);
     EXPECT_EQ(MICIsActive(0), 1);
     EXPECT_EQ(vrxSeGetIndexPtr(), nullptr);
-    EXPECT_EQ(vrxMusGetStatus(), 0);
+    EXPECT_EQ(vrxMusGetStatus(0), 0);
     EXPECT_EQ(THPVideoDecode(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(gsapi_EngineStart(), 0);
 }
