@@ -49,29 +49,7 @@ bool inside(uint64_t off, uint64_t size, uint64_t file) {
 } // namespace
 
 extern "C" int32_t vrx_bank_read(uint32_t offset, uint32_t length, void* buffer) {
-    if (length == 0)
-        return 1;
-    DVDFileInfo fi{};
-    if (!DVDOpen(vrx_bank_path, &fi)) {
-        fprintf(stderr, "[AUDIO] vrx_bridge: DVDOpen(\"%s\") failed\n", vrx_bank_path);
-        return 0;
-    }
-    if (!buffer || length >= 0x80000000u || offset > fi.length || fi.length - offset < length) {
-        fprintf(stderr,
-                "[AUDIO] vrx_bridge: invalid .vrx read span (offset=%u length=%u file=%u)\n",
-                offset, length, fi.length);
-        DVDClose(&fi);
-        return 0;
-    }
-    const int32_t ok =
-        DVDReadPrio(&fi, buffer, static_cast<int32_t>(length), static_cast<int32_t>(offset));
-    DVDClose(&fi);
-    if (ok != 1) {
-        fprintf(stderr, "[AUDIO] vrx_bridge: DVDReadPrio (vrx) failed (offset=%u length=%u)\n",
-                offset, length);
-        return 0;
-    }
-    return 1;
+    return vrx_disc_read(vrx_bank_path, "vrx", "DVDReadPrio (vrx)", offset, length, buffer);
 }
 
 extern "C" void vrx_se_bank_init(const char* path) {

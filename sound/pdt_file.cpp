@@ -70,29 +70,7 @@ bool stream_valid(int32_t id, uint32_t entry, uint32_t pack_end) {
 } // namespace
 
 extern "C" int32_t vrx_pdt_read(uint32_t offset, uint32_t length, void* buffer) {
-    if (length == 0)
-        return 1;
-    DVDFileInfo fi{};
-    if (!DVDOpen(vrx_pdt_path, &fi)) {
-        fprintf(stderr, "[AUDIO] vrx_bridge: DVDOpen(\"%s\") failed\n", vrx_pdt_path);
-        return 0;
-    }
-    if (!buffer || length >= 0x80000000u || offset > fi.length || fi.length - offset < length) {
-        fprintf(stderr,
-                "[AUDIO] vrx_bridge: invalid .pdt read span (offset=%u length=%u file=%u)\n",
-                offset, length, fi.length);
-        DVDClose(&fi);
-        return 0;
-    }
-    const int32_t ok =
-        DVDReadPrio(&fi, buffer, static_cast<int32_t>(length), static_cast<int32_t>(offset));
-    DVDClose(&fi);
-    if (ok != 1) {
-        fprintf(stderr, "[AUDIO] vrx_bridge: DVDReadPrio failed (offset=%u length=%u)\n", offset,
-                length);
-        return 0;
-    }
-    return 1;
+    return vrx_disc_read(vrx_pdt_path, "pdt", "DVDReadPrio", offset, length, buffer);
 }
 
 extern "C" int32_t vrx_stream_pack_get(int32_t index, vrx_stream_pack* out) {

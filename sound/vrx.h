@@ -148,6 +148,9 @@ extern uint8_t vrx_pdt_loaded;
 // failure (with its line).
 void vrx_pdt_load(const char* path);
 int32_t vrx_pdt_read(uint32_t offset, uint32_t length, void* buffer);
+// A bounded read of a sound file; the kind and the read's name go into its error lines.
+int32_t vrx_disc_read(const char* path, const char* file_kind, const char* read_name,
+                      uint32_t offset, uint32_t length, void* buffer);
 int32_t vrx_stream_pack_get(int32_t index, vrx_stream_pack* out);
 
 // ---- decoding --------------------------------------------------------------------------

@@ -71,6 +71,22 @@ TEST_F(BankTest, PackBankLoadsItsBaseGroups) {
     EXPECT_EQ(vrx_group_slots[2].gid, 0x103);
 }
 
+TEST_F(BankTest, ReaderRefusesSpansOutsideTheBankAndAMissingFile) {
+    start_bank(pack_vrx_bytes(), "bankreader");
+    uint8_t buf[16];
+    auto [out, err] = printed([&] {
+        EXPECT_EQ(vrx_bank_read(0, 0, nullptr), 1);
+        EXPECT_EQ(vrx_bank_read(vrx_bank_size - 4, 8, buf), 0);
+        EXPECT_EQ(vrx_bank_read(vrx_bank_size - 8, 8, buf), 1);
+        snprintf(vrx_bank_path, sizeof vrx_bank_path, "%s", "/sound/none.vrx");
+        EXPECT_EQ(vrx_bank_read(0, 8, buf), 0);
+    });
+    EXPECT_EQ(err, "[AUDIO] vrx_bridge: invalid .vrx read span (offset=" +
+                       std::to_string(vrx_bank_size - 4) +
+                       " length=8 file=" + std::to_string(vrx_bank_size) +
+                       ")\n[AUDIO] vrx_bridge: DVDOpen(\"/sound/none.vrx\") failed\n");
+}
+
 TEST_F(BankTest, TopLevelRules) {
     const Bytes good = encode_bank(test_bank());
     const VrxLayout l = vrx_layout(test_bank());
