@@ -2,6 +2,7 @@
 
 #include "runtime/game_heaps.h"
 #include "runtime/module_binding.h"
+#include "src/game/kyaud.h"
 #include "src/game/objman.h"
 #include "src/game/ovl_module.h"
 #include "tests/overlay/test_modules.h"
@@ -90,6 +91,19 @@ TEST_F(OverlayTest, StartReportsAndSetsTheCurrentOverlay) {
     EXPECT_EQ(omOvlStatGet(), 0x20u);
     EXPECT_EQ(g_modules[TM_FILESEL].prologs, 1);
     EXPECT_EQ(g_modules[TM_BOOT].epilogs, 1);
+}
+
+TEST_F(OverlayTest, TheStartHoldDefersAPendingStartAndTheKillClearsSoundOff) {
+    KyAudSndOff = 1;
+    omOvlStartHold = 1;
+    omOvlCallEx(kFilesel, 1, 0, 0);
+    EXPECT_EQ(KyAudSndOff, 0);
+    tm_frames(6);
+    EXPECT_EQ(omCurrentOvlGet(), -1);
+    EXPECT_EQ(omOvlPendingGet(), kFilesel);
+    omOvlStartHold = 0;
+    settle();
+    EXPECT_EQ(omCurrentOvlGet(), kFilesel);
 }
 
 TEST_F(OverlayTest, CallThenReturnRestartsTheCallerWithItsEventAndStatus) {
