@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -115,5 +116,7 @@ int main() {
         fflush(stdout);
         failed += !ok;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return failed ? 1 : 0;
 }
