@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -99,7 +99,11 @@ int main() {
                              {"JBX_AUDIO_LEAKTEST_SE", "7"},
                              {"JBX_AUDIO_LEAKTEST_GRPSWAP", "50,51"}};
     char tmpl[] = "/tmp/jbx_leak_gate.XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    if (!mkdtemp(tmpl)) {
+        perror("leak_gate: mkdtemp");
+        return 1;
+    }
+    const std::string dir = tmpl;
     xvfb_graphics_env_for_child();
     int failed = 0;
     for (Run& r : runs) {
