@@ -1,5 +1,6 @@
 #include "graphics/frame/frame_execution.h"
 
+#include "graphics/frame/custom_draws.h"
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_recording.h"
@@ -280,8 +281,8 @@ void execute_pass_commands(WGPURenderPassEncoder p, const RenderPass& pass) {
             break;
         }
         case CommandType::CustomDraw:
-            // Custom draw types come with their registry; afterwards the pass's state is
-            // restored either way.
+            run_custom_draw(command.payload.custom, p, pass);
+            // The callback may have bound anything: the pass's state is restored.
             t_pass.pipeline = UINT64_MAX;
             t_pass.binding = DrawBinding();
             bind_pass_groups(p);
@@ -306,7 +307,8 @@ void execute_frame_op(uint64_t slot, const FrameOp& op) {
     staging_copies(packet, encoder, op);
     switch (op.kind) {
     case FrameOpKind::EncoderTask:
-        // Encoder task types come with their registry; an unknown type is skipped.
+        if (op.task)
+            run_encoder_task(*op.task, encoder);
         break;
     case FrameOpKind::TextureCopy:
         if (op.copy)

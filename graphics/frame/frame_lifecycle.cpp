@@ -1,6 +1,7 @@
 #include "graphics/frame/frame_lifecycle.h"
 
 #include "graphics/frame/bind_group_cache.h"
+#include "graphics/frame/custom_draws.h"
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
@@ -516,6 +517,7 @@ void shutdown() {
         l.presents.clear();
     }
     shutdown_pipeline_cache();
+    clear_draw_types();
     clear_bind_group_cache();
     clear_sampler_cache();
     set_frame_op_executor(nullptr);

@@ -116,14 +116,6 @@ RenderPass pass_on_targets_of(const RenderPass& from, const char* label) {
     return p;
 }
 
-// What the pass ends with decides whether the worker may skip it.
-uint8_t skip_unless_used(const RenderPass& p) {
-    if (p.pending_copy.destination || p.color_snapshot || p.depth_snapshot_view ||
-        p.snapshot_handed_out || p.has_draws || p.clear_color_flag)
-        return 0;
-    return p.clear_depth_flag ? 0 : 1;
-}
-
 // Store-op rules of a multisampled pass that ends in a copy or a replayed clear.
 void discard_cleared_samples(RenderPass& p, bool color, bool alpha, bool depth) {
     if (color && alpha)
@@ -264,6 +256,13 @@ void push_offscreen_pass(uint32_t w, uint32_t h, bool snapshot, const wgpu::Text
 }
 
 } // namespace
+
+uint8_t pass_skip_flag(const RenderPass& p) {
+    if (p.pending_copy.destination || p.color_snapshot || p.depth_snapshot_view ||
+        p.snapshot_handed_out || p.has_draws || p.clear_color_flag)
+        return 0;
+    return p.clear_depth_flag ? 0 : 1;
+}
 
 void queue_efb_copy(TextureHandle destination, const CopyRect& source, bool clear_color,
                     bool clear_alpha, bool clear_depth, const float* color, float depth,
@@ -429,7 +428,7 @@ bool resolve_pass(bool want_color, bool want_depth, PassSnapshot& out) {
     if (r.offscreen_active) {
         end_offscreen();
     } else {
-        p->skip = skip_unless_used(*p);
+        p->skip = pass_skip_flag(*p);
         p->no_resolve = !p->pending_copy.destination && !want_color;
         const RenderPass& sealed = *p;
         continue_efb_pass(sealed);

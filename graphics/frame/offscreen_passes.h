@@ -56,6 +56,8 @@ uint64_t flush_and_count_depth_draws();
 bool is_compatibility_mode();
 bool uses_reversed_z();
 
+// 1 when nothing the pass ends with (copy, snapshots, draws, clears) needs it run.
+uint8_t pass_skip_flag(const RenderPass& pass);
 // Opens an "EFB" pass on the targets of the sealed pass `sealed`, loading them.
 void continue_efb_pass(const RenderPass& sealed);
 
