@@ -7,6 +7,7 @@
 
 #include <xxhash.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -106,8 +107,17 @@ wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor) {
     return get_or_create(descriptor, bind_group_key(descriptor));
 }
 
+namespace {
+std::atomic<uint64_t> g_lookups{0};
+} // namespace
+
+uint64_t bind_group_lookup_count() {
+    return g_lookups.load();
+}
+
 wgpu::BindGroup get_bind_group_by_id(uint64_t id) {
     Caches& c = caches();
+    g_lookups.fetch_add(1, std::memory_order_relaxed);
     {
         std::lock_guard lock(c.bind_group_mutex);
         auto it = c.bind_groups.find(id);

@@ -16,6 +16,8 @@ uint64_t get_bind_group_id(const WGPUBindGroupDescriptor& descriptor);
 wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor);
 // Lookup only: an unknown id is reported and gives an empty handle.
 wgpu::BindGroup get_bind_group_by_id(uint64_t id);
+// Lookups by id so far (diagnostics: draws look up only when their group changes).
+uint64_t bind_group_lookup_count();
 wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor);
 
 // Every 16th frame, drops bind groups unused for 33 frames or more.

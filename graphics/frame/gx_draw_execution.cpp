@@ -14,6 +14,10 @@ void execute_draw(const gfx::GxDraw& draw, WGPURenderPassEncoder pass, gfx::Draw
     wgpuRenderPassEncoderSetBindGroup(pass, 1, res.uniform_group.Get(), 1, &uniform_offset);
     if (draw.bind_group != 0 && draw.bind_group != state.texture_bind_group) {
         const wgpu::BindGroup group = gfx::get_bind_group_by_id(draw.bind_group);
+        // An id the cache no longer holds (reported there) would leave the pipeline's
+        // group 2 unset, which the device refuses: the draw is dropped instead.
+        if (!group)
+            return;
         wgpuRenderPassEncoderSetBindGroup(pass, 2, group.Get(), 0, nullptr);
         state.texture_bind_group = draw.bind_group;
     }

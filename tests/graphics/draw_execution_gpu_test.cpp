@@ -1,5 +1,6 @@
 // Draws executed on the render worker and read back: EFB clears by drawing, and GX draw
 // records encoded with a test pipeline from the cache over the shared buffers.
+#include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_resources.h"
@@ -83,13 +84,14 @@ TEST_F(EfbClear, AStoredSampleCountOtherThanOneOrFourIsRefused) {
 }
 
 // A GX-kind configuration the test's builder understands: blend 1 multiplies the output
-// by the blend constant.
+// by the blend constant; 2 adds a texture bind group as group 2.
 struct TestDrawConfig {
     uint32_t version = 14;
     uint32_t blend = 0;
 };
 
 WGPUDevice g_device;
+wgpu::BindGroupLayout g_texture_layout;
 
 wgpu::RenderPipeline build_test_draw(const TestDrawConfig& config) {
     static const char* kWgsl = R"(
@@ -108,9 +110,10 @@ struct Block { color: vec4f, base: u32 };
     md.nextInChain = &source.chain;
     auto module = wgpu::ShaderModule::Acquire(wgpuDeviceCreateShaderModule(g_device, &md));
     const gfx::FrameResources& res = gfx::frame_resources();
-    WGPUBindGroupLayout layouts[2] = {res.static_layout.Get(), res.uniform_layout.Get()};
+    WGPUBindGroupLayout layouts[3] = {res.static_layout.Get(), res.uniform_layout.Get(),
+                                      g_texture_layout.Get()};
     WGPUPipelineLayoutDescriptor ld = WGPU_PIPELINE_LAYOUT_DESCRIPTOR_INIT;
-    ld.bindGroupLayoutCount = 2;
+    ld.bindGroupLayoutCount = config.blend == 2 ? 3 : 2;
     ld.bindGroupLayouts = layouts;
     auto layout = wgpu::PipelineLayout::Acquire(wgpuDeviceCreatePipelineLayout(g_device, &ld));
     WGPUBlendState blend = WGPU_BLEND_STATE_INIT;
@@ -118,7 +121,7 @@ struct Block { color: vec4f, base: u32 };
     blend.alpha = blend.color;
     WGPUColorTargetState target = WGPU_COLOR_TARGET_STATE_INIT;
     target.format = WGPUTextureFormat_RGBA8Unorm;
-    target.blend = config.blend ? &blend : nullptr;
+    target.blend = config.blend == 1 ? &blend : nullptr;
     WGPUFragmentState fragment = WGPU_FRAGMENT_STATE_INIT;
     fragment.module = module.Get();
     fragment.entryPoint = {"fs", WGPU_STRLEN};
@@ -142,8 +145,20 @@ class GxDrawExec : public jbx_test::FrameGpu {
     void SetUp() override {
         FrameGpu::SetUp();
         g_device = gpu.device.Get();
+        g_texture_layout = texture_layout();
         std::memset(prism::gx::draw_state.clear_color, 0, sizeof prism::gx::draw_state.clear_color);
     }
+    void TearDown() override {
+        FrameGpu::TearDown();
+        g_texture_layout = nullptr;
+    }
+    // A bind group of the texture layout over a new 4 x 4 texture.
+    uint64_t texture_group() {
+        textures.push_back(jbx_test::make_texture(
+            gpu.device.Get(), 4, 4, WGPUTextureFormat_RGBA8Unorm, WGPUTextureUsage_TextureBinding));
+        return request_group(g_texture_layout, jbx_test::view_of(textures.back()));
+    }
+    std::vector<wgpu::Texture> textures;
     static uint64_t pipeline(uint32_t blend = 0) {
         TestDrawConfig c;
         c.blend = blend;
@@ -227,21 +242,34 @@ TEST_F(GxDrawExec, ConstantAlphaSetsTheBlendConstantAndAllOnesLeavesIt) {
     EXPECT_EQ(pixel(p, 36, 4), (Pixel{0, 0, 0, 51}));
 }
 
-// Unknown bind-group ids show every lookup in the log, and binding the empty group
-// they resolve to is harmless to a pipeline without group 2.
-TEST_F(GxDrawExec, TheSameTextureBindGroupTwiceInARowIsBoundOnce) {
-    frame([] {
-        for (uint64_t group : {0xA1ull, 0xA1ull, 0ull, 0xA1ull, 0xB2ull}) {
+TEST_F(GxDrawExec, TheSameTextureBindGroupTwiceInARowIsLookedUpAndBoundOnce) {
+    uint64_t before = 0;
+    frame([&] {
+        const uint64_t a = texture_group(), b = texture_group();
+        before = gfx::bind_group_lookup_count();
+        // Id 0 keeps what the previous draw bound.
+        for (uint64_t group : {a, a, uint64_t{0}, a, b}) {
             gfx::GxDraw d = quad(0, 0, 8, 8, kRed);
-            d.pipeline = pipeline();
+            d.pipeline = pipeline(2);
             d.bind_group = group;
             gfx::push_draw(d);
         }
     });
-    gfx::render_worker::sync();
-    EXPECT_EQ(FrameLog::count("prism::gfx get_bind_group_by_id: unknown bind group 0xa1"), 1u)
-        << "id 0 keeps what the previous draw bound";
-    EXPECT_EQ(FrameLog::count("prism::gfx get_bind_group_by_id: unknown bind group 0xb2"), 1u);
+    const auto p = read_back(color, kWidth, kHeight);
+    EXPECT_EQ(pixel(p, 2, 2), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(gfx::bind_group_lookup_count() - before, 2u);
+}
+
+TEST_F(GxDrawExec, ADrawWhoseTextureBindGroupIsUnknownIsDropped) {
+    frame([&] {
+        gfx::GxDraw d = quad(0, 0, 8, 8, kRed);
+        d.pipeline = pipeline(2);
+        d.bind_group = 0xA1;
+        gfx::push_draw(d);
+    });
+    const auto p = read_back(color, kWidth, kHeight);
+    EXPECT_EQ(pixel(p, 2, 2), (Pixel{0, 0, 0, 0}));
+    EXPECT_TRUE(FrameLog::has("prism::gfx get_bind_group_by_id: unknown bind group 0xa1"));
 }
 
 TEST_F(GxDrawExec, ADrawWithoutABuiltPipelineIsSkippedWithoutBindingAnything) {

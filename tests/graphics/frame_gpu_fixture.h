@@ -2,6 +2,7 @@
 // with whole frames recorded and the targets read back.
 #pragma once
 
+#include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/frame_recording.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -177,6 +179,34 @@ class FrameGpu : public ::testing::Test {
                                       uint32_t width = kWidth) {
         const size_t i = (size_t{y} * width + x) * 4;
         return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+    }
+
+    // A bind group of the texture layout over one view, as draws request them.
+    static uint64_t request_group(const wgpu::BindGroupLayout& layout,
+                                  const wgpu::TextureView& view, const char* label = "") {
+        WGPUBindGroupEntry be = WGPU_BIND_GROUP_ENTRY_INIT;
+        be.binding = 0;
+        be.textureView = view.Get();
+        WGPUBindGroupDescriptor bd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
+        bd.layout = layout.Get();
+        bd.entryCount = 1;
+        bd.entries = &be;
+        bd.label = {label, strlen(label)};
+        return prism::gfx::get_bind_group_id(bd);
+    }
+
+    // One float 2D texture for the fragment stage.
+    wgpu::BindGroupLayout texture_layout() {
+        WGPUBindGroupLayoutEntry entry = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
+        entry.binding = 0;
+        entry.visibility = WGPUShaderStage_Fragment;
+        entry.texture.sampleType = WGPUTextureSampleType_Float;
+        entry.texture.viewDimension = WGPUTextureViewDimension_2D;
+        WGPUBindGroupLayoutDescriptor ld = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
+        ld.entryCount = 1;
+        ld.entries = &entry;
+        return wgpu::BindGroupLayout::Acquire(
+            wgpuDeviceCreateBindGroupLayout(gpu.device.Get(), &ld));
     }
 
     HeadlessDevice gpu;

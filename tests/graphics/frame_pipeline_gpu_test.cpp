@@ -47,34 +47,6 @@ class FramePipeline : public jbx_test::FrameGpu {
         }
         ASSERT_TRUE(all_mapped());
     }
-
-    // A bind group of the texture layout over one view, as draws request them.
-    static uint64_t request_group(const wgpu::BindGroupLayout& layout,
-                                  const wgpu::TextureView& view, const char* label = "") {
-        WGPUBindGroupEntry be = WGPU_BIND_GROUP_ENTRY_INIT;
-        be.binding = 0;
-        be.textureView = view.Get();
-        WGPUBindGroupDescriptor bd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
-        bd.layout = layout.Get();
-        bd.entryCount = 1;
-        bd.entries = &be;
-        bd.label = {label, strlen(label)};
-        return gfx::get_bind_group_id(bd);
-    }
-
-    // One float 2D texture for the fragment stage.
-    wgpu::BindGroupLayout texture_layout() {
-        WGPUBindGroupLayoutEntry entry = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
-        entry.binding = 0;
-        entry.visibility = WGPUShaderStage_Fragment;
-        entry.texture.sampleType = WGPUTextureSampleType_Float;
-        entry.texture.viewDimension = WGPUTextureViewDimension_2D;
-        WGPUBindGroupLayoutDescriptor ld = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
-        ld.entryCount = 1;
-        ld.entries = &entry;
-        return wgpu::BindGroupLayout::Acquire(
-            wgpuDeviceCreateBindGroupLayout(gpu.device.Get(), &ld));
-    }
 };
 
 using Blocker = jbx_test::WorkerBlocker;
