@@ -1,0 +1,214 @@
+// The save flows over the in-memory card double: messages, answers, retries, the new
+// file and its mark, and never losing a good save.
+#include "runtime/game_heaps.h"
+#include "src/game/gamework.h"
+#include "src/game/pad.h"
+#include "src/game/save.h"
+#include "src/game/save_image.h"
+#include "tests/saves/card_double.h"
+#include "tests/windows/window_fixture.h"
+
+#include <cstring>
+#include <deque>
+
+namespace {
+std::vector<uint32_t> g_shown; // message ids set in windows
+std::deque<int16_t> g_answers; // choice answers, 0 once they run out
+std::string g_bank_insert;
+} // namespace
+
+#include <algorithm>
+
+extern "C" {
+void __real_KyWinMesSet(int16_t window, uint32_t mes);
+void __wrap_KyWinMesSet(int16_t window, uint32_t mes) {
+    g_shown.push_back(mes);
+    if (mes == 0x90043 && KyWinGet(window) && KyWinGet(window)->insert[0])
+        g_bank_insert = reinterpret_cast<char*>(KyWinGet(window)->insert[0]);
+    __real_KyWinMesSet(window, mes);
+}
+int16_t __wrap_KyWinChoiceWait(int16_t, int16_t) {
+    if (g_answers.empty())
+        return 0;
+    int16_t a = g_answers.front();
+    g_answers.pop_front();
+    return a;
+}
+}
+
+class SaveFlow : public WinTest {
+  protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        card_double_reset();
+        g_shown.clear();
+        g_answers.clear();
+        // No KyCardInit: it wires the real card layer, which the double stands for here.
+        KySaveEnableSet(1);
+        GwCommon.unk428 |= 1;
+        KySaveSerial[0] = KySaveSerial[1] = 0;
+        KySaveMesReset();
+        memset(&KyPadState, 0, sizeof KyPadState);
+        KyPadState.pressed[0] = 0x100; // the insert-card message's A
+        KySaveSlotSet(0);
+        KySaveBoxSet(0);
+        KySaveImageInitCur(1, 0);
+    }
+    // Runs KySaveWrite in a game process; its result.
+    int32_t save() {
+        int32_t r = -1000;
+        EXPECT_TRUE(in_process([&] { r = KySaveWrite(); }, 3000));
+        return r;
+    }
+    static bool shown(uint32_t mes) {
+        return std::find(g_shown.begin(), g_shown.end(), mes) != g_shown.end();
+    }
+    static std::vector<uint32_t> save_messages() {
+        std::vector<uint32_t> out;
+        for (uint32_t m : g_shown)
+            if (m != 0x9002A && m != 0x9000B && m != 0x90007 && m != 0x9001B)
+                out.push_back(m);
+        return out;
+    }
+};
+
+TEST_F(SaveFlow, CreationRoundsToWholeSectors) {
+    CardFileInfo f{};
+    struct Case {
+        uint32_t length, created;
+    } cases[] = {{40960, 40960}, {40961, 49152}, {1, 8192}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(KyCardCreate(0, "GALACRS", c.length, &f), 0);
+        EXPECT_EQ(g_card.created_size, c.created) << c.length;
+    }
+    g_card.free_bytes = 40960;
+    EXPECT_EQ(KyCardCreate(0, "GALACRS", 40961, &f), KYCARD_NOSPACE);
+    g_card.free_files = 0;
+    EXPECT_EQ(KyCardCreate(0, "GALACRS", 10, &f), KYCARD_NOSPACE);
+}
+
+TEST_F(SaveFlow, ResultCodesAreFolded) {
+    struct Case {
+        int32_t card, glue;
+    } cases[] = {{-5, -128}, {-128, -128}, {-13, -6}, {-3, -3}};
+    for (const Case& c : cases) {
+        g_card.fail["CARDMountCard"] = {c.card, 1};
+        EXPECT_EQ(KyCardMount(0), c.glue) << c.card;
+    }
+    g_card.fail["CARDProbeCard"] = {-1, 1000}; // busy for ever
+    EXPECT_EQ(KyCardMount(0), KYCARD_NOCARD);
+}
+
+TEST_F(SaveFlow, WithNoCardTheSaveIsGivenUpAndSavingDisabled) {
+    g_card.present = false;
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(save_messages(), (std::vector<uint32_t>{0x90001, 0x90018}));
+    EXPECT_EQ(KySaveEnableGet(), 0u);
+    EXPECT_EQ(GwCommon.unk428 & 1, 0);
+    // Saving disabled: nothing touches the card.
+    g_card.calls.clear();
+    g_shown.clear();
+    EXPECT_EQ(save(), 0);
+    int32_t r = -1;
+    in_process([&] { r = KySaveFileOpen("GALACRS"); });
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(g_card.calls.empty());
+    EXPECT_TRUE(g_shown.empty());
+}
+
+TEST_F(SaveFlow, AFailedWriteRetriesAtOnceWithoutTheInsertMessage) {
+    g_card.file = true;
+    g_card.bytes.assign(40960, 0);
+    g_card.fail["CARDWriteFileAsync"] = {-128, 1};
+    g_answers = {1};
+    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save_messages(), (std::vector<uint32_t>{0x90004, 0x90018}));
+    EXPECT_FALSE(shown(0x9003A));
+    EXPECT_EQ(memcmp(g_card.bytes.data(), KySaveImage[0], 40960), 0);
+}
+
+TEST_F(SaveFlow, ANewFileHoldsTheImageAndNotTheNewFileMark) {
+    EXPECT_EQ(save(), 1);
+    ASSERT_TRUE(g_card.file);
+    EXPECT_EQ(g_card.created_size, 40960u);
+    EXPECT_EQ(memcmp(g_card.bytes.data(), KySaveImage[0], 40960), 0);
+    EXPECT_NE(memcmp(g_card.bytes.data(), "ERASE", 6), 0);
+    EXPECT_EQ(KySaveSerial[0], 0x1234u);
+    EXPECT_EQ(save_messages(), std::vector<uint32_t>{});
+    // The second save overwrites in one write of the whole image.
+    g_card.calls.clear();
+    KySaveImage[0][100] ^= 0xFF;
+    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDWriteFileAsync"), 1);
+    EXPECT_EQ(g_card.bytes[100], KySaveImage[0][100]);
+}
+
+TEST_F(SaveFlow, AFormatOnlyFollowsTheAnswerZero) {
+    g_card.formatted = false;
+    g_answers = {1, 0}; // no to formatting, then give up
+    EXPECT_EQ(save(), 0);
+    EXPECT_FALSE(g_card.formatted);
+    EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDFormatCard"), 0);
+    EXPECT_TRUE(shown(0x90002));
+    KySaveEnableSet(1);
+    g_card.calls.clear();
+    g_answers = {0};
+    EXPECT_EQ(save(), 1);
+    EXPECT_TRUE(g_card.formatted);
+    EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDFormatCard"), 1);
+    EXPECT_EQ(memcmp(g_card.bytes.data(), KySaveImage[0], 40960), 0);
+}
+
+TEST_F(SaveFlow, TheBankMessageShowsAtMost9999) {
+    ASSERT_TRUE(in_process([] { KySaveBankMesShow(12000); }));
+    EXPECT_EQ(g_bank_insert, "9999");
+    ASSERT_TRUE(in_process([] { KySaveBankMesShow(7); }));
+    EXPECT_EQ(g_bank_insert, "7");
+}
+
+TEST_F(SaveFlow, ADamagedBoxIsRestoredFromItsGoodBackupBeforeTheSums) {
+    KySaveWorkSumSet();
+    KySaveWorkCopy();
+    uint8_t* box1 = KySaveImage[0] + KySaveBoxOfsGet(1);
+    std::vector<uint8_t> good(box1, box1 + SAVE_BOX_SIZE);
+    box1[10] ^= 0x5A; // damaged in memory
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save(), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("box 1 fails its sum and is restored from its backup"), std::string::npos);
+    EXPECT_EQ(memcmp(box1, good.data(), SAVE_BOX_SIZE), 0);
+    EXPECT_EQ(memcmp(KySaveImage[0] + KySaveBoxOfsGet(4), good.data(), SAVE_BOX_SIZE), 0);
+}
+
+// Every card call of a save failing once in turn: the card ends with a whole save, the
+// old one or the new one, and the image stays as prepared.
+TEST_F(SaveFlow, AFailingCardCallNeverLosesTheSave) {
+    const char* calls[] = {"CARDOpenFile", "CARDGetFileStatus", "CARDWriteFileAsync",
+                           "CARDCloseFile", "CARDUnmountCard"};
+    for (const char* call : calls) {
+        for (int32_t code : {-128, -3, -5}) {
+            card_double_reset();
+            KySaveEnableSet(1);
+            KySaveSerial[0] = 0;
+            g_card.file = true;
+            std::vector<uint8_t> old(KySaveImage[0], KySaveImage[0] + 40960);
+            KySaveBoxSet(0);
+            KySaveWorkSumSet();
+            KySaveWorkCopy();
+            old.assign(KySaveImage[0], KySaveImage[0] + 40960);
+            g_card.bytes = old;
+            KySaveImage[0][0x2100] ^= 0x11; // the new save differs in box 0
+            KySaveWorkSumSet();
+            KySaveWorkCopy();
+            std::vector<uint8_t> prepared(KySaveImage[0], KySaveImage[0] + 40960);
+            g_card.fail[call] = {code, 1};
+            g_answers = {1, 0};
+            int32_t r = save();
+            bool is_old = g_card.bytes == old, is_new = g_card.bytes == prepared;
+            EXPECT_TRUE(is_old || is_new) << call << " " << code;
+            EXPECT_EQ(std::vector<uint8_t>(KySaveImage[0], KySaveImage[0] + 40960), prepared)
+                << call;
+            EXPECT_TRUE(r == 0 || r == 1) << call << " " << r;
+        }
+    }
+}
