@@ -5,7 +5,7 @@
 #include "src/game/save.h"
 
 #include "runtime/game_heaps.h"
-#include "sound/sound.h"
+#include "src/game/kyaud.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"
