@@ -1,5 +1,6 @@
 // Every test binary is linked like the program and checks the same image layout first.
 #include "runtime/host.h"
+#include "tests/support/test_process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,5 +17,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "jbx-no-audio", 0);
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    if (result == 0 && !getenv("JBX_KEEP_TESTWORK"))
+        remove_temp_dirs();
+    return result;
 }

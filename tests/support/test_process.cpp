@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +17,11 @@
 #include <unistd.h>
 
 namespace {
+std::vector<std::string>& temp_dirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
 void drain(int fd, std::string& into) {
     char buf[4096];
     for (;;) {
@@ -142,7 +148,15 @@ std::string make_temp_dir(const std::string& tag) {
     buf.push_back(0);
     if (!mkdtemp(buf.data()))
         return {};
+    temp_dirs().push_back(buf.data());
     return buf.data();
+}
+
+void remove_temp_dirs() {
+    std::error_code ec;
+    for (const std::string& dir : temp_dirs())
+        std::filesystem::remove_all(dir, ec);
+    temp_dirs().clear();
 }
 
 std::string read_file(const std::string& path) {

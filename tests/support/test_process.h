@@ -31,8 +31,12 @@ struct process_options {
 process_result run_process(const std::string& program, const std::vector<std::string>& args,
                            const process_options& options = {});
 
-// A fresh empty folder below the build's test work folder.
+// A fresh empty folder below the build's test work folder. The folders a test binary
+// made are removed when all its tests pass (unless JBX_KEEP_TESTWORK is set), so that
+// repeated runs do not fill the disk; a failing run keeps them to look at.
 std::string make_temp_dir(const std::string& tag);
+// Removes the folders make_temp_dir made in this process.
+void remove_temp_dirs();
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool file_exists(const std::string& path);
