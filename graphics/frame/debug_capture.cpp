@@ -4,6 +4,7 @@
 #include "graphics/frame/render_worker.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/efb_copies.h"
+#include "graphics/gx_back/image_files.h"
 
 #include <cstring>
 
@@ -105,7 +106,7 @@ extern "C" int32_t prism_gx_debug_dump_copy_png(uint64_t destination_address, co
         if (back.bytes.empty())
             return;
         const std::vector<uint8_t> grey = gfx::red_bytes(back, copy.width, copy.height);
-        result = gx::write_png_gray8(path, grey.data(), copy.width, copy.height) ? 1 : 0;
+        result = gfx::write_png_gray8(path, grey.data(), copy.width, copy.height) ? 1 : 0;
     });
     gfx::render_worker::sync();
     return result;

@@ -12,6 +12,7 @@
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_back/texture_replacement.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "graphics/webgpu/gpu_prof.h"
@@ -300,6 +301,7 @@ void initialize_with(const FrameDevice& device) {
     staging::create();
     create_bind_groups();
     set_frame_op_executor(execute_frame_op);
+    prism::texture::initialize();
     initialize_pipeline_cache();
 }
 
@@ -518,6 +520,7 @@ void shutdown() {
     }
     shutdown_pipeline_cache();
     clear_draw_types();
+    prism::texture::clear_replacements();
     clear_bind_group_cache();
     clear_sampler_cache();
     set_frame_op_executor(nullptr);

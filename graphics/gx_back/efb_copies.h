@@ -1,5 +1,4 @@
-// What the debug dumps read of the GX back end: the EFB copies resolved on the GPU and
-// the grey PNG writer.
+// What the debug dumps read of the GX back end: the EFB copies resolved on the GPU.
 #pragma once
 
 #include "graphics/webgpu/wgpu.h"
@@ -14,7 +13,5 @@ struct ResolvedCopy {
 };
 // The copy resolved for a destination address; empty when there is none.
 ResolvedCopy find_resolved_copy(uint64_t destination_address);
-// Writes an 8-bit grey PNG; false when it could not be written.
-bool write_png_gray8(const char* path, const uint8_t* pixels, uint32_t width, uint32_t height);
 
 } // namespace prism::gx

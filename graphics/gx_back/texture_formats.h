@@ -82,6 +82,7 @@ struct TextureCaps {
     bool bc = false;      // TextureCompressionBC
     bool swizzle = false; // TextureComponentSwizzle
     uint32_t max_dimension = 8192;
+    bool astc = false; // TextureCompressionASTC (replacement textures only)
 };
 
 // The WebGPU format a texture of the GX format is created in.
