@@ -25,6 +25,7 @@ TextureDevice default_texture_device() {
     TextureDevice d;
     d.device = frame.device ? frame.device.Get() : gpu::device();
     d.caps.bc = d.device && d.device == gpu::device() && gpu::bc_textures_supported();
+    d.caps.astc = d.device && d.device == gpu::device() && gpu::astc_textures_supported();
     // Views are never swizzled (this Dawn has no component swizzles): the one- and
     // two-channel linear formats always take the CPU expansion.
     d.caps.swizzle = false;

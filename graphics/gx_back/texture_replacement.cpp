@@ -4,6 +4,8 @@
 
 #include "graphics/gx_back/gx_backend.h"
 
+#include <atomic>
+
 namespace prism::texture {
 
 const LogModule ReplacementLog("prism::texture");
@@ -11,6 +13,9 @@ const LogModule ReplacementLog("prism::texture");
 namespace {
 std::mutex g_mutex;
 thread_local bool t_holding = false;
+// Whether the registry holds anything, for lookups that need not take the mutex to
+// learn that it does not.
+std::atomic<bool> g_has_registrations{false};
 
 ModuleState& state_storage() {
     static ModuleState* s = new ModuleState;
@@ -25,7 +30,15 @@ bool is_empty_key(const ReplacementKey& key) {
     return !is_content_key(key) && std::get<uint64_t>(key) == 0;
 }
 
+// After every change of the registry, under the mutex.
+void registry_changed() {
+    g_has_registrations.store(!module_state().registry.empty(), std::memory_order_release);
+    gx::mark_replacements_changed();
+}
+
 std::optional<gfx::TextureHandle> lookup(const gx::TexMap& texture, const gx::TlutSlot* palette) {
+    if (!g_has_registrations.load(std::memory_order_acquire) && !dumping_enabled())
+        return std::nullopt;
     ModuleLock lock("find_replacement");
     if (!lock)
         return std::nullopt;
@@ -82,7 +95,7 @@ RegistrationHandle add_registration(const ReplacementKey& key, Registration r) {
     if (is_content_key(key))
         ++s.content_keys;
     evict_loaded_locked(key);
-    gx::mark_replacements_changed();
+    registry_changed();
     return {id, key};
 }
 
@@ -147,7 +160,7 @@ void unregister_replacement(const RegistrationHandle& handle) {
     evict_loaded_locked(handle.key);
     if (list.empty())
         s.registry.erase(it);
-    gx::mark_replacements_changed();
+    registry_changed();
 }
 
 void unregister_replacements(std::span<const RegistrationHandle> handles) {
@@ -171,7 +184,7 @@ void unregister_key(const ReplacementKey& key) {
         s.failed.erase(r.id);
     evict_loaded_locked(key);
     s.registry.erase(it);
-    gx::mark_replacements_changed();
+    registry_changed();
 }
 
 void clear_replacements() {
@@ -186,7 +199,7 @@ void clear_replacements() {
     s.dumped.clear();
     s.loaded_bytes = 0;
     s.content_keys = 0;
-    gx::mark_replacements_changed();
+    registry_changed();
 }
 
 bool has_replacement(const gx::TexMap& texture, const gx::TlutSlot* palette) {

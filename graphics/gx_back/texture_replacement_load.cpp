@@ -1,6 +1,7 @@
 // Loading the winning registration of a key into a GPU texture: from the host's bytes,
 // a scanned file or a file the host reads, with separate mip files gathered, under the
 // loaded cache's byte budget. Runs with the module mutex held.
+#include "graphics/frame/frame_device.h"
 #include "graphics/gx_back/image_files.h"
 #include "graphics/gx_back/texture_replacement_state.h"
 
@@ -152,6 +153,7 @@ gfx::TextureHandle create_file_texture(const Registration& r, const gfx::Decoded
     const std::string label = r.name.empty() ? fmt::format("TextureReplacement {}", r.id) : r.name;
     auto t = std::make_shared<gfx::TextureRef>();
     if (dev.device) {
+        gfx::DeviceContextScope context;
         const std::string view_label = fmt::format("{} view", label);
         WGPUTextureDescriptor d = WGPU_TEXTURE_DESCRIPTOR_INIT;
         d.label = {label.data(), label.size()};

@@ -2,6 +2,8 @@
 // Exit codes: 0 done, 1 refused (the back end or a file said no), 2 usage.
 #pragma once
 
+#include "tests/graphics/cpu_adapter.h"
+
 #include <webgpu/webgpu.h>
 
 #include <cstdint>
@@ -29,7 +31,17 @@ int tlutconv(const Args& args);
 int tlutapply(const Args& args);
 int upload_size(const Args& args);
 
-// GPU commands, on a headless device of a CPU adapter.
+// GPU commands, on a headless device of a CPU adapter: "sv" or "gl".
+bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out);
 int texture(const Args& args);
+
+// Image files and texture replacement.
+int image_info(const Args& args);
+int decode_image_command(const Args& args);
+int encode_dds(const Args& args);
+int gray_png(const Args& args);
+int parse_name(const Args& args);
+int texkey(const Args& args);
+int lookup(const Args& args);
 
 } // namespace gxprobe

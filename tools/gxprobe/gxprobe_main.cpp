@@ -77,6 +77,14 @@ int usage() {
           "  tlutapply FMT W H MIPS IN TLUTFMT ENTRIES TLUT OUT\n"
           "  upload-size NAME W H MIPS\n"
           "  texture --adapter sv|gl FMT W H MIPS IN OUT\n"
+          "  image-info FILE [--out RAW]\n"
+          "  decode-image NAME FILE [--out RAW]\n"
+          "  encode-dds W H IN OUT\n"
+          "  gray-png OUT W H IN\n"
+          "  parse-name NAME\n"
+          "  texkey FMT W H DATA [--tlut TLUTFMT:ENTRIES:FILE]\n"
+          "  lookup [--adapter sv|gl] [--cache DIR] [--dump] [--root DIR] [--repeat N]\n"
+          "         FMT W H DATA [--tlut TLUTFMT:ENTRIES:FILE]\n"
           "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm).\n",
           stderr);
     return kUsage;
@@ -90,9 +98,18 @@ int main(int argc, char** argv) {
         return gxprobe::usage();
     using Command = int (*)(const gxprobe::Args&);
     const std::map<std::string, Command> commands = {
-        {"texconv", gxprobe::texconv},     {"tlutconv", gxprobe::tlutconv},
-        {"tlutapply", gxprobe::tlutapply}, {"upload-size", gxprobe::upload_size},
+        {"texconv", gxprobe::texconv},
+        {"tlutconv", gxprobe::tlutconv},
+        {"tlutapply", gxprobe::tlutapply},
+        {"upload-size", gxprobe::upload_size},
         {"texture", gxprobe::texture},
+        {"image-info", gxprobe::image_info},
+        {"decode-image", gxprobe::decode_image_command},
+        {"encode-dds", gxprobe::encode_dds},
+        {"gray-png", gxprobe::gray_png},
+        {"parse-name", gxprobe::parse_name},
+        {"texkey", gxprobe::texkey},
+        {"lookup", gxprobe::lookup},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())

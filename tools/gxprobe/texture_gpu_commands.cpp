@@ -27,6 +27,8 @@ void count_upload(const void* data, uint32_t bytes_per_row, uint32_t rows,
     queue_texture_upload(data, bytes_per_row, rows, std::move(destination), extent);
 }
 
+} // namespace
+
 bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
     if (name == "sv")
         out = jbx_test::CpuAdapter::Vulkan;
@@ -36,7 +38,6 @@ bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
         return false;
     return true;
 }
-} // namespace
 
 int texture(const Args& args) {
     jbx_test::CpuAdapter adapter;
