@@ -4,11 +4,13 @@
 
 #include "graphics/config.h"
 #include "graphics/gx_front/gx.h"
-#include "runtime/game_memory.h"
 
 #include <xxhash.h>
 
 #include <fmt/format.h>
+
+// The runtime's rule of what is game memory; programs without the runtime have none.
+extern "C" bool jbx_game_memory_owns(uint64_t addr, uint64_t len) __attribute__((weak));
 
 namespace prism::texture {
 namespace {
@@ -83,7 +85,8 @@ TextureKey key_without_palette(const gx::TexMap& texture) {
 } // namespace
 
 std::span<const uint8_t> game_bytes(uint64_t address, uint64_t len) {
-    if (address <= 0xFFFF || len == 0 || !jbx_game_memory_owns(address, len))
+    if (address <= 0xFFFF || len == 0 || !jbx_game_memory_owns ||
+        !jbx_game_memory_owns(address, len))
         return {};
     return {reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(address)),
             static_cast<size_t>(len)};
