@@ -182,7 +182,10 @@ bool request_adapter(WGPUBackendType backend) {
 }
 
 bool keep_feature(WGPUFeatureName f) {
-    return f == WGPUFeatureName_CoreFeaturesAndLimits ||
+    // The main thread, the render worker and the pipeline build thread all call the
+    // device at once; without implicit synchronization Dawn's device is not safe for that.
+    return f == WGPUFeatureName_ImplicitDeviceSynchronization ||
+           f == WGPUFeatureName_CoreFeaturesAndLimits ||
            f == WGPUFeatureName_TextureCompressionBC ||
            f == WGPUFeatureName_TextureCompressionASTC || f == WGPUFeatureName_TimestampQuery;
 }

@@ -104,6 +104,8 @@ const char* feature_name(WGPUFeatureName feature) {
         return "TextureCompressionASTC";
     case WGPUFeatureName_TimestampQuery:
         return "TimestampQuery";
+    case WGPUFeatureName_ImplicitDeviceSynchronization:
+        return "ImplicitDeviceSynchronization";
     default:
         return "Unknown";
     }

@@ -67,6 +67,8 @@ TEST_P(GpuDevice, StartsOnTheAdapterAndPresentsIntoTheWindow) {
     EXPECT_EQ(info.backend, vulkan ? 4u : 6u);
     EXPECT_EQ(gpu::color_target().width, 1280u);
     EXPECT_EQ(gpu::depth_target().format, WGPUTextureFormat_Depth32Float);
+    // Three threads use the device at once (main, render worker, pipeline builds).
+    EXPECT_TRUE(wgpuDeviceHasFeature(gpu::device(), WGPUFeatureName_ImplicitDeviceSynchronization));
 
     // 0.2, 0.4 and 0.6 of 255 are exact: 51, 102, 153 on the screen.
     for (int round = 0; round < 3; ++round)
