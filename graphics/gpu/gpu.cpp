@@ -181,6 +181,8 @@ bool request_adapter(WGPUBackendType backend) {
     return true;
 }
 
+// Shader modules are made on the pipeline cache's build thread while the main thread
+// makes textures and the worker encodes: the device must lock itself.
 bool keep_feature(WGPUFeatureName f) {
     // The main thread, the render worker and the pipeline build thread all call the
     // device at once; without implicit synchronization Dawn's device is not safe for that.

@@ -3,26 +3,10 @@
 
 #include "graphics/frame/frame_services.h"
 #include "graphics/gx_back/pipeline_config.h"
+#include "graphics/gx_back/shader_info.h"
 #include "graphics/webgpu/wgpu.h"
 
 namespace prism::gx {
-
-struct ShaderInfo {
-    u64 sampled_tex_coords = 0;
-    u64 sampled_textures = 0;
-    u64 sampled_kcolors = 0;
-    u64 sampled_color_channels = 0;
-    u64 loads_tev_reg = 0;
-    u64 writes_tev_reg = 0;
-    u64 uses_pt_tex_mtx = 0;
-    u64 uses_tex_mtx = 0;
-    u64 indexed_or_matrix_attrs = 0;
-    u64 used_ind_stages = 0;
-    u64 ind_sampled_textures = 0;
-    u64 uses_ind_mtx = 0;
-    u32 uniform_size = 0;
-    u8 flags = 0; // bits 3-4: the primitive expansion
-};
 
 // The pipeline id of a configuration, with its shader information.
 u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info);

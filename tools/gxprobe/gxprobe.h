@@ -43,5 +43,10 @@ int gray_png(const Args& args);
 int parse_name(const Args& args);
 int texkey(const Args& args);
 int lookup(const Args& args);
+// Shader commands over pipeline-key files.
+int shader_info(const Args& args);
+int wgsl(const Args& args);
+int compile(const Args& args);
+int render(const Args& args);
 
 } // namespace gxprobe

@@ -85,7 +85,13 @@ int usage() {
           "  texkey FMT W H DATA [--tlut TLUTFMT:ENTRIES:FILE]\n"
           "  lookup [--adapter sv|gl] [--cache DIR] [--dump] [--root DIR] [--repeat N]\n"
           "         FMT W H DATA [--tlut TLUTFMT:ENTRIES:FILE]\n"
-          "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm).\n",
+          "  shader-info [--align N] KEY\n"
+          "  wgsl KEY\n"
+          "  compile --adapter sv|gl KEY...\n"
+          "  render --adapter sv|gl KEY UNIFORM VERTS OUT [--arrays FILE] [--count V]\n"
+          "         [--instances I] [--tex N=WxH:FILE[:MODE0[:MODE1]]]...\n"
+          "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm), KEY a\n"
+          "2772-byte pipeline key file.\n",
           stderr);
     return kUsage;
 }
@@ -110,6 +116,10 @@ int main(int argc, char** argv) {
         {"parse-name", gxprobe::parse_name},
         {"texkey", gxprobe::texkey},
         {"lookup", gxprobe::lookup},
+        {"shader-info", gxprobe::shader_info},
+        {"wgsl", gxprobe::wgsl},
+        {"compile", gxprobe::compile},
+        {"render", gxprobe::render},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())

@@ -6,6 +6,7 @@
 #include "graphics/gx_back/texture_objects.h"
 #include "tools/gxprobe/gxprobe.h"
 #include "tools/gxprobe/headless_frames.h"
+#include "tools/gxprobe/probe_gpu.h"
 #include "tools/gxprobe/texture_readback.h"
 
 #include <cstdio>
@@ -28,16 +29,6 @@ void count_upload(const void* data, uint32_t bytes_per_row, uint32_t rows,
 }
 
 } // namespace
-
-bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
-    if (name == "sv")
-        out = jbx_test::CpuAdapter::Vulkan;
-    else if (name == "gl")
-        out = jbx_test::CpuAdapter::OpenGLES;
-    else
-        return false;
-    return true;
-}
 
 int texture(const Args& args) {
     jbx_test::CpuAdapter adapter;

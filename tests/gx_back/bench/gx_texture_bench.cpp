@@ -1,6 +1,7 @@
 // Conversion speed against a memcpy of the same output bytes in the same run: 512x512
 // images with their full chain of 10 levels, and the arbitrary-mip check at 1024x1024.
 #include "graphics/gx_back/texture_convert.h"
+#include "tests/gx_back/bench/seconds_per_call.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 
 #include <chrono>
@@ -12,25 +13,10 @@
 using namespace prism::gfx;
 using Bytes = std::vector<uint8_t>;
 
+using jbx_bench::seconds_per_call;
+
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// Seconds per call, the best of several rounds of about 50 ms each.
-double seconds_per_call(const std::function<void()>& call) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        int calls = 0;
-        const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            call();
-            ++calls;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < 0.05);
-        best = std::min(best, elapsed / calls);
-    }
-    return best;
-}
 
 double memcpy_seconds(size_t bytes) {
     Bytes from(bytes, 1), to(bytes);

@@ -1,0 +1,253 @@
+#include "tests/gx_back/shader_corpus.h"
+
+#include "tests/gx_back/gx_keys.h"
+
+#include <random>
+
+namespace gxtest {
+namespace {
+using namespace prism::gx;
+
+// Position, a normal, both colours and two texture coordinates, all direct; one stage
+// reading a texture, the rasterised colour and a konstant colour.
+PipelineConfig base_key() {
+    PipelineConfig k = position_key();
+    ShaderConfig& sc = k.shader_config;
+    auto set = [&](u32 a, u8 count, u8 comp, u8 offset) {
+        sc.attrs[a].type = 1;
+        sc.attrs[a].count = count;
+        sc.attrs[a].comp_type = comp;
+        sc.attrs[a].offset = offset;
+        sc.attrs[a].array_little_endian = 0;
+    };
+    set(10, 3, 3, 12);
+    set(11, 1, 5, 18);
+    set(12, 1, 1, 22);
+    set(13, 2, 4, 25);
+    set(14, 2, 2, 33);
+    sc.vertex_stride = 37;
+    TevStage& st = sc.tev_stages[0];
+    st.color_pass = {8, 10, 14, 15};
+    st.alpha_pass = {4, 5, 6, 7};
+    st.tex_coord = 0;
+    st.tex_map = 0;
+    st.channel = 4;
+    st.k_color_sel = 12;
+    st.k_alpha_sel = 16;
+    sc.tex_gens[0].src = 4;
+    sc.tex_gens[1].src = 5;
+    return k;
+}
+
+void add_attr_variants(std::vector<PipelineConfig>& out) {
+    for (u32 a = 0; a <= 20; ++a)
+        for (u8 type = 0; type <= (a <= 8 ? 1 : 3); ++type) {
+            if (a == 9 && type == 0)
+                continue;
+            PipelineConfig k = base_key();
+            AttrConfig& at = k.shader_config.attrs[a];
+            if (type == 0 && a >= 13)
+                continue; // the generators read TEX0 and TEX1
+            if (at.type == 0) {
+                at.count = a == 10 ? 3 : a <= 12 && a >= 11 ? 1 : a >= 13 ? 2 : 1;
+                at.comp_type = a >= 11 && a <= 12 ? 5 : a >= 9 ? 4 : 0;
+                at.offset = k.shader_config.vertex_stride;
+                k.shader_config.vertex_stride = static_cast<u8>(k.shader_config.vertex_stride + 4);
+            }
+            at.type = type;
+            at.array_stride = 16;
+            out.push_back(k);
+        }
+    const std::pair<u32, std::vector<u8>> counts[] = {{9, {2, 3}}, {10, {3, 9}}, {13, {1, 2}}};
+    for (const auto& [a, values] : counts)
+        for (u8 n : values)
+            for (u8 comp = 0; comp <= 4; ++comp)
+                for (u8 nbt3 = 0; nbt3 <= (n == 9 ? 1 : 0); ++nbt3) {
+                    PipelineConfig k = base_key();
+                    k.shader_config.attrs[a].count = n;
+                    k.shader_config.attrs[a].comp_type = comp;
+                    k.shader_config.attrs[a].frac = comp == 4 ? 0 : 5;
+                    k.shader_config.attrs[a].nbt3 = nbt3;
+                    out.push_back(k);
+                }
+    for (u32 a : {11u, 12u})
+        for (u8 comp = 0; comp <= 5; ++comp)
+            for (u8 type = 1; type <= 3; ++type)
+                for (u8 le = 0; le <= 1; ++le) {
+                    PipelineConfig k = base_key();
+                    k.shader_config.attrs[a].comp_type = comp;
+                    k.shader_config.attrs[a].type = type;
+                    k.shader_config.attrs[a].array_little_endian = le;
+                    out.push_back(k);
+                }
+}
+
+void add_tev_variants(std::vector<PipelineConfig>& out) {
+    auto stage = [&](auto change) {
+        PipelineConfig k = base_key();
+        k.shader_config.num_tev_stages = 2;
+        k.shader_config.tev_stages[1] = k.shader_config.tev_stages[0];
+        change(k.shader_config.tev_stages[1]);
+        out.push_back(k);
+    };
+    for (u32 slot = 0; slot < 4; ++slot)
+        for (u32 v = 0; v <= 15; ++v)
+            stage([&](TevStage& s) { (&s.color_pass.a)[slot] = v; });
+    for (u32 slot = 0; slot < 4; ++slot)
+        for (u32 v = 0; v <= 7; ++v)
+            stage([&](TevStage& s) { (&s.alpha_pass.a)[slot] = v; });
+    for (u32 op : {0u, 1u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u})
+        for (bool alpha : {false, true})
+            stage([&](TevStage& s) { (alpha ? s.alpha_op : s.color_op).op = op; });
+    for (u32 v = 0; v <= 2; ++v)
+        stage([&](TevStage& s) { s.color_op.bias = s.alpha_op.bias = v; });
+    for (u32 v = 0; v <= 3; ++v)
+        stage([&](TevStage& s) {
+            s.color_op.scale = s.alpha_op.scale = v;
+            s.color_op.out_reg = v;
+            s.alpha_op.out_reg = 3 - v;
+            s.tev_swap_ras = v;
+            s.tev_swap_tex = 3 - v;
+        });
+    stage([&](TevStage& s) { s.color_op.clamp = s.alpha_op.clamp = 0; });
+    for (u32 v = 0; v <= 31; ++v)
+        if (v <= 7 || v >= 12)
+            stage([&](TevStage& s) { s.k_color_sel = v; });
+    for (u32 v = 0; v <= 31; ++v)
+        if (v <= 7 || v >= 16)
+            stage([&](TevStage& s) { s.k_alpha_sel = v; });
+    for (u32 v : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 255u})
+        stage([&](TevStage& s) { s.channel = v; });
+    for (u32 c = 0; c < 4; ++c)
+        for (u32 v = 0; v <= 3; ++v) {
+            PipelineConfig k = base_key();
+            (&k.shader_config.tev_swap_table[1].r)[c] = v;
+            k.shader_config.tev_stages[0].tev_swap_tex = 1;
+            k.shader_config.tev_stages[0].tev_swap_ras = 1;
+            out.push_back(k);
+        }
+    for (u32 n = 1; n <= 16; ++n) {
+        PipelineConfig k = base_key();
+        for (u32 s = 1; s < n; ++s)
+            k.shader_config.tev_stages[s] = k.shader_config.tev_stages[0];
+        k.shader_config.num_tev_stages = n;
+        out.push_back(k);
+    }
+}
+
+void add_other_variants(std::vector<PipelineConfig>& out) {
+    for (u32 c = 0; c < 4; ++c)
+        for (u32 src = 0; src <= 1; ++src) {
+            PipelineConfig k = base_key();
+            k.shader_config.tev_stages[0].channel = c % 2;
+            k.shader_config.chan_ctrl[c].mat_src = src;
+            out.push_back(k);
+        }
+    for (u32 type : {0u, 1u, 10u})
+        for (u32 src : {0u, 1u, 4u, 5u, 19u, 20u, 21u}) {
+            PipelineConfig k = base_key();
+            k.shader_config.tex_gens[0].type = type;
+            k.shader_config.tex_gens[0].src = src;
+            out.push_back(k);
+        }
+    for (u32 mtx = 0; mtx <= 60; mtx += 3) {
+        PipelineConfig k = base_key();
+        k.shader_config.tex_gens[0].mtx = mtx;
+        out.push_back(k);
+        if (mtx % 9 == 0) {
+            k.shader_config.attrs[1].type = 1; // TEX0MTXIDX
+            k.shader_config.attrs[1].offset = k.shader_config.vertex_stride;
+            k.shader_config.vertex_stride = static_cast<u8>(k.shader_config.vertex_stride + 1);
+            out.push_back(k);
+        }
+    }
+    for (u8 fog : {0, 2, 4, 5, 6, 7, 10, 12, 13, 14, 15}) {
+        PipelineConfig k = base_key();
+        k.shader_config.fog_type = fog;
+        out.push_back(k);
+    }
+    for (u32 comp = 0; comp <= 7; ++comp)
+        for (u32 op = 0; op <= 3; ++op) {
+            PipelineConfig k = base_key();
+            k.shader_config.alpha_compare = {comp, comp * 36, op, 7 - comp, 255 - comp * 36};
+            out.push_back(k);
+        }
+    for (u32 map = 0; map < 8; ++map) {
+        PipelineConfig k = base_key();
+        k.shader_config.tev_stages[0].tex_map = map;
+        k.shader_config.tev_stages[0].tex_coord = map % 2;
+        out.push_back(k);
+    }
+}
+
+PipelineConfig random_key(std::mt19937& rng) {
+    auto pick = [&](u32 n) { return static_cast<u32>(rng() % n); };
+    PipelineConfig k = base_key();
+    ShaderConfig& sc = k.shader_config;
+    for (u32 a : {10u, 11u, 12u, 14u}) {
+        sc.attrs[a].type = static_cast<u8>(pick(4));
+        sc.attrs[a].array_stride = static_cast<u8>(4 * pick(8));
+    }
+    sc.attrs[9].type = static_cast<u8>(1 + pick(3));
+    sc.attrs[13].type = static_cast<u8>(1 + pick(3));
+    if (sc.attrs[14].type == 0)
+        sc.attrs[14].type = 1;
+    sc.attrs[11].comp_type = static_cast<u8>(pick(6));
+    sc.attrs[12].comp_type = static_cast<u8>(pick(6));
+    sc.attrs[9].comp_type = static_cast<u8>(pick(5));
+    sc.attrs[9].count = static_cast<u8>(2 + pick(2));
+    sc.attrs[13].comp_type = static_cast<u8>(pick(5));
+    sc.attrs[13].count = static_cast<u8>(1 + pick(2));
+    sc.attrs[0].type = static_cast<u8>(pick(2));
+    sc.attrs[0].offset = 60;
+    sc.vertex_stride = 61;
+    sc.fog_type = static_cast<u8>(std::vector<u8>{0, 2, 4, 5, 6, 7, 10, 12, 13, 14, 15}[pick(11)]);
+    sc.num_tev_stages = 1 + pick(16);
+    static const u32 kColorOps[] = {0, 1, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (u32 s = 0; s < sc.num_tev_stages; ++s) {
+        TevStage& st = sc.tev_stages[s];
+        st.color_pass = {pick(16), pick(16), pick(16), pick(16)};
+        st.alpha_pass = {pick(8), pick(8), pick(8), pick(8)};
+        st.color_op = {kColorOps[pick(10)], pick(3), pick(4), pick(4), static_cast<u8>(pick(2))};
+        st.alpha_op = {kColorOps[pick(10)], pick(3), pick(4), pick(4), static_cast<u8>(pick(2))};
+        const u32 kc = pick(28);
+        st.k_color_sel = kc < 8 ? kc : kc + 4;
+        const u32 ka = pick(24);
+        st.k_alpha_sel = ka < 8 ? ka : ka + 8;
+        st.tex_coord = pick(2);
+        st.tex_map = pick(8);
+        static const u32 kChannels[] = {0, 1, 2, 3, 4, 5, 6, 255};
+        st.channel = kChannels[pick(8)];
+        st.tev_swap_ras = pick(4);
+        st.tev_swap_tex = pick(4);
+    }
+    for (auto& t : sc.tev_swap_table)
+        t = {pick(4), pick(4), pick(4), pick(4)};
+    static const u32 kTypes[] = {0, 1, 10};
+    static const u32 kSrcs[] = {0, 1, 4, 5, 19, 20};
+    for (u32 j = 0; j < 2; ++j) {
+        sc.tex_gens[j].type = kTypes[pick(3)];
+        sc.tex_gens[j].src = kSrcs[pick(6)];
+        sc.tex_gens[j].mtx = pick(2) ? 60 : 3 * pick(20);
+    }
+    for (ChanCtrl& c : sc.chan_ctrl)
+        c.mat_src = pick(2);
+    sc.alpha_compare = {pick(8), pick(256), pick(4), pick(8), pick(256)};
+    return k;
+}
+} // namespace
+
+std::vector<PipelineConfig> shader_corpus(unsigned random_keys, unsigned seed) {
+    std::vector<PipelineConfig> out;
+    out.push_back(position_key());
+    out.push_back(base_key());
+    add_attr_variants(out);
+    add_tev_variants(out);
+    add_other_variants(out);
+    std::mt19937 rng(seed);
+    for (unsigned i = 0; i < random_keys; ++i)
+        out.push_back(random_key(rng));
+    return out;
+}
+
+} // namespace gxtest
