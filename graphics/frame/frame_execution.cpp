@@ -1,5 +1,7 @@
 #include "graphics/frame/frame_execution.h"
 
+#include "graphics/gx_back/gx_bind_groups.h"
+
 #include "graphics/frame/custom_draws.h"
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
@@ -172,6 +174,9 @@ void record_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t in
 void bind_pass_groups(WGPURenderPassEncoder p) {
     if (WGPUBindGroup group = frame_resources().static_group.Get())
         wgpuRenderPassEncoderSetBindGroup(p, 0, group, 0, nullptr);
+    // Group 2 is valid before the pass's first GX draw sets its own.
+    if (WGPUBindGroup group = prism::gx::empty_bind_group())
+        wgpuRenderPassEncoderSetBindGroup(p, 2, group, 0, nullptr);
 }
 
 void apply_viewport(WGPURenderPassEncoder p, const Viewport& v) {

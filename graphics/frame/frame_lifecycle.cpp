@@ -1,5 +1,7 @@
 #include "graphics/frame/frame_lifecycle.h"
 
+#include "graphics/gx_back/gx_bind_groups.h"
+
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/custom_draws.h"
 #include "graphics/frame/frame_execution.h"
@@ -300,6 +302,7 @@ void initialize_with(const FrameDevice& device) {
                     WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
     staging::create();
     create_bind_groups();
+    prism::gx::initialize();
     set_frame_op_executor(execute_frame_op);
     prism::texture::initialize();
     initialize_pipeline_cache();
@@ -519,6 +522,7 @@ void shutdown() {
         l.presents.clear();
     }
     shutdown_pipeline_cache();
+    prism::gx::release_resources();
     clear_draw_types();
     prism::texture::clear_replacements();
     clear_bind_group_cache();

@@ -196,7 +196,7 @@ struct InfoBuilder {
 };
 } // namespace
 
-ShaderInfo build_shader_info(const ShaderConfig& config) {
+ShaderInfo build_shader_info_unchecked(const ShaderConfig& config) {
     InfoBuilder b{config, {}};
     ShaderInfo& info = b.info;
     if (config.flags & 3)
@@ -224,6 +224,11 @@ ShaderInfo build_shader_info(const ShaderConfig& config) {
         info.flags |= SHADER_USES_FOG;
     const u32 size = uniform_layout(info, config.chan_ctrl).size;
     info.uniform_size = prism::gfx::align_uniform(size);
+    return info;
+}
+
+ShaderInfo build_shader_info(const ShaderConfig& config) {
+    const ShaderInfo info = build_shader_info_unchecked(config);
     if (info.uniform_size > kMaxUniformSize)
         Log.fatal("Uniform size exceeds maximum: {} > {}", info.uniform_size, kMaxUniformSize);
     return info;

@@ -75,6 +75,8 @@ void warn_once(const ShaderConfig& config, const char* kind, const std::string& 
 
 namespace prism::gfx::gx {
 prism::gx::ShaderInfo build_shader_info(const prism::gx::ShaderConfig& config);
+// The same without the size limit's fatal report, for checking stored keys.
+prism::gx::ShaderInfo build_shader_info_unchecked(const prism::gx::ShaderConfig& config);
 } // namespace prism::gfx::gx
 
 namespace prism::gx {

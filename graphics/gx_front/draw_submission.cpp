@@ -2,10 +2,12 @@
 // lines and points) in the current frame, merged into the previous draw while the
 // state is unchanged.
 #include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_back/gx_pipeline.h"
 #include "graphics/gx_front/command_stream.h"
 #include "graphics/gx_front/gx_vertex_size.h"
 #include "graphics/log.h"
 
+#include <cstring>
 #include <link.h>
 #include <string>
 #include <sys/mman.h>
@@ -458,11 +460,15 @@ u64 get_depth_draw_count() {
 }
 
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
+    ++backend_counts().pipeline_requests;
+    std::memcpy(static_cast<void*>(&backend_counts().last_config), &config, sizeof config);
+    if (!validate_pipeline_config(config)) {
+        Log.warn("GX pipeline {:x}: the key holds codes that cannot be built -- no pipeline",
+                 XXH3_64bits_withSeed(&config, sizeof config, 1));
+        return {};
+    }
     wgpu::ShaderModule module = gfx::gx::build_shader(config.shader_config);
-    const std::string label =
-        fmt::format("GX Pipeline {:x} shader {:x}", XXH3_64bits_withSeed(&config, sizeof config, 1),
-                    XXH3_64bits_withSeed(&config.shader_config, sizeof config.shader_config, 0));
-    return build_pipeline(config, std::move(module), label.c_str());
+    return build_pipeline(config, std::move(module), pipeline_label(config).c_str());
 }
 
 } // namespace prism::gx

@@ -28,6 +28,10 @@ inline PipelineConfig position_key() {
     a.array_little_endian = 0;
     k.shader_config.vertex_stride = 12;
     k.shader_config.num_tev_stages = 1;
+    // Colour and alpha written, no depth test, as the probe's target wants.
+    k.color_update = 1;
+    k.alpha_update = 1;
+    k.dst_alpha = 0xFFFFFFFF;
     return k;
 }
 

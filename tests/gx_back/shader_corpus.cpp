@@ -250,4 +250,206 @@ std::vector<PipelineConfig> shader_corpus(unsigned random_keys, unsigned seed) {
     return out;
 }
 
+namespace {
+// base_key with an NBT normal (nine 16-bit components) for bump and binormal sources.
+PipelineConfig nbt_key() {
+    PipelineConfig k = base_key();
+    k.shader_config.attrs[10].count = 9;
+    k.shader_config.attrs[10].offset = 37;
+    k.shader_config.vertex_stride = 37 + 18;
+    return k;
+}
+
+void add_vertex_variants(std::vector<PipelineConfig>& out) {
+    for (u32 c = 0; c < 4; ++c)
+        for (u32 attn = 0; attn <= 2; ++attn)
+            for (u32 diff = 0; diff <= 2; ++diff)
+                for (u32 amb = 0; amb <= 1; ++amb) {
+                    PipelineConfig k = base_key();
+                    k.shader_config.tev_stages[0].channel = c % 2;
+                    ChanCtrl& cc = k.shader_config.chan_ctrl[c];
+                    cc.lighting_enabled = true;
+                    cc.attn_fn = attn;
+                    cc.diff_fn = diff;
+                    cc.amb_src = amb;
+                    cc.mat_src = 1 - amb;
+                    out.push_back(k);
+                }
+    for (u8 mode = 1; mode <= 3; ++mode)
+        for (u8 pnmtx = 0; pnmtx <= 1; ++pnmtx) {
+            PipelineConfig k = base_key();
+            k.shader_config.flags = mode;
+            k.shader_config.attrs[0].type = pnmtx;
+            k.shader_config.attrs[0].offset = k.shader_config.vertex_stride;
+            k.shader_config.vertex_stride = static_cast<u8>(k.shader_config.vertex_stride + 1);
+            out.push_back(k);
+        }
+    for (u32 type : {0u, 1u, 10u})
+        for (u8 norm = 0; norm <= 1; ++norm)
+            for (u32 post : {64u, 67u, 121u, 125u}) {
+                PipelineConfig k = base_key();
+                k.shader_config.tex_gens[0].type = type;
+                k.shader_config.tex_gens[0].normalize = norm;
+                k.shader_config.tex_gens[0].post_mtx = post;
+                out.push_back(k);
+            }
+    for (u32 light = 0; light < 8; ++light) {
+        PipelineConfig k = nbt_key();
+        k.shader_config.tev_stages[0].tex_coord = 1;
+        k.shader_config.tex_gens[1].type = 2 + light;
+        k.shader_config.tex_gens[1].bump_src = 0;
+        out.push_back(k);
+    }
+    for (u32 src : {2u, 3u}) {
+        PipelineConfig k = nbt_key();
+        k.shader_config.tex_gens[0].src = src;
+        k.shader_config.attrs[10].nbt3 = src == 3;
+        out.push_back(k);
+    }
+    PipelineConfig late = nbt_key(); // a bump source after its coordinate
+    late.shader_config.tex_gens[0].type = 3;
+    late.shader_config.tex_gens[0].bump_src = 1;
+    out.push_back(late);
+}
+
+void add_indirect_variants(std::vector<PipelineConfig>& out) {
+    auto ind = [&](auto change) {
+        PipelineConfig k = base_key();
+        ShaderConfig& sc = k.shader_config;
+        sc.num_ind_stages = 2;
+        sc.ind_stages[0] = {1, 3, 0, 0};
+        sc.ind_stages[1] = {0, 4, 2, 3};
+        sc.num_tev_stages = 2;
+        sc.tev_stages[1] = sc.tev_stages[0];
+        sc.tev_stages[0].ind_mtx = 1;
+        change(sc.tev_stages[1], sc);
+        out.push_back(k);
+    };
+    for (u32 m = 0; m <= 15; ++m)
+        ind([&](TevStage& s, ShaderConfig&) { s.ind_mtx = m, s.ind_stage = 1; });
+    for (u32 f = 0; f <= 3; ++f)
+        for (u32 bias = 0; bias <= 7; ++bias)
+            ind([&](TevStage& s, ShaderConfig&) {
+                s.ind_mtx = 2, s.ind_format = f, s.ind_bias = bias;
+            });
+    for (u32 w = 0; w <= 6; ++w)
+        for (u8 prev = 0; prev <= 1; ++prev)
+            ind([&](TevStage& s, ShaderConfig&) {
+                s.ind_wrap_s = w, s.ind_wrap_t = 6 - w, s.ind_add_prev = prev;
+            });
+    for (u32 a = 1; a <= 3; ++a)
+        for (u32 ch : {7u, 8u})
+            for (u32 f = 0; f <= 3; ++f)
+                ind([&](TevStage& s, ShaderConfig&) {
+                    s.channel = ch, s.ind_alpha = a, s.ind_format = f, s.color_pass.b = 10;
+                });
+    for (u32 sc_ = 0; sc_ <= 8; ++sc_)
+        ind([&](TevStage& s, ShaderConfig& c) {
+            s.ind_mtx = 3;
+            s.ind_stage = 1;
+            c.ind_stages[1].scale_s = sc_;
+            c.ind_stages[1].scale_t = 8 - sc_;
+        });
+    ind([&](TevStage& s, ShaderConfig&) { s.ind_mtx = 1, s.ind_stage = 3; }); // beyond the count
+    ind([&](TevStage& s, ShaderConfig&) { s.ind_add_prev = 1, s.tex_coord = 0xFF; });
+}
+
+void add_fixed_function_variants(std::vector<PipelineConfig>& out) {
+    auto ff = [&](auto change) {
+        PipelineConfig k = base_key();
+        k.color_update = k.alpha_update = 1;
+        k.dst_alpha = 0xFFFFFFFF;
+        change(k);
+        out.push_back(k);
+    };
+    for (u32 c = 0; c <= 3; ++c)
+        ff([&](PipelineConfig& k) { k.cull_mode = c; });
+    for (u32 f = 0; f <= 7; ++f)
+        for (u8 upd = 0; upd <= 1; ++upd)
+            ff([&](PipelineConfig& k) {
+                k.depth_compare = 1, k.depth_func = f, k.depth_update = upd;
+            });
+    for (u32 s = 0; s <= 7; ++s)
+        for (u32 d = 0; d <= 7; ++d)
+            ff([&](PipelineConfig& k) { k.blend_mode = 1, k.blend_src = s, k.blend_dst = d; });
+    for (u32 op = 0; op <= 15; ++op)
+        ff([&](PipelineConfig& k) { k.blend_mode = 2, k.logic_op = op; });
+    ff([&](PipelineConfig& k) { k.blend_mode = 3; });
+    for (u32 dst : {0u, 0x80u, 0xFFu})
+        ff([&](PipelineConfig& k) { k.dst_alpha = dst; });
+    for (u8 c = 0; c <= 1; ++c)
+        for (u8 a = 0; a <= 1; ++a)
+            ff([&](PipelineConfig& k) { k.color_update = c, k.alpha_update = a; });
+    ff([&](PipelineConfig& k) {
+        k.depth_bias = 1.5f, k.depth_bias_slope = -0.5f, k.depth_bias_clamp = 0.25f;
+    });
+    ff([&](PipelineConfig& k) { k.sample_count = 4; });
+}
+
+PipelineConfig random_pipeline_key(std::mt19937& rng) {
+    auto pick = [&](u32 n) { return static_cast<u32>(rng() % n); };
+    PipelineConfig k = random_key(rng);
+    ShaderConfig& sc = k.shader_config;
+    sc.attrs[10].count = 9;
+    sc.attrs[10].type = static_cast<u8>(1 + pick(3));
+    sc.attrs[10].offset = 61;
+    sc.attrs[10].nbt3 = static_cast<u8>(pick(2));
+    sc.vertex_stride = 61 + 18;
+    sc.flags = static_cast<u8>(pick(4));
+    for (ChanCtrl& c : sc.chan_ctrl) {
+        c.lighting_enabled = pick(2);
+        c.attn_fn = pick(3);
+        c.diff_fn = pick(3);
+        c.amb_src = pick(2);
+    }
+    for (u32 j = 0; j < 2; ++j) {
+        sc.tex_gens[j].normalize = static_cast<u8>(pick(2));
+        sc.tex_gens[j].post_mtx = pick(2) ? 125 : 64 + 3 * pick(20);
+    }
+    if (pick(2)) {
+        sc.tex_gens[1].type = 2 + pick(8);
+        sc.tex_gens[1].bump_src = 0;
+    }
+    sc.num_ind_stages = pick(5);
+    for (IndStage& s : sc.ind_stages)
+        s = {pick(2), pick(8), pick(9), pick(9)};
+    for (u32 s = 0; s < sc.num_tev_stages; ++s) {
+        TevStage& st = sc.tev_stages[s];
+        st.ind_stage = pick(4);
+        st.ind_format = pick(4);
+        st.ind_bias = pick(8);
+        st.ind_alpha = pick(4);
+        st.ind_mtx = pick(16);
+        st.ind_wrap_s = pick(7);
+        st.ind_wrap_t = pick(7);
+        st.ind_add_prev = static_cast<u8>(pick(2));
+        static const u32 kChannels[] = {0, 1, 4, 5, 6, 7, 8, 255};
+        st.channel = kChannels[pick(8)];
+    }
+    k.cull_mode = pick(4);
+    k.depth_compare = static_cast<u8>(pick(2));
+    k.depth_func = pick(8);
+    k.depth_update = static_cast<u8>(pick(2));
+    k.blend_mode = pick(4);
+    k.blend_src = pick(8);
+    k.blend_dst = pick(8);
+    k.logic_op = pick(16);
+    k.dst_alpha = pick(2) ? 0xFFFFFFFF : pick(256);
+    k.color_update = static_cast<u8>(pick(2));
+    k.alpha_update = static_cast<u8>(pick(2));
+    return k;
+}
+} // namespace
+
+std::vector<PipelineConfig> pipeline_corpus(unsigned random_keys, unsigned seed) {
+    std::vector<PipelineConfig> out = shader_corpus(0, seed);
+    add_vertex_variants(out);
+    add_indirect_variants(out);
+    add_fixed_function_variants(out);
+    std::mt19937 rng(seed);
+    for (unsigned i = 0; i < random_keys; ++i)
+        out.push_back(random_pipeline_key(rng));
+    return out;
+}
+
 } // namespace gxtest

@@ -9,5 +9,8 @@
 namespace gxtest {
 
 std::vector<prism::gx::PipelineConfig> shader_corpus(unsigned random_keys, unsigned seed);
+// The shader corpus and every other field of the key: lit channels, normalisation, post
+// matrices, bump coordinates, expansion, indirect stages and the fixed-function state.
+std::vector<prism::gx::PipelineConfig> pipeline_corpus(unsigned random_keys, unsigned seed);
 
 } // namespace gxtest

@@ -4,6 +4,7 @@
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_services.h"
 #include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_back/gx_pipeline.h"
 #include "graphics/gx_back/gx_shaders.h"
 #include "graphics/gx_back/shader_gen.h"
 #include "tests/gx_back/gx_keys.h"
@@ -142,18 +143,17 @@ class GxShaderGpu : public ::testing::TestWithParam<CpuAdapter> {
 
 TEST_P(GxShaderGpu, CorpusCompilesWithoutAnError) {
     const auto corpus = gxtest::shader_corpus(200, 24);
-    const gxprobe::GxLayouts layouts = gxprobe::make_gx_layouts(gpu.device.Get());
+    gxprobe::start_gx_pipelines(gpu);
     size_t failed = 0;
     for (size_t i = 0; i < corpus.size(); ++i) {
-        const std::string error = gpu.scoped([&] {
-            const auto module =
-                prism::gfx::gx::create_shader_module(gpu.device.Get(), corpus[i].shader_config);
-            gxprobe::make_gx_pipeline(gpu.device.Get(), layouts, module.Get(), corpus[i], "corpus");
-        });
-        if (!error.empty() && failed++ < 5)
+        wgpu::RenderPipeline pipeline;
+        const std::string error =
+            gpu.scoped([&] { pipeline = prism::gx::create_pipeline(corpus[i]); });
+        if ((!error.empty() || !pipeline) && failed++ < 5)
             ADD_FAILURE() << "key " << i << ": " << error << "\n"
                           << prism::gfx::gx::generate_shader_source(corpus[i].shader_config);
     }
+    gxprobe::stop_gx_pipelines();
     EXPECT_EQ(failed, 0u) << "of " << corpus.size();
 }
 
@@ -494,8 +494,12 @@ TEST_P(GxShaderProbeCompile, KeysSharingAShaderShareAModule) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string ha = fmt::format("{:x}", XXH3_64bits(&a.shader_config, 2720));
     const std::string hc = fmt::format("{:x}", XXH3_64bits(&c.shader_config, 2720));
-    EXPECT_EQ(r.out, "ok " + dir + "/a GX Shader " + ha + "\nok " + dir + "/b GX Shader " + ha +
-                         "\nok " + dir + "/c GX Shader " + hc + "\ncompiled 3 of 3, modules 2\n");
+    auto lines = [&](const std::string& f, const PipelineConfig& k, const std::string& h) {
+        return "ok " + dir + "/" + f + " GX Shader " + h + "\npipeline " + dir + "/" + f + " " +
+               prism::gx::pipeline_label(k) + "\n";
+    };
+    EXPECT_EQ(r.out, lines("a", a, ha) + lines("b", b, ha) + lines("c", c, hc) +
+                         "compiled 3 of 3, modules 2\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(GxShader, GxShaderProbeCompile,

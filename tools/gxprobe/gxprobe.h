@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/graphics/cpu_adapter.h"
+#include "graphics/gx_back/pipeline_config.h"
 
 #include <webgpu/webgpu.h>
 
@@ -43,7 +44,10 @@ int gray_png(const Args& args);
 int parse_name(const Args& args);
 int texkey(const Args& args);
 int lookup(const Args& args);
-// Shader commands over pipeline-key files.
+// Shader and pipeline commands over pipeline-key files.
+bool read_key(const std::string& path, prism::gx::PipelineConfig& key);
+int pipeline_desc(const Args& args);
+int sampler(const Args& args);
 int shader_info(const Args& args);
 int wgsl(const Args& args);
 int compile(const Args& args);

@@ -86,6 +86,9 @@ int usage() {
           "  lookup [--adapter sv|gl] [--cache DIR] [--dump] [--root DIR] [--repeat N]\n"
           "         FMT W H DATA [--tlut TLUTFMT:ENTRIES:FILE]\n"
           "  shader-info [--align N] KEY\n"
+          "  pipeline-desc [--core 0|1] KEY\n"
+          "  sampler [--aniso N] [--texture none|plain|replacement] [--generated-mips]\n"
+          "          [--arbitrary-mips] MODE0 MODE1\n"
           "  wgsl KEY\n"
           "  compile --adapter sv|gl KEY...\n"
           "  render --adapter sv|gl KEY UNIFORM VERTS OUT [--arrays FILE] [--count V]\n"
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
         {"wgsl", gxprobe::wgsl},
         {"compile", gxprobe::compile},
         {"render", gxprobe::render},
+        {"pipeline-desc", gxprobe::pipeline_desc},
+        {"sampler", gxprobe::sampler},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())

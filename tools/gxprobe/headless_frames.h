@@ -21,6 +21,7 @@ class HeadlessFrames {
     ~HeadlessFrames() { stop(); }
 
     jbx_test::HeadlessDevice gpu;
+    const wgpu::Texture& color() const { return color_; }
 
   private:
     wgpu::Texture color_, depth_;

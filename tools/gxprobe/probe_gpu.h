@@ -1,5 +1,5 @@
 // A headless device for GX shader and pipeline work: the limits GX draws need, objects
-// made inside error scopes, and GX's three bind group layouts.
+// made inside error scopes, and the GX back end started on it.
 #pragma once
 
 #include "graphics/gx_back/pipeline_config.h"
@@ -22,21 +22,20 @@ struct ProbeGpu : jbx_test::HeadlessDevice {
     wgpu::Buffer buffer(const void* data, uint64_t size, WGPUBufferUsage usage);
     // The RGBA8 bytes of a 2D texture level, rows top first.
     std::vector<uint8_t> read_rgba8(const wgpu::Texture& texture, uint32_t width, uint32_t height);
+    WGPUBackendType backend = WGPUBackendType_Undefined;
 };
+
+// The RGBA8 bytes of a 2D texture level of the device, rows top first.
+std::vector<uint8_t> read_rgba8(jbx_test::HeadlessDevice& gpu, const wgpu::Texture& texture,
+                                uint32_t width, uint32_t height);
 
 // The EFB formats GX pipelines draw into here.
 inline constexpr WGPUTextureFormat kColorFormat = WGPUTextureFormat_RGBA8Unorm;
 inline constexpr WGPUTextureFormat kDepthFormat = WGPUTextureFormat_Depth32Float;
 
-// Group 0 storage (vbuf, abuf), group 1 the uniform block, group 2 eight textures and
-// their samplers.
-struct GxLayouts {
-    wgpu::BindGroupLayout storage, uniform, textures;
-    wgpu::PipelineLayout pipeline;
-};
-GxLayouts make_gx_layouts(WGPUDevice device);
-wgpu::RenderPipeline make_gx_pipeline(WGPUDevice device, const GxLayouts& layouts,
-                                      WGPUShaderModule module, const prism::gx::PipelineConfig& key,
-                                      const std::string& label);
+// The frame pipeline's layouts and the GX back end's objects on a probe device, without
+// targets or frames: what create_pipeline builds with.
+void start_gx_pipelines(ProbeGpu& gpu);
+void stop_gx_pipelines();
 
 } // namespace gxprobe

@@ -1,6 +1,11 @@
 // Shader commands over pipeline-key files (2772 bytes each): shader-info, wgsl, compile
 // and render.
+#include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_resources.h"
+#include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_back/gx_bind_groups.h"
+#include "graphics/gx_back/gx_pipeline.h"
 #include "graphics/gx_back/gx_shaders.h"
 #include "graphics/gx_back/texture_objects.h"
 #include "graphics/gx_back/uniform_layout.h"
@@ -14,7 +19,6 @@
 #include <xxhash.h>
 
 namespace gxprobe {
-namespace {
 using prism::gx::PipelineConfig;
 
 bool read_key(const std::string& path, PipelineConfig& key) {
@@ -30,14 +34,12 @@ bool read_key(const std::string& path, PipelineConfig& key) {
     return true;
 }
 
+namespace {
 std::string shader_hash(const PipelineConfig& key) {
     return fmt::format("{:x}", XXH3_64bits(&key.shader_config, sizeof key.shader_config));
 }
 
 ProbeGpu* g_gpu;
-WGPUDevice probe_device() {
-    return g_gpu ? g_gpu->device.Get() : nullptr;
-}
 } // namespace
 
 int shader_info(const Args& args) {
@@ -101,11 +103,8 @@ int compile(const Args& args) {
         fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(adapter));
         return kRefused;
     }
-    g_gpu = &gpu;
-    prism::gfx::gx::clear_shader_cache();
-    prism::gfx::gx::set_shader_device(probe_device);
+    start_gx_pipelines(gpu);
     const uint64_t modules_before = prism::gfx::gx::shader_modules_created();
-    const GxLayouts layouts = make_gx_layouts(gpu.device.Get());
     uint32_t ok = 0, total = 0;
     int result = kDone;
     for (size_t i = 2; i < args.size(); ++i) {
@@ -115,13 +114,14 @@ int compile(const Args& args) {
             result = kRefused;
             continue;
         }
-        std::string error = gpu.scoped([&] {
-            const wgpu::ShaderModule module = prism::gfx::gx::build_shader(key.shader_config);
-            make_gx_pipeline(gpu.device.Get(), layouts, module.Get(), key, "probe");
-        });
+        wgpu::RenderPipeline pipeline;
+        std::string error = gpu.scoped([&] { pipeline = prism::gx::create_pipeline(key); });
+        if (error.empty() && !pipeline)
+            error = "no pipeline";
         if (error.empty()) {
             ++ok;
             printf("ok %s GX Shader %s\n", args[i].c_str(), shader_hash(key).c_str());
+            printf("pipeline %s %s\n", args[i].c_str(), prism::gx::pipeline_label(key).c_str());
         } else {
             printf("error %s %s\n", args[i].c_str(), error.c_str());
         }
@@ -129,9 +129,7 @@ int compile(const Args& args) {
     printf(
         "compiled %u of %u, modules %llu\n", ok, total,
         static_cast<unsigned long long>(prism::gfx::gx::shader_modules_created() - modules_before));
-    prism::gfx::gx::clear_shader_cache();
-    prism::gfx::gx::set_shader_device(nullptr);
-    g_gpu = nullptr;
+    stop_gx_pipelines();
     return ok == total ? result : kRefused;
 }
 
@@ -243,18 +241,18 @@ int render(const Args& args) {
     }
     g_gpu = &gpu;
     WGPUDevice device = gpu.device.Get();
+    start_gx_pipelines(gpu);
     prism::gfx::set_texture_device({device, prism::gfx::TextureCaps{}, WGPUTextureFormat_BGRA8Unorm,
                                     write_now, WGPUTextureUsage_None});
     int result = kRefused;
     std::vector<uint8_t> pixels;
+    const prism::gx::DrawState saved_binds = prism::gx::draw_state;
     std::string error = gpu.scoped([&] {
-        const GxLayouts layouts = make_gx_layouts(device);
-        const wgpu::ShaderModule module =
-            prism::gfx::gx::create_shader_module(device, key.shader_config);
         PipelineConfig drawn = key;
         drawn.sample_count = 1;
-        const wgpu::RenderPipeline pipeline =
-            make_gx_pipeline(device, layouts, module.Get(), drawn, "probe");
+        const wgpu::RenderPipeline pipeline = prism::gx::create_pipeline(drawn);
+        if (!pipeline)
+            return;
 
         const wgpu::Buffer vbuf = gpu.buffer(verts.data(), verts.size(), WGPUBufferUsage_Storage);
         const wgpu::Buffer abuf = gpu.buffer(arrays.data(), arrays.size(), WGPUBufferUsage_Storage);
@@ -264,6 +262,7 @@ int render(const Args& args) {
         const uint16_t corners[6] = {0, 1, 3, 3, 2, 0};
         const wgpu::Buffer ibuf = gpu.buffer(corners, sizeof corners, WGPUBufferUsage_Index);
 
+        const prism::gfx::FrameResources& frame = prism::gfx::frame_resources();
         WGPUBindGroupEntry se[2] = {WGPU_BIND_GROUP_ENTRY_INIT, WGPU_BIND_GROUP_ENTRY_INIT};
         se[0].binding = 0;
         se[0].buffer = vbuf.Get();
@@ -272,7 +271,7 @@ int render(const Args& args) {
         se[1].buffer = abuf.Get();
         se[1].size = wgpuBufferGetSize(abuf.Get());
         WGPUBindGroupDescriptor gd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
-        gd.layout = layouts.storage.Get();
+        gd.layout = frame.static_layout.Get();
         gd.entryCount = 2;
         gd.entries = se;
         auto storage_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &gd));
@@ -280,47 +279,34 @@ int render(const Args& args) {
         ue.binding = 0;
         ue.buffer = ubuf.Get();
         ue.size = ubytes.size();
-        gd.layout = layouts.uniform.Get();
+        gd.layout = frame.uniform_layout.Get();
         gd.entryCount = 1;
         gd.entries = &ue;
         auto uniform_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &gd));
 
-        WGPUTextureDescriptor td = WGPU_TEXTURE_DESCRIPTOR_INIT;
-        td.size = {1, 1, 1};
-        td.format = WGPUTextureFormat_RGBA8Unorm;
-        td.usage = WGPUTextureUsage_TextureBinding;
-        auto empty = wgpu::Texture::Acquire(wgpuDeviceCreateTexture(device, &td));
-        auto empty_view = wgpu::TextureView::Acquire(wgpuTextureCreateView(empty.Get(), nullptr));
-        auto empty_sampler = mode_sampler(device, 0);
-        std::vector<prism::gfx::TextureHandle> bound(8);
-        std::vector<wgpu::Sampler> samplers(8);
-        WGPUBindGroupEntry te[16];
-        for (uint32_t i = 0; i < 16; ++i) {
-            te[i] = WGPU_BIND_GROUP_ENTRY_INIT;
-            te[i].binding = i;
-            if (i % 2 == 0)
-                te[i].textureView = empty_view.Get();
-            else
-                te[i].sampler = empty_sampler.Get();
-        }
+        // Group 2 as draws get it: the maps bound in the draw state, their samplers from
+        // the mode words.
+        for (prism::gx::TextureBind& b : prism::gx::draw_state.texture_binds)
+            b = prism::gx::TextureBind{};
         for (const TexArg& t : textures) {
             std::vector<uint8_t> texels;
             if (!read_file(t.file, texels))
                 return;
-            bound[t.map] =
+            prism::gx::TextureBind& b = prism::gx::draw_state.texture_binds[t.map];
+            b.texture =
                 prism::gfx::new_static_texture_2d(t.width, t.height, 1, prism::gfx::GX_TF_RGBA8_PC,
                                                   {texels.data(), texels.size()}, false, "probe");
-            if (!bound[t.map])
+            if (!b.texture)
                 return;
-            samplers[t.map] = mode_sampler(device, t.mode0);
-            te[2 * t.map].textureView = bound[t.map]->sampleView.Get();
-            te[2 * t.map + 1].sampler = samplers[t.map].Get();
+            b.snapshot.mode0 = t.mode0;
+            b.snapshot.mode1 = t.mode1;
         }
-        gd.layout = layouts.textures.Get();
-        gd.entryCount = 16;
-        gd.entries = te;
-        auto texture_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &gd));
+        const prism::gx::ShaderInfo info = prism::gfx::gx::build_shader_info(key.shader_config);
+        const uint64_t group_id = prism::gx::build_texture_bind_group(info);
+        const wgpu::BindGroup texture_group =
+            group_id ? prism::gfx::get_bind_group_by_id(group_id) : wgpu::BindGroup{};
 
+        WGPUTextureDescriptor td = WGPU_TEXTURE_DESCRIPTOR_INIT;
         td.size = {64, 64, 1};
         td.format = kColorFormat;
         td.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
@@ -354,7 +340,9 @@ int render(const Args& args) {
         wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, storage_group.Get(), 0, nullptr);
         const uint32_t offset = 0;
         wgpuRenderPassEncoderSetBindGroup(pass.Get(), 1, uniform_group.Get(), 1, &offset);
-        wgpuRenderPassEncoderSetBindGroup(pass.Get(), 2, texture_group.Get(), 0, nullptr);
+        wgpuRenderPassEncoderSetBindGroup(
+            pass.Get(), 2, texture_group ? texture_group.Get() : prism::gx::empty_bind_group(), 0,
+            nullptr);
         if (expansion) {
             wgpuRenderPassEncoderSetIndexBuffer(pass.Get(), ibuf.Get(), WGPUIndexFormat_Uint16, 0,
                                                 sizeof corners);
@@ -376,7 +364,9 @@ int render(const Args& args) {
         fprintf(stderr, "gxprobe: %s\n", error.c_str());
     else if (pixels.size() == 64 * 64 * 4 && write_file(out_file, pixels.data(), pixels.size()))
         result = kDone;
+    prism::gx::draw_state = saved_binds;
     prism::gfx::reset_texture_device();
+    stop_gx_pipelines();
     g_gpu = nullptr;
     return result;
 }

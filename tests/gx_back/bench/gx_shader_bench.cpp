@@ -108,7 +108,7 @@ int main() {
             printf("create %s: no device\n", name);
             continue;
         }
-        const gxprobe::GxLayouts layouts = gxprobe::make_gx_layouts(gpu.device.Get());
+        gxprobe::start_gx_pipelines(gpu);
         std::vector<double> ms, gen_ms;
         for (const PipelineConfig& k : corpus) {
             const auto t0 = Clock::now();
@@ -117,7 +117,7 @@ int main() {
             gpu.scoped([&] {
                 const auto module =
                     prism::gfx::gx::create_shader_module(gpu.device.Get(), k.shader_config);
-                gxprobe::make_gx_pipeline(gpu.device.Get(), layouts, module.Get(), k, "bench");
+                prism::gx::build_pipeline(k, module, "bench");
             });
             const auto t2 = Clock::now();
             gen_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -128,6 +128,7 @@ int main() {
         printf("create %s: p50 %.2f ms, p95 %.2f ms, max %.2f ms\n", name, p50,
                percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()));
         printf("ratio generate/create %s: %.4f\n", name, percentile(gen_ms, 0.5) / p50);
+        gxprobe::stop_gx_pipelines();
     }
     (void)generate_us;
     return 0;
