@@ -9,7 +9,9 @@
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/gx_draw_execution.h"
 #include "graphics/frame/staging_ring.h"
-#include "graphics/gx_back/texture_ref.h"
+#include "graphics/gx_back/depth_peek.h"
+#include "graphics/gx_back/tex_copy_conv.h"
+#include "graphics/gx_back/tex_palette_conv.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "graphics/rmlui/rmlui.h"
@@ -26,18 +28,7 @@ constexpr LogModule Log("prism::gfx");
 } // namespace
 
 bool is_depth_copy_format(uint32_t format) {
-    switch (format) {
-    case 0x11: // GX_TF_Z8
-    case 0x13: // GX_TF_Z16
-    case 0x16: // GX_TF_Z24X8
-    case 0x30: // GX_CTF_Z4
-    case 0x39: // GX_CTF_Z8M
-    case 0x3A: // GX_CTF_Z8L
-    case 0x3C: // GX_CTF_Z16L
-        return true;
-    default:
-        return false;
-    }
+    return is_depth_format(format);
 }
 
 namespace {
@@ -188,6 +179,12 @@ void apply_scissor(WGPURenderPassEncoder p, const RenderPass& pass, const Scisso
     wgpuRenderPassEncoderSetScissorRect(p, c.x, c.y, c.width, c.height);
 }
 
+wgpu::TextureView copy_source_view(const RenderPass& pass, uint32_t format) {
+    return is_depth_copy_format(format) ? pass.depth_source_view : pass.copy_source_view;
+}
+
+// The copy texture is the conversion's output, the blit's or, when neither applies, the
+// rectangle's copy; then its mip levels.
 void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     const PendingEfbCopy& copy = pass.pending_copy;
     if (!copy.destination)
@@ -199,20 +196,34 @@ void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
                      "skipped");
         return;
     }
-    // The conversion and the scaling blit belong to the EFB copy path; a copy of the same
-    // size without conversion is a plain copy of the rectangle into level 0.
-    const TextureRef& destination = *copy.destination;
-    if (tex_copy_conv::has_pipeline(copy.format) || is_depth_copy_format(copy.format) ||
-        destination.width != copy.width || destination.height != copy.height ||
-        !destination.texture || !pass.copy_source_texture)
+    TextureRef& destination = *copy.destination;
+    tex_copy_conv::CopyConversion request;
+    request.format = copy.format;
+    request.source = copy_source_view(pass, copy.format);
+    request.uniform = copy.uv_range;
+    request.destination = copy.destination;
+    request.linear = destination.width != copy.width || destination.height != copy.height;
+    if (tex_copy_conv::has_pipeline(copy.format)) {
+        tex_copy_conv::convert(encoder, request);
+    } else if (tex_copy_conv::skips_depth_copy(copy.format)) {
+        // A depth view can take neither the colour blit nor a copy into a colour texture:
+        // nothing is recorded and the destination keeps its contents.
         return;
-    WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
-    source.texture = pass.copy_source_texture.Get();
-    source.origin = {copy.x, copy.y, 0};
-    WGPUTexelCopyTextureInfo target = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
-    target.texture = destination.texture.Get();
-    const WGPUExtent3D extent{copy.width, copy.height, 1};
-    wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &target, &extent);
+    } else if (request.linear) {
+        tex_copy_conv::blit(encoder, request);
+    } else {
+        if (!pass.copy_source_texture || !destination.texture)
+            return;
+        WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+        source.texture = pass.copy_source_texture.Get();
+        source.origin = {copy.x, copy.y, 0};
+        WGPUTexelCopyTextureInfo target = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+        target.texture = destination.texture.Get();
+        const WGPUExtent3D extent{copy.width, copy.height, 1};
+        wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &target, &extent);
+    }
+    if (destination.mipCount >= 2)
+        tex_copy_conv::generate_mips(encoder, destination);
 }
 
 } // namespace
@@ -319,28 +330,38 @@ void execute_frame_op(uint64_t slot, const FrameOp& op) {
         if (op.copy)
             texture_copy(encoder, *op.copy);
         break;
-    case FrameOpKind::RenderPass: {
-        const RenderPass* pass = op.pass;
-        if (!pass || !pass->sealed)
-            break;
-        // Palette conversions run here once the GX back end provides them.
-        if (pass->skip)
-            break;
-        const bool depth_peek_due = false;
-        if (!pass->copy_only)
-            record_pass(encoder, *pass, op.index, depth_peek_due);
-        pending_copy(encoder, *pass);
-        if (pass->color_snapshot && pass->copy_source_texture) {
-            WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
-            source.texture = pass->copy_source_texture.Get();
-            WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
-            destination.texture = pass->color_snapshot.Get();
-            const WGPUExtent3D extent{pass->width, pass->height, 1};
-            wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
-        }
+    case FrameOpKind::RenderPass:
+        if (op.pass)
+            execute_render_pass(encoder, *op.pass, op.index);
         break;
     }
+}
+
+void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index) {
+    if (!pass.sealed)
+        return;
+    for (const PaletteConversion& conversion : pass.palette_conversions)
+        tex_palette_conv::convert(encoder, conversion);
+    if (pass.skip)
+        return;
+    const bool depth_peek_due = pass.final_efb_pass && depth_peek::due();
+    if (!pass.copy_only)
+        record_pass(encoder, pass, index, depth_peek_due);
+    if (depth_peek_due)
+        depth_peek::run(encoder, pass.depth_source_view.Get(), pass.width, pass.height,
+                        pass.sample_count);
+    pending_copy(encoder, pass);
+    if (pass.color_snapshot && pass.copy_source_texture) {
+        WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+        source.texture = pass.copy_source_texture.Get();
+        WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+        destination.texture = pass.color_snapshot.Get();
+        const WGPUExtent3D extent{pass.width, pass.height, 1};
+        wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
     }
+    if (pass.depth_snapshot_view)
+        tex_copy_conv::snapshot_depth(encoder, pass.depth_source_view.Get(), pass.sample_count,
+                                      pass.depth_snapshot_view.Get());
 }
 
 } // namespace prism::gfx

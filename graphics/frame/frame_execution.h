@@ -12,6 +12,9 @@
 namespace prism::gfx {
 
 void execute_frame_op(uint64_t slot, const FrameOp& op);
+// A sealed pass: its palette conversions, the pass itself, a due depth peek, its EFB copy
+// and its snapshots.
+void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index);
 void execute_pass_commands(WGPURenderPassEncoder pass_encoder, const RenderPass& pass);
 // False when the pipeline is not built yet; the caller skips its draw.
 bool bind_pipeline(uint64_t pipeline_id, WGPURenderPassEncoder pass_encoder);

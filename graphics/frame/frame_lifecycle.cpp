@@ -12,9 +12,12 @@
 #include "graphics/frame/render_worker.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gpu/gpu.h"
+#include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/texture_replacement.h"
+#include "graphics/gx_back/tex_copy_conv.h"
+#include "graphics/gx_back/tex_palette_conv.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "graphics/webgpu/gpu_prof.h"
@@ -226,6 +229,7 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
         WGPUCommandBuffer list = commands.Get();
         wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
         webgpu::gpu_prof::after_submit();
+        depth_peek::map_pending();
     }
     frame_resources().frame_slots.release(slot);
     render_worker::notify_progress();
@@ -304,6 +308,9 @@ void initialize_with(const FrameDevice& device) {
     create_bind_groups();
     prism::gx::initialize();
     set_frame_op_executor(execute_frame_op);
+    tex_copy_conv::initialize();
+    tex_palette_conv::initialize();
+    depth_peek::initialize();
     prism::texture::initialize();
     initialize_pipeline_cache();
 }
@@ -525,6 +532,9 @@ void shutdown() {
     prism::gx::release_resources();
     clear_draw_types();
     prism::texture::clear_replacements();
+    depth_peek::shutdown();
+    tex_palette_conv::shutdown();
+    tex_copy_conv::shutdown();
     clear_bind_group_cache();
     clear_sampler_cache();
     set_frame_op_executor(nullptr);

@@ -1,5 +1,5 @@
 // Frame-pipeline services the GX back end calls: the frame data and lifecycle, the
-// offscreen passes and EFB copies, the debug groups and the depth peek request.
+// offscreen passes and EFB copies, and the debug groups.
 #pragma once
 
 #include "graphics/frame/efb_clear.h"
@@ -21,9 +21,5 @@ void set_render_target_size(uint32_t width, uint32_t height);
 void push_debug_group(const char* label);
 void pop_debug_group();
 void insert_debug_marker(const char* label);
-
-namespace depth_peek {
-void request();
-} // namespace depth_peek
 
 } // namespace prism::gfx

@@ -8,6 +8,7 @@
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_back/tex_copy_conv.h"
 #include "graphics/gx_front/gx_fifo.h"
 #include "graphics/log.h"
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace prism::gfx {
-
-namespace tex_copy_conv {
-// Whether depth attachments can be snapshotted into R32Float textures.
-bool has_depth_snapshot();
-} // namespace tex_copy_conv
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "graphics/frame/present_shaders.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/gpu/gpu.h"
+#include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/gx_back.h"
 #include "graphics/log.h"
 #include "graphics/webgpu/gpu_prof.h"
@@ -415,6 +416,7 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
     } else if (surface) {
         handle_failed_acquisition(current.status);
     }
+    gfx::depth_peek::map_pending();
 }
 
 } // namespace prism::present

@@ -56,8 +56,3 @@ prism::gx::ShaderInfo build_shader_info(const prism::gx::ShaderConfig& config);
 wgpu::ShaderModule build_shader(const prism::gx::ShaderConfig& config);
 Range build_uniform(const prism::gx::ShaderInfo& info, uint32_t vtx_start, const Range arrays[12]);
 } // namespace prism::gfx::gx
-
-namespace prism::gfx::tex_copy_conv {
-// For tests: what has_pipeline answers (false until set).
-void set_has_pipeline(bool has);
-} // namespace prism::gfx::tex_copy_conv

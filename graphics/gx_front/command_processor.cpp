@@ -2,6 +2,7 @@
 // running draws and the host-side operations of the extension commands as it meets them.
 #include "graphics/gx_front/command_processor.h"
 
+#include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_front/command_stream.h"
 #include "graphics/gx_front/gx_fifo.h"

@@ -81,6 +81,8 @@ JBX_WGPU_HANDLE(ShaderModule)
 JBX_WGPU_HANDLE(CommandEncoder)
 JBX_WGPU_HANDLE(CommandBuffer)
 JBX_WGPU_HANDLE(RenderPassEncoder)
+JBX_WGPU_HANDLE(ComputePipeline)
+JBX_WGPU_HANDLE(ComputePassEncoder)
 JBX_WGPU_HANDLE(QuerySet)
 #undef JBX_WGPU_HANDLE
 

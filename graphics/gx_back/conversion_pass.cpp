@@ -1,0 +1,125 @@
+#include "graphics/gx_back/conversion_pass.h"
+
+namespace prism::gfx {
+namespace {
+WGPUStringView text(std::string_view s) {
+    return {s.data(), s.size()};
+}
+} // namespace
+
+const char kCoveringVertexWgsl[] = R"(
+struct VertexOut {
+    @builtin(position) position: vec4f,
+    @location(0) uv: vec2f,
+};
+
+@vertex
+fn vs_main(@builtin(vertex_index) index: u32) -> VertexOut {
+    var positions = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
+    var coords = array<vec2f, 3>(vec2f(0.0, 0.0), vec2f(0.0, 2.0), vec2f(2.0, 0.0));
+    var out: VertexOut;
+    out.position = vec4f(positions[index], 0.0, 1.0);
+    out.uv = map_uv(coords[index]);
+    return out;
+}
+)";
+
+wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
+                                      std::string_view code) {
+    WGPUShaderSourceWGSL wgsl = WGPU_SHADER_SOURCE_WGSL_INIT;
+    wgsl.code = text(code);
+    WGPUShaderModuleDescriptor desc = WGPU_SHADER_MODULE_DESCRIPTOR_INIT;
+    desc.nextInChain = &wgsl.chain;
+    desc.label = text(label);
+    return wgpu::ShaderModule::Acquire(wgpuDeviceCreateShaderModule(device, &desc));
+}
+
+wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view label,
+                                            WGPUBindGroupLayout layout, WGPUShaderModule module,
+                                            WGPUTextureFormat target) {
+    WGPUPipelineLayoutDescriptor pl = WGPU_PIPELINE_LAYOUT_DESCRIPTOR_INIT;
+    pl.label = text(label);
+    pl.bindGroupLayoutCount = 1;
+    pl.bindGroupLayouts = &layout;
+    auto pipeline_layout =
+        wgpu::PipelineLayout::Acquire(wgpuDeviceCreatePipelineLayout(device, &pl));
+
+    WGPUColorTargetState color = WGPU_COLOR_TARGET_STATE_INIT;
+    color.format = target;
+    color.writeMask = WGPUColorWriteMask_All;
+    WGPUFragmentState fs = WGPU_FRAGMENT_STATE_INIT;
+    fs.module = module;
+    fs.entryPoint = text("fs_main");
+    fs.targetCount = 1;
+    fs.targets = &color;
+    WGPURenderPipelineDescriptor d = WGPU_RENDER_PIPELINE_DESCRIPTOR_INIT;
+    d.label = text(label);
+    d.layout = pipeline_layout.Get();
+    d.vertex.module = module;
+    d.vertex.entryPoint = text("vs_main");
+    d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    d.primitive.cullMode = WGPUCullMode_None;
+    d.multisample.count = 1;
+    d.fragment = &fs;
+    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &d));
+}
+
+wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,
+                                             const WGPUBindGroupLayoutEntry* entries,
+                                             size_t count) {
+    WGPUBindGroupLayoutDescriptor d = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
+    d.label = text(label);
+    d.entryCount = count;
+    d.entries = entries;
+    return wgpu::BindGroupLayout::Acquire(wgpuDeviceCreateBindGroupLayout(device, &d));
+}
+
+WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding, WGPUSamplerBindingType type) {
+    WGPUBindGroupLayoutEntry e = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
+    e.binding = binding;
+    e.visibility = WGPUShaderStage_Fragment;
+    e.sampler.type = type;
+    return e;
+}
+
+WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType type,
+                                       bool multisampled) {
+    WGPUBindGroupLayoutEntry e = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
+    e.binding = binding;
+    e.visibility = WGPUShaderStage_Fragment;
+    e.texture.sampleType = type;
+    e.texture.viewDimension = WGPUTextureViewDimension_2D;
+    e.texture.multisampled = multisampled;
+    return e;
+}
+
+WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibility) {
+    WGPUBindGroupLayoutEntry e = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
+    e.binding = binding;
+    e.visibility = visibility;
+    e.buffer.type = WGPUBufferBindingType_Uniform;
+    return e;
+}
+
+void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,
+                        const WGPUPassTimestampWrites* timestamps, WGPURenderPipeline pipeline,
+                        WGPUBindGroup group) {
+    WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
+    color.view = target;
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.loadOp = WGPULoadOp_Clear;
+    color.storeOp = WGPUStoreOp_Store;
+    color.clearValue = {0, 0, 0, 0};
+    WGPURenderPassDescriptor d = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
+    d.label = text(label);
+    d.colorAttachmentCount = 1;
+    d.colorAttachments = &color;
+    d.timestampWrites = timestamps;
+    auto pass = wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &d));
+    wgpuRenderPassEncoderSetPipeline(pass.Get(), pipeline);
+    wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, group, 0, nullptr);
+    wgpuRenderPassEncoderDraw(pass.Get(), 3, 1, 0, 0);
+    wgpuRenderPassEncoderEnd(pass.Get());
+}
+
+} // namespace prism::gfx

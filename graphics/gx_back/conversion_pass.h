@@ -1,0 +1,41 @@
+// The shape the GX back end's GPU conversions share: a shader module, a pipeline that
+// draws one triangle covering its colour target with one bind group, and the pass that
+// clears the target, draws the triangle and ends.
+#pragma once
+
+#include "graphics/webgpu/wgpu.h"
+
+#include <string_view>
+
+namespace prism::gfx {
+
+// WGSL of `VertexOut` {position, uv} and `vs_main`: the triangle (-1, 1), (-1, -3), (3, 1)
+// with texture coordinates (0, 0), (0, 2), (2, 0), each passed through `map_uv (uv)`,
+// which the module defines; the target's pixel centres fall inside [0, 1).
+extern const char kCoveringVertexWgsl[];
+
+wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
+                                      std::string_view code);
+
+// Vertex entry `vs_main` without vertex buffers, fragment entry `fs_main`, triangle list,
+// no culling, no depth, one sample, all channels written without blending; the layout is
+// group 0.
+wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view label,
+                                            WGPUBindGroupLayout layout, WGPUShaderModule module,
+                                            WGPUTextureFormat target);
+
+wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,
+                                             const WGPUBindGroupLayoutEntry* entries, size_t count);
+
+// Layout entries of one binding.
+WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding, WGPUSamplerBindingType type);
+WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType type,
+                                       bool multisampled = false);
+WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibility);
+
+// Clears the target to (0, 0, 0, 0), draws the covering triangle and ends the pass.
+void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,
+                        const WGPUPassTimestampWrites* timestamps, WGPURenderPipeline pipeline,
+                        WGPUBindGroup group);
+
+} // namespace prism::gfx

@@ -1,0 +1,310 @@
+#include "graphics/gx_back/tex_copy_conv.h"
+
+#include "graphics/frame/bind_group_cache.h"
+#include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_resources.h"
+#include "graphics/gx_back/conversion_pass.h"
+#include "graphics/gx_back/tex_copy_conv_shaders.h"
+#include "graphics/log.h"
+#include "graphics/webgpu/gpu_prof.h"
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <unordered_map>
+
+namespace prism::gfx::tex_copy_conv {
+namespace {
+
+constexpr LogModule Log("prism::gfx::tex_copy_conv");
+
+// GX copy formats are below 64.
+constexpr uint32_t kFormatSlots = 64;
+
+struct Conversion {
+    uint32_t format;
+    const char* label;
+};
+// In the order they are built.
+constexpr Conversion kColorConversions[] = {
+    {GX_TF_I4, "TexCopyConv I4"},         {GX_TF_I8, "TexCopyConv I8"},
+    {GX_TF_IA4, "TexCopyConv IA4"},       {GX_TF_IA8, "TexCopyConv IA8"},
+    {GX_TF_RGB565, "TexCopyConv RGB565"}, {GX_CTF_R4, "TexCopyConv R4"},
+    {GX_CTF_RA4, "TexCopyConv RA4"},      {GX_CTF_RA8, "TexCopyConv RA8"},
+    {GX_CTF_A8, "TexCopyConv A8"},        {GX_CTF_R8, "TexCopyConv R8"},
+    {GX_CTF_G8, "TexCopyConv G8"},        {GX_CTF_B8, "TexCopyConv B8"},
+    {GX_CTF_RG8, "TexCopyConv RG8"},      {GX_CTF_GB8, "TexCopyConv GB8"},
+};
+
+struct State {
+    wgpu::Device device;
+    bool core = false;
+    wgpu::BindGroupLayout color_layout, depth_layout;
+    wgpu::Sampler nearest, linear;
+    wgpu::RenderPipeline blit;
+    // Written by initialize only; has_pipeline reads it from the main thread.
+    std::array<wgpu::RenderPipeline, kFormatSlots> conversions;
+    wgpu::BindGroupLayout snapshot_layout, snapshot_ms_layout;
+    wgpu::RenderPipeline snapshot, snapshot_ms;
+    // Grown on the render worker, one pipeline per destination format.
+    wgpu::BindGroupLayout mip_layout;
+    std::unordered_map<uint32_t, wgpu::RenderPipeline> mip_pipelines;
+};
+
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+
+std::atomic<uint64_t> g_depth_skip_warned{0};
+
+wgpu::RenderPipeline build(const State& s, const char* label, const std::string& code,
+                           WGPUBindGroupLayout layout, WGPUTextureFormat target) {
+    const wgpu::ShaderModule module = make_shader_module(s.device.Get(), label, code);
+    return make_covering_pipeline(s.device.Get(), label, layout, module.Get(), target);
+}
+
+wgpu::Sampler make_sampler(WGPUDevice device, const char* label, WGPUFilterMode filter) {
+    WGPUSamplerDescriptor d = WGPU_SAMPLER_DESCRIPTOR_INIT;
+    d.label = {label, strlen(label)};
+    d.addressModeU = d.addressModeV = d.addressModeW = WGPUAddressMode_ClampToEdge;
+    d.magFilter = d.minFilter = filter;
+    d.mipmapFilter = WGPUMipmapFilterMode_Nearest;
+    d.lodMinClamp = 0;
+    d.lodMaxClamp = 32;
+    d.maxAnisotropy = 1;
+    return wgpu::Sampler::Acquire(wgpuDeviceCreateSampler(device, &d));
+}
+
+WGPUBindGroupEntry texture_binding(uint32_t binding, WGPUTextureView view) {
+    WGPUBindGroupEntry e = WGPU_BIND_GROUP_ENTRY_INIT;
+    e.binding = binding;
+    e.textureView = view;
+    return e;
+}
+
+WGPUBindGroupEntry sampler_binding(uint32_t binding, WGPUSampler sampler) {
+    WGPUBindGroupEntry e = WGPU_BIND_GROUP_ENTRY_INIT;
+    e.binding = binding;
+    e.sampler = sampler;
+    return e;
+}
+
+WGPUBindGroupEntry uniform_binding(uint32_t binding, Range range) {
+    WGPUBindGroupEntry e = WGPU_BIND_GROUP_ENTRY_INIT;
+    e.binding = binding;
+    e.buffer = frame_resources().uniform.Get();
+    e.offset = range.offset();
+    e.size = range.size();
+    return e;
+}
+
+wgpu::BindGroup cached_group(WGPUBindGroupLayout layout, const WGPUBindGroupEntry* entries,
+                             size_t count) {
+    WGPUBindGroupDescriptor d = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
+    d.layout = layout;
+    d.entryCount = count;
+    d.entries = entries;
+    return get_bind_group(d);
+}
+
+void conversion_pass(WGPUCommandEncoder encoder, const CopyConversion& request,
+                     WGPURenderPipeline pipeline) {
+    const State& s = state();
+    if (!pipeline || !request.source || !request.destination || !request.destination->renderView)
+        return;
+    wgpu::BindGroup group;
+    if (is_depth_format(request.format)) {
+        if (!s.core)
+            return;
+        const WGPUBindGroupEntry entries[] = {texture_binding(0, request.source.Get()),
+                                              uniform_binding(1, request.uniform)};
+        group = cached_group(s.depth_layout.Get(), entries, 2);
+    } else {
+        const WGPUSampler sampler = request.linear ? s.linear.Get() : s.nearest.Get();
+        const WGPUBindGroupEntry entries[] = {sampler_binding(0, sampler),
+                                              texture_binding(1, request.source.Get()),
+                                              uniform_binding(2, request.uniform)};
+        group = cached_group(s.color_layout.Get(), entries, 3);
+    }
+    draw_covering_pass(encoder, "TexCopyConv Pass", request.destination->renderView.Get(),
+                       webgpu::gpu_prof::push_zone("EFB copy convert"), pipeline, group.Get());
+}
+
+void create_depth_objects(State& s) {
+    const WGPUDevice device = s.device.Get();
+    const WGPUBindGroupLayoutEntry depth[] = {
+        texture_entry(0, WGPUTextureSampleType_Depth),
+        uniform_entry(1, WGPUShaderStage_Vertex),
+    };
+    s.depth_layout =
+        make_bind_group_layout(device, "TexCopyConv Depth Bind Group Layout", depth, 2);
+    s.conversions[GX_TF_Z16] = build(s, "TexCopyConv Z16", z16_source(), s.depth_layout.Get(),
+                                     WGPUTextureFormat_RGBA8Unorm);
+    const WGPUBindGroupLayoutEntry single = texture_entry(0, WGPUTextureSampleType_Depth);
+    const WGPUBindGroupLayoutEntry multi = texture_entry(0, WGPUTextureSampleType_Depth, true);
+    s.snapshot_layout =
+        make_bind_group_layout(device, "Depth Snapshot Bind Group Layout", &single, 1);
+    s.snapshot_ms_layout =
+        make_bind_group_layout(device, "Depth Snapshot MS Bind Group Layout", &multi, 1);
+    s.snapshot = build(s, "Depth Snapshot", depth_snapshot_source(false), s.snapshot_layout.Get(),
+                       WGPUTextureFormat_R32Float);
+    s.snapshot_ms = build(s, "Depth Snapshot MS", depth_snapshot_source(true),
+                          s.snapshot_ms_layout.Get(), WGPUTextureFormat_R32Float);
+}
+
+const wgpu::RenderPipeline& mip_pipeline(State& s, WGPUTextureFormat format) {
+    auto it = s.mip_pipelines.find(format);
+    if (it != s.mip_pipelines.end())
+        return it->second;
+    if (!s.mip_layout) {
+        const WGPUBindGroupLayoutEntry entries[] = {
+            sampler_entry(0, WGPUSamplerBindingType_Filtering),
+            texture_entry(1, WGPUTextureSampleType_Float),
+        };
+        s.mip_layout = make_bind_group_layout(s.device.Get(),
+                                              "TexCopyConv MipGen Bind Group Layout", entries, 2);
+    }
+    // A pipeline the device could not make is kept as it is: nothing is drawn with it.
+    return s.mip_pipelines
+        .emplace(format,
+                 build(s, "TexCopyConv MipGen", mip_gen_source(), s.mip_layout.Get(), format))
+        .first->second;
+}
+
+void make_level_views(TextureRef& t) {
+    for (uint32_t level = 0; level < t.mipCount; ++level) {
+        static constexpr char kLabel[] = "MipGen level view";
+        WGPUTextureViewDescriptor d = WGPU_TEXTURE_VIEW_DESCRIPTOR_INIT;
+        d.label = {kLabel, sizeof kLabel - 1};
+        d.format = static_cast<WGPUTextureFormat>(t.format);
+        d.dimension = WGPUTextureViewDimension_2D;
+        d.baseMipLevel = level;
+        d.mipLevelCount = 1;
+        d.baseArrayLayer = 0;
+        d.arrayLayerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED;
+        t.levelViews.push_back(
+            wgpu::TextureView::Acquire(wgpuTextureCreateView(t.texture.Get(), &d)));
+    }
+}
+
+} // namespace
+
+void initialize() {
+    shutdown();
+    State& s = state();
+    const WGPUDevice device = frame_device().device.Get();
+    if (!device)
+        return;
+    wgpuDeviceAddRef(device);
+    s.device = wgpu::Device::Acquire(device);
+    s.core = wgpuDeviceHasFeature(device, WGPUFeatureName_CoreFeaturesAndLimits);
+
+    const WGPUBindGroupLayoutEntry color[] = {
+        sampler_entry(0, WGPUSamplerBindingType_Filtering),
+        texture_entry(1, WGPUTextureSampleType_Float),
+        uniform_entry(2, WGPUShaderStage_Vertex),
+    };
+    s.color_layout = make_bind_group_layout(device, "TexCopyConv Bind Group Layout", color, 3);
+    s.blit = build(s, "TexCopyConv Blit", blit_source(), s.color_layout.Get(),
+                   texture_device().surface_format);
+    for (const Conversion& c : kColorConversions) {
+        s.conversions[c.format] = build(s, c.label, color_conversion_source(c.format),
+                                        s.color_layout.Get(), WGPUTextureFormat_RGBA8Unorm);
+        // Copy textures of a converting format are render textures: they must be made
+        // in the format the pass writes.
+        if (gpu_format(c.format, texture_device().caps) != WGPUTextureFormat_RGBA8Unorm)
+            Log.fatal("Output format mismatch for {}", static_cast<GXTexFmt>(c.format));
+    }
+    if (s.core)
+        create_depth_objects(s);
+    s.nearest = make_sampler(device, "TexCopyConv Nearest Sampler", WGPUFilterMode_Nearest);
+    s.linear = make_sampler(device, "TexCopyConv Linear Sampler", WGPUFilterMode_Linear);
+}
+
+void shutdown() {
+    State& s = state();
+    s.mip_pipelines.clear();
+    for (wgpu::RenderPipeline& p : s.conversions)
+        p = nullptr;
+    s.blit = s.snapshot = s.snapshot_ms = nullptr;
+    s.color_layout = s.depth_layout = s.snapshot_layout = s.snapshot_ms_layout = nullptr;
+    s.mip_layout = nullptr;
+    s.nearest = s.linear = nullptr;
+    s.core = false;
+    s.device = nullptr;
+    g_depth_skip_warned.store(0);
+}
+
+bool has_pipeline(uint32_t gx_format) {
+    return gx_format < kFormatSlots && state().conversions[gx_format];
+}
+
+std::vector<uint32_t> conversion_formats() {
+    std::vector<uint32_t> formats;
+    for (uint32_t f = 0; f < kFormatSlots; ++f)
+        if (has_pipeline(f))
+            formats.push_back(f);
+    return formats;
+}
+
+bool has_depth_snapshot() {
+    return static_cast<bool>(state().snapshot);
+}
+
+void convert(WGPUCommandEncoder encoder, const CopyConversion& request) {
+    if (!has_pipeline(request.format))
+        Log.fatal("No copy conversion pipeline for format {}", request.format);
+    conversion_pass(encoder, request, state().conversions[request.format].Get());
+}
+
+void blit(WGPUCommandEncoder encoder, const CopyConversion& request) {
+    if (skips_depth_copy(request.format))
+        return;
+    conversion_pass(encoder, request, state().blit.Get());
+}
+
+bool skips_depth_copy(uint32_t gx_format) {
+    if (!is_depth_format(gx_format) || has_pipeline(gx_format))
+        return false;
+    const uint64_t bit = uint64_t{1} << (gx_format % kFormatSlots);
+    if (!(g_depth_skip_warned.fetch_or(bit) & bit))
+        Log.warn("EFB copy in depth format {} skipped: no depth conversion on this device",
+                 static_cast<GXTexFmt>(gx_format));
+    return true;
+}
+
+void generate_mips(WGPUCommandEncoder encoder, TextureRef& t) {
+    State& s = state();
+    if (t.mipCount <= 1 || !t.texture || !s.device)
+        return;
+    const wgpu::RenderPipeline& pipeline =
+        mip_pipeline(s, static_cast<WGPUTextureFormat>(t.format));
+    if (!pipeline)
+        return;
+    if (t.levelViews.empty())
+        make_level_views(t);
+    for (uint32_t level = 1; level < t.mipCount && level < t.levelViews.size(); ++level) {
+        const WGPUBindGroupEntry entries[] = {sampler_binding(0, s.linear.Get()),
+                                              texture_binding(1, t.levelViews[level - 1].Get())};
+        const wgpu::BindGroup group = cached_group(s.mip_layout.Get(), entries, 2);
+        draw_covering_pass(encoder, "TexCopyConv MipGen Pass", t.levelViews[level].Get(), nullptr,
+                           pipeline.Get(), group.Get());
+    }
+}
+
+void snapshot_depth(WGPUCommandEncoder encoder, WGPUTextureView source, uint32_t sample_count,
+                    WGPUTextureView destination) {
+    const State& s = state();
+    const bool ms = sample_count > 1;
+    const wgpu::RenderPipeline& pipeline = ms ? s.snapshot_ms : s.snapshot;
+    if (!pipeline || !source || !destination)
+        return;
+    const WGPUBindGroupEntry entry = texture_binding(0, source);
+    const wgpu::BindGroup group =
+        cached_group(ms ? s.snapshot_ms_layout.Get() : s.snapshot_layout.Get(), &entry, 1);
+    draw_covering_pass(encoder, "Depth Snapshot Pass", destination,
+                       webgpu::gpu_prof::push_zone("Depth snapshot"), pipeline.Get(), group.Get());
+}
+
+} // namespace prism::gfx::tex_copy_conv

@@ -1,0 +1,18 @@
+// WGSL of the EFB copy passes: the colour conversions and the blit over one shared
+// prefix, the Z16 depth conversion, the mip-level reduction and the depth snapshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace prism::gfx::tex_copy_conv {
+
+// The colour prefix with the format's fragment function; empty for formats without one.
+std::string color_conversion_source(uint32_t gx_format);
+// The colour prefix with a fragment function returning the sampled colour.
+std::string blit_source();
+std::string z16_source();
+std::string mip_gen_source();
+std::string depth_snapshot_source(bool multisampled);
+
+} // namespace prism::gfx::tex_copy_conv
