@@ -183,19 +183,11 @@ wgpu::TextureView copy_source_view(const RenderPass& pass, uint32_t format) {
     return is_depth_copy_format(format) ? pass.depth_source_view : pass.copy_source_view;
 }
 
-// The copy texture is the conversion's output, the blit's or, when neither applies, the
-// rectangle's copy; then its mip levels.
 void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
+    const EfbCopyPath path = efb_copy_path(pass);
+    if (path == EfbCopyPath::Skipped)
+        return;
     const PendingEfbCopy& copy = pass.pending_copy;
-    if (!copy.destination)
-        return;
-    if (is_depth_copy_format(copy.format) && pass.sample_count > 1) {
-        static std::atomic<bool> warned{false};
-        if (!warned.exchange(true))
-            Log.warn("Depth tex copies from multisampled EFB targets are not supported; copy "
-                     "skipped");
-        return;
-    }
     TextureRef& destination = *copy.destination;
     tex_copy_conv::CopyConversion request;
     request.format = copy.format;
@@ -203,15 +195,14 @@ void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     request.uniform = copy.uv_range;
     request.destination = copy.destination;
     request.linear = destination.width != copy.width || destination.height != copy.height;
-    if (tex_copy_conv::has_pipeline(copy.format)) {
+    switch (path) {
+    case EfbCopyPath::Convert:
         tex_copy_conv::convert(encoder, request);
-    } else if (tex_copy_conv::skips_depth_copy(copy.format)) {
-        // A depth view can take neither the colour blit nor a copy into a colour texture:
-        // nothing is recorded and the destination keeps its contents.
-        return;
-    } else if (request.linear) {
+        break;
+    case EfbCopyPath::Blit:
         tex_copy_conv::blit(encoder, request);
-    } else {
+        break;
+    default: {
         if (!pass.copy_source_texture || !destination.texture)
             return;
         WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
@@ -221,12 +212,36 @@ void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
         target.texture = destination.texture.Get();
         const WGPUExtent3D extent{copy.width, copy.height, 1};
         wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &target, &extent);
+        break;
+    }
     }
     if (destination.mipCount >= 2)
         tex_copy_conv::generate_mips(encoder, destination);
 }
 
 } // namespace
+
+EfbCopyPath efb_copy_path(const RenderPass& pass) {
+    const PendingEfbCopy& copy = pass.pending_copy;
+    if (!copy.destination)
+        return EfbCopyPath::Skipped;
+    if (is_depth_copy_format(copy.format) && pass.sample_count > 1) {
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true))
+            Log.warn("Depth tex copies from multisampled EFB targets are not supported; copy "
+                     "skipped");
+        return EfbCopyPath::Skipped;
+    }
+    if (tex_copy_conv::has_pipeline(copy.format))
+        return EfbCopyPath::Convert;
+    // A depth view can take neither the colour blit nor a copy into a colour texture:
+    // nothing is recorded and the destination keeps its contents.
+    if (tex_copy_conv::skips_depth_copy(copy.format))
+        return EfbCopyPath::Skipped;
+    if (copy.destination->width != copy.width || copy.destination->height != copy.height)
+        return EfbCopyPath::Blit;
+    return EfbCopyPath::Copy;
+}
 
 uint32_t depth_store_op(const RenderPass& pass, bool depth_peek_due) {
     const bool depth_copy =

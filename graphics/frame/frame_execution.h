@@ -21,6 +21,10 @@ bool bind_pipeline(uint64_t pipeline_id, WGPURenderPassEncoder pass_encoder);
 
 // "{label} {index}", or "Render pass {index}" without a label.
 std::string pass_label(const RenderPass& pass, uint32_t index);
+// What the executor does with a pass's pending EFB copy: convert it on the GPU, blit it
+// scaled, copy the rectangle, or nothing (no copy, or a depth copy it cannot make).
+enum class EfbCopyPath : uint8_t { Convert, Blit, Copy, Skipped };
+EfbCopyPath efb_copy_path(const RenderPass& pass);
 // The GX copy formats that copy depth rather than colour.
 bool is_depth_copy_format(uint32_t format);
 // The depth store op an EFB pass records: its depth is discarded when nothing after the

@@ -39,7 +39,7 @@ void HeadlessDevice::flush() {
 }
 
 bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
-                            const WGPULimits* limits) {
+                            const WGPULimits* limits, bool core_features) {
     select_cpu_adapter(which);
     WGPUInstanceDescriptor id = WGPU_INSTANCE_DESCRIPTOR_INIT;
     id.capabilities.timedWaitAnyEnable = true;
@@ -66,8 +66,12 @@ bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
     WGPUDeviceDescriptor dd = WGPU_DEVICE_DESCRIPTOR_INIT;
     dd.nextInChain = const_cast<WGPUChainedStruct*>(chain);
     dd.requiredLimits = limits;
-    dd.requiredFeatureCount = required_features.size();
-    dd.requiredFeatures = required_features.data();
+    std::vector<WGPUFeatureName> features = required_features;
+    const WGPUFeatureName core_feature = WGPUFeatureName_CoreFeaturesAndLimits;
+    if (core_features && wgpuAdapterHasFeature(adapter.Get(), core_feature))
+        features.push_back(core_feature);
+    dd.requiredFeatureCount = features.size();
+    dd.requiredFeatures = features.data();
     dd.uncapturedErrorCallbackInfo.callback = [](WGPUDevice const*, WGPUErrorType,
                                                  WGPUStringView message, void* u1, void*) {
         static_cast<std::vector<std::string>*>(u1)->push_back(text(message));
@@ -84,6 +88,7 @@ bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
     if (!wait(wgpuAdapterRequestDevice(adapter.Get(), &dd, dc)) || !device)
         return false;
     queue = wgpu::Queue::Acquire(wgpuDeviceGetQueue(device.Get()));
+    core = wgpuDeviceHasFeature(device.Get(), core_feature);
     return true;
 }
 

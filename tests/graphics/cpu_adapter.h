@@ -27,9 +27,14 @@ struct HeadlessDevice {
     // Features the device is asked for.
     std::vector<WGPUFeatureName> required_features;
 
-    // Chain is the device descriptor's nextInChain; limits may be null.
+    // Whether the device has the core feature set (not compatibility mode).
+    bool core = false;
+
+    // Chain is the device descriptor's nextInChain; limits may be null. With
+    // `core_features` the device gets the core feature set when the adapter offers it,
+    // as the graphics device does.
     bool create(CpuAdapter which, const WGPUChainedStruct* chain = nullptr,
-                const WGPULimits* limits = nullptr);
+                const WGPULimits* limits = nullptr, bool core_features = false);
     // Waits for a future with a time-out of 5 s; true when it completed.
     bool wait(WGPUFuture future);
     // Lets the library deliver pending callbacks.

@@ -35,6 +35,10 @@ int upload_size(const Args& args);
 // GPU commands, on a headless device of a CPU adapter: "sv" or "gl".
 bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out);
 int texture(const Args& args);
+int copy(const Args& args);
+int copy_formats(const Args& args);
+int palette(const Args& args);
+int depthpeek(const Args& args);
 
 // Image files and texture replacement.
 int image_info(const Args& args);

@@ -93,6 +93,11 @@ int usage() {
           "  compile --adapter sv|gl KEY...\n"
           "  render --adapter sv|gl KEY UNIFORM VERTS OUT [--arrays FILE] [--count V]\n"
           "         [--instances I] [--tex N=WxH:FILE[:MODE0[:MODE1]]]...\n"
+          "  copy --adapter sv|gl FMT SRC SW SH X Y W H DW DH OUT [--mips N] [--depth D]\n"
+          "  copy-formats --adapter sv|gl\n"
+          "  palette --adapter sv|gl Direct|FromFloat8|FromFloat4 SRC W H PALETTE ENTRIES OUT\n"
+          "  depthpeek --adapter sv|gl --depth D --logical WxH --attachment WxH [--aspect M]\n"
+          "            [--samples S] X,Y...\n"
           "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm), KEY a\n"
           "2772-byte pipeline key file.\n",
           stderr);
@@ -125,6 +130,10 @@ int main(int argc, char** argv) {
         {"render", gxprobe::render},
         {"pipeline-desc", gxprobe::pipeline_desc},
         {"sampler", gxprobe::sampler},
+        {"copy", gxprobe::copy},
+        {"copy-formats", gxprobe::copy_formats},
+        {"palette", gxprobe::palette},
+        {"depthpeek", gxprobe::depthpeek},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())

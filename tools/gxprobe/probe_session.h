@@ -1,0 +1,61 @@
+// A headless device of a CPU adapter with the frame pipeline and the GX back end's GPU
+// modules started on it, for the probe's copy, palette and depth-peek commands and
+// their tests. Textures are made in RGBA8 and can be read back.
+#pragma once
+
+#include "graphics/frame/frame_packet.h"
+#include "graphics/gx_back/texture_objects.h"
+#include "tests/graphics/cpu_adapter.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gxprobe {
+
+bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out);
+
+class ProbeSession {
+  public:
+    ProbeSession() = default;
+    ProbeSession(const ProbeSession&) = delete;
+    ProbeSession& operator=(const ProbeSession&) = delete;
+    ~ProbeSession();
+
+    // The device gets the core feature set where the adapter has it.
+    bool start(jbx_test::CpuAdapter adapter);
+    void stop();
+
+    // A texture of the given format and usage, its level 0 written from `rgba` when that
+    // is not empty.
+    wgpu::Texture make_texture(uint32_t width, uint32_t height, WGPUTextureFormat format,
+                               WGPUTextureUsage usage, const std::vector<uint8_t>& bytes = {},
+                               uint32_t bytes_per_texel = 4, uint32_t samples = 1);
+    static wgpu::TextureView view_of(const wgpu::Texture& texture);
+    // A TextureRef over a texture made here, as the back end's creators fill it.
+    static prism::gfx::TextureHandle wrap(const wgpu::Texture& texture, uint32_t width,
+                                          uint32_t height, WGPUTextureFormat format);
+
+    // Writes bytes into the shared uniform buffer at the offset.
+    void write_uniform(uint32_t offset, const void* data, size_t size);
+    // Records with a fresh command encoder, here or on the render worker, then submits
+    // and lets the queue finish.
+    void record(const std::function<void(WGPUCommandEncoder)>& fn, bool on_worker = false);
+    // Processes the instance's events on the render worker.
+    void process_events();
+    // Starts mapping the depth-peek read-backs on the render worker, as the present step
+    // does, and processes events there until a result arrives (5 s at most).
+    bool map_depth_peeks();
+    // Every level, level 0 first.
+    std::vector<uint8_t> read_levels(const prism::gfx::TextureRef& texture);
+    // Prints the device's errors to standard error; true when there were none.
+    bool report_errors();
+
+    jbx_test::HeadlessDevice gpu;
+
+  private:
+    bool started_ = false;
+};
+
+} // namespace gxprobe
