@@ -1,5 +1,7 @@
 #include "graphics/gx_back/conversion_pass.h"
 
+#include "graphics/frame/frame_device.h"
+
 namespace prism::gfx {
 namespace {
 WGPUStringView text(std::string_view s) {
@@ -23,6 +25,13 @@ fn vs_main(@builtin(vertex_index) index: u32) -> VertexOut {
     return out;
 }
 )";
+
+wgpu::Device hold_frame_device() {
+    const WGPUDevice device = frame_device().device.Get();
+    if (device)
+        wgpuDeviceAddRef(device);
+    return wgpu::Device::Acquire(device);
+}
 
 wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
                                       std::string_view code) {

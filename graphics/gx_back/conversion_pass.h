@@ -14,6 +14,9 @@ namespace prism::gfx {
 // which the module defines; the target's pixel centres fall inside [0, 1).
 extern const char kCoveringVertexWgsl[];
 
+// A reference of the frame pipeline's device; empty without one (headless).
+wgpu::Device hold_frame_device();
+
 wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
                                       std::string_view code);
 

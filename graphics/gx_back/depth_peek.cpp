@@ -184,11 +184,11 @@ void reset_locked(State& s) {
 void initialize() {
     shutdown();
     State& s = state();
-    const WGPUDevice device = frame_device().device.Get();
+    wgpu::Device held = hold_frame_device();
+    const WGPUDevice device = held.Get();
     if (!device || !wgpuDeviceHasFeature(device, WGPUFeatureName_CoreFeaturesAndLimits))
         return;
-    wgpuDeviceAddRef(device);
-    s.device = wgpu::Device::Acquire(device);
+    s.device = std::move(held);
     s.queue = frame_device().queue;
 
     WGPUBindGroupLayoutEntry entries[3] = {WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT,

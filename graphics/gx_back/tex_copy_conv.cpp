@@ -193,11 +193,10 @@ void make_level_views(TextureRef& t) {
 void initialize() {
     shutdown();
     State& s = state();
-    const WGPUDevice device = frame_device().device.Get();
+    s.device = hold_frame_device();
+    const WGPUDevice device = s.device.Get();
     if (!device)
         return;
-    wgpuDeviceAddRef(device);
-    s.device = wgpu::Device::Acquire(device);
     s.core = wgpuDeviceHasFeature(device, WGPUFeatureName_CoreFeaturesAndLimits);
 
     const WGPUBindGroupLayoutEntry color[] = {

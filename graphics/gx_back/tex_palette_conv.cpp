@@ -77,11 +77,10 @@ State& state() {
 void initialize() {
     shutdown();
     State& s = state();
-    const WGPUDevice device = frame_device().device.Get();
+    s.device = hold_frame_device();
+    const WGPUDevice device = s.device.Get();
     if (!device)
         return;
-    wgpuDeviceAddRef(device);
-    s.device = wgpu::Device::Acquire(device);
     for (uint32_t v = 0; v < kVariantCount; ++v) {
         const VariantInfo& info = kVariants[v];
         const WGPUBindGroupLayoutEntry entries[] = {

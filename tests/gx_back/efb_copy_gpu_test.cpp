@@ -108,17 +108,8 @@ TEST_F(GxCopyGpu, MipLevelViewsAreMadeOnTheFirstCopyOnly) {
                                      uint8_t(i % 2 ? 240 : 0), 255});
     const wgpu::Texture color =
         session.make_texture(8, 8, WGPUTextureFormat_RGBA8Unorm, kAttachment, source);
-    gfx::RenderPass pass;
-    pass.sealed = pass.copy_only = 1;
-    pass.width = pass.height = 8;
-    pass.copy_source_texture = color;
-    pass.copy_source_view = gxprobe::ProbeSession::view_of(color);
-    const gfx::tex_copy_conv::UVTransform xf{{0, 0}, {1, 1}};
-    session.write_uniform(0, &xf, sizeof xf);
-    pass.pending_copy.destination = gfx::new_render_texture(8, 8, 1, "Copy Conv Texture", 4);
-    pass.pending_copy.format = 1; // I8
-    pass.pending_copy.width = pass.pending_copy.height = 8;
-    pass.pending_copy.uv_range = gfx::Range(0, sizeof xf);
+    gfx::RenderPass pass =
+        session.copy_pass(color, 8, 8, 0, 0, 8, 8, 1, gfx::new_render_texture(8, 8, 1, "Copy", 4));
     gfx::TextureRef& t = *pass.pending_copy.destination;
 
     execute(pass);
@@ -196,15 +187,7 @@ TEST_F(GxCopyGpu, EveryColourConversionWritesItsChannels) {
     const std::vector<uint8_t> texel = {40, 50, 60, 70};
     const wgpu::Texture color =
         session.make_texture(1, 1, WGPUTextureFormat_RGBA8Unorm, kAttachment, texel);
-    gfx::RenderPass pass;
-    pass.sealed = pass.copy_only = 1;
-    pass.width = pass.height = 1;
-    pass.copy_source_texture = color;
-    pass.copy_source_view = gxprobe::ProbeSession::view_of(color);
-    const gfx::tex_copy_conv::UVTransform xf{{0, 0}, {1, 1}};
-    session.write_uniform(0, &xf, sizeof xf);
-    pass.pending_copy.width = pass.pending_copy.height = 1;
-    pass.pending_copy.uv_range = gfx::Range(0, sizeof xf);
+    gfx::RenderPass pass = session.copy_pass(color, 1, 1, 0, 0, 1, 1, 0, nullptr);
     EXPECT_EQ(gfx::tex_copy_conv::conversion_formats().size(), 15u);
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.format);

@@ -119,16 +119,10 @@ int copy(const Args& args) {
     ProbeSession session;
     if (!session.start(adapter))
         return kRefused;
-    RenderPass pass;
-    pass.label = "EFB";
-    pass.width = sw;
-    pass.height = sh;
-    pass.sealed = 1;
-    pass.targets_efb = 1;
     const wgpu::Texture color =
         session.make_texture(sw, sh, WGPUTextureFormat_RGBA8Unorm, kSourceUsage, source);
-    pass.color_view = pass.copy_source_view = ProbeSession::view_of(color);
-    pass.copy_source_texture = color;
+    RenderPass pass =
+        session.copy_pass(color, sw, sh, x, y, w, h, format, copy_texture(format, dw, dh, mips));
     wgpu::Texture depth_texture;
     if (with_depth) {
         // The pass clears the attachment; the copy reads it afterwards.
@@ -136,23 +130,10 @@ int copy(const Args& args) {
                                              WGPUTextureUsage_RenderAttachment |
                                                  WGPUTextureUsage_TextureBinding);
         pass.depth_view = pass.depth_source_view = ProbeSession::view_of(depth_texture);
-        pass.clear_depth_flag = 1;
+        pass.clear_depth_flag = pass.clear_color_flag = 1;
         pass.clear_depth = depth;
-        pass.clear_color_flag = 1;
-    } else {
-        pass.copy_only = 1;
+        pass.copy_only = 0;
     }
-    const tex_copy_conv::UVTransform xf{{float(x) / float(sw), float(y) / float(sh)},
-                                        {float(w) / float(sw), float(h) / float(sh)}};
-    session.write_uniform(0, &xf, sizeof xf);
-    pass.pending_copy.destination = copy_texture(format, dw, dh, mips);
-    pass.pending_copy.format = format;
-    pass.pending_copy.x = x;
-    pass.pending_copy.y = y;
-    pass.pending_copy.width = w;
-    pass.pending_copy.height = h;
-    pass.pending_copy.uv_range = Range(0, sizeof xf);
-
     const EfbCopyPath path = efb_copy_path(pass);
     session.record([&](WGPUCommandEncoder encoder) { execute_render_pass(encoder, pass, 0); });
     const std::vector<uint8_t> out = session.read_levels(*pass.pending_copy.destination);

@@ -4,6 +4,7 @@
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/gx_back/depth_peek.h"
+#include "graphics/gx_back/tex_copy_conv.h"
 #include "tools/gxprobe/texture_readback.h"
 
 #include <chrono>
@@ -109,6 +110,30 @@ TextureHandle ProbeSession::wrap(const wgpu::Texture& texture, uint32_t width, u
     t->height = height;
     t->format = format;
     return t;
+}
+
+RenderPass ProbeSession::copy_pass(const wgpu::Texture& source, uint32_t sw, uint32_t sh,
+                                   uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t format,
+                                   TextureHandle destination) {
+    RenderPass pass;
+    pass.label = "EFB";
+    pass.sealed = pass.targets_efb = pass.copy_only = 1;
+    pass.width = sw;
+    pass.height = sh;
+    pass.copy_source_texture = source;
+    pass.color_view = pass.copy_source_view = view_of(source);
+    const tex_copy_conv::UVTransform xf{{float(x) / float(sw), float(y) / float(sh)},
+                                        {float(w) / float(sw), float(h) / float(sh)}};
+    write_uniform(0, &xf, sizeof xf);
+    PendingEfbCopy& copy = pass.pending_copy;
+    copy.destination = std::move(destination);
+    copy.format = format;
+    copy.x = x;
+    copy.y = y;
+    copy.width = w;
+    copy.height = h;
+    copy.uv_range = Range(0, sizeof xf);
+    return pass;
 }
 
 void ProbeSession::write_uniform(uint32_t offset, const void* data, size_t size) {

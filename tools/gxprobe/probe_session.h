@@ -37,6 +37,12 @@ class ProbeSession {
     static prism::gfx::TextureHandle wrap(const wgpu::Texture& texture, uint32_t width,
                                           uint32_t height, WGPUTextureFormat format);
 
+    // A copy-only pass with the EFB copy of the rectangle (x, y, w, h) of a SW x SH colour
+    // source into the destination pending; its UV transform sits at offset 0 of the shared
+    // uniform buffer.
+    prism::gfx::RenderPass copy_pass(const wgpu::Texture& source, uint32_t sw, uint32_t sh,
+                                     uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                                     uint32_t format, prism::gfx::TextureHandle destination);
     // Writes bytes into the shared uniform buffer at the offset.
     void write_uniform(uint32_t offset, const void* data, size_t size);
     // Records with a fresh command encoder, here or on the render worker, then submits

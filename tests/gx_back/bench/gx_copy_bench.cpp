@@ -65,20 +65,9 @@ void bench_copy(gxprobe::ProbeSession& session, uint32_t format, const char* nam
     const wgpu::Texture depth =
         session.make_texture(w, h, WGPUTextureFormat_Depth32Float,
                              WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding);
-    RenderPass pass;
-    pass.sealed = pass.copy_only = 1;
-    pass.width = w;
-    pass.height = h;
-    pass.copy_source_texture = color;
-    pass.copy_source_view = gxprobe::ProbeSession::view_of(color);
+    RenderPass pass = session.copy_pass(color, w, h, 0, 0, w, h, format,
+                                        new_render_texture(w, h, format, "Copy Conv Texture", 1));
     pass.depth_source_view = gxprobe::ProbeSession::view_of(depth);
-    const tex_copy_conv::UVTransform xf{{0, 0}, {1, 1}};
-    session.write_uniform(0, &xf, sizeof xf);
-    pass.pending_copy.destination = new_render_texture(w, h, format, "Copy Conv Texture", 1);
-    pass.pending_copy.format = format;
-    pass.pending_copy.width = w;
-    pass.pending_copy.height = h;
-    pass.pending_copy.uv_range = Range(0, sizeof xf);
     const double ms =
         ms_per_call(session, [&](WGPUCommandEncoder e) { execute_render_pass(e, pass, 0); });
     char what[64];
