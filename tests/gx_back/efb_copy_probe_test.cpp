@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,14 @@ std::vector<int> bytes_of(const std::string& s) {
 
 class ProbeGpu : public ::testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override { dir = make_temp_dir("gx_copy_probe"); }
+    void SetUp() override {
+        dir = make_temp_dir("gx_copy_probe");
+        ASSERT_FALSE(dir.empty()) << "no temporary folder";
+    }
+    void TearDown() override {
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+    }
     bool core() const { return std::string(GetParam()) == "sv"; }
 
     // A copy of the whole SW x SH source into a DW x DH destination.
