@@ -23,16 +23,6 @@ void write_now(const void* data, uint32_t bytes_per_row, uint32_t rows,
 }
 } // namespace
 
-bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
-    if (name == "sv")
-        out = jbx_test::CpuAdapter::Vulkan;
-    else if (name == "gl")
-        out = jbx_test::CpuAdapter::OpenGLES;
-    else
-        return false;
-    return true;
-}
-
 ProbeSession::~ProbeSession() {
     stop();
 }

@@ -14,8 +14,6 @@
 
 namespace gxprobe {
 
-bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out);
-
 class ProbeSession {
   public:
     ProbeSession() = default;
