@@ -34,8 +34,20 @@ uint16_t Ky3DCameraBitGet(void) {
 void Ky3DCameraBitSet(uint16_t bit) {
     Ky3DCameraBit = bit;
 }
-// The front end has no texture copy yet: the buffer keeps what it held.
-void Ky3DScreenCopyTex(int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, void*) {}
+// A copy of the frame so far into the texture at the buffer's address (the buffer's own
+// bytes stay as they are: the copy lives on the GPU and a texture load of that address
+// finds it), at half size when asked. The picture is not cleared.
+void Ky3DScreenCopyTex(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t format,
+                       int32_t half, void* dest) {
+    if (!dest || width <= 0 || height <= 0 || x < 0 || y < 0)
+        return;
+    GXSetTexCopySrc(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                    static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    int32_t shift = half ? 1 : 0;
+    GXSetTexCopyDst(static_cast<uint16_t>(width >> shift), static_cast<uint16_t>(height >> shift),
+                    format, half ? 1 : 0);
+    GXCopyTex(dest, 0);
+}
 void Ky3DTexObjLoad(void* data, int32_t width, int32_t height, uint32_t format, uint32_t wrap_s,
                     uint32_t wrap_t, void*, uint32_t map) {
     if (!data)
