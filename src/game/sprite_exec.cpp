@@ -1,19 +1,16 @@
 // The once-per-frame animation step of every sprite.
 #include "src/game/game_main.h"
 #include "src/game/sprite.h"
+#include "src/game/sprite_frame.h"
 
 extern "C" KYANMFRAME* KySprFrameGet(const KYSPRITE* s) {
-    if (!s->anim || (s->attr & KYSPR_ATTR_FUNC) || s->bank < 0 || s->bank >= s->anim->bankNum)
-        return nullptr;
-    const KYANMBANK& b = s->anim->bank[s->bank];
-    if (!b.frame || s->frame < 0 || s->frame >= b.timeNum)
-        return nullptr;
-    return &b.frame[s->frame];
+    return sprite_frame_of(s);
 }
 
 namespace {
 // One forward or backward test after time moved.
-void settle(KYSPRITE& s, const KYANMBANK& bank, KYANMFRAME*& cur) {
+inline __attribute__((always_inline)) void settle(KYSPRITE& s, const KYANMBANK& bank,
+                                                  KYANMFRAME*& cur) {
     bool hold = s.attr & KYSPR_ATTR_NOLOOP;
     int16_t last = static_cast<int16_t>(bank.timeNum - 1);
     if (s.time >= static_cast<float>(cur->time)) {
@@ -43,7 +40,7 @@ extern "C" void KySprExec(void) {
         if (KySprPause && !(s.attr & KYSPR_ATTR_NOPAUSE))
             continue;
         if (!(s.attr & KYSPR_ATTR_NOANIM)) {
-            KYANMFRAME* cur = KySprFrameGet(&s);
+            KYANMFRAME* cur = sprite_frame_of(&s);
             if (!cur)
                 continue; // a bank or frame the animation lacks: never played
             const KYANMBANK& bank = s.anim->bank[s.bank];

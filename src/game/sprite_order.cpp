@@ -2,12 +2,14 @@
 // that hooks sprite layers into the 3D engine's draw layers.
 #include "src/game/scene.h"
 #include "src/game/sprite.h"
+#include "src/game/sprite_frame.h"
 
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 KYSPRORDER KySprOrder[KySprOrderMax];
 int32_t KySprOrderNum;
@@ -44,11 +46,12 @@ void link_entry(int16_t n) {
     KySprOrder[at].next = n;
 }
 
-int16_t s_sorted[KySprOrderMax];
+int16_t s_sorted[KySprOrderMax], s_by_low[KySprOrderMax];
+uint16_t s_key[KySprOrderMax];
 } // namespace
 
 extern "C" void KySprOrderBuild(void) {
-    KySprOrderNum = 1;
+    int32_t num = 1;
     KySprOrder[0].pri = static_cast<int16_t>(0xFFFF);
     KySprOrder[0].next = 0;
     bool negative = false;
@@ -61,30 +64,46 @@ extern "C" void KySprOrderBuild(void) {
             int16_t s = grp.member[m];
             if (s == -1)
                 continue;
-            if (KySprOrderNum >= KySprOrderMax) {
+            if (num >= KySprOrderMax) {
                 sdk_report_printf("Order Max Over!\n");
                 continue;
             }
             // Sprites of a stale slot are listed but never drawn.
             int16_t pri = (KySprWork && s > 0 && s < KYSPR_MAX) ? KySprWork[s].pri : 0;
-            int16_t n = static_cast<int16_t>(KySprOrderNum++);
-            KySprOrder[n] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
+            KySprOrder[num++] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
             negative |= pri < 0;
         }
     }
+    KySprOrderNum = num;
     if (negative) {
         // Negative priorities read as large unsigned ones: only the walk gives their order.
-        for (int16_t n = 1; n < KySprOrderNum; ++n)
+        for (int16_t n = 1; n < num; ++n)
             link_entry(n);
     } else {
-        // Without them the walk is a sort by falling priority that keeps the order added.
-        int32_t count = KySprOrderNum - 1;
-        for (int32_t i = 0; i < count; ++i)
-            s_sorted[i] = static_cast<int16_t>(i + 1);
-        std::sort(s_sorted, s_sorted + count, [](int16_t a, int16_t b) {
-            return KySprOrder[a].pri != KySprOrder[b].pri ? KySprOrder[a].pri > KySprOrder[b].pri
-                                                          : a < b;
-        });
+        // Without them the walk is a sort by falling priority that keeps the order added:
+        // stable counting passes over the bytes of key = 0x7FFF - priority, the high
+        // byte's pass skipped when every key shares it.
+        int32_t count = num - 1;
+        int32_t low[256] = {}, high[128] = {};
+        for (int32_t i = 0; i < count; ++i) {
+            uint16_t k = static_cast<uint16_t>(0x7FFF - KySprOrder[i + 1].pri);
+            s_key[i + 1] = k;
+            ++low[k & 0xFF];
+            ++high[k >> 8];
+        }
+        bool one_high = false;
+        for (int32_t b = 0, sum = 0; b < 128; ++b) {
+            one_high |= high[b] == count;
+            sum += std::exchange(high[b], sum);
+        }
+        for (int32_t b = 0, sum = 0; b < 256; ++b)
+            sum += std::exchange(low[b], sum);
+        int16_t* by_low = one_high ? s_sorted : s_by_low;
+        for (int16_t n = 1; n <= count; ++n)
+            by_low[low[s_key[n] & 0xFF]++] = n;
+        if (!one_high)
+            for (int32_t i = 0; i < count; ++i)
+                s_sorted[high[s_key[s_by_low[i]] >> 8]++] = s_by_low[i];
         int16_t prev = 0;
         for (int32_t i = 0; i < count; ++i) {
             KySprOrder[prev].next = s_sorted[i];
@@ -109,7 +128,7 @@ extern "C" KYSPRITE* KySprCall(void) {
             return s;
         s->frameCur = nullptr;
         s->patCur = nullptr;
-        KYANMFRAME* f = KySprFrameGet(s);
+        KYANMFRAME* f = sprite_frame_of(s);
         if (!f) {
             if (!KySprFrameLookupLogged)
                 sdk_shim_log("SPR", "KySprCall-invalid-frame-lookup");

@@ -211,6 +211,23 @@ TEST_F(Sprites, TheOrderListSortsByPriorityKeepingTheOrderOfEquals) {
     EXPECT_EQ(KySprCall(), &KySprWork[s[1]]); // the walk starts again
 }
 
+TEST_F(Sprites, PrioritiesAcrossTheByteBoundaryKeepTheirOrder) {
+    KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
+    const int16_t pri[7] = {256, 255, 0x7FFF, 0, 256, 511, 1};
+    int16_t g = KySprGrpCreate(7);
+    int16_t s[7];
+    for (int16_t m = 0; m < 7; ++m)
+        KySprGrpMemberSet(g, m, s[m] = KySprCreate(a, pri[m], 0));
+    KySprOrderBuild();
+    std::vector<KYSPRITE*> walk;
+    while (KYSPRITE* p = KySprCall())
+        walk.push_back(p);
+    std::vector<KYSPRITE*> want;
+    for (int m : {2, 5, 0, 4, 1, 6, 3})
+        want.push_back(&KySprWork[s[m]]);
+    EXPECT_EQ(walk, want);
+}
+
 TEST_F(Sprites, TheOrderListRefusesThe768thEntry) {
     KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
     int16_t g = KySprGrpCreate(400);
