@@ -55,6 +55,8 @@ extern "C" void KySprOrderBuild(void) {
     KySprOrder[0].pri = static_cast<int16_t>(0xFFFF);
     KySprOrder[0].next = 0;
     bool negative = false;
+    // Byte counts of key = 0x7FFF - priority for the sort below (unused with a negative).
+    int32_t low[256] = {}, high[256] = {};
     for (int g = 0; g < KYSPRGRP_MAX; ++g) {
         KYSPRGRP& grp = KySprGrpWork[g];
         if (grp.num <= 0)
@@ -70,6 +72,10 @@ extern "C" void KySprOrderBuild(void) {
             }
             // Sprites of a stale slot are listed but never drawn.
             int16_t pri = (KySprWork && s > 0 && s < KYSPR_MAX) ? KySprWork[s].pri : 0;
+            uint16_t k = static_cast<uint16_t>(0x7FFF - pri);
+            ++low[k & 0xFF];
+            ++high[k >> 8];
+            s_key[num] = k;
             KySprOrder[num++] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
             negative |= pri < 0;
         }
@@ -84,13 +90,6 @@ extern "C" void KySprOrderBuild(void) {
         // stable counting passes over the bytes of key = 0x7FFF - priority, the high
         // byte's pass skipped when every key shares it.
         int32_t count = num - 1;
-        int32_t low[256] = {}, high[128] = {};
-        for (int32_t i = 0; i < count; ++i) {
-            uint16_t k = static_cast<uint16_t>(0x7FFF - KySprOrder[i + 1].pri);
-            s_key[i + 1] = k;
-            ++low[k & 0xFF];
-            ++high[k >> 8];
-        }
         bool one_high = false;
         for (int32_t b = 0, sum = 0; b < 128; ++b) {
             one_high |= high[b] == count;
