@@ -68,7 +68,7 @@ enum : int32_t {
     KYWIN_KEY_B = 0x200,
 };
 
-// Part table rows besides the icons 0..22.
+// Window-part table rows besides the icons 0..22.
 enum { KYWIN_PART_PAGEEND = 19, KYWIN_PART_CURSOR = 23 };
 
 struct KYWINPART {

@@ -1,24 +1,8 @@
 #include "tools/contentpack/win_pictures.h"
+#include "src/game/mes_width_table.h"
 
 namespace jbx::contentpack {
 namespace {
-// The shared width table of every language but 0, from byte 48 on.
-constexpr uint8_t kWidths[208] = {
-    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 18, 20, 12, 12, 11, 14, //
-    12, 13, 12, 12, 12, 12, 12, 12, 12, 9,  11, 12, 11, 15, 12, 13, //
-    12, 13, 12, 12, 11, 12, 11, 15, 12, 13, 11, 12, 6,  8,  8,  12, //
-    20, 12, 11, 12, 11, 11, 9,  12, 11, 4,  8,  11, 4,  14, 11, 12, //
-    11, 12, 9,  11, 9,  11, 11, 15, 11, 11, 11, 4,  13, 8,  14, 12, //
-    9,  8,  8,  8,  20, 4,  12, 20, 20, 20, 20, 20, 20, 20, 20, 20, //
-    20, 12, 12, 12, 12, 12, 12, 12, 12, 8,  8,  12, 12, 12, 12, 12, //
-    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 12, 20, 20, 20, 20, 20, //
-    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 12, //
-    13, 13, 6,  12, 18, 14, 12, 8,  20, 20, 20, 20, 20, 20, 20, 20, //
-    20, 10, 10, 10, 12, 12, 12, 12, 12, 10, 10, 12, 12, 10, 10, 10, //
-    10, 7,  7,  12, 12, 10, 12, 20, 20, 20, 20, 20, 20, 20, 20, 20, //
-    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 16, 20, //
-};
-
 // An RGBA8 picture in the GX tile layout, texel by texel.
 template <class F> AnmBitmap rgba8(int16_t w, int16_t h, F texel) {
     AnmBitmap bm;
@@ -67,9 +51,7 @@ Anm solid(int16_t w, int16_t h, uint32_t seed) {
 } // namespace
 
 int win_font_width(uint8_t byte) {
-    if (byte >= 48)
-        return kWidths[byte - 48];
-    return byte == 16 ? 8 : byte == 32 ? 20 : 0;
+    return KyWinMesWidthShared[byte];
 }
 
 Anm win_font() {
@@ -80,7 +62,7 @@ Anm win_font() {
     bm.height = WIN_FONT_H;
     bm.image = anm_tiled_bytes(7, WIN_FONT_W, WIN_FONT_H);
     for (int g = 0; g < 208; ++g) {
-        int x0 = (g % 16) * 20, y0 = (g / 16) * 24, opaque = kWidths[g] - 1;
+        int x0 = (g % 16) * 20, y0 = (g / 16) * 24, opaque = KyWinMesWidthShared[48 + g] - 1;
         for (int y = y0; y < y0 + 24; ++y)
             for (int x = x0; x < x0 + opaque; ++x)
                 bm.image[(size_t(y / 4) * (WIN_FONT_W / 8) + x / 8) * 32 + (y % 4) * 8 + x % 8] =
@@ -90,14 +72,12 @@ Anm win_font() {
 }
 
 std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile) {
-    return {uint8_t(number * 16 + tile * 20), uint8_t(255 - tile * 25), uint8_t(number * 9),
-            255};
+    return {uint8_t(number * 16 + tile * 20), uint8_t(255 - tile * 25), uint8_t(number * 9), 255};
 }
 
 Anm win_frame(uint32_t number) {
-    return anm_single(rgba8(48, 48, [number](int x, int y) {
-        return win_tile_color(number, (y / 16) * 3 + x / 16);
-    }));
+    return anm_single(rgba8(
+        48, 48, [number](int x, int y) { return win_tile_color(number, (y / 16) * 3 + x / 16); }));
 }
 
 std::optional<Anm> win_picture(uint32_t index) {
