@@ -33,14 +33,18 @@ run: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
 	@bash scripts/run-jbx.sh $(BUILD) $(TICKS)
 
+# A test that fails in the parallel run gets one more run on its own once the run ends:
+# llvmpipe's EGL start-up sometimes fails while many tests start at once.
 test-unit: build
-	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
+	cd $(BUILD) && { ctest -j $(JOBS) --output-on-failure --timeout 300 || \
+	  ctest --rerun-failed --output-on-failure --timeout 300; }
 
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2 -LE nosan
+	  sh -c 'ctest -j $(JOBS) --output-on-failure --timeout 600 -LE nosan || \
+	    ctest --rerun-failed --output-on-failure --timeout 600 -LE nosan'
 
 # Short libFuzzer runs of every fuzz target, when clang is installed.
 test-fuzz: setup
