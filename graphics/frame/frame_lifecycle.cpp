@@ -509,6 +509,7 @@ void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
 
 void shutdown() {
     Lifecycle& l = life();
+    release_device_context();
     render_worker::sync();
     while (!render_worker::is_idle())
         std::this_thread::yield();
@@ -544,6 +545,9 @@ void shutdown() {
 }
 
 void wait_worker_idle() {
+    // The worker's tasks may need the context this thread holds.
+    if (!render_worker::is_worker_thread())
+        release_device_context();
     render_worker::sync();
 }
 
