@@ -43,6 +43,22 @@ class GxTextureFrames : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
         return gxprobe::read_texture_level(frames.gpu.device.Get(), frames.gpu.queue.Get(), t, 0,
                                            [&](WGPUFuture f) { return frames.gpu.wait(f); });
     }
+    // Texture map 0 as an 8 x 4 I8 tile of texels a x i + b; what a draw sampling it needs.
+    static prism::gx::ShaderInfo load_tile(int a, int b, uint32_t param_hash) {
+        for (int i = 0; i < 32; ++i)
+            g_tile[i] = static_cast<uint8_t>(a * i + b);
+        prism::gx::TexMap& m = draw_state.tex_maps[0];
+        m = prism::gx::TexMap{};
+        m.data = reinterpret_cast<uintptr_t>(g_tile);
+        m.width = 8;
+        m.height = 4;
+        m.format = 1;
+        m.param_hash = param_hash;
+        m.content_hash = param_hash ^ 0xFFFF;
+        prism::gx::ShaderInfo info;
+        info.sampled_textures = 1;
+        return info;
+    }
     gxprobe::HeadlessFrames frames;
 };
 
@@ -57,18 +73,7 @@ TEST_P(GxTextureFrames, TheDeviceIsTheFramePipelines) {
 }
 
 TEST_P(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
-    for (int i = 0; i < 32; ++i)
-        g_tile[i] = static_cast<uint8_t>(7 * i + 3);
-    prism::gx::TexMap& m = draw_state.tex_maps[0];
-    m = prism::gx::TexMap{};
-    m.data = reinterpret_cast<uintptr_t>(g_tile);
-    m.width = 8;
-    m.height = 4;
-    m.format = 1;
-    m.param_hash = 0x1234;
-    m.content_hash = 0x5678;
-    prism::gx::ShaderInfo info;
-    info.sampled_textures = 1;
+    const prism::gx::ShaderInfo info = load_tile(7, 3, 0x1234);
     frames.frame([&] { prism::gx::bind_textures(info); });
     const gfx::TextureHandle t = draw_state.texture_binds[0].texture;
     ASSERT_TRUE(t && t->texture);
@@ -83,19 +88,7 @@ TEST_P(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
 // earlier operation of the frame; under OpenGL ES both need the one context. The maker
 // waits for the worker to let go, however long the operation takes.
 TEST_P(GxTextureFrames, ATextureMadeWhileTheWorkerRunsAnOperationWaitsForTheContext) {
-    for (int i = 0; i < 32; ++i)
-        g_tile[i] = static_cast<uint8_t>(5 * i + 1);
-    prism::gx::TexMap& m = draw_state.tex_maps[0];
-    m = prism::gx::TexMap{};
-    m.data = reinterpret_cast<uintptr_t>(g_tile);
-    m.width = 8;
-    m.height = 4;
-    m.format = 1;
-    m.param_hash = 0x4321;
-    m.content_hash = 0x8765;
-    prism::gx::ShaderInfo info;
-    info.sampled_textures = 1;
-
+    const prism::gx::ShaderInfo info = load_tile(5, 1, 0x4321);
     ASSERT_TRUE(gfx::begin_frame());
     std::promise<void> entered, open;
     std::shared_future<void> opened = open.get_future().share();
