@@ -59,10 +59,12 @@ void release_device_context() {
         return;
     ContextOwner& o = context_owner();
     std::lock_guard lock(o.mutex);
+    // The library makes the context current by itself on a thread that uses the device
+    // outside any take: let go of whatever is current here, owner or not.
+    release();
     const std::thread::id self = std::this_thread::get_id();
     if (o.owner != self && o.owner != std::thread::id())
-        return; // held elsewhere: it cannot be current here
-    release();
+        return;
     o.owner = std::thread::id();
     o.released.notify_all();
 }

@@ -375,6 +375,7 @@ bool begin_frame() {
         while (staging::map_state(staging_index) == MAP_REQUESTED)
             pump_events_and_wait(kMapWaitNs);
         if (staging::map_state(staging_index) != MAP_MAPPED) {
+            release_device_context();
             staging::pool().release(staging_index);
             res.frame_slots.release(slot);
             return false;
