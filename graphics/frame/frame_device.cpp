@@ -2,6 +2,10 @@
 
 #include "graphics/frame/frame_resources.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace prism::gfx {
 
 FrameDevice& frame_device() {
@@ -19,14 +23,50 @@ void process_instance_events() {
         wgpuInstanceProcessEvents(instance);
 }
 
-void acquire_device_context() {
-    if (auto acquire = frame_device().acquire_context)
-        acquire();
+namespace {
+// Which thread holds the context. The backend's own hand-off only retries for a while
+// when the context is still current elsewhere: a thread must not take it before the
+// holder let go, however long the holder's work takes.
+struct ContextOwner {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::thread::id owner;
+};
+ContextOwner& context_owner() {
+    static ContextOwner* o = new ContextOwner;
+    return *o;
+}
+} // namespace
+
+bool acquire_device_context() {
+    auto acquire = frame_device().acquire_context;
+    if (!acquire)
+        return false;
+    ContextOwner& o = context_owner();
+    std::unique_lock lock(o.mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    if (o.owner == self)
+        return false;
+    o.released.wait(lock, [&] { return o.owner == std::thread::id(); });
+    o.owner = self;
+    acquire();
+    return true;
 }
 
 void release_device_context() {
-    if (auto release = frame_device().release_context)
-        release();
+    auto release = frame_device().release_context;
+    if (!release)
+        return;
+    ContextOwner& o = context_owner();
+    std::lock_guard lock(o.mutex);
+    // The library makes the context current by itself on a thread that uses the device
+    // outside any take: let go of whatever is current here, owner or not.
+    release();
+    const std::thread::id self = std::this_thread::get_id();
+    if (o.owner != self && o.owner != std::thread::id())
+        return;
+    o.owner = std::thread::id();
+    o.released.notify_all();
 }
 
 } // namespace prism::gfx

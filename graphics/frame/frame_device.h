@@ -44,14 +44,25 @@ struct FrameDevice {
     void (*acquire_context)() = nullptr;
 };
 
-// Take and let go of the device's context around work on one thread.
-void acquire_device_context();
+// The device's context belongs to one thread at a time. Taking it waits, without a
+// time limit, while another thread holds it; on the holding thread it is a no-op and
+// answers false. Letting go on the holding thread (or on one that holds nothing but may
+// have had the context made current by the library) frees it for the next taker.
+bool acquire_device_context();
 void release_device_context();
+// Holds the context for a piece of device work. A scope inside another one on the same
+// thread (or inside a plain take) keeps it: only the scope that took it lets go.
 struct DeviceContextScope {
-    DeviceContextScope() { acquire_device_context(); }
-    ~DeviceContextScope() { release_device_context(); }
+    DeviceContextScope() : took_(acquire_device_context()) {}
+    ~DeviceContextScope() {
+        if (took_)
+            release_device_context();
+    }
     DeviceContextScope(const DeviceContextScope&) = delete;
     DeviceContextScope& operator=(const DeviceContextScope&) = delete;
+
+  private:
+    bool took_;
 };
 
 FrameDevice& frame_device();

@@ -385,6 +385,7 @@ bool begin_frame() {
         while (staging::map_state(staging_index) == MAP_REQUESTED)
             pump_events_and_wait(kMapWaitNs);
         if (staging::map_state(staging_index) != MAP_MAPPED) {
+            release_device_context();
             staging::pool().release(staging_index);
             res.frame_slots.release(slot);
             return false;
@@ -519,6 +520,7 @@ void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
 
 void shutdown() {
     Lifecycle& l = life();
+    release_device_context();
     render_worker::sync();
     while (!render_worker::is_idle())
         std::this_thread::yield();
@@ -558,6 +560,9 @@ void shutdown() {
 }
 
 void wait_worker_idle() {
+    // The worker's tasks may need the context this thread holds.
+    if (!render_worker::is_worker_thread())
+        release_device_context();
     render_worker::sync();
 }
 

@@ -52,6 +52,7 @@ Pipelines& pipelines() {
 
 std::atomic<uint32_t> g_sampler_mode{0}, g_post_aa_mode{0};
 std::atomic<bool> g_last_direct{false};
+std::atomic<uint64_t> g_presents{0};
 
 WGPUStringView text(const char* s) {
     return {s, strlen(s)};
@@ -225,6 +226,8 @@ const char* acquire_status_name(WGPUSurfaceGetCurrentTextureStatus status) {
     }
 }
 
+} // namespace
+
 // What a frame that drew nothing does about its surface, by acquisition status.
 void handle_failed_acquisition(WGPUSurfaceGetCurrentTextureStatus status) {
     switch (status) {
@@ -242,7 +245,7 @@ void handle_failed_acquisition(WGPUSurfaceGetCurrentTextureStatus status) {
         break;
     case WGPUSurfaceGetCurrentTextureStatus_Error:
         Log.warn("Surface texture is {}, dropping surface", "Error");
-        gpu::release_surface();
+        gpu::drop_surface();
         break;
     default:
         if (window::is_usable())
@@ -252,8 +255,6 @@ void handle_failed_acquisition(WGPUSurfaceGetCurrentTextureStatus status) {
         break;
     }
 }
-
-} // namespace
 
 Viewport fit(uint32_t sw, uint32_t sh, uint32_t w, uint32_t h) {
     if (!sw || !sh || !w || !h)
@@ -280,6 +281,9 @@ uint32_t post_aa_mode() {
 }
 bool last_present_was_direct() {
     return g_last_direct.load();
+}
+uint64_t present_count() {
+    return g_presents.load();
 }
 
 void create_pipelines() {
@@ -407,6 +411,7 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
             // shows in the next acquisition's status.
             wgpuSurfacePresent(surface);
             gfx::record_present();
+            g_presents.fetch_add(1);
             if (current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal)
                 window::push_user_event(kReconfigureEvent);
         } else {

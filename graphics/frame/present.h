@@ -29,6 +29,12 @@ uint32_t post_aa_mode();
 
 // Whether the last present drew directly into the surface, without `present_target`.
 bool last_present_was_direct();
+// Surface presents made since the program started.
+uint64_t present_count();
+
+// What a frame that drew nothing does about its surface, by the acquisition status:
+// reported, and the surface reconfigured, released or dropped for a later frame.
+void handle_failed_acquisition(WGPUSurfaceGetCurrentTextureStatus status);
 
 // The frame's present closure body.
 void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_overlay,

@@ -582,6 +582,12 @@ void release_surface() {
     g_surface = nullptr;
 }
 
+void drop_surface() {
+    wait_worker();
+    g_surface_configured = false;
+    g_surface = nullptr;
+}
+
 void shutdown() {
     g_initialized = false;
     wait_worker();

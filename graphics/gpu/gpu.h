@@ -33,6 +33,9 @@ bool configure_surface(bool recreate);
 void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_width,
                     uint32_t surface_height, bool force);
 void release_surface();
+// Lets go of the surface handle without unconfiguring it: after an acquisition error
+// the surface is not trusted with more calls. The next frame makes a new one.
+void drop_surface();
 void shutdown();
 RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multisampled);
 

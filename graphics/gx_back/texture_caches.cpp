@@ -2,6 +2,7 @@
 // command stream (texture hash, palette hash, memory address).
 #include "graphics/gx_back/texture_caches.h"
 
+#include "graphics/gx_back/gx_back.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/texture_formats.h"
 
@@ -150,6 +151,13 @@ void clear_copy_textures() {
     draw_state.copy_textures.clear();
     for (auto& [hash, palette] : palette_cache())
         palette.conversions.clear();
+}
+
+// The EFB targets are being replaced: copies made from them, and what was converted from
+// those copies, no longer match; the texture and palette caches go with them.
+void shutdown() {
+    clear_copy_textures();
+    clear_texture_caches();
 }
 
 } // namespace prism::gx

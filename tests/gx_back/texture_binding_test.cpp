@@ -1,5 +1,6 @@
 // Texture binding on the draw state the command processor decodes: what each map binds,
 // what is converted, cached, queued for the GPU and dropped again.
+#include "graphics/gx_back/gx_back.h"
 #include "graphics/gx_back/texture_caches.h"
 #include "graphics/log.h"
 #include "tests/gx_front/gx_decode_fixture.h"
@@ -388,6 +389,33 @@ TEST_F(GxTextureBinding, InvalidatingAnAddressDropsItsCopiesAndTheirConversions)
     EXPECT_TRUE(draw_state.copies_by_address.empty());
     EXPECT_TRUE(draw_state.copy_textures.empty());
     EXPECT_TRUE(prism::gx::palette_cache().at(hash).conversions.empty());
+}
+
+TEST_F(GxTextureBinding, RebuiltTargetsDropCopiesConversionsAndCaches) {
+    GXTlutObj palette;
+    load_palette(palette, g_palette[0], 3);
+    copy_into(g_copy_target[0]);
+    GXTexObj ci, direct;
+    load_ci(ci, g_copy_target[0], 9, 0, 3);
+    load(direct, g_i8[0], 1, 1);
+    bind(3);
+    const uint32_t hash = draw_state.tluts[3].param_hash;
+    ASSERT_EQ(prism::gx::palette_cache().at(hash).conversions.size(), 1u);
+    ASSERT_FALSE(prism::gx::texture_cache().empty());
+
+    // What the device layer calls when it makes the EFB targets again.
+    prism::gx::shutdown();
+    EXPECT_TRUE(draw_state.copies_by_address.empty());
+    EXPECT_TRUE(draw_state.copy_textures.empty());
+    EXPECT_TRUE(prism::gx::texture_cache().empty());
+    EXPECT_TRUE(prism::gx::palette_cache().empty());
+
+    // The bindings keep what they hold; another map with the same object no longer
+    // finds it cached and converts it again.
+    const uint64_t conversions = texture_binding_stats().conversions;
+    load(direct, g_i8[0], 1, 2);
+    bind(4);
+    EXPECT_EQ(texture_binding_stats().conversions, conversions + 1);
 }
 
 } // namespace

@@ -1,11 +1,19 @@
 // Texture objects on the graphics device's binding: made on the frame pipeline's device
 // and uploaded through the frame, in real frames on both CPU adapters.
+#include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_lifecycle.h"
+#include "graphics/frame/render_worker.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/texture_caches.h"
 #include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/texture_readback.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 namespace gfx = prism::gfx;
@@ -35,6 +43,22 @@ class GxTextureFrames : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
         return gxprobe::read_texture_level(frames.gpu.device.Get(), frames.gpu.queue.Get(), t, 0,
                                            [&](WGPUFuture f) { return frames.gpu.wait(f); });
     }
+    // Texture map 0 as an 8 x 4 I8 tile of texels a x i + b; what a draw sampling it needs.
+    static prism::gx::ShaderInfo load_tile(int a, int b, uint32_t param_hash) {
+        for (int i = 0; i < 32; ++i)
+            g_tile[i] = static_cast<uint8_t>(a * i + b);
+        prism::gx::TexMap& m = draw_state.tex_maps[0];
+        m = prism::gx::TexMap{};
+        m.data = reinterpret_cast<uintptr_t>(g_tile);
+        m.width = 8;
+        m.height = 4;
+        m.format = 1;
+        m.param_hash = param_hash;
+        m.content_hash = param_hash ^ 0xFFFF;
+        prism::gx::ShaderInfo info;
+        info.sampled_textures = 1;
+        return info;
+    }
     gxprobe::HeadlessFrames frames;
 };
 
@@ -49,18 +73,7 @@ TEST_P(GxTextureFrames, TheDeviceIsTheFramePipelines) {
 }
 
 TEST_P(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
-    for (int i = 0; i < 32; ++i)
-        g_tile[i] = static_cast<uint8_t>(7 * i + 3);
-    prism::gx::TexMap& m = draw_state.tex_maps[0];
-    m = prism::gx::TexMap{};
-    m.data = reinterpret_cast<uintptr_t>(g_tile);
-    m.width = 8;
-    m.height = 4;
-    m.format = 1;
-    m.param_hash = 0x1234;
-    m.content_hash = 0x5678;
-    prism::gx::ShaderInfo info;
-    info.sampled_textures = 1;
+    const prism::gx::ShaderInfo info = load_tile(7, 3, 0x1234);
     frames.frame([&] { prism::gx::bind_textures(info); });
     const gfx::TextureHandle t = draw_state.texture_binds[0].texture;
     ASSERT_TRUE(t && t->texture);
@@ -69,6 +82,72 @@ TEST_P(GxTextureFrames, ABoundTextureIsUploadedInItsFrame) {
     for (int i = 0; i < 32; ++i)
         for (int c = 0; c < 4; ++c)
             ASSERT_EQ(texels[4 * i + c], g_tile[i]) << "texel " << i;
+}
+
+// The FIFO flush makes textures on this thread while the worker still executes an
+// earlier operation of the frame; under OpenGL ES both need the one context. The maker
+// waits for the worker to let go, however long the operation takes.
+TEST_P(GxTextureFrames, ATextureMadeWhileTheWorkerRunsAnOperationWaitsForTheContext) {
+    const prism::gx::ShaderInfo info = load_tile(5, 1, 0x4321);
+    ASSERT_TRUE(gfx::begin_frame());
+    std::promise<void> entered, open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::atomic<bool> worker_done{false};
+    gfx::render_worker::enqueue([&] {
+        gfx::DeviceContextScope context; // as every operation holds it
+        entered.set_value();
+        opened.wait();
+        worker_done.store(true);
+    });
+    entered.get_future().wait();
+    // Longer than the backend's own hand-off retries before it gives up.
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        open.set_value();
+    });
+    prism::gx::bind_textures(info);
+    const bool waited = worker_done.load();
+    opener.join();
+    gfx::finish();
+    gfx::end_frame({});
+    gfx::wait_worker_idle();
+    if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
+        EXPECT_TRUE(waited) << "the texture was made while the worker held the context";
+
+    const gfx::TextureHandle t = draw_state.texture_binds[0].texture;
+    ASSERT_TRUE(t && t->texture);
+    const std::vector<uint8_t> texels = read(*t);
+    ASSERT_EQ(texels.size(), 8u * 4 * 4);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(texels[4 * i], g_tile[i]) << "texel " << i;
+}
+
+// Device work inside device work on the worker (a texture made while an operation runs)
+// keeps the context until the outer work is done: the other thread cannot take it in
+// between, where the worker would go on without it.
+TEST_P(GxTextureFrames, AnInnerPieceOfDeviceWorkKeepsTheContextForTheOuterOne) {
+    std::promise<void> inner_done;
+    std::atomic<bool> taken{false};
+    std::atomic<bool> taken_in_between{false};
+    gfx::render_worker::enqueue([&] {
+        gfx::DeviceContextScope outer;
+        const gfx::TextureHandle made = gfx::new_render_texture(8, 8, 6, "inner", 1);
+        EXPECT_TRUE(made && made->texture);
+        inner_done.set_value();
+        // Gives the other thread its chance to take the context.
+        for (int i = 0; i < 300 && !taken.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        taken_in_between.store(taken.load());
+        const gfx::TextureHandle after = gfx::new_render_texture(8, 8, 6, "after", 1);
+        EXPECT_TRUE(after && after->texture);
+    });
+    inner_done.get_future().wait();
+    gfx::acquire_device_context();
+    taken.store(true);
+    gfx::release_device_context();
+    gfx::wait_worker_idle();
+    if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
+        EXPECT_FALSE(taken_in_between.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, GxTextureFrames,
