@@ -384,8 +384,12 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
         const uint32_t right = bound(std::ceil(double(viewport.x) + viewport.width), sw);
         const uint32_t bottom = bound(std::ceil(double(viewport.y) + viewport.height), sh);
         wgpuRenderPassEncoderSetScissorRect(pass.Get(), left, top, right - left, bottom - top);
-        if (direct)
+        // With neither area sampling nor FXAA on, the direct present is a plain copy: the
+        // resample shader's unused branches still cost a CPU adapter most of a frame.
+        if (direct && (g_sampler_mode.load() != 0 || g_post_aa_mode.load() != 0))
             draw_fullscreen(pass.Get(), p.resample, resample_bind_group(viewport));
+        else if (direct)
+            draw_fullscreen(pass.Get(), p.copy_opaque, copy_bind_group(source));
         else
             draw_fullscreen(pass.Get(), p.copy_opaque, source_group);
         if (ui && ui_overlay)

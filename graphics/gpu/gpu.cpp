@@ -565,9 +565,10 @@ RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multis
     WGPUTextureViewDescriptor vd = WGPU_TEXTURE_VIEW_DESCRIPTOR_INIT;
     vd.dimension = WGPUTextureViewDimension_2D;
     t.view = wgpu::TextureView::Acquire(wgpuTextureCreateView(t.texture.Get(), &vd));
+    // One level: a linear mip filter changes no texel but makes a CPU adapter filter twice.
     WGPUSamplerDescriptor sd = WGPU_SAMPLER_DESCRIPTOR_INIT;
     sd.magFilter = sd.minFilter = WGPUFilterMode_Linear;
-    sd.mipmapFilter = WGPUMipmapFilterMode_Linear;
+    sd.mipmapFilter = WGPUMipmapFilterMode_Nearest;
     sd.lodMaxClamp = 1000.0f;
     t.sampler = wgpu::Sampler::Acquire(wgpuDeviceCreateSampler(g_device.Get(), &sd));
     t.width = width;
