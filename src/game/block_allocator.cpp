@@ -151,7 +151,8 @@ namespace {
 // Takes need bytes from the bottom of free block b (head allocation); the index has
 // already let b go.
 void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
-    int32_t rest = b->size - need;
+    int32_t was = b->size;
+    int32_t rest = was - need;
     blk* n = nullptr;
     if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
         n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
@@ -161,7 +162,7 @@ void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) 
     }
     mark_used(b, num, caller);
     if (block_chunks::chunked(first))
-        block_chunks::changed(first, b, n);
+        block_chunks::changed(first, b, static_cast<uint32_t>(was), n);
     return body_of(b);
 }
 
@@ -219,7 +220,7 @@ void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, ui
     }
     mark_used(taken, num, caller);
     if (block_chunks::chunked(first))
-        block_chunks::changed(first, b, taken != b ? taken : nullptr);
+        block_chunks::changed(first, b, static_cast<uint32_t>(size), taken != b ? taken : nullptr);
     return body_of(taken);
 }
 } // namespace
@@ -318,7 +319,7 @@ extern "C" void* KyMemMemoryRealloc(void* heap, void* body, int32_t size, uint32
         b->size = need;
         block_index::insert(first, n);
         if (block_chunks::chunked(first))
-            block_chunks::changed(first, b, n);
+            block_chunks::changed(first, b, 0, n);
     }
     b->caller = caller;
     return body;

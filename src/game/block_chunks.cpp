@@ -245,28 +245,57 @@ KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need) {
     return found == first && first->next != first ? nullptr : found;
 }
 
-void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* added) {
+namespace {
+uint32_t free_size(const blk* b) {
+    return b->used ? 0 : static_cast<uint32_t>(b->size);
+}
+uint32_t leaf_of(const heap_index& h, uint32_t c) {
+    return s_store[h.level[0] + c];
+}
+uint32_t larger(uint32_t a, uint32_t b) {
+    return a > b ? a : b;
+}
+} // namespace
+
+// Where the changed block held less than its chunk's largest free block, another block
+// holds that and nothing needs walking.
+void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added) {
     const heap_index& h = index_of(first);
     uint32_t c = chunk_of(h, b);
-    refresh(h, c, block(s_store[h.starts + c]));
-    // A new start in a later chunk is that chunk's first: b covers everything before it.
-    if (added && chunk_of(h, added) != c)
-        refresh(h, chunk_of(h, added), added);
+    bool later = added && chunk_of(h, added) != c;
+    uint32_t leaf = leaf_of(h, c);
+    if (was < leaf)
+        set_leaf(h, c, larger(leaf, larger(free_size(b), added && !later ? free_size(added) : 0)));
+    else
+        refresh(h, c, block(s_store[h.starts + c]));
+    // A new start in a later chunk is that chunk's first: b covered everything before it.
+    if (later) {
+        uint32_t y = chunk_of(h, added);
+        s_store[h.starts + y] = addr32(added);
+        set_leaf(h, y, larger(leaf_of(h, y), free_size(added)));
+    }
 }
 
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* m, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2) {
     const heap_index& h = index_of(first);
     uint32_t c = chunk_of(h, m);
-    refresh(h, c, block(s_store[h.starts + c]));
+    // m is at least as large as every block it swallowed.
+    set_leaf(h, c, larger(leaf_of(h, c), static_cast<uint32_t>(m->size)));
     // A later chunk that lost a start is covered by m up to m's end: its first start, if
-    // any, is the block after m.
+    // any, is the block after m. gone1 was in use; gone2 was free, its header intact.
     uint32_t done = c;
     for (blk* gone : {gone1, gone2}) {
         if (!gone || chunk_of(h, gone) == done)
             continue;
         done = chunk_of(h, gone);
         blk* next = m->next;
-        refresh(h, done, next > m && chunk_of(h, next) == done ? next : nullptr);
+        bool inside = next > m && chunk_of(h, next) == done;
+        uint32_t lost =
+            gone2 && chunk_of(h, gone2) == done ? static_cast<uint32_t>(gone2->size) : 0;
+        if (inside && lost < leaf_of(h, done))
+            s_store[h.starts + done] = addr32(next);
+        else
+            refresh(h, done, inside ? next : nullptr);
     }
 }
 

@@ -21,9 +21,9 @@ KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
 // The block the backward walk takes for need bytes, or null.
 KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need);
 
-// Block b (still a block start) changed its state or size; added (null for none) is a
-// new block start right after it.
-void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, KYMEMBLOCK* added);
+// Block b (still a block start) changed its state or size; was is the free size it had
+// (0 when it was in use); added (null for none) is a new block start right after it.
+void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added);
 // Freeing left the free block merged; gone1 and gone2 (null for none) are the block
 // starts it swallowed.
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* merged, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2);
