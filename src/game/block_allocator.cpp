@@ -162,7 +162,8 @@ void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) 
     }
     mark_used(b, num, caller);
     if (block_chunks::chunked(first))
-        block_chunks::changed(first, b, static_cast<uint32_t>(was), n);
+        block_chunks::changed(first, b, static_cast<uint32_t>(was), n,
+                              n ? static_cast<uint32_t>(rest) : 0);
     return body_of(b);
 }
 
@@ -220,7 +221,8 @@ void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, ui
     }
     mark_used(taken, num, caller);
     if (block_chunks::chunked(first))
-        block_chunks::changed(first, b, static_cast<uint32_t>(size), taken != b ? taken : nullptr);
+        block_chunks::changed(first, b, static_cast<uint32_t>(size), taken != b ? taken : nullptr,
+                              0);
     return body_of(taken);
 }
 } // namespace
@@ -319,7 +321,7 @@ extern "C" void* KyMemMemoryRealloc(void* heap, void* body, int32_t size, uint32
         b->size = need;
         block_index::insert(first, n);
         if (block_chunks::chunked(first))
-            block_chunks::changed(first, b, 0, n);
+            block_chunks::changed(first, b, 0, n, static_cast<uint32_t>(rest));
     }
     b->caller = caller;
     return body;

@@ -55,12 +55,11 @@ __m128i lanes(const uint32_t* group, int q) {
 // Bit j set where group entry j holds at least want (1 or more).
 uint32_t fits(const uint32_t* group, uint32_t want) {
     __m128i below = _mm_set1_epi32(static_cast<int32_t>(want - 1));
-    uint32_t mask = 0;
-    for (int q = 0; q < 4; ++q)
-        mask |= static_cast<uint32_t>(
-                    _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(lanes(group, q), below))))
-                << (4 * q);
-    return mask;
+    auto bits = [&](int q) {
+        return static_cast<uint32_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(lanes(group, q), below))));
+    };
+    return bits(0) | bits(1) << 4 | bits(2) << 8 | bits(3) << 12;
 }
 
 __m128i larger(__m128i a, __m128i b) {
@@ -259,20 +258,21 @@ uint32_t larger(uint32_t a, uint32_t b) {
 
 // Where the changed block held less than its chunk's largest free block, another block
 // holds that and nothing needs walking.
-void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added) {
+void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added,
+             uint32_t added_free) {
     const heap_index& h = index_of(first);
     uint32_t c = chunk_of(h, b);
     bool later = added && chunk_of(h, added) != c;
     uint32_t leaf = leaf_of(h, c);
     if (was < leaf)
-        set_leaf(h, c, larger(leaf, larger(free_size(b), added && !later ? free_size(added) : 0)));
+        set_leaf(h, c, larger(leaf, larger(free_size(b), added && !later ? added_free : 0)));
     else
         refresh(h, c, block(s_store[h.starts + c]));
     // A new start in a later chunk is that chunk's first: b covered everything before it.
     if (later) {
         uint32_t y = chunk_of(h, added);
         s_store[h.starts + y] = addr32(added);
-        set_leaf(h, y, larger(leaf_of(h, y), free_size(added)));
+        set_leaf(h, y, larger(leaf_of(h, y), added_free));
     }
 }
 

@@ -22,8 +22,11 @@ KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
 KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need);
 
 // Block b (still a block start) changed its state or size; was is the free size it had
-// (0 when it was in use); added (null for none) is a new block start right after it.
-void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added);
+// (0 when it was in use); added (null for none) is a new block start right after it and
+// added_free its free size (given: its header was just written, often to cold memory,
+// and reading it back would wait for that line).
+void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added,
+             uint32_t added_free);
 // Freeing left the free block merged; gone1 and gone2 (null for none) are the block
 // starts it swallowed.
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* merged, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2);
