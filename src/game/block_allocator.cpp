@@ -92,6 +92,8 @@ void free_error(void* body, uint32_t caller) {
 // the same side of the chain's wrap.
 void free_block(blk* b, uint32_t caller) {
     blk* first = block_index::heap_of(b);
+    bool chunks = block_chunks::chunked(first);
+    bool tree = !chunks && block_index::indexed(first);
     blk* freed = b;
     blk* prev = b->prev;
     bool joined = false;
@@ -107,21 +109,21 @@ void free_block(blk* b, uint32_t caller) {
     blk* next = b->next;
     bool grown = false;
     if (next > b && !next->used) {
-        if (joined)
+        if (joined && tree)
             block_index::erase(first, next);
         next->magic = KYMEM_MAGIC_FREE;
         b->size += next->size;
         unlink(next);
-        if (!joined)
+        if (!joined && tree)
             block_index::grow_into(first, b, next);
         grown = true;
     }
-    if (joined)
+    if (tree && joined)
         block_index::resized(first, b, prev_size);
-    else if (!grown)
+    else if (tree && !grown)
         block_index::insert(first, b);
     mark_free(b, caller);
-    if (block_chunks::chunked(first))
+    if (chunks)
         block_chunks::merged(first, b, joined ? freed : nullptr, grown ? next : nullptr);
 }
 
