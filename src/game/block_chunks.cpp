@@ -27,6 +27,7 @@ struct heap_index {
     uint32_t levels;
     uint32_t starts;            // word offset of the chunks' first block starts
     uint32_t level[kMaxLevels]; // word offsets of each level of maxima
+    uint32_t last[kMaxLevels];  // word offsets of each level's last group
     uint32_t at, words;         // the store words it holds
 };
 
@@ -125,15 +126,26 @@ void refresh(const heap_index& h, uint32_t c, blk* hint) {
     set_leaf(h, c, largest);
 }
 
-// The leftmost (or rightmost) chunk holding a free block of at least want bytes.
+// The leftmost (or rightmost) chunk holding a free block of at least want bytes. Each
+// level's first (last) group covers a prefix (suffix) of the heap: those groups are
+// read side by side, and the descent starts from the lowest level that has a fit, so
+// a fit near the heap's end it searches from costs fewer dependent steps.
 bool find_chunk(const heap_index& h, uint32_t want, bool from_right, uint32_t* chunk) {
-    uint32_t i = 0;
-    for (int k = static_cast<int>(h.levels) - 1; k >= 0; --k) {
-        uint32_t mask = fits(s_store + h.level[k] + i * kFan, want);
-        if (!mask)
-            return false; // only at the top: below it a group always holds its maximum
-        i = i * kFan + (from_right ? 31 - __builtin_clz(mask) : __builtin_ctz(mask));
+    auto pick = [from_right](uint32_t mask) {
+        return static_cast<uint32_t>(from_right ? 31 - __builtin_clz(mask) : __builtin_ctz(mask));
+    };
+    uint32_t k = 0, mask = 0, group = 0;
+    for (; k < h.levels; ++k) {
+        group = from_right ? h.last[k] : h.level[k];
+        mask = fits(s_store + group, want);
+        if (mask)
+            break;
     }
+    if (!mask)
+        return false;
+    uint32_t i = group - h.level[k] + pick(mask);
+    while (k-- > 0)
+        i = i * kFan + pick(fits(s_store + h.level[k] + i * kFan, want));
     *chunk = i;
     return true;
 }
@@ -185,6 +197,7 @@ bool attach(KYMEMBLOCK* first) {
     uint32_t words = padded(chunks);
     h.starts = 0;
     for (uint32_t n = chunks;; n = (n + kFan - 1) / kFan) {
+        h.last[h.levels] = words + ((n - 1) & ~(kFan - 1));
         h.level[h.levels++] = words;
         words += padded(n);
         if (n <= kFan)
@@ -200,8 +213,10 @@ bool attach(KYMEMBLOCK* first) {
     h.at = at;
     h.words = words;
     h.starts += at;
-    for (uint32_t k = 0; k < h.levels; ++k)
+    for (uint32_t k = 0; k < h.levels; ++k) {
         h.level[k] += at;
+        h.last[k] += at;
+    }
     memset(s_store + at, 0, words * sizeof(uint32_t));
     s_heaps[slot] = h;
     first->reserved = static_cast<uint32_t>(slot + 1);
