@@ -1,11 +1,13 @@
 // The game heaps' block allocator. Every walk follows the chain's tiling (each block's
 // next starts where it ends, the last one wraps to the first), so a damaged chain
 // stops the walk with a report instead of looping or running wild. Heaps above
-// 0x80000000 find the block the first-fit walk would take through an index of their
-// free blocks instead of walking (same blocks, same addresses).
+// 0x80000000 find the block the first-fit walk would take through an index instead of
+// walking (same blocks, same addresses): large ones through chunk maxima kept in the
+// program's data, the others through a tree of their free blocks kept inside them.
 #include "src/game/block_allocator.h"
 #include "runtime/game_memory.h"
 
+#include "src/game/block_chunks.h"
 #include "src/game/block_index.h"
 
 #include "src/null/shims_manual.h"
@@ -90,6 +92,9 @@ void free_error(void* body, uint32_t caller) {
 // the same side of the chain's wrap.
 void free_block(blk* b, uint32_t caller) {
     blk* first = block_index::heap_of(b);
+    bool chunks = block_chunks::chunked(first);
+    bool tree = !chunks && block_index::indexed(first);
+    blk* freed = b;
     blk* prev = b->prev;
     bool joined = false;
     int32_t prev_size = 0;
@@ -104,20 +109,22 @@ void free_block(blk* b, uint32_t caller) {
     blk* next = b->next;
     bool grown = false;
     if (next > b && !next->used) {
-        if (joined)
+        if (joined && tree)
             block_index::erase(first, next);
         next->magic = KYMEM_MAGIC_FREE;
         b->size += next->size;
         unlink(next);
-        if (!joined)
+        if (!joined && tree)
             block_index::grow_into(first, b, next);
         grown = true;
     }
-    if (joined)
+    if (tree && joined)
         block_index::resized(first, b, prev_size);
-    else if (!grown)
+    else if (tree && !grown)
         block_index::insert(first, b);
     mark_free(b, caller);
+    if (chunks)
+        block_chunks::merged(first, b, joined ? freed : nullptr, grown ? next : nullptr);
 }
 
 bool links_back(const blk* b) {
@@ -137,7 +144,8 @@ extern "C" void* KyMemHeapInit(void* area, int32_t size) {
     b->num = KYMEM_NUM_NONE;
     b->caller = 0xCDCDCDCDu;
     b->datanum = 0;
-    block_index::reset(b);
+    if (!block_chunks::attach(b))
+        block_index::reset(b);
     return b;
 }
 
@@ -145,14 +153,19 @@ namespace {
 // Takes need bytes from the bottom of free block b (head allocation); the index has
 // already let b go.
 void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
-    int32_t rest = b->size - need;
+    int32_t was = b->size;
+    int32_t rest = was - need;
+    blk* n = nullptr;
     if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
-        blk* n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
+        n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
         block_index::adopt(first, n);
         link_after(b, n);
         b->size = need;
     }
     mark_used(b, num, caller);
+    if (block_chunks::chunked(first))
+        block_chunks::changed(first, b, static_cast<uint32_t>(was), n,
+                              n ? static_cast<uint32_t>(rest) : 0);
     return body_of(b);
 }
 
@@ -175,8 +188,9 @@ blk* walk_first_fit(blk* first, int32_t need) {
 extern "C" void* KyMemMemoryAllocNum(void* heap, int32_t size, uint32_t num, uint32_t caller) {
     blk* first = static_cast<blk*>(heap);
     int32_t need = need_for(size);
-    blk* b = block_index::indexed(first) ? block_index::take_lowest(first, need)
-                                         : walk_first_fit(first, need);
+    blk* b = block_chunks::chunked(first)  ? block_chunks::lowest_fit(first, need)
+             : block_index::indexed(first) ? block_index::take_lowest(first, need)
+                                           : walk_first_fit(first, need);
     if (b)
         return take_low(first, b, need, num, caller);
     sdk_report_printf("KyMem>memory alloc error %08x(%08X): Call %08x\n",
@@ -208,6 +222,9 @@ void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, ui
         b->caller = caller;
     }
     mark_used(taken, num, caller);
+    if (block_chunks::chunked(first))
+        block_chunks::changed(first, b, static_cast<uint32_t>(size), taken != b ? taken : nullptr,
+                              0);
     return body_of(taken);
 }
 } // namespace
@@ -216,6 +233,13 @@ extern "C" void* KyMemMemoryTailAllocNum(void* heap, int32_t size, uint32_t num,
     blk* first = static_cast<blk*>(heap);
     blk* last = first->prev;
     int32_t need = need_for(size);
+    if (block_chunks::chunked(first)) {
+        if (blk* b = block_chunks::highest_fit(first, need))
+            return take_high(first, b, b->size, need, num, caller);
+        printf("memory allocation(tail) error.\n");
+        fflush(stdout);
+        return nullptr;
+    }
     if (block_index::indexed(first)) {
         // The walk examines the first block only when it is the only one.
         int32_t before = 0;
@@ -298,6 +322,8 @@ extern "C" void* KyMemMemoryRealloc(void* heap, void* body, int32_t size, uint32
         link_after(b, n);
         b->size = need;
         block_index::insert(first, n);
+        if (block_chunks::chunked(first))
+            block_chunks::changed(first, b, 0, n, static_cast<uint32_t>(rest));
     }
     b->caller = caller;
     return body;

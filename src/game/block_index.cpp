@@ -1,11 +1,12 @@
 // A treap of free blocks by address. Node words sit at the start of each indexed free
 // block's body (24 bytes are always there): left, right, the largest size below each
-// of them, the priority and the block's own size. Links are 32-bit game addresses, 0 for none. Keeping the
-// children's largest sizes in the parent lets a search or an update touch one node
-// per level.
+// of them, the priority and the block's own size. Links are 32-bit game addresses, 0 for none.
+// Keeping the children's largest sizes in the parent lets a search or an update touch one node per
+// level.
 #include "src/game/block_index.h"
 
 #include "runtime/game_memory.h"
+#include "src/game/block_chunks.h"
 
 namespace block_index {
 namespace {
@@ -220,7 +221,7 @@ bool kept(const blk* b) {
 } // namespace
 
 bool indexed(const KYMEMBLOCK* first) {
-    return addr32(first) >= 0x80000000u;
+    return addr32(first) >= 0x80000000u && !block_chunks::chunked(first);
 }
 
 KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {

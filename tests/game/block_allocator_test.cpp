@@ -1,4 +1,5 @@
 #include "src/game/block_allocator.h"
+#include "src/game/block_chunks.h"
 
 #include "runtime/arena.h"
 
@@ -407,6 +408,19 @@ void run_trace(trace_heap& h, uint32_t seed) {
         }
     }
 }
+// The trace on a plain-walk heap and on an indexed one: every step and the final chain
+// agree.
+void replay_both(trace_heap& plain, trace_heap& fast, uint32_t seed) {
+    {
+        quiet_stdout quiet;
+        run_trace(plain, seed);
+        run_trace(fast, seed);
+    }
+    ASSERT_EQ(plain.results.size(), fast.results.size());
+    for (size_t i = 0; i < plain.results.size(); ++i)
+        ASSERT_EQ(fast.results[i], plain.results[i]) << "step " << i;
+    EXPECT_EQ(fast.chain(), plain.chain());
+}
 } // namespace
 
 TEST(BlockAllocatorIndex, ARandomTraceTakesTheSameAddressesAsThePlainWalk) {
@@ -418,19 +432,70 @@ TEST(BlockAllocatorIndex, ARandomTraceTakesTheSameAddressesAsThePlainWalk) {
         trace_heap plain{
             KyMemHeapInit(g_low_area, kTraceHeap), reinterpret_cast<uintptr_t>(g_low_area), {}, {}};
         trace_heap fast{KyMemHeapInit(high, kTraceHeap), reinterpret_cast<uintptr_t>(high), {}, {}};
-        {
-            quiet_stdout quiet;
-            run_trace(plain, seed);
-            run_trace(fast, seed);
-        }
-        ASSERT_EQ(plain.results.size(), fast.results.size());
-        for (size_t i = 0; i < plain.results.size(); ++i)
-            ASSERT_EQ(fast.results[i], plain.results[i]) << "step " << i;
-        EXPECT_EQ(fast.chain(), plain.chain());
+        ASSERT_FALSE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(fast.heap))) << "the tree";
+        replay_both(plain, fast, seed);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(KyMemFreeMaxSizeGet(fast.heap), KyMemFreeMaxSizeGet(plain.heap));
         EXPECT_GT(std::count(plain.results.begin(), plain.results.end(), -1), 0)
             << "the trace also reaches full-heap failures";
     }
+}
+
+// A large heap takes its blocks through the chunk maxima; it starts off a chunk boundary
+// and ends inside a chunk, so blocks straddle chunks everywhere.
+TEST(BlockAllocatorIndex, ALargeHeapsChunkIndexTakesTheSameAddressesAsThePlainWalk) {
+    constexpr uintptr_t kSkew = 0x1E0;
+    constexpr int32_t kSize = block_chunks::kMinHeap + 0x120;
+    void* high = high_area(0xC0400000, kTraceArea);
+    if (!high)
+        GTEST_SKIP() << "no memory between 0x80000000 and 4 GB (the sanitizer's shadow)";
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        unsigned char* low = g_low_area + kSkew;
+        unsigned char* fast_at = static_cast<unsigned char*>(high) + kSkew;
+        trace_heap plain{KyMemHeapInit(low, kSize), reinterpret_cast<uintptr_t>(low), {}, {}};
+        trace_heap fast{
+            KyMemHeapInit(fast_at, kSize), reinterpret_cast<uintptr_t>(fast_at), {}, {}};
+        ASSERT_TRUE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(fast.heap)));
+        replay_both(plain, fast, seed);
+        if (HasFatalFailure())
+            return;
+        EXPECT_GT(std::count(plain.results.begin(), plain.results.end(), -1), 0)
+            << "the trace also reaches full-heap failures";
+        // Freed down to free blocks only, both ends still take what the walks take.
+        for (trace_heap* h : {&plain, &fast}) {
+            quiet_stdout quiet;
+            for (void* p : h->live)
+                KyMemMemoryFree(p, 5);
+            int32_t largest = KyMemFreeMaxSizeGet(h->heap) - 72;
+            h->record(KyMemMemoryTailAlloc(h->heap, largest, 6));
+            h->record(KyMemMemoryAlloc(h->heap, largest, 7));
+            h->record(KyMemMemoryAlloc(h->heap, 100, 7));
+        }
+        EXPECT_EQ(fast.results, plain.results);
+        EXPECT_EQ(fast.chain(), plain.chain());
+    }
+}
+
+TEST(BlockAllocatorIndex, AHeapInsideAnIndexedHeapAndASmallHeapKeepTheTree) {
+    void* high = high_area(0xC0600000, 0x100000);
+    if (!high)
+        GTEST_SKIP() << "no memory between 0x80000000 and 4 GB (the sanitizer's shadow)";
+    void* outer = KyMemHeapInit(high, 0x100000);
+    EXPECT_TRUE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(outer)));
+    void* body = KyMemMemoryAlloc(outer, 0x80000, 1);
+    ASSERT_NE(body, nullptr);
+    void* inner = KyMemHeapInit(body, 0x80000);
+    EXPECT_FALSE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(inner))) << "nested";
+    EXPECT_TRUE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(outer)));
+    void* small = KyMemHeapInit(static_cast<char*>(high) + 0xC0000, block_chunks::kMinHeap - 32);
+    EXPECT_FALSE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(small)));
+    // A new heap laid over the outer one replaces its index.
+    void* again = KyMemHeapInit(high, 0x100000);
+    EXPECT_TRUE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(again)));
+    EXPECT_EQ(KyMemMemoryTailAlloc(again, 100, 1),
+              static_cast<char*>(high) + 0x100000 - 160 + KYMEM_HEADER);
 }
 
 TEST(BlockAllocatorIndex, TailAllocationSkipsTheFirstBlockUnlessItIsTheOnlyOne) {
