@@ -44,8 +44,12 @@ std::string xvfb_display() {
         for (int i = 3; i < 1024; ++i)
             if (i != fds[1])
                 close(i);
+        // -noreset: by default the server resets when its last client leaves, and a client
+        // that connects during the reset fails (EGL then reports EGL_NOT_INITIALIZED), which
+        // hit the programs a test starts one after another.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24",
-               "-nolisten", "tcp", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-extension", "MIT-SHM", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -33,15 +33,7 @@ bool ProbeSession::start(jbx_test::CpuAdapter adapter) {
     compat.maxStorageBuffersInVertexStage = 2;
     WGPULimits limits = WGPU_LIMITS_INIT;
     limits.nextInChain = &compat.chain;
-    // Surfaceless EGL now and then fails to initialise while other processes start theirs:
-    // the adapter is asked again before the probe gives up.
-    bool created = false;
-    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
-        if (attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        gpu = jbx_test::HeadlessDevice();
-        created = gpu.create(adapter, nullptr, &limits, true);
-    }
+    const bool created = gpu.create(adapter, nullptr, &limits, true);
     if (!created) {
         fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(adapter));
         return false;
