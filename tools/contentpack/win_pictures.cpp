@@ -76,8 +76,9 @@ std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile) {
 }
 
 Anm win_frame(uint32_t number) {
-    return anm_single(rgba8(
-        48, 48, [number](int x, int y) { return win_tile_color(number, (y / 16) * 3 + x / 16); }));
+    return anm_single(rgba8(WIN_FRAME_W, WIN_FRAME_H, [number](int x, int) {
+        return win_tile_color(number, x / WIN_FRAME_TILE);
+    }));
 }
 
 std::optional<Anm> win_picture(uint32_t index) {

@@ -12,6 +12,10 @@ namespace jbx::contentpack {
 enum {
     WIN_FONT_W = 320,
     WIN_FONT_H = 312, // 13 rows of 24
+    // The frame pictures: nine tiles in a row, as the frame's tile map addresses them.
+    WIN_FRAME_TILE = 16,
+    WIN_FRAME_W = 9 * WIN_FRAME_TILE,
+    WIN_FRAME_H = WIN_FRAME_TILE,
 };
 
 // The font: an I8 picture whose glyph cells are opaque (255) on exactly the texel columns
@@ -20,8 +24,10 @@ enum {
 Anm win_font();
 // The width of a glyph byte in the shared table (the table the font follows).
 int win_font_width(uint8_t byte);
-// A frame picture: 48 x 48 RGBA8 of nine 16 x 16 tiles, tile t = (row * 3 + column)
-// filled with win_tile_color(number, t).
+// A frame picture: 144 x 16 RGBA8 of nine 16 x 16 tiles in a row, tile t filled with
+// win_tile_color(number, t). A tile map texel of value 16 x t picks tile t: the draw's
+// indirect stage offsets s by 16 texels per step of the texel's alpha nibble and never
+// offsets t.
 Anm win_frame(uint32_t number);
 std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile);
 // The window and save picture of a file index of the archive (0x00..0x2B, 0x33, 0x34:

@@ -177,6 +177,36 @@ TEST_P(WinPixels, TheTextDrawsOverTheWindowsFrame) {
     EXPECT_TRUE(rect_is(0, 213, 640, 480, kClearRgb));
 }
 
+// The frame's edge picture covers the window opaquely: at the centre of each of the
+// window's 16 x 16 tiles it reads back as the tile the tile map picks there (value / 16),
+// corners, edges and inside, in each frame type's own picture.
+TEST_P(WinPixels, TheFrameShowsItsNineTilesAroundTheWindow) {
+    struct Frame {
+        int16_t type;
+        uint32_t edge; // the edge picture's file index
+    };
+    for (Frame f : {Frame{0, 0x06}, Frame{3, 0x0B}}) {
+        int16_t w = KyWinCreate(171, 100, 208, 112, f.type); // 13 x 7 tiles
+        ASSERT_TRUE(screen.draw(draw_layer0)) << "no frame drew everything";
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 13; ++col) {
+                const int tcol = col == 0 ? 0 : col == 12 ? 2 : 1;
+                const int trow = row == 0 ? 0 : row == 6 ? 2 : 1;
+                // The tile map's values / 16 by position: corners 0-3, then left, right,
+                // bottom and top edges, and the inside.
+                const int tile[3][3] = {{0, 7, 1}, {4, 8, 5}, {2, 6, 3}};
+                const auto c = jbx::contentpack::win_tile_color(f.edge, tile[trow][tcol]);
+                const uint32_t x = uint32_t(std::lround((171 + 16 * col + 8) * kPxPerUnit));
+                const uint32_t y = uint32_t(100 + 16 * row + 8);
+                EXPECT_TRUE(rect_is(x - 2, y - 2, x + 2, y + 2, {c[0], c[1], c[2], 255}))
+                    << "frame type " << f.type << ", tile " << col << ", " << row;
+            }
+        EXPECT_TRUE(rect_is(0, 0, 640, 99, kClearRgb));
+        EXPECT_TRUE(rect_is(0, 213, 640, 480, kClearRgb));
+        KyWinKill(w);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WinPixels, WinPixels,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
                          [](const auto& info) {
