@@ -155,17 +155,18 @@ namespace {
 void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
     int32_t was = b->size;
     int32_t rest = was - need;
-    blk* n = nullptr;
-    if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
-        n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
+    blk* n =
+        rest > static_cast<int32_t>(KYMEM_HEADER) ? at(b, static_cast<uint32_t>(need)) : nullptr;
+    if (block_chunks::chunked(first))
+        block_chunks::split(first, b, static_cast<uint32_t>(was), 0, n,
+                            n ? static_cast<uint32_t>(rest) : 0);
+    if (n) {
+        new_free_block(n, rest, caller);
         block_index::adopt(first, n);
         link_after(b, n);
         b->size = need;
     }
     mark_used(b, num, caller);
-    if (block_chunks::chunked(first))
-        block_chunks::changed(first, b, static_cast<uint32_t>(was), n,
-                              n ? static_cast<uint32_t>(rest) : 0);
     return body_of(b);
 }
 
@@ -211,10 +212,13 @@ namespace {
 // Takes need bytes from the top of free block b of size bytes (tail allocation); the
 // index has already been told.
 void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, uint32_t caller) {
-    blk* taken = b;
     int32_t rest = size - need;
-    if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
-        taken = at(b, static_cast<uint32_t>(rest));
+    bool splits = rest > static_cast<int32_t>(KYMEM_HEADER);
+    blk* taken = splits ? at(b, static_cast<uint32_t>(rest)) : b;
+    if (block_chunks::chunked(first))
+        block_chunks::split(first, b, static_cast<uint32_t>(size),
+                            splits ? static_cast<uint32_t>(rest) : 0, splits ? taken : nullptr, 0);
+    if (splits) {
         taken->size = need;
         block_index::adopt(first, taken);
         link_after(b, taken);
@@ -222,9 +226,6 @@ void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, ui
         b->caller = caller;
     }
     mark_used(taken, num, caller);
-    if (block_chunks::chunked(first))
-        block_chunks::changed(first, b, static_cast<uint32_t>(size), taken != b ? taken : nullptr,
-                              0);
     return body_of(taken);
 }
 } // namespace
@@ -317,13 +318,14 @@ extern "C" void* KyMemMemoryRealloc(void* heap, void* body, int32_t size, uint32
     int32_t rest = current - need;
     if (rest > static_cast<int32_t>(KYMEM_HEADER)) {
         blk* first = static_cast<blk*>(heap);
-        blk* n = new_free_block(at(b, static_cast<uint32_t>(need)), rest, caller);
+        blk* n = at(b, static_cast<uint32_t>(need));
+        if (block_chunks::chunked(first))
+            block_chunks::split(first, b, 0, 0, n, static_cast<uint32_t>(rest));
+        new_free_block(n, rest, caller);
         block_index::adopt(first, n);
         link_after(b, n);
         b->size = need;
         block_index::insert(first, n);
-        if (block_chunks::chunked(first))
-            block_chunks::changed(first, b, 0, n, static_cast<uint32_t>(rest));
     }
     b->caller = caller;
     return body;

@@ -6,9 +6,11 @@
 
 #include "runtime/game_memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
 #include <initializer_list>
+#include <vector>
 
 namespace block_chunks {
 namespace {
@@ -271,18 +273,36 @@ uint32_t larger(uint32_t a, uint32_t b) {
 }
 } // namespace
 
-// Where the changed block held less than its chunk's largest free block, another block
-// holds that and nothing needs walking.
-void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added,
-             uint32_t added_free) {
+namespace {
+// The largest free block starting in b's chunk (its end hi) other than b, walking the
+// chain as it was before b's split: b's extent holds no other block start.
+uint32_t others(const heap_index& h, uint32_t c, const blk* b, uint64_t hi) {
+    uint32_t m = 0;
+    for (const blk* x = block(s_store[h.starts + c]); x != b; x = x->next)
+        m = larger(m, free_size(x));
+    for (const blk* x = b->next; x > b && addr32(x) < hi; x = x->next) {
+        m = larger(m, free_size(x));
+        if (x->next <= x)
+            break; // the wrap to the first block
+    }
+    return m;
+}
+} // namespace
+
+// Where b held less than its chunk's largest free block, another block holds that and
+// nothing needs walking.
+void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBLOCK* added,
+           uint32_t added_free) {
     const heap_index& h = index_of(first);
     uint32_t c = chunk_of(h, b);
     bool later = added && chunk_of(h, added) != c;
+    uint32_t here = larger(now, added && !later ? added_free : 0);
     uint32_t leaf = leaf_of(h, c);
     if (was < leaf)
-        set_leaf(h, c, larger(leaf, larger(free_size(b), added && !later ? added_free : 0)));
+        set_leaf(h, c, larger(leaf, here));
     else
-        refresh(h, c, block(s_store[h.starts + c]));
+        set_leaf(h, c,
+                 larger(here, others(h, c, b, uint64_t{h.base} + (uint64_t{c + 1} << kShift))));
     // A new start in a later chunk is that chunk's first: b covered everything before it.
     if (later) {
         uint32_t y = chunk_of(h, added);
@@ -312,6 +332,35 @@ void merged(KYMEMBLOCK* first, KYMEMBLOCK* m, KYMEMBLOCK* gone1, KYMEMBLOCK* gon
         else
             refresh(h, done, inside ? next : nullptr);
     }
+}
+
+bool consistent(const KYMEMBLOCK* first) {
+    const heap_index& h = index_of(first);
+    uint64_t end = h.end ? uint64_t{h.end} : 1ull << 32;
+    uint32_t chunks = static_cast<uint32_t>((end - h.base + (1u << kShift) - 1) >> kShift);
+    std::vector<uint32_t> start(chunks), largest(chunks);
+    const blk* b = first;
+    do {
+        uint32_t c = chunk_of(h, b);
+        if (!start[c])
+            start[c] = addr32(b);
+        if (!b->used && static_cast<uint32_t>(b->size) > largest[c])
+            largest[c] = static_cast<uint32_t>(b->size);
+        b = b->next;
+    } while (b != first);
+    for (uint32_t c = 0; c < chunks; ++c)
+        if (s_store[h.starts + c] != start[c] || leaf_of(h, c) != largest[c])
+            return false;
+    for (uint32_t k = 1, n = chunks; k < h.levels; ++k) {
+        uint32_t groups = (n + kFan - 1) / kFan;
+        for (uint32_t g = 0; g < groups; ++g) {
+            const uint32_t* group = s_store + h.level[k - 1] + g * kFan;
+            if (s_store[h.level[k] + g] != *std::max_element(group, group + kFan))
+                return false;
+        }
+        n = groups;
+    }
+    return true;
 }
 
 } // namespace block_chunks

@@ -21,13 +21,18 @@ KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
 // The block the backward walk takes for need bytes, or null.
 KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need);
 
-// Block b (still a block start) changed its state or size; was is the free size it had
-// (0 when it was in use); added (null for none) is a new block start right after it and
-// added_free its free size (given: its header was just written, often to cold memory,
-// and reading it back would wait for that line).
-void changed(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, KYMEMBLOCK* added,
-             uint32_t added_free);
+// Block b, with was free bytes (0 when in use), is about to have now free bytes, and
+// added (null for none), a new block start inside b's extent, added_free. Called before
+// any of it is written to the chain: the index's own stores then go ahead of the new
+// headers', which often miss the cache, and the index's wide reads need not wait for
+// them.
+void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBLOCK* added,
+           uint32_t added_free);
 // Freeing left the free block merged; gone1 and gone2 (null for none) are the block
 // starts it swallowed.
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* merged, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2);
+
+// Whether the index agrees with the chain: every chunk's first block start and largest
+// free block, and every maximum above them.
+bool consistent(const KYMEMBLOCK* first);
 } // namespace block_chunks

@@ -369,8 +369,10 @@ struct trace_heap {
 };
 
 // One random trace of allocations (head and tail), frees, reallocations and frees by
-// tag, the same for every heap it runs on.
-void run_trace(trace_heap& h, uint32_t seed) {
+// tag, the same for every heap it runs on. With check, the heap's index is checked after
+// every step: the first step it failed is returned (-1 for none).
+int run_trace(trace_heap& h, uint32_t seed, bool (*check)(const KYMEMBLOCK*) = nullptr) {
+    int bad = -1;
     uint32_t s = seed;
     auto rnd = [&s](uint32_t n) {
         s = s * 1664525u + 1013904223u;
@@ -406,16 +408,22 @@ void run_trace(trace_heap& h, uint32_t seed) {
             h.live.swap(kept);
             h.results.push_back(-3);
         }
+        if (check && bad < 0 && !check(static_cast<KYMEMBLOCK*>(h.heap)))
+            bad = step;
     }
+    return bad;
 }
 // The trace on a plain-walk heap and on an indexed one: every step and the final chain
 // agree.
-void replay_both(trace_heap& plain, trace_heap& fast, uint32_t seed) {
+void replay_both(trace_heap& plain, trace_heap& fast, uint32_t seed,
+                 bool (*check)(const KYMEMBLOCK*) = nullptr) {
+    int bad;
     {
         quiet_stdout quiet;
         run_trace(plain, seed);
-        run_trace(fast, seed);
+        bad = run_trace(fast, seed, check);
     }
+    EXPECT_EQ(bad, -1) << "the index disagrees with the chain after this step";
     ASSERT_EQ(plain.results.size(), fast.results.size());
     for (size_t i = 0; i < plain.results.size(); ++i)
         ASSERT_EQ(fast.results[i], plain.results[i]) << "step " << i;
@@ -458,7 +466,7 @@ TEST(BlockAllocatorIndex, ALargeHeapsChunkIndexTakesTheSameAddressesAsThePlainWa
         trace_heap fast{
             KyMemHeapInit(fast_at, kSize), reinterpret_cast<uintptr_t>(fast_at), {}, {}};
         ASSERT_TRUE(block_chunks::chunked(static_cast<KYMEMBLOCK*>(fast.heap)));
-        replay_both(plain, fast, seed);
+        replay_both(plain, fast, seed, block_chunks::consistent);
         if (HasFatalFailure())
             return;
         EXPECT_GT(std::count(plain.results.begin(), plain.results.end(), -1), 0)
