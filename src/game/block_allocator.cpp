@@ -150,6 +150,14 @@ extern "C" void* KyMemHeapInit(void* area, int32_t size) {
 }
 
 namespace {
+// The new header n inside b and the next block's header, whose back link it takes, are
+// written once the index is updated; they are often not in the cache.
+void prefetch_split(blk* b, blk* n) {
+    __builtin_prefetch(n, 1);
+    __builtin_prefetch(reinterpret_cast<char*>(n) + KYMEM_HEADER - 1, 1);
+    __builtin_prefetch(b->next, 1);
+}
+
 // Takes need bytes from the bottom of free block b (head allocation); the index has
 // already let b go.
 void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) {
@@ -157,6 +165,8 @@ void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) 
     int32_t rest = was - need;
     blk* n =
         rest > static_cast<int32_t>(KYMEM_HEADER) ? at(b, static_cast<uint32_t>(need)) : nullptr;
+    if (n)
+        prefetch_split(b, n);
     if (block_chunks::chunked(first))
         block_chunks::split(first, b, static_cast<uint32_t>(was), 0, n,
                             n ? static_cast<uint32_t>(rest) : 0);
@@ -215,6 +225,8 @@ void* take_high(blk* first, blk* b, int32_t size, int32_t need, uint32_t num, ui
     int32_t rest = size - need;
     bool splits = rest > static_cast<int32_t>(KYMEM_HEADER);
     blk* taken = splits ? at(b, static_cast<uint32_t>(rest)) : b;
+    if (splits)
+        prefetch_split(b, taken);
     if (block_chunks::chunked(first))
         block_chunks::split(first, b, static_cast<uint32_t>(size),
                             splits ? static_cast<uint32_t>(rest) : 0, splits ? taken : nullptr, 0);
