@@ -4,14 +4,14 @@
 #include "src/game/block_allocator.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
 constexpr int kRounds = 200000;
-constexpr int kSamples = 7;
+constexpr int kSamples = 15;
 
 struct sequence {
     std::vector<int32_t> sizes; // the initial blocks, then one per round
@@ -32,21 +32,29 @@ sequence make_sequence(int live) {
     return s;
 }
 
+// The thread's own processor time: on a shared machine, time spent waiting for a core
+// is not the allocator's.
+double thread_ns() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 template <class Alloc, class Free>
 double ns_per_pair(const sequence& s, int live, Alloc alloc, Free release) {
     std::vector<void*> blocks;
     for (int i = 0; i < live; ++i)
         blocks.push_back(alloc(s.sizes[i]));
-    auto start = std::chrono::steady_clock::now();
+    double start = thread_ns();
     for (int r = 0; r < kRounds; ++r) {
         void*& slot = blocks[s.victims[r]];
         release(slot);
         slot = alloc(s.sizes[live + r]);
     }
-    auto end = std::chrono::steady_clock::now();
+    double end = thread_ns();
     for (void* p : blocks)
         release(p);
-    return std::chrono::duration<double, std::nano>(end - start).count() / kRounds;
+    return (end - start) / kRounds;
 }
 
 double median(std::vector<double> v) {
