@@ -27,7 +27,7 @@ struct heap_index {
     uint32_t base; // the heap's first block, 0 for an unused entry
     uint32_t end;  // one past the heap, as a 64-bit-safe count of bytes from base
     uint32_t levels;
-    uint32_t starts;            // word offset of the chunks' first block starts
+    uint32_t starts;            // word offset of the chunks' first free block starts
     uint32_t level[kMaxLevels]; // word offsets of each level of maxima
     uint32_t last[kMaxLevels];  // word offsets of each level's last group
     uint32_t at, words;         // the store words it holds
@@ -112,13 +112,17 @@ void set_leaf(const heap_index& h, uint32_t c, uint32_t value) {
     }
 }
 
-// Chunk c anew, walking from hint, the first block starting in it (null for none).
+// Chunk c anew, walking from hint, a block starting in it with no free block before it
+// in the chunk (null for none).
 void refresh(const heap_index& h, uint32_t c, blk* hint) {
     uint64_t hi = uint64_t{h.base} + (uint64_t{c + 1} << kShift);
-    uint32_t start = hint ? addr32(hint) : 0, largest = 0;
+    uint32_t start = 0, largest = 0;
     for (blk* b = hint; b && addr32(b) < hi;) {
-        if (!b->used && static_cast<uint32_t>(b->size) > largest)
-            largest = static_cast<uint32_t>(b->size);
+        if (!b->used) {
+            start = start ? start : addr32(b);
+            largest =
+                static_cast<uint32_t>(b->size) > largest ? static_cast<uint32_t>(b->size) : largest;
+        }
         blk* next = b->next;
         if (next <= b)
             break; // the wrap to the first block
@@ -273,40 +277,54 @@ uint32_t larger(uint32_t a, uint32_t b) {
 }
 } // namespace
 
-namespace {
-// The largest free block starting in b's chunk (its end hi) other than b, walking the
-// chain as it was before b's split: b's extent holds no other block start.
-uint32_t others(const heap_index& h, uint32_t c, const blk* b, uint64_t hi) {
-    uint32_t m = 0;
-    for (const blk* x = block(s_store[h.starts + c]); x != b; x = x->next)
-        m = larger(m, free_size(x));
-    for (const blk* x = b->next; x > b && addr32(x) < hi; x = x->next) {
-        m = larger(m, free_size(x));
-        if (x->next <= x)
-            break; // the wrap to the first block
-    }
-    return m;
-}
-} // namespace
-
 // Where b held less than its chunk's largest free block, another block holds that and
-// nothing needs walking.
+// only the chunk's first free block may move; otherwise the chunk's other blocks are
+// walked as the chain was before b's split (b's extent holds no other block start).
 void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBLOCK* added,
            uint32_t added_free) {
     const heap_index& h = index_of(first);
     uint32_t c = chunk_of(h, b);
+    uint64_t hi = uint64_t{h.base} + (uint64_t{c + 1} << kShift);
     bool later = added && chunk_of(h, added) != c;
-    uint32_t here = larger(now, added && !later ? added_free : 0);
+    uint32_t here_added = added && !later && added_free ? addr32(added) : 0;
+    uint32_t* lead = s_store + h.starts + c;
     uint32_t leaf = leaf_of(h, c);
-    if (was < leaf)
-        set_leaf(h, c, larger(leaf, here));
-    else
-        set_leaf(h, c,
-                 larger(here, others(h, c, b, uint64_t{h.base} + (uint64_t{c + 1} << kShift))));
-    // A new start in a later chunk is that chunk's first: b covered everything before it.
+    // The first free block starting in c after b's old extent, and the largest there.
+    auto beyond = [b, hi](uint32_t* largest) {
+        uint32_t at = 0;
+        for (const blk* x = b->next; x > b && addr32(x) < hi; x = x->next) {
+            if (!x->used) {
+                at = at ? at : addr32(x);
+                *largest = larger(*largest, static_cast<uint32_t>(x->size));
+            }
+            if (x->next <= x)
+                break; // the wrap to the first block
+        }
+        return at;
+    };
+    if (was < leaf) {
+        uint32_t ignored = 0;
+        if (was && *lead == addr32(b) && !now)
+            *lead = here_added ? here_added : beyond(&ignored);
+        else if (!was && here_added && here_added < *lead)
+            *lead = here_added;
+        // Where b was in use (a reallocation's shrink), the new free block may be the
+        // chunk's largest.
+        set_leaf(h, c, larger(leaf, here_added ? added_free : 0));
+    } else {
+        uint32_t m = 0, before = *lead && *lead != addr32(b) ? *lead : 0;
+        for (const blk* x = block(before); x && x != b; x = x->next)
+            m = larger(m, free_size(x));
+        uint32_t after = beyond(&m);
+        *lead = before ? before : now ? addr32(b) : here_added ? here_added : after;
+        set_leaf(h, c, larger(m, larger(now, here_added ? added_free : 0)));
+    }
+    // A new start in a later chunk is that chunk's first (b covered everything before it),
+    // so also its first free block when it is free.
     if (later) {
         uint32_t y = chunk_of(h, added);
-        s_store[h.starts + y] = addr32(added);
+        if (added_free)
+            s_store[h.starts + y] = addr32(added);
         set_leaf(h, y, larger(leaf_of(h, y), added_free));
     }
 }
@@ -314,10 +332,13 @@ void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBL
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* m, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2) {
     const heap_index& h = index_of(first);
     uint32_t c = chunk_of(h, m);
+    uint32_t* lead = s_store + h.starts + c;
+    if (!*lead || *lead > addr32(m))
+        *lead = addr32(m);
     // m is at least as large as every block it swallowed.
     set_leaf(h, c, larger(leaf_of(h, c), static_cast<uint32_t>(m->size)));
-    // A later chunk that lost a start is covered by m up to m's end: its first start, if
-    // any, is the block after m. gone1 was in use; gone2 was free, its header intact.
+    // A later chunk that lost a start is covered by m up to m's end: what starts in it
+    // starts after m. gone1 was in use; gone2 was free, its header intact.
     uint32_t done = c;
     for (blk* gone : {gone1, gone2}) {
         if (!gone || chunk_of(h, gone) == done)
@@ -327,10 +348,11 @@ void merged(KYMEMBLOCK* first, KYMEMBLOCK* m, KYMEMBLOCK* gone1, KYMEMBLOCK* gon
         bool inside = next > m && chunk_of(h, next) == done;
         uint32_t lost =
             gone2 && chunk_of(h, gone2) == done ? static_cast<uint32_t>(gone2->size) : 0;
-        if (inside && lost < leaf_of(h, done))
-            s_store[h.starts + done] = addr32(next);
-        else
-            refresh(h, done, inside ? next : nullptr);
+        // Where another free block there holds the maximum and gone2 was not its first
+        // free block, nothing changes there.
+        if (lost < leaf_of(h, done) && !(gone2 && s_store[h.starts + done] == addr32(gone2)))
+            continue;
+        refresh(h, done, inside ? next : nullptr);
     }
 }
 
@@ -342,7 +364,7 @@ bool consistent(const KYMEMBLOCK* first) {
     const blk* b = first;
     do {
         uint32_t c = chunk_of(h, b);
-        if (!start[c])
+        if (!start[c] && !b->used)
             start[c] = addr32(b);
         if (!b->used && static_cast<uint32_t>(b->size) > largest[c])
             largest[c] = static_cast<uint32_t>(b->size);

@@ -1,5 +1,5 @@
-// The index of a large heap: for every 1 KB chunk of the heap, the first block starting
-// in it and the largest free block starting in it, under a 16-ary tree of maxima. First
+// The index of a large heap: for every 1 KB chunk of the heap, the first free block
+// starting in it and the largest one, under a 16-ary tree of maxima. First
 // fit is the leftmost chunk that holds a large enough free block, the tail walk's block
 // the rightmost one. It lives in the program's own writable data (32-bit words only),
 // which a save state copies back together with the heaps it describes.
@@ -32,7 +32,7 @@ void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBL
 // starts it swallowed.
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* merged, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2);
 
-// Whether the index agrees with the chain: every chunk's first block start and largest
-// free block, and every maximum above them.
+// Whether the index agrees with the chain: every chunk's first and largest free block, and every
+// maximum above them.
 bool consistent(const KYMEMBLOCK* first);
 } // namespace block_chunks
