@@ -32,7 +32,7 @@ void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBL
 // starts it swallowed.
 void merged(KYMEMBLOCK* first, KYMEMBLOCK* merged, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2);
 
-// Whether the index agrees with the chain: every chunk's first and largest free block, and every
-// maximum above them.
+// Whether the index agrees with the chain: every chunk's first and largest free block,
+// and every maximum above them.
 bool consistent(const KYMEMBLOCK* first);
 } // namespace block_chunks
