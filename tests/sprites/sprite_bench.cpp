@@ -3,28 +3,19 @@
 // same bytes.
 #include "src/game/sprite.h"
 #include "tests/data/sample_bytes.h"
+#include "tests/gx_back/bench/seconds_per_call.h"
 #include "tests/sprites/sprite_fixture.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace jbx::contentpack;
 
 namespace {
-using clock_type = std::chrono::steady_clock;
-
-template <class F> double ns_per_run(F&& run) {
-    int rounds = 0;
-    auto start = clock_type::now();
-    std::chrono::duration<double> spent{};
-    do {
-        run();
-        ++rounds;
-        spent = clock_type::now() - start;
-    } while (spent.count() < 0.3);
-    return spent.count() * 1e9 / rounds;
+double ns_per_run(const std::function<void()>& run) {
+    return jbx_bench::seconds_per_call(run) * 1e9;
 }
 
 Anm big_anm() {
@@ -60,6 +51,14 @@ int main() {
             ;
         KySprExec();
     });
+    // Each phase alone, to show where the frame's time goes.
+    double build = ns_per_run([] { KySprOrderBuild(); });
+    double walk = ns_per_run([] {
+        KySprOrderBuild();
+        while (KySprCall())
+            ;
+    });
+    double exec = ns_per_run([] { KySprExec(); });
     volatile float sink = 0;
     double plain = ns_per_run([&] {
         float t = 0;
@@ -72,6 +71,8 @@ int main() {
     printf("sprite frame, 399 sprites in 3 groups\n");
     printf("  order build + walk + KySprExec: %10.0f ns\n", frame);
     printf("  plain loop over the records:    %10.0f ns  (ratio %.1f)\n", plain, frame / plain);
+    printf("  of which order build %.0f ns, walk %.0f ns, KySprExec %.0f ns\n", build, walk - build,
+           exec);
 
     std::vector<uint8_t> bytes = write_anm(big_anm());
     std::vector<uint8_t> copy(bytes.size());
