@@ -8,6 +8,7 @@
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_fifo.h"
 #include "graphics/gx_front/gx_shadow.h"
+#include "graphics/pipeline_cache/pipeline_cache.h"
 #include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/probe_gpu.h"
 
@@ -59,15 +60,19 @@ class GxFrameGpu : public ::testing::TestWithParam<CpuAdapter> {
         });
         return gxprobe::read_rgba8(frames.gpu, frames.color(), kWidth, kHeight);
     }
-    // The first frames may skip a draw while its pipeline is built: frames of `record`
-    // until the pixel at (x, y) no longer shows the clear colour (at most 20).
+    // A draw is skipped while its pipeline is being built: frames of `record` until the
+    // pixel at (x, y) no longer shows the clear colour, or a few frames after every
+    // requested pipeline has been built (however long the builds take under load).
     std::vector<uint8_t> frame_drawn_at(const std::function<void()>& record, uint32_t x,
                                         uint32_t y) {
         std::vector<uint8_t> px;
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0, idle = 0; attempt < 2000 && idle < 5; ++attempt) {
             px = frame(record);
             if (px.size() == size_t{kWidth} * kHeight * 4 && at(px, x, y) != clear_rgba())
                 break;
+            uint32_t queued = 0, created = 0;
+            prism::gfx::pipeline_stats(queued, created);
+            idle = queued ? 0 : idle + 1;
         }
         return px;
     }
