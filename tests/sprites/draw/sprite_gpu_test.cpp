@@ -2,14 +2,14 @@
 // back end's pipelines and textures) into a 640 x 480 EFB on both CPU adapters, read
 // back at the pixels the sprite rules give.
 #include "src/game/sprite.h"
-#include "tests/graphics/gx_frame_gpu_fixture.h"
+#include "tests/sprites/draw/screen_fixture.h"
 #include "tests/sprites/sprite_fixture.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 
 #include <algorithm>
 #include <cmath>
 
-using jbx_test::Rgba;
+using drawtest::Rgba;
 using namespace jbx::contentpack;
 
 namespace {
@@ -70,16 +70,16 @@ std::array<double, 4> sample(double u, double v, bool bilinear) {
     return out;
 }
 
-class SpriteGpu : public jbx_test::GxFrameGpu {
+class SpriteGpu : public drawtest::Screen {
   protected:
     void SetUp() override {
-        jbx_test::GxFrameGpu::SetUp();
+        drawtest::Screen::SetUp();
         heap_use(); // the game heaps
         KySprInit();
     }
     void TearDown() override {
         KySprClose();
-        jbx_test::GxFrameGpu::TearDown();
+        drawtest::Screen::TearDown();
     }
     // One sprite in a group of its own at (x, y).
     static int16_t place(const Anm& a, float x, float y) {
@@ -111,20 +111,19 @@ TEST_P(SpriteGpu, AnOpaqueSpriteCoversExactlyThePixelsOfItsPositionAndCentre) {
         if (!k.bilinear)
             KySprAttrReset(g, 0, KYSPR_ATTR_BILINEAR);
         const Quad q = quad_of(90, 100, 8, 8, 16, 16);
-        const std::vector<uint8_t> px = frame_drawn_at(draw_sprites, 100, 100);
-        ASSERT_EQ(px.size(), size_t{kWidth} * kHeight * 4);
+        ASSERT_TRUE(screen.draw(draw_sprites)) << "no whole frame";
         int wrong = 0, drawn = 0;
         for (uint32_t y = 0; y < kHeight; ++y)
             for (uint32_t x = 0; x < kWidth; ++x) {
                 std::array<double, 4> want;
                 for (int c = 0; c < 4; ++c)
-                    want[c] = clear_rgba()[c];
+                    want[c] = kClearRgba[c];
                 if (covers(q, x, y)) {
                     want = sample((x + 0.5 - q.x0) / (q.x1 - q.x0) * 16,
                                   (y + 0.5 - q.y0) / (q.y1 - q.y0) * 16, k.bilinear);
                     ++drawn;
                 }
-                const Rgba got = at(px, x, y);
+                const Rgba got = screen.at(x, y);
                 bool same = true;
                 for (int c = 0; c < 4; ++c)
                     same &= std::fabs(got[c] - want[c]) <= k.tolerance;
@@ -136,14 +135,14 @@ TEST_P(SpriteGpu, AnOpaqueSpriteCoversExactlyThePixelsOfItsPositionAndCentre) {
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(drawn, 18 * 16);
         // The corners' texels, and the first pixels outside on every side.
-        EXPECT_EQ(at(px, 91, 92), kQuadrant[0]);
-        EXPECT_EQ(at(px, 108, 92), kQuadrant[1]);
-        EXPECT_EQ(at(px, 91, 107), kQuadrant[2]);
-        EXPECT_EQ(at(px, 108, 107), kQuadrant[3]);
-        EXPECT_EQ(at(px, 90, 100), clear_rgba());
-        EXPECT_EQ(at(px, 109, 100), clear_rgba());
-        EXPECT_EQ(at(px, 100, 91), clear_rgba());
-        EXPECT_EQ(at(px, 100, 108), clear_rgba());
+        EXPECT_EQ(screen.at(91, 92), kQuadrant[0]);
+        EXPECT_EQ(screen.at(108, 92), kQuadrant[1]);
+        EXPECT_EQ(screen.at(91, 107), kQuadrant[2]);
+        EXPECT_EQ(screen.at(108, 107), kQuadrant[3]);
+        EXPECT_EQ(screen.at(90, 100), kClearRgba);
+        EXPECT_EQ(screen.at(109, 100), kClearRgba);
+        EXPECT_EQ(screen.at(100, 91), kClearRgba);
+        EXPECT_EQ(screen.at(100, 108), kClearRgba);
         KySprGrpKill(g);
     }
 }
@@ -155,15 +154,14 @@ TEST_P(SpriteGpu, ATintedTranslucentSpriteBlendsItsTintedColourOverTheFrame) {
     KySprColorSet(g, 0, 255, 128, 64);
     KySprTPLvlSet(g, 0, 0.5f); // 127.5: alpha trunc(255 x 127.5 / 256) = 127
     const Quad q = quad_of(288, 240, 8, 8, 16, 16);
-    const std::vector<uint8_t> px = frame_drawn_at(draw_sprites, 320, 240);
-    ASSERT_EQ(px.size(), size_t{kWidth} * kHeight * 4);
+    ASSERT_TRUE(screen.draw(draw_sprites)) << "no whole frame";
     const double a = 127 / 255.0;
     const double tinted[3] = {200.0, 100 * 128 / 255.0, 50 * 64 / 255.0};
     const uint8_t clear[3] = {kClear.r, kClear.g, kClear.b};
     int wrong = 0;
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
-            const Rgba got = at(px, x, y);
+            const Rgba got = screen.at(x, y);
             for (int c = 0; c < 3; ++c) {
                 const double want = covers(q, x, y) ? tinted[c] * a + clear[c] * (1 - a) : clear[c];
                 // Two 8-bit products and a blend: within 2 of the exact value.
@@ -178,6 +176,6 @@ TEST_P(SpriteGpu, ATintedTranslucentSpriteBlendsItsTintedColourOverTheFrame) {
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, SpriteGpu,
                          ::testing::Values(jbx_test::CpuAdapter::Vulkan,
                                            jbx_test::CpuAdapter::OpenGLES),
-                         jbx_test::adapter_param_name);
+                         drawtest::adapter_name);
 
 } // namespace

@@ -2,27 +2,27 @@
 // cover is every pixel of the frame, in the wipe colour at the step's alpha.
 #include "src/game/overlay.h"
 #include "src/game/wipe.h"
-#include "tests/graphics/gx_frame_gpu_fixture.h"
+#include "tests/sprites/draw/screen_fixture.h"
 
 #include <cmath>
 
-using jbx_test::Rgba;
+using drawtest::Rgba;
 
 namespace {
-class WipeGpu : public jbx_test::GxFrameGpu {
+class WipeGpu : public drawtest::Screen {
   protected:
     void SetUp() override {
-        jbx_test::GxFrameGpu::SetUp();
+        drawtest::Screen::SetUp();
         omSysExitReq = 0;
         KyWipeInit();
     }
     // Pixels whose colour is more than `tolerance` from `want` in any of red, green and
     // blue (the fade leaves the EFB's alpha alone), reported up to eight.
-    static int count_off(const std::vector<uint8_t>& px, const double want[3], double tolerance) {
+    int count_off(const double want[3], double tolerance) {
         int wrong = 0;
         for (uint32_t y = 0; y < kHeight; ++y)
             for (uint32_t x = 0; x < kWidth; ++x) {
-                const Rgba got = at(px, x, y);
+                const Rgba got = screen.at(x, y);
                 bool same = true;
                 for (int c = 0; c < 3; ++c)
                     same &= std::fabs(got[c] - want[c]) <= tolerance;
@@ -35,10 +35,9 @@ class WipeGpu : public jbx_test::GxFrameGpu {
 };
 
 TEST_P(WipeGpu, AfterBootTheHoldCoversTheWholeFrameInOpaqueBlack) {
-    const std::vector<uint8_t> px = frame_drawn_at([] { KyWipeExec(); }, 320, 240);
-    ASSERT_EQ(px.size(), size_t{kWidth} * kHeight * 4);
+    ASSERT_TRUE(screen.draw([] { KyWipeExec(); })) << "no whole frame";
     const double black[3] = {0, 0, 0};
-    EXPECT_EQ(count_off(px, black, 0), 0);
+    EXPECT_EQ(count_off(black, 0), 0);
     EXPECT_EQ(KyWipeWork.mode, KYWIPE_MODE_HOLD);
 }
 
@@ -48,22 +47,19 @@ TEST_P(WipeGpu, AFadeOutStepBlendsItsColourOverEveryPixel) {
     KyWipeColorSet(255, 255, 255);
     KyWipeCreate(KYWIPE_MODE_OUT, 0, 30);
     // Each frame repeats step 15 until its pipeline has been built.
-    const std::vector<uint8_t> px = frame_drawn_at(
-        [] {
-            KyWipeWork.frame = 14.0f;
-            KyWipeExec();
-        },
-        320, 240);
-    ASSERT_EQ(px.size(), size_t{kWidth} * kHeight * 4);
+    ASSERT_TRUE(screen.draw([] {
+        KyWipeWork.frame = 14.0f;
+        KyWipeExec();
+    })) << "no whole frame";
     const double a = 127 / 255.0;
     const double want[3] = {255 * a + kClear.r * (1 - a), 255 * a + kClear.g * (1 - a),
                             255 * a + kClear.b * (1 - a)};
-    EXPECT_EQ(count_off(px, want, 2.0), 0);
+    EXPECT_EQ(count_off(want, 2.0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, WipeGpu,
                          ::testing::Values(jbx_test::CpuAdapter::Vulkan,
                                            jbx_test::CpuAdapter::OpenGLES),
-                         jbx_test::adapter_param_name);
+                         drawtest::adapter_name);
 
 } // namespace
