@@ -147,6 +147,43 @@ TEST_P(SpriteGpu, AnOpaqueSpriteCoversExactlyThePixelsOfItsPositionAndCentre) {
     }
 }
 
+// The group matrix R(90) x T(centre x scale) x S(1, 0.5625) + (193.5, 200) over the
+// sprite's S(2, 1) + (20, 0) takes a pattern point (px, py) to (184.5 - 0.5625 py,
+// 230 + 2 px): the picture stands turned a quarter clockwise, x 180..189 (pixels
+// 200-209) and y 214..246, its top-left quadrant at the top right.
+TEST_P(SpriteGpu, AGroupTurnsScalesAndMovesItsMemberAsTheMatricesSay) {
+    const int16_t g = place(quadrant_picture(), 20, 0);
+    KySprAttrReset(g, 0, KYSPR_ATTR_BILINEAR);
+    KySprScaleSet(g, 0, 2, 1);
+    KySprGrpPosSet(g, 193.5f, 200);
+    KySprGrpZRotSet(g, 90);
+    KySprGrpScaleSet(g, 1, 0.5625f);
+    KySprGrpCenterSet(g, 10, 16);
+    ASSERT_TRUE(screen.draw(draw_sprites)) << "no whole frame";
+    int wrong = 0, drawn = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            // The pixel centre in sprite units, back to texel coordinates.
+            const double xu = (x + 0.5) / kPixelsPerUnit, yu = y + 0.5;
+            const double u = (yu - 230) / 2 + 8, v = (184.5 - xu) / 0.5625 + 8;
+            Rgba want = kClearRgba;
+            if (u >= 0 && u < 16 && v >= 0 && v < 16) {
+                want = texel(int(u), int(v));
+                ++drawn;
+            }
+            const Rgba got = screen.at(x, y);
+            if (got != want && ++wrong <= 8)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << text(got) << ", want "
+                              << text(want);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(drawn, 10 * 32);
+    EXPECT_EQ(screen.at(209, 214), kQuadrant[0]);
+    EXPECT_EQ(screen.at(209, 245), kQuadrant[1]);
+    EXPECT_EQ(screen.at(200, 214), kQuadrant[2]);
+    EXPECT_EQ(screen.at(200, 245), kQuadrant[3]);
+}
+
 // Colour and transparency take the second stage (texture x colour register, alpha
 // layer alpha x transparency / 256) and blend over the frame with source alpha.
 TEST_P(SpriteGpu, ATintedTranslucentSpriteBlendsItsTintedColourOverTheFrame) {
