@@ -193,24 +193,11 @@ bool keep_feature(WGPUFeatureName f) {
 }
 
 bool request_device(const RequiredLimits& limits, const std::vector<WGPUFeatureName>& features) {
-    static const char* const kEnabled[] = {"use_dxc",
-                                           "skip_validation",
-                                           "disable_robustness",
-                                           "use_user_defined_labels_in_backend",
-                                           "allow_unsafe_apis",
-                                           "disable_symbol_renaming",
-                                           "enable_immediate_error_handling",
-                                           "gl_allow_context_on_multi_threads"};
-    static const char* const kDisabled[] = {"timestamp_quantization"};
     WGPUDawnCacheDeviceDescriptor cache = WGPU_DAWN_CACHE_DEVICE_DESCRIPTOR_INIT;
     cache.loadDataFunction = gpu::cache::load_data;
     cache.storeDataFunction = gpu::cache::store_data;
-    WGPUDawnTogglesDescriptor toggles = WGPU_DAWN_TOGGLES_DESCRIPTOR_INIT;
+    WGPUDawnTogglesDescriptor toggles = device_toggles();
     toggles.chain.next = &cache.chain;
-    toggles.enabledToggleCount = std::size(kEnabled);
-    toggles.enabledToggles = kEnabled;
-    toggles.disabledToggleCount = std::size(kDisabled);
-    toggles.disabledToggles = kDisabled;
 
     RequiredLimits required = limits;
     required.limits.nextInChain = &required.compat.chain;
@@ -248,6 +235,24 @@ void release_texture(RenderTexture& t) {
     t = RenderTexture{};
 }
 } // namespace
+
+WGPUDawnTogglesDescriptor device_toggles() {
+    static const char* const kEnabled[] = {"use_dxc",
+                                           "skip_validation",
+                                           "disable_robustness",
+                                           "use_user_defined_labels_in_backend",
+                                           "allow_unsafe_apis",
+                                           "disable_symbol_renaming",
+                                           "enable_immediate_error_handling",
+                                           "gl_allow_context_on_multi_threads"};
+    static const char* const kDisabled[] = {"timestamp_quantization"};
+    WGPUDawnTogglesDescriptor toggles = WGPU_DAWN_TOGGLES_DESCRIPTOR_INIT;
+    toggles.enabledToggleCount = std::size(kEnabled);
+    toggles.enabledToggles = kEnabled;
+    toggles.disabledToggleCount = std::size(kDisabled);
+    toggles.disabledToggles = kDisabled;
+    return toggles;
+}
 
 WGPUTextureFormat choose_surface_format(std::span<const WGPUTextureFormat> offered) {
     for (WGPUTextureFormat f : offered) {

@@ -64,6 +64,10 @@ RenderTexture& present_source();
 // The platform surface source for the window (X11 or Wayland), or none.
 std::shared_ptr<WGPUChainedStruct> surface_source_from_window(SDL_Window* window);
 
+// The Dawn toggles the device is made with (validation and robustness off), for tools
+// that measure on a device of their own.
+WGPUDawnTogglesDescriptor device_toggles();
+
 // The choices initialize makes, over the adapter's offers.
 WGPUTextureFormat choose_surface_format(std::span<const WGPUTextureFormat> offered);
 WGPUPresentMode choose_present_mode(std::span<const WGPUPresentMode> offered, bool vsync,

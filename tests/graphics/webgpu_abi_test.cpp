@@ -1,6 +1,7 @@
 // The corrected webgpu.h against the library it is used with: the functions it declares
 // exist, the enum values mean what the library says they mean, the structs have the
 // library's sizes and the calls the layer relies on behave as declared.
+#include "graphics/gpu/gpu.h"
 #include "graphics/webgpu/webgpu_names.h"
 #include "tests/graphics/cpu_adapter.h"
 
@@ -206,26 +207,13 @@ void no_cache_store(const void*, size_t, const void*, size_t, void* user) {
 // The records the device layer chains onto its request: toggles, blob cache and the
 // compatibility-mode limits.
 TEST_P(WebGpuAbi, DeviceTakesTheChainedRecords) {
-    static const char* const kEnabled[] = {"use_dxc",
-                                           "skip_validation",
-                                           "disable_robustness",
-                                           "use_user_defined_labels_in_backend",
-                                           "allow_unsafe_apis",
-                                           "disable_symbol_renaming",
-                                           "enable_immediate_error_handling",
-                                           "gl_allow_context_on_multi_threads"};
-    static const char* const kDisabled[] = {"timestamp_quantization"};
     int cache_calls = 0;
     WGPUDawnCacheDeviceDescriptor cache = WGPU_DAWN_CACHE_DEVICE_DESCRIPTOR_INIT;
     cache.loadDataFunction = no_cache_load;
     cache.storeDataFunction = no_cache_store;
     cache.functionUserdata = &cache_calls;
-    WGPUDawnTogglesDescriptor toggles = WGPU_DAWN_TOGGLES_DESCRIPTOR_INIT;
+    WGPUDawnTogglesDescriptor toggles = prism::gpu::device_toggles();
     toggles.chain.next = &cache.chain;
-    toggles.enabledToggleCount = std::size(kEnabled);
-    toggles.enabledToggles = kEnabled;
-    toggles.disabledToggleCount = std::size(kDisabled);
-    toggles.disabledToggles = kDisabled;
 
     WGPUCompatibilityModeLimits compat = WGPU_COMPATIBILITY_MODE_LIMITS_INIT;
     compat.maxStorageBuffersInVertexStage = 2;

@@ -27,13 +27,13 @@ ProbeSession::~ProbeSession() {
     stop();
 }
 
-bool ProbeSession::start(jbx_test::CpuAdapter adapter) {
+bool ProbeSession::start(jbx_test::CpuAdapter adapter, const WGPUChainedStruct* device_chain) {
     // The static bind group reads two storage buffers in the vertex stage.
     WGPUCompatibilityModeLimits compat = WGPU_COMPATIBILITY_MODE_LIMITS_INIT;
     compat.maxStorageBuffersInVertexStage = 2;
     WGPULimits limits = WGPU_LIMITS_INIT;
     limits.nextInChain = &compat.chain;
-    const bool created = gpu.create(adapter, nullptr, &limits, true);
+    const bool created = gpu.create(adapter, device_chain, &limits, true);
     if (!created) {
         fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(adapter));
         return false;

@@ -21,8 +21,9 @@ class ProbeSession {
     ProbeSession& operator=(const ProbeSession&) = delete;
     ~ProbeSession();
 
-    // The device gets the core feature set where the adapter has it.
-    bool start(jbx_test::CpuAdapter adapter);
+    // The device gets the core feature set where the adapter has it; `device_chain`
+    // extends its descriptor (Dawn toggles, say).
+    bool start(jbx_test::CpuAdapter adapter, const WGPUChainedStruct* device_chain = nullptr);
     void stop();
 
     // A texture of the given format and usage, its level 0 written from `rgba` when that

@@ -1,7 +1,11 @@
 // EFB copy conversions, palette conversion and mip generation on SwiftShader, each
 // against a plain texture-to-texture copy of the same target size in the same run; every
-// call is recorded, submitted and waited for.
+// call is recorded, submitted and waited for, on a device made with the program's Dawn
+// toggles. The adapter's rasteriser runs on every core while the plain copy is one memcpy,
+// so each line also gives the process CPU time per call, and the run the machine's load:
+// wall-clock figures move with what else runs.
 #include "graphics/frame/frame_execution.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/tex_copy_conv.h"
 #include "graphics/gx_back/tex_palette_conv.h"
 #include "graphics/log.h"
@@ -10,7 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace prism::gfx;
@@ -22,11 +30,24 @@ constexpr WGPUTextureUsage kUsage = WGPUTextureUsage_RenderAttachment |
                                     WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopySrc |
                                     WGPUTextureUsage_CopyDst;
 
-// Milliseconds per call, the best of five rounds of about 200 ms each.
-double ms_per_call(gxprobe::ProbeSession& session,
-                   const std::function<void(WGPUCommandEncoder)>& fn) {
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    double ms = 0;     // wall clock per call, the best of five rounds
+    double cpu_ms = 0; // process CPU per call over all rounds
+};
+
+// Five rounds of about 200 ms each.
+Timing time_calls(gxprobe::ProbeSession& session,
+                  const std::function<void(WGPUCommandEncoder)>& fn) {
     session.record(fn); // warm-up: pipelines and bind groups made
-    double best = 1e30;
+    Timing t{1e30, 0};
+    const double cpu_start = process_cpu_ms();
+    int total = 0;
     for (int round = 0; round < 5; ++round) {
         int calls = 0;
         const auto start = Clock::now();
@@ -36,16 +57,26 @@ double ms_per_call(gxprobe::ProbeSession& session,
             ++calls;
             elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         } while (elapsed < 200);
-        best = std::min(best, elapsed / calls);
+        t.ms = std::min(t.ms, elapsed / calls);
+        total += calls;
     }
-    return best;
+    t.cpu_ms = (process_cpu_ms() - cpu_start) / total;
+    return t;
+}
+
+void print_load() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    if (in >> one)
+        printf("machine load average %s on %u cores\n", one.c_str(),
+               std::thread::hardware_concurrency());
 }
 
 // A plain copy of a whole W x H RGBA8 texture into another.
-double texture_copy_ms(gxprobe::ProbeSession& session, uint32_t w, uint32_t h) {
+Timing texture_copy(gxprobe::ProbeSession& session, uint32_t w, uint32_t h) {
     const wgpu::Texture from = session.make_texture(w, h, WGPUTextureFormat_RGBA8Unorm, kUsage);
     const wgpu::Texture to = session.make_texture(w, h, WGPUTextureFormat_RGBA8Unorm, kUsage);
-    return ms_per_call(session, [&](WGPUCommandEncoder e) {
+    return time_calls(session, [&](WGPUCommandEncoder e) {
         WGPUTexelCopyTextureInfo src = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
         src.texture = from.Get();
         WGPUTexelCopyTextureInfo dst = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
@@ -55,8 +86,9 @@ double texture_copy_ms(gxprobe::ProbeSession& session, uint32_t w, uint32_t h) {
     });
 }
 
-void report(const char* what, double ms, double copy_ms) {
-    printf("%s: %.3f ms, texture copy %.3f ms, ratio %.2f\n", what, ms, copy_ms, ms / copy_ms);
+void report(const char* what, const Timing& t, const Timing& copy) {
+    printf("%s: %.3f ms, texture copy %.3f ms, ratio %.2f\n", what, t.ms, copy.ms, t.ms / copy.ms);
+    printf("  process CPU per call %.3f ms, texture copy %.3f ms\n", t.cpu_ms, copy.cpu_ms);
 }
 
 void bench_copy(gxprobe::ProbeSession& session, uint32_t format, const char* name, uint32_t w = 640,
@@ -68,11 +100,11 @@ void bench_copy(gxprobe::ProbeSession& session, uint32_t format, const char* nam
     RenderPass pass = session.copy_pass(color, w, h, 0, 0, w, h, format,
                                         new_render_texture(w, h, format, "Copy Conv Texture", 1));
     pass.depth_source_view = gxprobe::ProbeSession::view_of(depth);
-    const double ms =
-        ms_per_call(session, [&](WGPUCommandEncoder e) { execute_render_pass(e, pass, 0); });
+    const Timing t =
+        time_calls(session, [&](WGPUCommandEncoder e) { execute_render_pass(e, pass, 0); });
     char what[64];
     snprintf(what, sizeof what, "copy %s %ux%u", name, w, h);
-    report(what, ms, texture_copy_ms(session, w, h));
+    report(what, t, texture_copy(session, w, h));
 }
 
 void bench_palette(gxprobe::ProbeSession& session) {
@@ -85,24 +117,27 @@ void bench_palette(gxprobe::ProbeSession& session) {
     c.destination = new_render_texture(n, n, GX_TF_RGBA8, "GX Dynamic Palette Texture", 1);
     c.palette = new_static_texture_2d(256, 1, 1, GX_TF_NONE, {tlut.data(), tlut.size()}, true,
                                       "Loaded TLUT");
-    const double ms =
-        ms_per_call(session, [&](WGPUCommandEncoder e) { tex_palette_conv::convert(e, c); });
-    report("palette 256x256", ms, texture_copy_ms(session, n, n));
+    const Timing t =
+        time_calls(session, [&](WGPUCommandEncoder e) { tex_palette_conv::convert(e, c); });
+    report("palette 256x256", t, texture_copy(session, n, n));
 }
 
 void bench_mipgen(gxprobe::ProbeSession& session) {
     constexpr uint32_t n = 512;
     const TextureHandle t = new_render_texture(n, n, GX_TF_I8, "Copy Conv Texture", 10);
-    const double ms =
-        ms_per_call(session, [&](WGPUCommandEncoder e) { tex_copy_conv::generate_mips(e, *t); });
-    report("mipgen 512x512 10 levels", ms, texture_copy_ms(session, n, n));
+    const Timing timing =
+        time_calls(session, [&](WGPUCommandEncoder e) { tex_copy_conv::generate_mips(e, *t); });
+    report("mipgen 512x512 10 levels", timing, texture_copy(session, n, n));
 }
 } // namespace
 
 int main() {
     prism::set_log_level(prism::LOG_WARNING);
+    print_load();
+    // Robustness and validation off, as in the program.
+    WGPUDawnTogglesDescriptor toggles = prism::gpu::device_toggles();
     gxprobe::ProbeSession session;
-    if (!session.start(jbx_test::CpuAdapter::Vulkan))
+    if (!session.start(jbx_test::CpuAdapter::Vulkan, &toggles.chain))
         return 1;
     bench_copy(session, GX_TF_I8, "GX_TF_I8");
     bench_copy(session, GX_TF_RGB565, "GX_TF_RGB565");
@@ -114,5 +149,6 @@ int main() {
     bench_copy(session, GX_TF_I8, "GX_TF_I8", 8, 8);
     bench_palette(session);
     bench_mipgen(session);
+    print_load();
     return session.report_errors() ? 0 : 1;
 }
