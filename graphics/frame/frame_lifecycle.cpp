@@ -15,9 +15,9 @@
 #include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/gx_back/gx_backend.h"
-#include "graphics/gx_back/texture_replacement.h"
 #include "graphics/gx_back/tex_copy_conv.h"
 #include "graphics/gx_back/tex_palette_conv.h"
+#include "graphics/gx_back/texture_replacement.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "graphics/webgpu/gpu_prof.h"
@@ -537,7 +537,8 @@ void shutdown() {
     depth_peek::shutdown();
     tex_palette_conv::shutdown();
     tex_copy_conv::shutdown();
-    clear_bind_group_cache();
+    // Targets and snapshots made on this device must not reach the next one.
+    release_target_resources();
     clear_sampler_cache();
     set_frame_op_executor(nullptr);
 

@@ -356,6 +356,11 @@ void release_target_caches() {
     OffscreenState& s = state();
     release_cache(s);
     s.snapshot_pass_depth = Target();
+    // Passes already recorded hold their own references to the snapshots they use.
+    for (SnapshotPool& pool : s.pools)
+        pool = SnapshotPool();
+    if (!recording().offscreen_active)
+        s.color = s.depth = Target();
     clear_bind_group_cache();
 }
 

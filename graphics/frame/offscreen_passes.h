@@ -33,7 +33,8 @@ void begin_offscreen(uint32_t width, uint32_t height);
 void end_offscreen();
 // Releases the cached offscreen targets.
 void invalidate_efb_targets();
-// The EFB targets are being rebuilt: drops every cache sized by them.
+// The EFB targets are being rebuilt, or the device goes: drops every cache sized by them
+// and the pass snapshots' pools.
 void release_target_caches();
 
 struct PassSnapshot {

@@ -76,6 +76,8 @@ class FrameGpu : public ::testing::Test {
 
     // The EFB's sample count; 4 adds a multisampled colour target resolved into `color`.
     virtual uint32_t samples() const { return 1; }
+    // The device asks for the core feature set (depth conversions and snapshots).
+    virtual bool core_features() const { return false; }
 
     void SetUp() override {
         FrameLog::clear();
@@ -86,7 +88,8 @@ class FrameGpu : public ::testing::Test {
         compat.maxStorageBuffersInVertexStage = 2;
         WGPULimits limits = WGPU_LIMITS_INIT;
         limits.nextInChain = &compat.chain;
-        ASSERT_TRUE(gpu.create(CpuAdapter::Vulkan, nullptr, &limits)) << "no device";
+        ASSERT_TRUE(gpu.create(CpuAdapter::Vulkan, nullptr, &limits, core_features()))
+            << "no device";
         prism::gfx::FrameDevice device;
         device.instance = gpu.instance;
         device.device = gpu.device;

@@ -2,6 +2,7 @@
 // headless SwiftShader device: the pass structure, then what the worker made of it.
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/offscreen_passes.h"
+#include "graphics/gx_back/conversion_pass.h"
 #include "graphics/gx_back/texture_objects.h"
 #include "tests/graphics/frame_gpu_fixture.h"
 
@@ -63,6 +64,84 @@ class OffscreenPassMsaa : public OffscreenPass {
 };
 
 const float kCopyClear[4] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1.0f};
+
+// Depth snapshots need the core feature set, which SwiftShader has.
+class OffscreenPassCore : public OffscreenPass {
+  protected:
+    bool core_features() const override { return true; }
+
+    // The R32Float values behind a snapshot view, drawn into a readable texture once the
+    // worker has run everything queued.
+    std::vector<float> read_snapshot(const wgpu::TextureView& view) {
+        gfx::render_worker::sync();
+        const WGPUDevice device = gpu.device.Get();
+        const WGPUBindGroupLayoutEntry entry =
+            gfx::texture_entry(0, WGPUTextureSampleType_UnfilterableFloat);
+        const wgpu::BindGroupLayout layout =
+            gfx::make_bind_group_layout(device, "snapshot read", &entry, 1);
+        static const char kRead[] = R"(
+@group(0) @binding(0) var src: texture_2d<f32>;
+fn map_uv(uv: vec2f) -> vec2f { return uv; }
+@fragment
+fn fs_main(in: VertexOut) -> @location(0) vec4f {
+    return vec4f(textureLoad(src, vec2i(in.position.xy), 0).r, 0.0, 0.0, 1.0);
+}
+)";
+        const wgpu::ShaderModule module = gfx::make_shader_module(
+            device, "snapshot read", std::string(gfx::kCoveringVertexWgsl) + kRead);
+        const wgpu::RenderPipeline pipeline = gfx::make_covering_pipeline(
+            device, "snapshot read", layout.Get(), module.Get(), WGPUTextureFormat_R32Float);
+        const wgpu::BindGroup group = gfx::get_bind_group_by_id(request_group(layout, view));
+        const wgpu::Texture target =
+            jbx_test::make_texture(device, kWidth, kHeight, WGPUTextureFormat_R32Float,
+                                   WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
+        auto encoder =
+            wgpu::CommandEncoder::Acquire(wgpuDeviceCreateCommandEncoder(device, nullptr));
+        gfx::draw_covering_pass(encoder.Get(), "snapshot read", jbx_test::view_of(target).Get(),
+                                nullptr, pipeline.Get(), group.Get());
+        auto commands =
+            wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), nullptr));
+        WGPUCommandBuffer list = commands.Get();
+        wgpuQueueSubmit(gpu.queue.Get(), 1, &list);
+        const std::vector<uint8_t> bytes = read_back(target, kWidth, kHeight);
+        std::vector<float> values(bytes.size() / 4);
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+        return values;
+    }
+
+    // The frame opens with depth d0; a snapshot, a second one with nothing between, then
+    // a replayed copy's depth clear to d1 and a third. The second hands out the first's
+    // view; the third is a new one; each holds the depth of its pass.
+    void check_snapshots() {
+        prism::gx::draw_state.clear_depth = 0x400000;
+        const float d0 = 1.0f - float(0x400000) / 16777215.0f, d1 = 0.25f;
+        gfx::PassSnapshot first, second, third;
+        frame([&] {
+            ASSERT_TRUE(gfx::resolve_pass(false, true, first));
+            ASSERT_TRUE(gfx::resolve_pass(false, true, second));
+            gfx::clear_efb_replay_copy(false, false, true, kCopyClear, d1);
+            ASSERT_TRUE(gfx::resolve_pass(false, true, third));
+        });
+        ASSERT_TRUE(first.depth);
+        EXPECT_EQ(second.depth.Get(), first.depth.Get()) << "nothing drawn or cleared between";
+        ASSERT_TRUE(third.depth);
+        EXPECT_NE(third.depth.Get(), first.depth.Get()) << "the depth was cleared between";
+        EXPECT_FALSE(FrameLog::has("prism::gfx resolve_pass: depth snapshots are unsupported on "
+                                   "this device"));
+        const std::vector<float> a = read_snapshot(first.depth), b = read_snapshot(third.depth);
+        ASSERT_EQ(a.size(), size_t{kWidth} * kHeight);
+        ASSERT_EQ(b.size(), a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_NEAR(a[i], d0, 1e-6) << "pixel " << i;
+            ASSERT_NEAR(b[i], d1, 1e-6) << "pixel " << i;
+        }
+    }
+};
+
+class OffscreenPassCoreMsaa : public OffscreenPassCore {
+  protected:
+    uint32_t samples() const override { return 4; }
+};
 
 TEST_F(OffscreenPass, AColourOnlyClearDrawsColourButNotAlphaInALoadingPass) {
     auto dst = destination(kWidth, kHeight);
@@ -221,6 +300,24 @@ TEST_F(OffscreenPass, ResolvingAnEfbPassCopiesItsColourIntoASnapshot) {
     });
 }
 
+TEST_F(OffscreenPass, SnapshotTargetsStayWithTheDeviceTheyWereMadeOn) {
+    frame([&] {
+        gfx::PassSnapshot out;
+        ASSERT_TRUE(gfx::resolve_pass(true, false, out));
+    });
+    // The pipeline stops and starts again on a new device, the EFB of the same size.
+    TearDown();
+    SetUp();
+    for (int i = 0; i < 2; ++i) // both frame slots' pools
+        frame([&] {
+            gfx::PassSnapshot out;
+            ASSERT_TRUE(gfx::resolve_pass(true, false, out));
+        });
+    gfx::render_worker::sync();
+    gpu.flush();
+    EXPECT_TRUE(gpu.errors.empty()) << gpu.errors.front();
+}
+
 TEST_F(OffscreenPass, SizesOfZeroOrBeyondTheDeviceAndNestingAreRefused) {
     frame([&] {
         const uint32_t too_big = gfx::frame_device().max_texture_dimension_2d + 1;
@@ -274,6 +371,14 @@ TEST_F(OffscreenPass, AReplayedCopysClearOpensAPassThatClearsTheChosenChannels) 
         EXPECT_EQ(command(p, 0).payload.draw.type, gfx::ShaderType::Clear) << "alpha only";
     });
     EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 0, 0), (Pixel{10, 20, 30, 255}));
+}
+
+TEST_F(OffscreenPassCore, DepthSnapshotsHoldThePassDepthAndAreReusedUntilItChanges) {
+    check_snapshots();
+}
+
+TEST_F(OffscreenPassCoreMsaa, DepthSnapshotsOfAMultisampledEfbReadSampleZero) {
+    check_snapshots();
 }
 
 } // namespace
