@@ -39,11 +39,12 @@ bool HeadlessFrames::start(jbx_test::CpuAdapter adapter, uint32_t width, uint32_
     limits.nextInChain = &compat.chain;
     if (!gpu.create(adapter, nullptr, &limits))
         return false;
+    // Sampled as the program's targets are: EFB copies convert from them.
     color_ = make_target(gpu.device.Get(), width, height, WGPUTextureFormat_RGBA8Unorm,
                          WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc |
-                             WGPUTextureUsage_CopyDst);
+                             WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding);
     depth_ = make_target(gpu.device.Get(), width, height, WGPUTextureFormat_Depth32Float,
-                         WGPUTextureUsage_RenderAttachment);
+                         WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding);
     gfx::FrameDevice device;
     device.instance = gpu.instance;
     device.device = gpu.device;
