@@ -8,6 +8,7 @@
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/gx_pipeline.h"
 #include "graphics/gx_back/gx_shaders.h"
+#include "graphics/gx_back/texture_caches.h"
 #include "graphics/log.h"
 
 #include <atomic>
@@ -240,6 +241,8 @@ void release_resources() {
         m = TexMap{};
     for (TlutSlot& t : s.tluts)
         t = TlutSlot{};
+    // Cached textures belong to the device going away.
+    clear_texture_caches();
     clear_copy_textures();
     // Modules hold the device they were made on.
     gfx::gx::clear_shader_cache();
