@@ -30,7 +30,8 @@ void draw_indexed_copy() {
     GXInitTlutObj(&tlut, g_palette, 1 /* RGB565 */, 256);
     GXLoadTlut(&tlut, 0);
     GXTexObj obj;
-    GXInitTexObjCI(&obj, g_copy, 640, 480, 9 /* C8 */, 0, 0, 0, 0);
+    // The object's own size is what the game's buffer holds; binding substitutes the copy.
+    GXInitTexObjCI(&obj, g_copy, 8, 8, 9 /* C8 */, 0, 0, 0, 0);
     GXInitTexObjFilter(&obj, 0, 0); // nearest: palette colours are not blended
     GXLoadTexObj(&obj, 0);
     GXSetNumTexGens(1);
