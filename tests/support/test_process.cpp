@@ -17,6 +17,21 @@
 #include <unistd.h>
 
 namespace {
+// Under the sanitizers a child runs several times slower (the graphics drivers' many
+// allocations go through the sanitizer's allocator too), and a loaded machine slows it
+// again: the limit only has to catch a hung child, so it is scaled rather than missed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kTimeoutScale = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kTimeoutScale = 3;
+#else
+constexpr int kTimeoutScale = 1;
+#endif
+#else
+constexpr int kTimeoutScale = 1;
+#endif
+
 std::vector<std::string>& temp_dirs() {
     static std::vector<std::string> dirs;
     return dirs;
@@ -116,7 +131,7 @@ process_result run_process(const std::string& program, const std::vector<std::st
         }
         if (waitpid(pid, &status, WNOHANG) == pid)
             done = true;
-        else if (time(nullptr) - start > opt.timeout_seconds) {
+        else if (time(nullptr) - start > opt.timeout_seconds * kTimeoutScale) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             done = true;

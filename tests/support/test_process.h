@@ -22,6 +22,8 @@ struct process_options {
     std::vector<std::string> env;         // "NAME=value" added to the environment
     std::vector<std::string> unset_env;   // names removed from the environment
     child_stdio stdio = child_stdio::pipes;
+    // A child still running after this long is killed (three times as long in
+    // sanitizer builds).
     int timeout_seconds = 60;
     // When standard output first holds this text, the child is sent send_signal.
     std::string signal_after;
