@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,18 @@ void build_font_atlas() {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
+// This Dear ImGui reads an empty settings file past its end (it measures the text with
+// strlen over an unterminated buffer); another run writing the file meanwhile leaves it
+// empty for a moment. The file is read here as terminated text instead, which also
+// marks the settings loaded so that the first frame does not read it again.
+void load_settings(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    if (file)
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+}
+
 } // namespace
 
 void initialize() {
@@ -107,6 +121,7 @@ void initialize() {
     if (c.config_dir) {
         g.settings_path = std::string(c.config_dir) + "/imgui.ini";
         io.IniFilename = g.settings_path.c_str();
+        load_settings(g.settings_path);
     }
     if (c.cache_dir) {
         g.log_path = std::string(c.cache_dir) + "/imgui.log";

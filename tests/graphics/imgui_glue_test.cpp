@@ -75,6 +75,33 @@ TEST_F(ImGuiGlueHeadless, ADamagedSettingsFileIsImGuisToParse) {
     EXPECT_TRUE(prism::imgui::render());
 }
 
+// Another run writing the file truncates it first: an empty file is no settings (this
+// ImGui's own reader runs past the end of an empty file, which the sanitizer build sees).
+TEST_F(ImGuiGlueHeadless, AnEmptySettingsFileIsNoSettings) {
+    std::ofstream(dir / "imgui.ini", std::ios::binary).close();
+    prism::imgui::initialize();
+    prism::imgui::new_frame(window_record(640, 480, 1.0f));
+    ImGui::Begin("Stored");
+    const ImVec2 pos = ImGui::GetWindowPos();
+    ImGui::End();
+    EXPECT_TRUE(prism::imgui::render());
+    EXPECT_EQ(pos.x, 60.0f) << "ImGui's default place";
+    EXPECT_EQ(pos.y, 60.0f);
+}
+
+TEST_F(ImGuiGlueHeadless, StoredWindowPlacesAreTakenFromTheSettingsFile) {
+    std::ofstream(dir / "imgui.ini", std::ios::binary)
+        << "[Window][Stored]\nPos=123,45\nSize=200,100\n";
+    prism::imgui::initialize();
+    prism::imgui::new_frame(window_record(640, 480, 1.0f));
+    ImGui::Begin("Stored");
+    const ImVec2 pos = ImGui::GetWindowPos();
+    ImGui::End();
+    EXPECT_TRUE(prism::imgui::render());
+    EXPECT_EQ(pos.x, 123.0f);
+    EXPECT_EQ(pos.y, 45.0f);
+}
+
 TEST_F(ImGuiGlueHeadless, FileReadsCountWholeElements) {
     const fs::path file = dir / "seven.bin";
     std::ofstream(file, std::ios::binary) << "abcdefg";
