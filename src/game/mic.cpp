@@ -4,16 +4,16 @@
 // no contexts, recognition processes whose callback is never called.
 #include "src/game/mic.h"
 
-#include "runtime/game_heaps.h"
 #include "runtime/dvd.h"
+#include "runtime/game_heaps.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"
 #include "src/game/overlay.h"
 #include "src/game/pad.h"
 #include "src/game/scene.h"
-#include "src/game/sysobj.h"
 #include "src/game/sprite.h"
+#include "src/game/sysobj.h"
 #include "src/game/window.h"
 #include "src/game/wipe.h"
 #include "src/null/sdk_stubs.h"
@@ -122,8 +122,7 @@ void speaker_swap() {
 
 void thread_stop() {
     // The console thread calls start nothing here: the wait returns at once.
-    OSSendMessage(reinterpret_cast<OSMessageQueue*>(w.threadQueue), reinterpret_cast<void*>(2),
-                  0);
+    OSSendMessage(reinterpret_cast<OSMessageQueue*>(w.threadQueue), reinterpret_cast<void*>(2), 0);
     w.engineState = 3;
 }
 
@@ -134,7 +133,8 @@ void* read_tagged(const char* path) {
         return nullptr;
     uint32_t length = file.length;
     void* buf = KyMemDirectMallocNum(HEAP_HEAP, (length + 31) & ~31u, kTag);
-    if (buf && length && DVDReadPrio(&file, buf, static_cast<int32_t>((length + 31) & ~31u), 0) < 0) {
+    if (buf && length &&
+        DVDReadPrio(&file, buf, static_cast<int32_t>((length + 31) & ~31u), 0) < 0) {
         KyMemDirectFree(buf);
         buf = nullptr;
     }
@@ -150,25 +150,45 @@ bool overlay_in(std::initializer_list<int32_t> list) {
     return false;
 }
 
+// The backdrop behind the lost-microphone message, in a group of its own; -1 when the
+// picture or a sprite cannot be had.
+int16_t backdrop_create() {
+    void* data = KyDataRead(0xF20033);
+    if (!data)
+        return -1;
+    KYANM* anim = KySprAnimRead(data);
+    int16_t grp = KySprGrpCreate(1);
+    int16_t s = grp >= 0 ? KySprCreate(anim, 30000, 0) : -1;
+    if (s < 0) {
+        KySprAnimKill(anim); // no sprite holds it: this frees the picture
+        KySprGrpKill(grp);
+        return -1;
+    }
+    KySprGrpMemberSet(grp, 0, s);
+    KySprPosSet(grp, 0, 288.0f, 240.0f);
+    KySprScaleSet(grp, 0, 20.0f, 20.0f);
+    KySprTPLvlSet(grp, 0, 0.9f);
+    KySprAttrSet(grp, 0, KYSPR_ATTR_NOPAUSE);
+    return grp;
+}
+
 // The lost-microphone screen: the game pauses behind a message until A mounts it again.
+// Only its own pause is undone: a system pause, a sprite pause or a switched-off pause
+// handling that were there before stay as they were.
 void lost_microphone() {
     bool was_paused = omSysPauseCheck() != 0;
+    int32_t pause_enable = omSysPauseEnableGet();
+    int32_t spr_paused = KySprPause;
+    // The engine stopped with the microphone; recognition that ran starts again.
+    bool recognising = w.mode == 2 && w.contextNow >= 0;
+    KyMCCallback callback = w.resultCB;
+    omSysPauseEnable(0);
     omObjAllStop(1);
     KyPrcPauseGroupA(1);
     Ky3DPauseSet(1);
     KySprPauseSet(1);
     KyPadRumbleAllStop();
-    int16_t grp = KySprGrpCreate(1);
-    if (void* data = KyDataRead(0xF20033)) {
-        int16_t s = KySprCreate(KySprAnimRead(data), 30000, 0);
-        if (s >= 0) {
-            KySprGrpMemberSet(grp, 0, s);
-            KySprPosSet(grp, 0, 288.0f, 240.0f);
-            KySprScaleSet(grp, 0, 20.0f, 20.0f);
-            KySprTPLvlSet(grp, 0, 0.9f);
-            KySprAttrSet(grp, 0, KYSPR_ATTR_NOPAUSE);
-        }
-    }
+    int16_t grp = backdrop_create();
     KyWinSysInit(1);
     int16_t win = KyWinBlinkCreate(-10000.0f, -10000.0f, 412, 120);
     KyWinAttrSet(win, KYWIN_ATTR_NOCANCEL);
@@ -188,14 +208,17 @@ void lost_microphone() {
     KyWinBlinkKill(win);
     KySprGrpKill(grp);
     MICStart(1);
-    if (w.mode == 2 && w.contextNow >= 0)
-        KyMCRecogBegin(static_cast<uint16_t>(w.contextNow), w.userCB);
+    if (recognising) {
+        w.mode = 0;
+        KyMCRecogBegin(static_cast<uint16_t>(w.contextNow), callback);
+    }
     if (!was_paused) {
         omObjAllStop(0);
         KyPrcPauseGroupA(0);
         Ky3DPauseSet(0);
-        KySprPauseSet(0);
     }
+    KySprPauseSet(spr_paused);
+    omSysPauseEnable(pause_enable);
     sdk_report_printf("Mount OK!\n");
 }
 } // namespace
@@ -289,9 +312,9 @@ extern "C" int32_t KyMCEngineOpen(void) {
     if (int32_t r = gsapi_Init())
         return fail("Mic Error: gsapi_Init() %x\n", r);
     inited = true;
-    w.language = read_tagged((GwCommon.settings & 7) == 0
-                                 ? "/mic/lng/asr16v220_jpj200_float_4b.lng"
-                                 : "/mic/lng/asr16v220_enu300_float_4b.lng");
+    w.language =
+        read_tagged((GwCommon.settings & 7) == 0 ? "/mic/lng/asr16v220_jpj200_float_4b.lng"
+                                                 : "/mic/lng/asr16v220_enu300_float_4b.lng");
     if (!w.language)
         return fail("Mic Error: Read Language Failue\n", 0);
     if (int32_t r = gsapi_LanguageLoadBuffer())

@@ -32,7 +32,7 @@ struct KYMCCONTEXT {
     void* ctx;
     void* gcd;
     void* wrd;
-    void* words; // the ".bin" table: a 16-bit count, then 16-bit word lengths
+    void* words;  // the ".bin" table: a 16-bit count, then 16-bit word lengths
     void* handle; // the engine's context; null for a free slot
 };
 static_assert(sizeof(KYMCCONTEXT) == 104);
@@ -109,6 +109,8 @@ int32_t KyMCRecogBegin(uint16_t context, KyMCCallback callback);
 int32_t KyMCRecogEnd(void);
 void KyMCProc(void);
 void KyMCRecogProc(void);
+// Called by the driver when the microphone is pulled.
+void KyMCDetachCB(int32_t channel, int32_t result);
 // The microphone's per-retrace step, run by the pad read callback after the sound's.
 void KyMCAlarmSet(void);
 }

@@ -118,6 +118,10 @@ extern "C" void omSysPauseEnable(int32_t on) {
     s_pause_enable = static_cast<uint8_t>(on);
 }
 
+extern "C" int32_t omSysPauseEnableGet(void) {
+    return s_pause_enable;
+}
+
 extern "C" void omSysPauseCtrl(int32_t on) {
     if (!omSysPauseObj)
         return;

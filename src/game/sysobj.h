@@ -41,6 +41,8 @@ void omSysObjSetup(KYPROCESS* man);
 void omSysPauseObjCreate(KYPROCESS* man);
 void omSysPauseObjFunc(OMOBJECT* object);
 void omSysPauseEnable(int32_t on);
+// The pause enable byte, for screens that switch the pause off and back as it was.
+int32_t omSysPauseEnableGet(void);
 void omSysPauseCtrl(int32_t on);
 int32_t omSysPauseCheck(void);
 void omPlayerRumble(int32_t player, int16_t duration, int16_t on, int16_t off);

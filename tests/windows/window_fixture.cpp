@@ -16,12 +16,17 @@
 
 std::vector<int32_t> g_sounds;
 
+namespace {
+bool s_booted;
+} // namespace
+
 extern "C" int32_t __wrap_KyAudSePlay(int32_t se) {
     g_sounds.push_back(se);
     return 0;
 }
 
-void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes) {
+void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes,
+                      const win_extra_files* extra) {
     data_heaps_init();
     std::string root = make_temp_dir(tag);
     jbx::contentpack::ContentPack pack;
@@ -31,6 +36,9 @@ void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes) {
     for (int lang = 0; lang < 6; ++lang)
         pack.put(jbx::contentpack::mes_file_name(lang),
                  mes ? *mes : jbx::contentpack::pack_message_file(lang));
+    if (extra)
+        for (const auto& [path, bytes] : *extra)
+            pack.put(path, bytes);
     std::string error;
     ASSERT_TRUE(jbx::contentpack::write_content_folder(root, pack, &error)) << error;
     dvd_files_reset();
@@ -38,6 +46,7 @@ void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes) {
     KyDataInit();
     KyAramInit();
     KyWinInit();
+    s_booted = true;
 }
 
 namespace {
@@ -58,11 +67,9 @@ void WinTest::SetUp() {
 }
 
 void win_test_setup(int64_t* before, int64_t* base) {
-    static bool booted = false;
-    if (!booted) {
+    if (!s_booted) {
         KyPrcListReset();
         win_content_boot("windows");
-        booted = true;
     }
     memset(&KyPadState, 0, sizeof KyPadState);
     for (int i = 0; i < 4; ++i)

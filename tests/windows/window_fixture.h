@@ -9,14 +9,20 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Effects played through KyAudSePlay since the last clear.
 extern std::vector<int32_t> g_sounds;
 
-// Writes the content folder (message files replaced by `mes` when given) and points the
-// disc at it; starts the loader and ARAM and stores the window data.
-void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes = nullptr);
+// Files added to the content folder: {path below files/, bytes}.
+using win_extra_files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Writes the content folder (message files replaced by `mes` when given, `extra` added)
+// and points the disc at it; starts the loader and ARAM and stores the window data. The
+// window tests' set-up boots only when no test has booted yet.
+void win_content_boot(const std::string& tag, const std::vector<uint8_t>* mes = nullptr,
+                      const win_extra_files* extra = nullptr);
 
 // What every window test starts and ends with: the window system started on the pack
 // (heap use before and after), and everything ended again.
