@@ -142,6 +142,15 @@ void* read_tagged(const char* path) {
     return buf;
 }
 
+// The engine's language file of a game language; languages 6 and 7 have none.
+const char* language_file(int32_t language) {
+    static const char* const kFiles[6] = {
+        "/mic/lng/asr16v220_jpj200_float_4b.lng", "/mic/lng/asr16v220_enu300_float_4b.lng",
+        "/mic/lng/asr16v220_enu300_float_4b.lng", "/mic/lng/asr16v220_enu300_float_4b.lng",
+        "/mic/lng/asr16v220_enu300_float_4b.lng", "/mic/lng/asr16v220_enu300_float_4b.lng"};
+    return language >= 0 && language < 6 ? kFiles[language] : nullptr;
+}
+
 bool overlay_in(std::initializer_list<int32_t> list) {
     int32_t now = omCurrentOvlGet();
     for (int32_t o : list)
@@ -312,9 +321,8 @@ extern "C" int32_t KyMCEngineOpen(void) {
     if (int32_t r = gsapi_Init())
         return fail("Mic Error: gsapi_Init() %x\n", r);
     inited = true;
-    w.language =
-        read_tagged((GwCommon.settings & 7) == 0 ? "/mic/lng/asr16v220_jpj200_float_4b.lng"
-                                                 : "/mic/lng/asr16v220_enu300_float_4b.lng");
+    const char* language = language_file(GwCommon.settings & 7);
+    w.language = language ? read_tagged(language) : nullptr;
     if (!w.language)
         return fail("Mic Error: Read Language Failue\n", 0);
     if (int32_t r = gsapi_LanguageLoadBuffer())

@@ -187,6 +187,32 @@ TEST_F(MicScreen, TheEngineOpensOverTheLanguageFileAndContextsTakeTheUsSuffix) {
     EXPECT_EQ(jbx_heap_used(HEAP_HEAP), heap_before_);
 }
 
+// Japanese has its own language file, languages 1 to 5 share the other, 6 and 7 have none.
+TEST_F(MicScreen, EachLanguageOpensItsLanguageFileAndTheLastTwoHaveNone) {
+    for (int lang = 0; lang < 8; ++lang) {
+        SCOPED_TRACE(lang);
+        GwCommon.settings = static_cast<uint8_t>(lang | KYMC_FLAG_USE << 6);
+        g_probe = 0;
+        testing::internal::CaptureStdout();
+        int32_t r = KyMCEngineOpen();
+        std::string out = testing::internal::GetCapturedStdout();
+        if (lang >= 6) {
+            EXPECT_EQ(r, -128);
+            EXPECT_NE(out.find("Mic Error: Read Language Failue\n"), std::string::npos) << out;
+            EXPECT_EQ(KyMCWork.ring, nullptr);
+            continue;
+        }
+        ASSERT_EQ(r, 0) << out;
+        ASSERT_NE(KyMCWork.language, nullptr);
+        EXPECT_STREQ(static_cast<const char*>(KyMCWork.language),
+                     lang == 0 ? "mic/lng/asr16v220_jpj200_float_4b.lng"
+                               : "mic/lng/asr16v220_enu300_float_4b.lng");
+        KyMCEngineClose();
+        frames(); // the library's process leaves the list
+    }
+    EXPECT_EQ(jbx_heap_used(HEAP_HEAP), heap_before_);
+}
+
 TEST_F(MicScreen, ALostMicrophonePausesTheGameUntilAnAPressMountsItAgain) {
     open(false);
     screen_frames();
