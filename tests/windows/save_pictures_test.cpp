@@ -33,3 +33,27 @@ TEST_F(SavePictures, TheBannerAndTheIconsAreCopiedIntoTheImage) {
                              jbx::contentpack::win_picture(i)->bitmaps[0].image.data(), 4096) == 0;
     EXPECT_TRUE(icon_found);
 }
+
+// The icon is picked at random for every save: over many saves each of the four shows,
+// always with its own palette.
+TEST_F(SavePictures, EverySaveDateTakesOneOfTheFourIconsWithItsPalette) {
+    KySaveSlotSet(1);
+    bool seen[4] = {};
+    for (int save = 0; save < 64; ++save) {
+        KySaveDateSet(1, 0);
+        int which = -1;
+        for (uint32_t i = 0; i < 4; ++i)
+            if (memcmp(KySaveImage[1] + 0x0E40,
+                       jbx::contentpack::win_picture(0x26 + i)->bitmaps[0].image.data(), 4096) == 0)
+                which = static_cast<int>(i);
+        ASSERT_GE(which, 0) << save;
+        EXPECT_EQ(memcmp(KySaveImage[1] + 0x1E40,
+                         jbx::contentpack::win_picture(0x26 + which)->bitmaps[0].palette.data(),
+                         512),
+                  0);
+        seen[which] = true;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(seen[i]) << i;
+    KySaveSlotSet(0);
+}
