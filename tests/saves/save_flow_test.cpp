@@ -150,3 +150,27 @@ TEST_F(SaveFlow, AFailingCardCallNeverLosesTheSave) {
         }
     }
 }
+
+// A serial stored for another card: the save is never written over this card's file.
+TEST_F(SaveFlow, AnotherCardInTheSlotIsNeverWrittenOver) {
+    for (bool file : {true, false}) {
+        SCOPED_TRACE(file);
+        card_double_reset();
+        KySaveEnableSet(1);
+        g_shown.clear();
+        g_card.file = file;
+        std::vector<uint8_t> theirs(40960, 0x77);
+        if (file)
+            g_card.bytes = theirs;
+        KySaveSerial[0] = 0x9999; // the card the game saved to before
+        g_answers = {1, 0};       // retry once, then give up
+        EXPECT_EQ(save(), 0);
+        EXPECT_EQ(save_messages(),
+                  (std::vector<uint32_t>{0x90022, 0x90018, 0x9003A, 0x90022, 0x90018}));
+        EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDWriteFileAsync"), 0);
+        EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDCreateFile"), 0);
+        if (file)
+            EXPECT_EQ(g_card.bytes, theirs);
+        EXPECT_EQ(KySaveEnableGet(), 0u);
+    }
+}
