@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace prism::gfx {
 namespace {
@@ -32,6 +33,7 @@ struct BindGroupEntry {
 struct Caches {
     std::mutex bind_group_mutex;
     std::unordered_map<uint64_t, BindGroupEntry> bind_groups;
+    std::atomic<uint64_t> generation{0};
     std::mutex sampler_mutex;
     std::unordered_map<uint64_t, wgpu::Sampler> samplers;
 };
@@ -41,14 +43,18 @@ Caches& caches() {
     return *c;
 }
 
-wgpu::BindGroup get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key) {
+// Marks the group under `key` used this frame, creating it on first use; `out`, when
+// given, receives a reference (a draw that only needs the id takes none).
+void get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key, wgpu::BindGroup* out) {
     Caches& c = caches();
     const uint32_t frame = get_frame_counter();
     std::lock_guard lock(c.bind_group_mutex);
     auto it = c.bind_groups.find(key);
     if (it != c.bind_groups.end()) {
         it->second.last_used = frame;
-        return it->second.group;
+        if (out)
+            *out = it->second.group;
+        return;
     }
     wgpu::BindGroup group;
     if (render_worker::is_worker_thread()) {
@@ -59,8 +65,9 @@ wgpu::BindGroup get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_
         group = wgpu::BindGroup::Acquire(
             wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
     }
-    c.bind_groups.emplace(key, BindGroupEntry{group, frame});
-    return group;
+    if (out)
+        *out = group;
+    c.bind_groups.emplace(key, BindGroupEntry{std::move(group), frame});
 }
 
 } // namespace
@@ -74,23 +81,30 @@ uint64_t bind_group_key(const WGPUBindGroupDescriptor& d) {
     const uint64_t seed = XXH3_64bits(&head, sizeof head);
     // Each entry is hashed as its 56 bytes with the padding after `binding` zeroed:
     // callers' padding is whatever their stack held, and equal entries must give one key.
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset_withSeed(state, seed);
-    for (size_t i = 0; i < d.entryCount; ++i) {
-        WGPUBindGroupEntry e;
-        std::memset(&e, 0, sizeof e);
-        e.nextInChain = d.entries[i].nextInChain;
-        e.binding = d.entries[i].binding;
-        e.buffer = d.entries[i].buffer;
-        e.offset = d.entries[i].offset;
-        e.size = d.entries[i].size;
-        e.sampler = d.entries[i].sampler;
-        e.textureView = d.entries[i].textureView;
-        XXH3_64bits_update(state, &e, sizeof e);
+    // The entries are gathered into one block and hashed at once, which gives the same
+    // hash as feeding them one by one and costs a fraction of it.
+    constexpr size_t kInlineEntries = 16;
+    WGPUBindGroupEntry inline_entries[kInlineEntries];
+    std::vector<WGPUBindGroupEntry> more;
+    WGPUBindGroupEntry* entries = inline_entries;
+    if (d.entryCount > kInlineEntries) {
+        more.resize(d.entryCount);
+        entries = more.data();
     }
-    const uint64_t key = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
-    return key;
+    const size_t bytes = d.entryCount * sizeof(WGPUBindGroupEntry);
+    std::memset(static_cast<void*>(entries), 0, bytes);
+    for (size_t i = 0; i < d.entryCount; ++i) {
+        WGPUBindGroupEntry& e = entries[i];
+        const WGPUBindGroupEntry& from = d.entries[i];
+        e.nextInChain = from.nextInChain;
+        e.binding = from.binding;
+        e.buffer = from.buffer;
+        e.offset = from.offset;
+        e.size = from.size;
+        e.sampler = from.sampler;
+        e.textureView = from.textureView;
+    }
+    return XXH3_64bits_withSeed(entries, bytes, seed);
 }
 
 uint64_t sampler_key(const WGPUSamplerDescriptor& d) {
@@ -99,12 +113,14 @@ uint64_t sampler_key(const WGPUSamplerDescriptor& d) {
 
 uint64_t get_bind_group_id(const WGPUBindGroupDescriptor& descriptor) {
     const uint64_t key = bind_group_key(descriptor);
-    get_or_create(descriptor, key);
+    get_or_create(descriptor, key, nullptr);
     return key;
 }
 
 wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor) {
-    return get_or_create(descriptor, bind_group_key(descriptor));
+    wgpu::BindGroup group;
+    get_or_create(descriptor, bind_group_key(descriptor), &group);
+    return group;
 }
 
 namespace {
@@ -146,8 +162,10 @@ void age_bind_groups(uint32_t frame_counter) {
     std::lock_guard lock(c.bind_group_mutex);
     if (frame_counter % 16 != 0 || c.bind_groups.empty())
         return;
-    std::erase_if(c.bind_groups,
-                  [&](const auto& item) { return frame_counter - item.second.last_used >= 33; });
+    if (std::erase_if(c.bind_groups, [&](const auto& item) {
+            return frame_counter - item.second.last_used >= 33;
+        }) != 0)
+        c.generation.fetch_add(1, std::memory_order_release);
 }
 
 size_t bind_group_count() {
@@ -160,6 +178,11 @@ void clear_bind_group_cache() {
     Caches& c = caches();
     std::lock_guard lock(c.bind_group_mutex);
     c.bind_groups.clear();
+    c.generation.fetch_add(1, std::memory_order_release);
+}
+
+uint64_t bind_group_generation() {
+    return caches().generation.load(std::memory_order_acquire);
 }
 
 void clear_sampler_cache() {

@@ -24,6 +24,9 @@ wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor);
 void age_bind_groups(uint32_t frame_counter);
 size_t bind_group_count();
 void clear_bind_group_cache();
+// Changes whenever bind groups leave the cache (ageing, clearing): an id returned while
+// it read the same value still names a cached bind group, and the handles in it live.
+uint64_t bind_group_generation();
 void clear_sampler_cache();
 
 } // namespace prism::gfx

@@ -3,6 +3,7 @@
 
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/frame_resources.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/gx_backend.h"
@@ -12,6 +13,7 @@
 #include "graphics/log.h"
 
 #include <atomic>
+#include <bit>
 
 namespace prism::gx {
 namespace {
@@ -22,6 +24,25 @@ struct SamplerEntry {
     wgpu::Sampler sampler;
 };
 
+// The maps of a group 2 that hold a texture (`bound`), with their views and samplers;
+// every other map holds the empty view and sampler, and its slots here are not read.
+struct GroupMaps {
+    u32 bound = 0;
+    WGPUTextureView views[8];
+    WGPUSampler samplers[8];
+};
+
+// A group 2 this frame already asked the bind group cache for. While the cache has
+// removed nothing since (its generation), that group holds the views and samplers named
+// here alive, so equal handles are the same objects and the id is still cached and
+// marked used this frame: the draw skips hashing the sixteen entries.
+struct GroupMemo {
+    GroupMaps maps{};
+    u64 id = 0;
+    u64 generation = 0;
+    u32 frame = 0;
+};
+
 struct Resources {
     wgpu::Sampler empty_sampler;
     wgpu::Texture empty_texture;
@@ -30,6 +51,7 @@ struct Resources {
     wgpu::BindGroup empty_bind_group;
     wgpu::PipelineLayout pipeline_layout;
     SamplerEntry sampler_cache[8];
+    GroupMemo group_memo[8];
     u64 samplers_built = 0;
 };
 
@@ -68,16 +90,34 @@ WGPUAddressMode wrap(u32 code) {
     }
 }
 
-void fill_entries(WGPUBindGroupEntry (&e)[16]) {
+// Binding 2i the texture view of map i, 2i + 1 its sampler.
+void fill_entries(const GroupMaps& maps, WGPUBindGroupEntry (&e)[16]) {
     Resources& r = res();
-    for (u32 i = 0; i < 16; ++i) {
-        e[i] = WGPU_BIND_GROUP_ENTRY_INIT;
-        e[i].binding = i;
-        if (i % 2 == 0)
-            e[i].textureView = r.empty_view.Get();
-        else
-            e[i].sampler = r.empty_sampler.Get();
+    for (u32 i = 0; i < 8; ++i) {
+        const bool bound = maps.bound >> i & 1;
+        e[2 * i] = WGPU_BIND_GROUP_ENTRY_INIT;
+        e[2 * i].binding = 2 * i;
+        e[2 * i].textureView = bound ? maps.views[i] : r.empty_view.Get();
+        e[2 * i + 1] = WGPU_BIND_GROUP_ENTRY_INIT;
+        e[2 * i + 1].binding = 2 * i + 1;
+        e[2 * i + 1].sampler = bound ? maps.samplers[i] : r.empty_sampler.Get();
     }
+}
+
+bool same_maps(const GroupMaps& a, const GroupMaps& b) {
+    if (a.bound != b.bound)
+        return false;
+    for (u32 m = a.bound; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        if (a.views[i] != b.views[i] || a.samplers[i] != b.samplers[i])
+            return false;
+    }
+    return true;
+}
+
+void forget_groups() {
+    for (GroupMemo& m : res().group_memo)
+        m = GroupMemo{};
 }
 } // namespace
 
@@ -155,6 +195,7 @@ void initialize() {
     Resources& r = res();
     for (SamplerEntry& e : r.sampler_cache)
         e = SamplerEntry{};
+    forget_groups();
     WGPUDevice device = gfx::frame_device().device.Get();
     const gfx::FrameResources& frame = gfx::frame_resources();
     if (!device || !frame.static_layout || !frame.uniform_layout)
@@ -207,7 +248,7 @@ void initialize() {
         wgpu::TextureView::Acquire(wgpuTextureCreateView(r.empty_texture.Get(), nullptr));
 
     WGPUBindGroupEntry e[16];
-    fill_entries(e);
+    fill_entries(GroupMaps{}, e);
     WGPUBindGroupDescriptor gd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
     gd.label = text("GX Empty Texture Bind Group");
     gd.layout = r.texture_layout.Get();
@@ -228,6 +269,7 @@ void release_resources() {
     Resources& r = res();
     for (SamplerEntry& e : r.sampler_cache)
         e = SamplerEntry{};
+    forget_groups();
     r.texture_layout = nullptr;
     r.empty_bind_group = nullptr;
     r.pipeline_layout = nullptr;
@@ -272,36 +314,70 @@ u64 samplers_built() {
     return res().samplers_built;
 }
 
-u64 build_texture_bind_group(const ShaderInfo& info) {
-    const u64 sampled = info.sampled_textures | info.ind_sampled_textures;
-    Resources& r = res();
-    if (!sampled || !r.texture_layout)
-        return 0;
+namespace {
+// Out of line: draws mostly keep their maps' samplers and their group.
+[[gnu::noinline]] void make_sampler(Resources& r, u32 i, const TextureBind& b, u32 anisotropy,
+                                    u32 flags) {
+    r.sampler_cache[i] = SamplerEntry{b.snapshot.mode0, b.snapshot.mode1, anisotropy, flags,
+                                      gfx::get_sampler(sampler_descriptor(b))};
+    ++r.samplers_built;
+}
+
+[[gnu::noinline]] u64 ask_cache(Resources& r, GroupMemo& memo, const GroupMaps& maps, u32 frame,
+                                u64 generation) {
     WGPUBindGroupEntry e[16];
-    fill_entries(e);
-    const u32 anisotropy = configured_anisotropy();
-    for (u32 i = 0; i < 8; ++i) {
-        const TextureBind& b = draw_state.texture_binds[i];
-        if (!b.texture || !(sampled >> i & 1))
-            continue;
-        e[2 * i].textureView = b.texture->sampleView.Get();
-        SamplerEntry& cached = r.sampler_cache[i];
-        const u32 flags = texture_flags(b.texture.get());
-        if (!cached.sampler || cached.mode0 != b.snapshot.mode0 ||
-            cached.mode1 != b.snapshot.mode1 || cached.max_anisotropy != anisotropy ||
-            cached.texture_flags != flags) {
-            cached = SamplerEntry{b.snapshot.mode0, b.snapshot.mode1, anisotropy, flags,
-                                  gfx::get_sampler(sampler_descriptor(b))};
-            ++r.samplers_built;
-        }
-        e[2 * i + 1].sampler = cached.sampler.Get();
-    }
+    fill_entries(maps, e);
     WGPUBindGroupDescriptor gd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
     gd.label = text("GX Texture Bind Group");
     gd.layout = r.texture_layout.Get();
     gd.entryCount = 16;
     gd.entries = e;
-    return gfx::get_bind_group_id(gd);
+    memo.id = gfx::get_bind_group_id(gd);
+    memo.maps.bound = maps.bound;
+    for (u32 m = maps.bound; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        memo.maps.views[i] = maps.views[i];
+        memo.maps.samplers[i] = maps.samplers[i];
+    }
+    memo.frame = frame;
+    memo.generation = generation;
+    return memo.id;
+}
+} // namespace
+
+u64 build_texture_bind_group(const ShaderInfo& info) {
+    const u64 sampled = info.sampled_textures | info.ind_sampled_textures;
+    Resources& r = res();
+    if (!sampled || !r.texture_layout)
+        return 0;
+    GroupMaps maps; // only the bound maps' slots are written and read
+    uintptr_t mix = 0;
+    const u32 anisotropy = configured_anisotropy();
+    for (u64 m = sampled & 0xFF; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        const TextureBind& b = draw_state.texture_binds[i];
+        const gfx::TextureRef* t = b.texture.get();
+        if (!t)
+            continue;
+        const SamplerEntry& cached = r.sampler_cache[i];
+        const u32 flags = texture_flags(t);
+        if (!cached.sampler || cached.mode0 != b.snapshot.mode0 ||
+            cached.mode1 != b.snapshot.mode1 || cached.max_anisotropy != anisotropy ||
+            cached.texture_flags != flags)
+            make_sampler(r, i, b, anisotropy, flags);
+        maps.bound |= 1u << i;
+        maps.views[i] = t->sampleView.Get();
+        maps.samplers[i] = cached.sampler.Get();
+        mix += reinterpret_cast<uintptr_t>(maps.views[i]) >> 4;
+    }
+    // Read before the cache is asked, so that a removal from then on voids the memo.
+    const u32 frame = gfx::get_frame_counter();
+    const u64 generation = gfx::bind_group_generation();
+    GroupMemo& memo = r.group_memo[(mix ^ mix >> 3 ^ maps.bound) & 7];
+    if (memo.id && memo.frame == frame && memo.generation == generation &&
+        same_maps(memo.maps, maps))
+        return memo.id;
+    return ask_cache(r, memo, maps, frame, generation);
 }
 
 } // namespace prism::gx

@@ -20,7 +20,9 @@ WGPUSampler empty_sampler();
 
 // The sampler of one bound texture map, with the configured maximum anisotropy.
 WGPUSamplerDescriptor sampler_descriptor(const TextureBind& bind);
-// Makes every map build its sampler again (the configured anisotropy changed).
+// The draw's group 2 id (0 when the shader samples no texture). A map keeps its sampler
+// while its mode words, the configured anisotropy and its texture's flags stay; a group
+// already asked for this frame is not hashed again.
 u64 build_texture_bind_group(const ShaderInfo& info);
 // Samplers made since start (cache misses), for tests.
 u64 samplers_built();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <xxhash.h>
 
 namespace gfx = prism::gfx;
 
@@ -228,4 +229,37 @@ TEST(BindGroupCache, KeysIgnoreTheEntriesPadding) {
     EXPECT_EQ(gfx::bind_group_key(a), gfx::bind_group_key(b));
     clean.binding = 2;
     EXPECT_NE(gfx::bind_group_key(a), gfx::bind_group_key(b));
+}
+
+// The key is XXH3-64 over the entries with their padding zeroed, seeded with the hash of
+// {layout, entry count}: short and long entry lists alike.
+TEST(BindGroupCache, KeysHashTheZeroPaddedEntriesSeededByLayoutAndCount) {
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{40}}) {
+        std::vector<WGPUBindGroupEntry> dirty(count), clean(count);
+        std::memset(static_cast<void*>(dirty.data()), 0xCD, count * sizeof(WGPUBindGroupEntry));
+        std::memset(static_cast<void*>(clean.data()), 0, count * sizeof(WGPUBindGroupEntry));
+        for (size_t i = 0; i < count; ++i) {
+            for (WGPUBindGroupEntry* e : {&dirty[i], &clean[i]}) {
+                e->nextInChain = nullptr;
+                e->binding = static_cast<uint32_t>(i);
+                e->buffer = nullptr;
+                e->offset = 8 * i;
+                e->size = 64;
+                e->sampler = reinterpret_cast<WGPUSampler>(0x3000 + 16 * i);
+                e->textureView = reinterpret_cast<WGPUTextureView>(0x9000 + 16 * i);
+            }
+        }
+        WGPUBindGroupDescriptor d = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
+        d.layout = reinterpret_cast<WGPUBindGroupLayout>(0x2000);
+        d.entryCount = count;
+        d.entries = dirty.data();
+        const struct {
+            const void* layout;
+            uint64_t count;
+        } head{d.layout, count};
+        const uint64_t seed = XXH3_64bits(&head, sizeof head);
+        EXPECT_EQ(gfx::bind_group_key(d),
+                  XXH3_64bits_withSeed(clean.data(), count * sizeof(WGPUBindGroupEntry), seed))
+            << count << " entries";
+    }
 }

@@ -12,6 +12,7 @@
 #include "tests/gx_back/gx_keys.h"
 #include "tests/gx_back/shader_corpus.h"
 #include "tests/support/test_process.h"
+#include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/probe_gpu.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,79 @@ TEST_P(GxPipelineGpu, EveryFieldBuildsARealPipeline) {
                           << prism::gfx::gx::generate_shader_source(corpus[i].shader_config);
     }
     EXPECT_EQ(failed, 0u) << "of " << corpus.size();
+}
+
+// Texture bind groups over real frames, which the render worker executes and ages.
+class GxPipelineGroups : public ::testing::TestWithParam<CpuAdapter> {
+  protected:
+    void SetUp() override {
+        saved = draw_state;
+        for (TextureBind& b : draw_state.texture_binds)
+            b = TextureBind{};
+        ASSERT_TRUE(frames.start(GetParam(), 64, 64)) << "no device";
+    }
+    void TearDown() override {
+        frames.stop();
+        draw_state = saved;
+        EXPECT_TRUE(frames.gpu.errors.empty()) << frames.gpu.errors.front();
+    }
+    DrawState saved;
+    gxprobe::HeadlessFrames frames;
+};
+
+// A group asked for again skips the hash, yet stays what the cache holds: it is kept used
+// every frame it is asked for, comes back after the cache was cleared, and changes with
+// the map's texture and mode words.
+TEST_P(GxPipelineGroups, RepeatedGroupsStayCached) {
+    using prism::gfx::get_bind_group_by_id;
+    TextureBind& b = draw_state.texture_binds[2];
+    prism::gfx::TextureHandle first, second;
+    b.snapshot.mode0 = 0xD9;
+    ShaderInfo info;
+    info.sampled_textures = 1u << 2;
+
+    u64 id = 0, once = 0, other = 0;
+    frames.frame([&] {
+        const uint8_t texel[4] = {1, 2, 3, 4};
+        first = prism::gfx::new_static_texture_2d(1, 1, 1, prism::gfx::GX_TF_RGBA8_PC, {texel, 4},
+                                                  false, "first");
+        second = prism::gfx::new_static_texture_2d(1, 1, 1, prism::gfx::GX_TF_RGBA8_PC, {texel, 4},
+                                                   false, "second");
+        b.texture = second;
+        once = build_texture_bind_group(info);
+        b.texture = first;
+        id = build_texture_bind_group(info);
+        EXPECT_NE(id, once);
+        b.texture = second;
+        EXPECT_EQ(build_texture_bind_group(info), once);
+        b.texture = first;
+        EXPECT_EQ(build_texture_bind_group(info), id);
+        b.snapshot.mode0 = 0xD8; // U clamps: another sampler, another group
+        other = build_texture_bind_group(info);
+        EXPECT_NE(other, id);
+        b.snapshot.mode0 = 0xD9;
+        EXPECT_EQ(build_texture_bind_group(info), id);
+    });
+    ASSERT_TRUE(first && second);
+    const wgpu::BindGroup made = get_bind_group_by_id(id);
+    for (int f = 0; f < 64; ++f) {
+        frames.frame([&] {
+            EXPECT_EQ(build_texture_bind_group(info), id);
+            EXPECT_EQ(build_texture_bind_group(info), id);
+        });
+    }
+    EXPECT_TRUE(get_bind_group_by_id(id) == made) << "asked for every frame: never aged out";
+    EXPECT_FALSE(get_bind_group_by_id(once)) << "asked for in the first frame only: aged out";
+
+    // Cleared within a frame (target caches released): the next draw makes it again.
+    frames.frame([&] {
+        EXPECT_EQ(build_texture_bind_group(info), id);
+        prism::gfx::clear_bind_group_cache();
+        EXPECT_EQ(build_texture_bind_group(info), id);
+        const wgpu::BindGroup again = get_bind_group_by_id(id);
+        EXPECT_TRUE(again && !(again == made)) << "made again after the cache was cleared";
+    });
+    b = TextureBind{};
 }
 
 class GxPipelinePixels : public ::testing::TestWithParam<CpuAdapter> {
@@ -306,6 +380,9 @@ TEST_P(GxPipelineIndirect, AddPreviousAccumulates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelineGpu,
+                         ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
+                         [](const auto& info) { return std::string(probe_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelineGroups,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
                          [](const auto& info) { return std::string(probe_name(info.param)); });
 INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelinePixels,

@@ -15,6 +15,7 @@
 #include "tests/gx_back/bench/seconds_per_call.h"
 #include "tools/gxprobe/headless_frames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <xxhash.h>
 
@@ -90,8 +91,10 @@ int main() {
     printf("frames 2-60: pipelines %d, modules %llu\n", counts.pipeline_requests - pipelines,
            static_cast<unsigned long long>(prism::gfx::gx::shader_modules_created() - modules));
 
-    // One sampled map with a texture whose sampler stays cached.
-    double group_s = 0;
+    // One sampled map with a texture whose sampler stays cached. Both figures are taken
+    // in the same frame, in turns, the best of three each, so that the render worker's
+    // and the machine's load weigh on both alike.
+    double group_s = 1e30, hash_s = 1e30;
     frames.frame([&] {
         prism::gx::TextureBind& b = prism::gx::draw_state.texture_binds[0];
         const uint8_t texel[4] = {1, 2, 3, 4};
@@ -101,14 +104,17 @@ int main() {
         prism::gx::ShaderInfo info;
         info.sampled_textures = 1;
         prism::gx::build_texture_bind_group(info);
-        group_s = seconds_per_call([&] { prism::gx::build_texture_bind_group(info); });
+        uint8_t descriptor[38] = {};
+        volatile uint64_t sink = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            group_s = std::min(
+                group_s, seconds_per_call([&] { prism::gx::build_texture_bind_group(info); }));
+            hash_s = std::min(hash_s, seconds_per_call([&] {
+                                  descriptor[0] ^= 1;
+                                  sink = sink + XXH3_64bits(descriptor, sizeof descriptor);
+                              }));
+        }
         b = prism::gx::TextureBind{};
-    });
-    uint8_t descriptor[38] = {};
-    volatile uint64_t sink = 0;
-    const double hash_s = seconds_per_call([&] {
-        descriptor[0] ^= 1;
-        sink = sink + XXH3_64bits(descriptor, sizeof descriptor);
     });
     printf("build_texture_bind_group: %.0f ns on sampler-cache hits, XXH3 of 38 bytes %.0f ns\n",
            group_s * 1e9, hash_s * 1e9);
