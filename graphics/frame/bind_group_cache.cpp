@@ -181,8 +181,8 @@ void clear_bind_group_cache() {
     c.generation.fetch_add(1, std::memory_order_release);
 }
 
-uint64_t bind_group_generation() {
-    return caches().generation.load(std::memory_order_acquire);
+const std::atomic<uint64_t>& bind_group_generation() {
+    return caches().generation;
 }
 
 void clear_sampler_cache() {

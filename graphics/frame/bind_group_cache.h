@@ -4,6 +4,7 @@
 
 #include "graphics/webgpu/wgpu.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace prism::gfx {
@@ -26,7 +27,8 @@ size_t bind_group_count();
 void clear_bind_group_cache();
 // Changes whenever bind groups leave the cache (ageing, clearing): an id returned while
 // it read the same value still names a cached bind group, and the handles in it live.
-uint64_t bind_group_generation();
+// The counter lives as long as the process, so per-draw readers keep its address.
+const std::atomic<uint64_t>& bind_group_generation();
 void clear_sampler_cache();
 
 } // namespace prism::gfx

@@ -571,6 +571,10 @@ uint32_t get_frame_counter() {
     return life().frame_counter.load();
 }
 
+const std::atomic<uint32_t>& frame_counter() {
+    return life().frame_counter;
+}
+
 const FrameStats* get_frame_stats() {
     thread_local FrameStats stats;
     FrameStatistics last;

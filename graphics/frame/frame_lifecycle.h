@@ -6,6 +6,7 @@
 #include "graphics/frame/gfx.h"
 #include "graphics/webgpu/wgpu.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -35,6 +36,9 @@ void shutdown();
 
 void wait_worker_idle();
 uint32_t get_frame_counter();
+// The counter itself, which lives as long as the process: per-draw readers keep its
+// address instead of calling across the library each time.
+const std::atomic<uint32_t>& frame_counter();
 
 struct FrameStats {
     uint32_t pipelines_waiting, pipelines_built;

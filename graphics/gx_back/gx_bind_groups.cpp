@@ -25,7 +25,7 @@ struct SamplerEntry {
 };
 
 // The maps of a group 2 that hold a texture (`bound`), with their views and samplers;
-// every other map holds the empty view and sampler, and its slots here are not read.
+// every other map holds the empty view and sampler.
 struct GroupMaps {
     u32 bound = 0;
     WGPUTextureView views[8];
@@ -53,6 +53,10 @@ struct Resources {
     SamplerEntry sampler_cache[8];
     GroupMemo group_memo[8];
     u64 samplers_built = 0;
+    // Read at every draw; their addresses stay for the life of the process.
+    const gpu::GraphicsConfig& config = gpu::graphics_config();
+    const std::atomic<u32>& frame_counter = gfx::frame_counter();
+    const std::atomic<u64>& generation = gfx::bind_group_generation();
 };
 
 Resources& res() {
@@ -65,7 +69,7 @@ WGPUStringView text(const char* s) {
 }
 
 u32 configured_anisotropy() {
-    return gpu::graphics_config().max_anisotropy;
+    return res().config.max_anisotropy;
 }
 
 u32 texture_flags(const gfx::TextureRef* t) {
@@ -104,12 +108,25 @@ void fill_entries(const GroupMaps& maps, WGPUBindGroupEntry (&e)[16]) {
     }
 }
 
-bool same_maps(const GroupMaps& a, const GroupMaps& b) {
-    if (a.bound != b.bound)
-        return false;
-    for (u32 m = a.bound; m; m &= m - 1) {
+// The views and samplers the bound maps hold now (their samplers already checked).
+GroupMaps current_maps(u32 bound) {
+    Resources& r = res();
+    GroupMaps maps{};
+    maps.bound = bound;
+    for (u32 m = bound; m; m &= m - 1) {
         const int i = std::countr_zero(m);
-        if (a.views[i] != b.views[i] || a.samplers[i] != b.samplers[i])
+        maps.views[i] = draw_state.texture_binds[i].texture->sampleView.Get();
+        maps.samplers[i] = r.sampler_cache[i].sampler.Get();
+    }
+    return maps;
+}
+
+// Read in place, not gathered first: the draw's maps against a remembered group.
+bool holds_current_maps(const GroupMaps& memo, const Resources& r) {
+    for (u32 m = memo.bound; m; m &= m - 1) {
+        const int i = std::countr_zero(m);
+        if (memo.views[i] != draw_state.texture_binds[i].texture->sampleView.Get() ||
+            memo.samplers[i] != r.sampler_cache[i].sampler.Get())
             return false;
     }
     return true;
@@ -323,22 +340,17 @@ namespace {
     ++r.samplers_built;
 }
 
-[[gnu::noinline]] u64 ask_cache(Resources& r, GroupMemo& memo, const GroupMaps& maps, u32 frame,
+[[gnu::noinline]] u64 ask_cache(Resources& r, GroupMemo& memo, u32 bound, u32 frame,
                                 u64 generation) {
+    memo.maps = current_maps(bound);
     WGPUBindGroupEntry e[16];
-    fill_entries(maps, e);
+    fill_entries(memo.maps, e);
     WGPUBindGroupDescriptor gd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
     gd.label = text("GX Texture Bind Group");
     gd.layout = r.texture_layout.Get();
     gd.entryCount = 16;
     gd.entries = e;
     memo.id = gfx::get_bind_group_id(gd);
-    memo.maps.bound = maps.bound;
-    for (u32 m = maps.bound; m; m &= m - 1) {
-        const int i = std::countr_zero(m);
-        memo.maps.views[i] = maps.views[i];
-        memo.maps.samplers[i] = maps.samplers[i];
-    }
     memo.frame = frame;
     memo.generation = generation;
     return memo.id;
@@ -350,9 +362,9 @@ u64 build_texture_bind_group(const ShaderInfo& info) {
     Resources& r = res();
     if (!sampled || !r.texture_layout)
         return 0;
-    GroupMaps maps; // only the bound maps' slots are written and read
+    u32 bound = 0; // sampled maps with a texture; the others get the empty ones
     uintptr_t mix = 0;
-    const u32 anisotropy = configured_anisotropy();
+    const u32 anisotropy = r.config.max_anisotropy;
     for (u64 m = sampled & 0xFF; m; m &= m - 1) {
         const int i = std::countr_zero(m);
         const TextureBind& b = draw_state.texture_binds[i];
@@ -365,19 +377,17 @@ u64 build_texture_bind_group(const ShaderInfo& info) {
             cached.mode1 != b.snapshot.mode1 || cached.max_anisotropy != anisotropy ||
             cached.texture_flags != flags)
             make_sampler(r, i, b, anisotropy, flags);
-        maps.bound |= 1u << i;
-        maps.views[i] = t->sampleView.Get();
-        maps.samplers[i] = cached.sampler.Get();
-        mix += reinterpret_cast<uintptr_t>(maps.views[i]) >> 4;
+        bound |= 1u << i;
+        mix += reinterpret_cast<uintptr_t>(t->sampleView.Get()) >> 4;
     }
     // Read before the cache is asked, so that a removal from then on voids the memo.
-    const u32 frame = gfx::get_frame_counter();
-    const u64 generation = gfx::bind_group_generation();
-    GroupMemo& memo = r.group_memo[(mix ^ mix >> 3 ^ maps.bound) & 7];
+    const u32 frame = r.frame_counter.load(std::memory_order_relaxed);
+    const u64 generation = r.generation.load(std::memory_order_acquire);
+    GroupMemo& memo = r.group_memo[(mix ^ mix >> 3 ^ bound) & 7];
     if (memo.id && memo.frame == frame && memo.generation == generation &&
-        same_maps(memo.maps, maps))
+        memo.maps.bound == bound && holds_current_maps(memo.maps, r))
         return memo.id;
-    return ask_cache(r, memo, maps, frame, generation);
+    return ask_cache(r, memo, bound, frame, generation);
 }
 
 } // namespace prism::gx
