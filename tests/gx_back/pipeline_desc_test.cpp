@@ -4,6 +4,7 @@
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/gx_bind_groups.h"
 #include "graphics/gx_back/gx_pipeline.h"
+#include "graphics/gx_back/texture_caches.h"
 #include "tests/graphics/log_capture.h"
 #include "tests/gx_back/gx_keys.h"
 #include "tests/support/test_process.h"
@@ -263,6 +264,38 @@ TEST_F(GxPipelineSampler, WrapThreeIsClampedWithOneWarning) {
     EXPECT_EQ(of(3, 0).addressModeU, WGPUAddressMode_ClampToEdge);
     EXPECT_EQ(of(3 << 2, 0).addressModeV, WGPUAddressMode_ClampToEdge);
     EXPECT_TRUE(log.has("warning: invalid wrap mode 3 clamped to edge"));
+}
+
+// Shutdown leaves nothing of the device behind: bindings, both caches, the copy maps, and
+// the map and palette slots back at their defaults.
+TEST(GxPipelineRelease, ReleaseResourcesEmptiesBindingsCachesAndSlots) {
+    const DrawState saved = draw_state;
+    auto t = std::make_shared<prism::gfx::TextureRef>();
+    draw_state.texture_binds[1].texture = t;
+    draw_state.tex_maps[4].image0 = 0x1234;
+    draw_state.tex_maps[4].format = 1;
+    draw_state.tex_maps[4].param_hash = 7;
+    draw_state.tluts[19].param_hash = 9;
+    draw_state.tluts[19].entries = 16;
+    texture_cache()[7].texture = t;
+    palette_cache()[9].texture = t;
+    draw_state.copies_by_address[0x8000].texture = t;
+
+    release_resources();
+    EXPECT_FALSE(draw_state.texture_binds[1].texture);
+    EXPECT_TRUE(texture_cache().empty());
+    EXPECT_TRUE(palette_cache().empty());
+    EXPECT_TRUE(draw_state.copies_by_address.empty());
+    EXPECT_EQ(draw_state.tex_maps[4].image0, 0xFFFFFFFFu);
+    EXPECT_EQ(draw_state.tex_maps[4].format, 0xFFFFFFFFu);
+    EXPECT_EQ(draw_state.tex_maps[4].param_hash, 0u);
+    EXPECT_EQ(draw_state.tluts[19].param_hash, 0u);
+    EXPECT_EQ(draw_state.tluts[19].entries, 0u);
+    EXPECT_EQ(t.use_count(), 1) << "nothing holds the texture any more";
+    ShaderInfo info;
+    info.sampled_textures = 1;
+    EXPECT_EQ(build_texture_bind_group(info), 0u) << "no layout after release";
+    draw_state = saved;
 }
 
 TEST(GxPipelineValidate, AcceptsWhatIsBuiltAndRefusesFatalCodes) {
