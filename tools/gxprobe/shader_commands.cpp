@@ -164,23 +164,6 @@ bool parse_tex(const std::string& text, TexArg& out) {
            (rest.size() < 3 || parse_u32(rest[2], out.mode1));
 }
 
-WGPUAddressMode wrap_mode(uint32_t code) {
-    return code == 1   ? WGPUAddressMode_Repeat
-           : code == 2 ? WGPUAddressMode_MirrorRepeat
-                       : WGPUAddressMode_ClampToEdge;
-}
-
-// A sampler from the mode words' wraps and filters.
-wgpu::Sampler mode_sampler(WGPUDevice device, uint32_t mode0) {
-    WGPUSamplerDescriptor sd = WGPU_SAMPLER_DESCRIPTOR_INIT;
-    sd.addressModeU = wrap_mode(mode0 & 3);
-    sd.addressModeV = wrap_mode(mode0 >> 2 & 3);
-    sd.magFilter = mode0 & 0x10 ? WGPUFilterMode_Linear : WGPUFilterMode_Nearest;
-    const uint32_t min = mode0 >> 5 & 7;
-    sd.minFilter = min >= 4 && min <= 6 ? WGPUFilterMode_Linear : WGPUFilterMode_Nearest;
-    return wgpu::Sampler::Acquire(wgpuDeviceCreateSampler(device, &sd));
-}
-
 void write_now(const void* data, uint32_t bytes_per_row, uint32_t rows,
                prism::gfx::TexelCopyTexture&& destination, const prism::gfx::Extent3D& extent) {
     write_upload_now(g_gpu->queue.Get(), data, bytes_per_row, rows, destination, extent);
