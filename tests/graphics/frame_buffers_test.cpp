@@ -235,9 +235,10 @@ TEST(BindGroupCache, KeysIgnoreTheEntriesPadding) {
 // {layout, entry count}: short and long entry lists alike.
 TEST(BindGroupCache, KeysHashTheZeroPaddedEntriesSeededByLayoutAndCount) {
     for (const size_t count : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{40}}) {
-        std::vector<WGPUBindGroupEntry> dirty(count), clean(count);
-        std::memset(static_cast<void*>(dirty.data()), 0xCD, count * sizeof(WGPUBindGroupEntry));
-        std::memset(static_cast<void*>(clean.data()), 0, count * sizeof(WGPUBindGroupEntry));
+        // One more than used, so that no list is empty and its data never null.
+        std::vector<WGPUBindGroupEntry> dirty(count + 1), clean(count + 1);
+        std::memset(static_cast<void*>(dirty.data()), 0xCD, dirty.size() * sizeof dirty[0]);
+        std::memset(static_cast<void*>(clean.data()), 0, clean.size() * sizeof clean[0]);
         for (size_t i = 0; i < count; ++i) {
             for (WGPUBindGroupEntry* e : {&dirty[i], &clean[i]}) {
                 e->nextInChain = nullptr;
