@@ -1,8 +1,12 @@
 // EFB copies through the whole road: GX copy calls in a frame, the command processor's
 // copy request, the pass's pending copy with its UV transform, and the frame executor's
 // conversion, read back from the copy textures on both CPU adapters.
+#include "graphics/frame/debug_capture.h"
+#include "graphics/gpu/gpu.h"
+#include "graphics/gx_back/image_files.h"
 #include "graphics/gx_back/texture_formats.h"
 #include "tests/gx_back/gx_road_fixture.h"
+#include "tests/support/test_process.h"
 #include "tools/gxprobe/probe_gpu.h"
 
 #include <cstdint>
@@ -60,6 +64,24 @@ TEST_P(GxCopyRoad, CopiesInOneFrameConvertTheirOwnRectangles) {
             ASSERT_EQ(pb[2], inside ? 153 : 0) << x << "," << y;
             ASSERT_EQ(pb[3], 255) << "RGB565 is opaque: " << x << "," << y;
         }
+
+    // The shadow dump writes a copy's red bytes as a grey PNG; an address no copy went to
+    // writes nothing.
+    const std::string dir = make_temp_dir("gx_copy_dump");
+    ASSERT_FALSE(dir.empty());
+    const uint64_t address_b = reinterpret_cast<uintptr_t>(copy_b);
+    // The read-backs above used the device here; the worker takes the context for the dump.
+    if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
+        prism::gpu::release_egl_context();
+    ASSERT_EQ(prism_gx_debug_dump_copy_png(address_b, (dir + "/b.png").c_str()), 1);
+    const auto png = prism::gfx::load_png_file(dir + "/b.png");
+    ASSERT_TRUE(png.has_value());
+    ASSERT_EQ(png->width, 32u);
+    ASSERT_EQ(png->height, 64u);
+    ASSERT_EQ(png->data.size(), 32u * 64 * 4);
+    for (uint32_t i = 0; i < 32 * 64; ++i)
+        ASSERT_EQ(png->data[4 * i], i % 32 < 16 ? 51 : 0) << "texel " << i;
+    EXPECT_EQ(prism_gx_debug_dump_copy_png(1, (dir + "/none.png").c_str()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(GxCopy, GxCopyRoad,
