@@ -79,12 +79,26 @@ void create() {
         desc.label = {label.data(), label.size()};
         desc.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
         desc.size = kStagingBufferSize;
+        // Mapped from the start rather than by a first map request: a first mapping
+        // of a fresh buffer makes the library zero it through a second buffer of the
+        // same size (on OpenGL ES, 310 MiB more memory touched at every start).
+        desc.mappedAtCreation = true;
         r.buffers[i] = wgpu::Buffer::Acquire(wgpuDeviceCreateBuffer(device, &desc));
         r.states[i].store(MAP_UNMAPPED);
     }
     r.pool.release_all();
-    for (uint32_t i = 0; i < kStagingBufferCount; ++i)
-        request_mapping(i, false);
+    for (uint32_t i = 0; i < kStagingBufferCount; ++i) {
+        uint32_t expected = MAP_UNMAPPED;
+        if (!r.buffers[i] || !r.states[i].compare_exchange_strong(expected, MAP_REQUESTED))
+            continue;
+        if (wgpuBufferGetMappedRange(r.buffers[i].Get(), 0, kStagingBufferSize)) {
+            r.states[i].store(MAP_MAPPED);
+            continue;
+        }
+        // Not mapped after all: unmapped, so the frame that takes it asks for a mapping.
+        wgpuBufferUnmap(r.buffers[i].Get());
+        r.states[i].store(MAP_UNMAPPED);
+    }
 }
 
 void release() {

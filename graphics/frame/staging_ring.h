@@ -43,7 +43,7 @@ enum MapState : uint32_t {
 
 namespace staging {
 
-// Creates the five buffers and asks for each one's mapping.
+// Creates the five buffers, each mapped whole for writing (state mapped).
 void create();
 // Releases the buffers; every index free, every state unmapped.
 void release();

@@ -159,6 +159,25 @@ TEST_F(FramePipeline, ReplayNeverWaitsAndRefusesWhileAFrameIsOpen) {
     gfx::end_frame({});
 }
 
+TEST_F(FramePipeline, StagingBuffersAreMappedWholeWhenThePipelineStarts) {
+    // No events processed yet: every buffer is writable over its whole size already,
+    // so a replayed frame (which never waits for a mapping) can begin at once.
+    for (uint32_t i = 0; i < gfx::kStagingBufferCount; ++i) {
+        ASSERT_EQ(gfx::staging::map_state(i), gfx::MAP_MAPPED) << i;
+        for (uint32_t r = 0; r < 5; ++r) {
+            const auto region = static_cast<gfx::StagingRegionIndex>(r);
+            uint8_t* bytes = gfx::staging::region(i, region);
+            ASSERT_NE(bytes, nullptr) << i << " region " << r;
+            bytes[0] = bytes[gfx::kStagingRegions[r].size - 1] = 0xA5;
+        }
+    }
+    EXPECT_FALSE(gfx::staging::request_mapping(4, false)) << "a mapped buffer maps no more";
+    ASSERT_TRUE(gfx::begin_frame_replay());
+    EXPECT_EQ(gfx::recording().packet->staging_index, 0u);
+    gfx::finish();
+    gfx::end_frame({});
+}
+
 TEST_F(FramePipeline, ACancelledMappingIsRequestedAgainByTheNextFrame) {
     wait_all_staging_mapped();
     for (uint32_t i = 0; i < gfx::kStagingBufferCount; ++i)
