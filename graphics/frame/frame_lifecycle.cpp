@@ -551,6 +551,8 @@ void shutdown() {
     r.packet = nullptr;
     r.pass_index = kNoPass;
     r.saved_pass.reset();
+    // Targets made on this device must not be handed to the next one.
+    release_offscreen_targets();
     res.static_group = res.uniform_group = nullptr;
     res.static_layout = res.uniform_layout = nullptr;
     r.offscreen_active = false;

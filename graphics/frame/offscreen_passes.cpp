@@ -68,6 +68,7 @@ Target make_target(uint32_t w, uint32_t h, WGPUTextureFormat format, WGPUTexture
     WGPUDevice device = frame_device().device.Get();
     if (!device)
         return t;
+    DeviceContextScope context;
     WGPUTextureDescriptor td = WGPU_TEXTURE_DESCRIPTOR_INIT;
     td.label = {label, WGPU_STRLEN};
     td.usage = usage;
@@ -76,6 +77,12 @@ Target make_target(uint32_t w, uint32_t h, WGPUTextureFormat format, WGPUTexture
     t.texture = wgpu::Texture::Acquire(wgpuDeviceCreateTexture(device, &td));
     t.view = wgpu::TextureView::Acquire(wgpuTextureCreateView(t.texture.Get(), nullptr));
     return t;
+}
+
+// Puts `next` in place of `slot`; the targets it replaces may be freed by it.
+void replace_target(Target& slot, Target next) {
+    DeviceContextScope context;
+    slot = std::move(next);
 }
 
 constexpr WGPUTextureUsage kColorUsage = WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst |
@@ -163,6 +170,7 @@ void release_cache(OffscreenState& s) {
         order.push_back(it);
     std::sort(order.begin(), order.end(),
               [](const auto& a, const auto& b) { return a->second.stamp < b->second.stamp; });
+    DeviceContextScope context;
     for (auto it : order)
         s.cache.erase(it);
 }
@@ -181,10 +189,11 @@ SnapshotSet& acquire_snapshot_targets(uint32_t w, uint32_t h, bool color, bool d
     const WGPUTextureFormat color_format = frame_device().color_format;
     if (color && (!set.color.texture || set.color.width != w || set.color.height != h ||
                   set.color.format != color_format))
-        set.color = make_target(w, h, color_format, kColorUsage, "Pass Snapshot Color");
+        replace_target(set.color,
+                       make_target(w, h, color_format, kColorUsage, "Pass Snapshot Color"));
     if (depth && (!set.depth.texture || set.depth.width != w || set.depth.height != h))
-        set.depth =
-            make_target(w, h, WGPUTextureFormat_R32Float, kDepthUsage, "Pass Snapshot Depth");
+        replace_target(set.depth, make_target(w, h, WGPUTextureFormat_R32Float, kDepthUsage,
+                                              "Pass Snapshot Depth"));
     return set;
 }
 
@@ -205,13 +214,13 @@ void push_offscreen_pass(uint32_t w, uint32_t h, bool snapshot, const wgpu::Text
         r.saved_scissor = r.last_scissor;
     }
     if (snapshot) {
-        s.color = acquire_snapshot_targets(w, h, true, false).color;
+        replace_target(s.color, acquire_snapshot_targets(w, h, true, false).color);
         if (!external) {
             Target& d = s.snapshot_pass_depth;
             const WGPUTextureFormat format = frame_device().depth_format;
             if (!d.texture || d.width != w || d.height != h || d.format != format)
-                d = make_target(w, h, format, kDepthUsage, "Snapshot Pass Depth");
-            s.depth = d;
+                replace_target(d, make_target(w, h, format, kDepthUsage, "Snapshot Pass Depth"));
+            replace_target(s.depth, d);
         }
     } else {
         const uint64_t key = uint64_t{w} | uint64_t{h} << 32;
@@ -228,8 +237,8 @@ void push_offscreen_pass(uint32_t w, uint32_t h, bool snapshot, const wgpu::Text
             t.stamp = ++s.use_counter;
             it = s.cache.emplace(key, std::move(t)).first;
         }
-        s.color = it->second.color;
-        s.depth = it->second.depth;
+        replace_target(s.color, it->second.color);
+        replace_target(s.depth, it->second.depth);
     }
     RenderPass p;
     p.label = "Offscreen";
@@ -334,8 +343,8 @@ void end_offscreen() {
     seal_current_pass();
     r.offscreen_active = false;
     OffscreenState& s = state();
-    s.color = Target();
-    s.depth = Target();
+    replace_target(s.color, Target());
+    replace_target(s.depth, Target());
     RenderPass next;
     if (r.saved_pass) {
         next = std::move(*r.saved_pass);
@@ -355,6 +364,7 @@ void invalidate_efb_targets() {
 void release_target_caches() {
     OffscreenState& s = state();
     release_cache(s);
+    DeviceContextScope context;
     s.snapshot_pass_depth = Target();
     // Passes already recorded hold their own references to the snapshots they use.
     for (SnapshotPool& pool : s.pools)
@@ -362,6 +372,15 @@ void release_target_caches() {
     if (!recording().offscreen_active)
         s.color = s.depth = Target();
     clear_bind_group_cache();
+}
+
+void release_offscreen_targets() {
+    OffscreenState& s = state();
+    release_cache(s);
+    DeviceContextScope context;
+    for (SnapshotPool& pool : s.pools)
+        pool = SnapshotPool();
+    s.color = s.depth = s.snapshot_pass_depth = Target();
 }
 
 bool create_pass(uint32_t width, uint32_t height) {

@@ -36,6 +36,8 @@ void invalidate_efb_targets();
 // The EFB targets are being rebuilt, or the device goes: drops every cache sized by them
 // and the pass snapshots' pools.
 void release_target_caches();
+// Releases every target of the offscreen passes and snapshots (the pipeline stops).
+void release_offscreen_targets();
 
 struct PassSnapshot {
     wgpu::TextureView color;

@@ -2,6 +2,7 @@
 #include "graphics/gpu/gpu.h"
 
 #include "graphics/config.h"
+#include "graphics/frame/frame_device.h"
 #include "graphics/frame/gfx.h"
 #include "graphics/frame/present.h"
 #include "graphics/frame/render_worker.h"
@@ -54,6 +55,17 @@ RenderTexture g_color, g_resolve, g_depth, g_present;
 void wait_worker() {
     gfx::render_worker::sync();
 }
+
+// Device work on this thread: it holds the context while it runs (the render worker or
+// the pipeline cache's builder may be using the device). Before the frame pipeline
+// knows the device nothing else runs, and what the library made current is let go.
+struct DeviceWork {
+    gfx::DeviceContextScope context;
+    ~DeviceWork() {
+        if (!gfx::frame_device().release_context)
+            release_gl_context();
+    }
+};
 
 std::string text(WGPUStringView s) {
     return std::string(webgpu::view(s).view());
@@ -480,6 +492,7 @@ bool configure_surface(bool recreate) {
         release_surface();
         return false;
     }
+    DeviceWork work;
     if ((!recreate && g_surface) || create_surface()) {
         uint32_t fbw = g_config.surface.width, fbh = g_config.surface.height;
         uint32_t sw = fbw, sh = fbh;
@@ -492,7 +505,6 @@ bool configure_surface(bool recreate) {
         }
         if (fbw && fbh)
             resize_targets(fbw, fbh, sw, sh, true);
-        release_gl_context();
         return true;
     }
     return false;
@@ -502,6 +514,7 @@ void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_widt
                     uint32_t surface_height, bool force) {
     if (!g_surface || !g_device || !fb_width || !fb_height || !surface_width || !surface_height)
         return;
+    DeviceWork work;
     TargetSize fb = supersampled_size(fb_width, fb_height, g_ssaa_scale, g_max_dim);
     WGPUSurfaceConfiguration& sc = g_config.surface;
     bool same_surface = sc.width == surface_width && sc.height == surface_height;
@@ -548,7 +561,6 @@ void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_widt
     depth.height = fb.height;
     depth.format = g_config.depth_format;
     g_depth = std::move(depth);
-    release_gl_context();
 }
 
 RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multisampled) {
@@ -584,12 +596,14 @@ RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multis
 
 void release_surface() {
     wait_worker();
+    DeviceWork work;
     unconfigure();
     g_surface = nullptr;
 }
 
 void drop_surface() {
     wait_worker();
+    DeviceWork work;
     g_surface_configured = false;
     g_surface = nullptr;
 }

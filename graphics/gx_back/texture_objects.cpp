@@ -96,6 +96,8 @@ TextureRef::TextureRef() {
 }
 
 TextureRef::~TextureRef() {
+    // The last reference may go on any thread, while another one works with the device.
+    DeviceContextScope context;
     while (!levelViews.empty())
         levelViews.pop_back();
     renderView = nullptr;

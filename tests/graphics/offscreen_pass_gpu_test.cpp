@@ -268,6 +268,27 @@ TEST_F(OffscreenPass, OffscreenTargetsAreCachedForOneSize) {
     });
 }
 
+// The pipeline stops and starts again on another device: a pass of the same size gets
+// targets of the new device (the old ones would fail its validation).
+TEST_F(OffscreenPass, TargetsGoWithThePipelineThatMadeThem) {
+    auto executed_pass = [&] {
+        frame([&] {
+            ASSERT_TRUE(gfx::create_pass(24, 16));
+            gfx::PassSnapshot out;
+            ASSERT_TRUE(gfx::resolve_pass(true, false, out));
+            EXPECT_FALSE(passes()[passes().size() - 2].skip) << "its colour was handed out";
+            gfx::begin_offscreen(8, 8);
+            gfx::end_offscreen();
+        });
+    };
+    executed_pass();
+    TearDown();
+    SetUp();
+    executed_pass();
+    gpu.flush();
+    EXPECT_TRUE(gpu.errors.empty()) << gpu.errors.front();
+}
+
 TEST_F(OffscreenPass, ResolvingColourInsideACreatedPassHandsOutItsViewAndKeepsThePass) {
     frame([&] {
         ASSERT_TRUE(gfx::create_pass(24, 16));

@@ -2,6 +2,7 @@
 // and uploaded through the frame, in real frames on both CPU adapters.
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_lifecycle.h"
+#include "graphics/frame/offscreen_passes.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/texture_caches.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -42,6 +44,37 @@ class GxTextureFrames : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
     std::vector<uint8_t> read(const gfx::TextureRef& t) {
         return gxprobe::read_texture_level(frames.gpu.device.Get(), frames.gpu.queue.Get(), t, 0,
                                            [&](WGPUFuture f) { return frames.gpu.wait(f); });
+    }
+    // The worker makes a texture and writes it while this thread waits without letting
+    // go of anything (as the game thread goes on recording); the texels read back.
+    void worker_writes_a_texture() {
+        gfx::TextureHandle written;
+        std::promise<void> done;
+        std::array<uint8_t, 8 * 8 * 4> texels{};
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = static_cast<uint8_t>(3 * i + 1);
+        gfx::render_worker::enqueue([&] {
+            gfx::DeviceContextScope context;
+            written = gfx::new_dynamic_texture_2d(8, 8, 6, "written", 1);
+            if (written && written->texture) {
+                WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+                destination.texture = written->texture.Get();
+                WGPUTexelCopyBufferLayout layout = WGPU_TEXEL_COPY_BUFFER_LAYOUT_INIT;
+                layout.bytesPerRow = 8 * 4;
+                layout.rowsPerImage = 8;
+                const WGPUExtent3D size{8, 8, 1};
+                wgpuQueueWriteTexture(frames.gpu.queue.Get(), &destination, texels.data(),
+                                      texels.size(), &layout, &size);
+            }
+            done.set_value();
+        });
+        done.get_future().wait();
+        gfx::wait_worker_idle();
+        ASSERT_TRUE(written && written->texture);
+        const std::vector<uint8_t> back = read(*written);
+        ASSERT_EQ(back.size(), texels.size());
+        for (size_t i = 0; i < back.size(); ++i)
+            ASSERT_EQ(back[i], texels[i]) << "byte " << i;
     }
     // Texture map 0 as an 8 x 4 I8 tile of texels a x i + b; what a draw sampling it needs.
     static prism::gx::ShaderInfo load_tile(int a, int b, uint32_t param_hash) {
@@ -148,6 +181,33 @@ TEST_P(GxTextureFrames, AnInnerPieceOfDeviceWorkKeepsTheContextForTheOuterOne) {
     gfx::wait_worker_idle();
     if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
         EXPECT_FALSE(taken_in_between.load());
+}
+
+// Device work done here outside any frame operation (a texture's last reference going,
+// offscreen targets made mid-frame) must not leave the context on this thread: the
+// worker's next piece of work could not take it and would write nothing.
+TEST_P(GxTextureFrames, TheLastReleaseOfATextureHereLeavesTheContextFreeForTheWorker) {
+    gfx::TextureHandle dropped = gfx::new_render_texture(8, 8, 6, "dropped", 1);
+    ASSERT_TRUE(dropped && dropped->texture);
+    gfx::wait_worker_idle();
+    dropped.reset();
+    worker_writes_a_texture();
+}
+
+TEST_P(GxTextureFrames, OffscreenTargetsMadeHereLeaveTheContextFreeForTheWorker) {
+    ASSERT_TRUE(gfx::begin_frame());
+    gfx::wait_worker_idle();
+    // The worker waits (holding nothing) so the pass sealed here runs after the targets
+    // are made.
+    std::promise<void> go;
+    gfx::render_worker::enqueue([ready = go.get_future().share()] { ready.wait(); });
+    gfx::begin_offscreen(16, 16);
+    go.set_value();
+    worker_writes_a_texture();
+    gfx::end_offscreen();
+    gfx::finish();
+    gfx::end_frame({});
+    gfx::wait_worker_idle();
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, GxTextureFrames,
