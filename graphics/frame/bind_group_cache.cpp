@@ -2,7 +2,6 @@
 
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_lifecycle.h"
-#include "graphics/frame/render_worker.h"
 #include "graphics/log.h"
 
 #include <xxhash.h>
@@ -48,26 +47,27 @@ Caches& caches() {
 void get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key, wgpu::BindGroup* out) {
     Caches& c = caches();
     const uint32_t frame = get_frame_counter();
+    {
+        std::lock_guard lock(c.bind_group_mutex);
+        auto it = c.bind_groups.find(key);
+        if (it != c.bind_groups.end()) {
+            it->second.last_used = frame;
+            if (out)
+                *out = it->second.group;
+            return;
+        }
+    }
+    // Made without the cache lock: the worker takes that lock while it holds the device
+    // context, so waiting for the context under the lock could wait forever.
+    DeviceContextScope context;
+    wgpu::BindGroup group = wgpu::BindGroup::Acquire(
+        wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
     std::lock_guard lock(c.bind_group_mutex);
-    auto it = c.bind_groups.find(key);
-    if (it != c.bind_groups.end()) {
-        it->second.last_used = frame;
-        if (out)
-            *out = it->second.group;
-        return;
-    }
-    wgpu::BindGroup group;
-    if (render_worker::is_worker_thread()) {
-        group = wgpu::BindGroup::Acquire(
-            wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
-    } else {
-        DeviceContextScope context;
-        group = wgpu::BindGroup::Acquire(
-            wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
-    }
+    auto it = c.bind_groups.try_emplace(key, BindGroupEntry{group, frame}).first;
+    // Another thread made it meanwhile: theirs is kept, this one goes (with the context).
+    it->second.last_used = frame;
     if (out)
-        *out = group;
-    c.bind_groups.emplace(key, BindGroupEntry{std::move(group), frame});
+        *out = it->second.group;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Texture objects on the graphics device's binding: made on the frame pipeline's device
 // and uploaded through the frame, in real frames on both CPU adapters.
+#include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/offscreen_passes.h"
@@ -14,6 +15,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -208,6 +211,49 @@ TEST_P(GxTextureFrames, OffscreenTargetsMadeHereLeaveTheContextFreeForTheWorker)
     gfx::finish();
     gfx::end_frame({});
     gfx::wait_worker_idle();
+}
+
+// A bind group made here while the worker holds the context, and the worker then looks
+// into the bind-group cache (as its end-of-frame ageing does): the maker must not wait
+// for the context while it holds the cache's lock, or both wait for ever.
+TEST_P(GxTextureFrames, ABindGroupMadeHereWaitsForTheContextWithoutTheCacheLock) {
+    wgpu::BindGroupLayout layout;
+    {
+        gfx::DeviceContextScope context;
+        WGPUBindGroupLayoutDescriptor ld = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
+        layout = wgpu::BindGroupLayout::Acquire(
+            wgpuDeviceCreateBindGroupLayout(frames.gpu.device.Get(), &ld));
+    }
+    std::promise<void> entered, asking;
+    std::shared_future<void> maker_asks = asking.get_future().share();
+    std::promise<size_t> looked;
+    gfx::render_worker::enqueue([&] {
+        gfx::DeviceContextScope context;
+        entered.set_value();
+        maker_asks.wait();
+        // Gives the maker time to reach its wait for the context.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        looked.set_value(gfx::bind_group_count());
+    });
+    entered.get_future().wait();
+    std::promise<bool> made;
+    std::thread maker([&] {
+        WGPUBindGroupDescriptor bd = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
+        bd.layout = layout.Get();
+        asking.set_value();
+        made.set_value(static_cast<bool>(gfx::get_bind_group(bd)));
+    });
+    std::future<bool> group = made.get_future();
+    // A watchdog, not a time limit on the work: waiting for ever has no other end.
+    if (group.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the maker and the worker wait for each other";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    maker.join();
+    EXPECT_TRUE(group.get());
+    gfx::wait_worker_idle();
+    EXPECT_LE(looked.get_future().get(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, GxTextureFrames,
