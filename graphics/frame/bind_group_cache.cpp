@@ -147,14 +147,18 @@ wgpu::BindGroup get_bind_group_by_id(uint64_t id) {
 wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor) {
     Caches& c = caches();
     const uint64_t key = sampler_key(descriptor);
-    std::lock_guard lock(c.sampler_mutex);
-    auto it = c.samplers.find(key);
-    if (it != c.samplers.end())
-        return it->second;
+    {
+        std::lock_guard lock(c.sampler_mutex);
+        auto it = c.samplers.find(key);
+        if (it != c.samplers.end())
+            return it->second;
+    }
+    // As bind groups: made holding the context, but not under the cache's lock.
+    DeviceContextScope context;
     auto sampler =
         wgpu::Sampler::Acquire(wgpuDeviceCreateSampler(frame_device().device.Get(), &descriptor));
-    c.samplers.emplace(key, sampler);
-    return sampler;
+    std::lock_guard lock(c.sampler_mutex);
+    return c.samplers.try_emplace(key, sampler).first->second;
 }
 
 void age_bind_groups(uint32_t frame_counter) {
