@@ -455,12 +455,13 @@ int run(const char* adapter_name) {
     Raw raw;
     uint64_t pipeline;
     gfx::TextureHandle copy_target = std::make_shared<gfx::TextureRef>();
+    // Built on the cache's own thread, which takes the context: asked for without it.
+    pipeline = gfx::find_pipeline_impl(gfx::ShaderType::GX, BenchConfig{}, build_bench,
+                                       gfx::PipelinePriority::Immediate);
     {
         gfx::DeviceContextScope context;
         make_scene(scene);
         make_raw(raw, scene);
-        pipeline = gfx::find_pipeline_impl(gfx::ShaderType::GX, BenchConfig{}, build_bench,
-                                           gfx::PipelinePriority::Immediate);
         copy_target->texture = texture(64, 64, gfx::frame_device().color_format,
                                        WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding);
         copy_target->width = copy_target->height = 64;
