@@ -15,6 +15,10 @@ const char* cpu_adapter_name(CpuAdapter adapter) {
     return adapter == CpuAdapter::Vulkan ? "SwiftShader" : "llvmpipe";
 }
 
+const char* cpu_adapter_short_name(CpuAdapter adapter) {
+    return adapter == CpuAdapter::Vulkan ? "sv" : "gl";
+}
+
 WGPUBackendType cpu_adapter_backend(CpuAdapter adapter) {
     return adapter == CpuAdapter::Vulkan ? WGPUBackendType_Vulkan : WGPUBackendType_OpenGLES;
 }

@@ -11,6 +11,8 @@ namespace jbx_test {
 enum class CpuAdapter { Vulkan, OpenGLES };
 
 const char* cpu_adapter_name(CpuAdapter adapter);
+// "sv" or "gl": how the probe's --adapter and the device suites' instances name it.
+const char* cpu_adapter_short_name(CpuAdapter adapter);
 WGPUBackendType cpu_adapter_backend(CpuAdapter adapter);
 // Points the process at the adapter's driver: SwiftShader for Vulkan (VK_ICD_FILENAMES
 // at the fetched manifest), Mesa through surfaceless EGL for OpenGL ES when there is no

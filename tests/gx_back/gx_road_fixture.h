@@ -41,7 +41,7 @@ class RoadFrames : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
 
 // "sv" and "gl" as the suites' instances are named.
 inline std::string adapter_suffix(const ::testing::TestParamInfo<jbx_test::CpuAdapter>& info) {
-    return info.param == jbx_test::CpuAdapter::Vulkan ? "sv" : "gl";
+    return jbx_test::cpu_adapter_short_name(info.param);
 }
 
 inline constexpr GXColor kLeftHalfColor{51, 102, 153, 255};

@@ -27,10 +27,6 @@ using jbx_test::CpuAdapter;
 
 const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
 
-const char* probe_name(CpuAdapter a) {
-    return a == CpuAdapter::Vulkan ? "sv" : "gl";
-}
-
 class GxPipelineGpu : public ::testing::TestWithParam<CpuAdapter> {
   protected:
     void SetUp() override {
@@ -244,9 +240,10 @@ class GxPipelinePixels : public ::testing::TestWithParam<CpuAdapter> {
         write_file(dir + "/key", gxtest::key_bytes(k));
         write_file(dir + "/uniform", uniform_of(k));
         write_file(dir + "/verts", verts);
-        std::vector<std::string> args = {"render",     "--adapter",      probe_name(GetParam()),
-                                         dir + "/key", dir + "/uniform", dir + "/verts",
-                                         dir + "/out"};
+        std::vector<std::string> args = {
+            "render",     "--adapter",      jbx_test::cpu_adapter_short_name(GetParam()),
+            dir + "/key", dir + "/uniform", dir + "/verts",
+            dir + "/out"};
         args.insert(args.end(), extra.begin(), extra.end());
         const process_result r = run_process(kProbe, args);
         EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -381,15 +378,23 @@ TEST_P(GxPipelineIndirect, AddPreviousAccumulates) {
 
 INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelineGpu,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelineGroups,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelinePixels,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(GxPipeline, GxPipelineIndirect,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 
 } // namespace

@@ -25,10 +25,6 @@ using jbx_test::CpuAdapter;
 
 const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
 
-const char* probe_name(CpuAdapter a) {
-    return a == CpuAdapter::Vulkan ? "sv" : "gl";
-}
-
 // The uniform block of key k written from the current draw state in a headless frame.
 std::vector<uint8_t> uniform_block(const PipelineConfig& k, uint32_t vtx_start,
                                    const prism::gfx::Range arrays[12]) {
@@ -412,9 +408,9 @@ class GxShaderPixels : public ::testing::TestWithParam<CpuAdapter> {
         write_file(dir + "/key", gxtest::key_bytes(k));
         write_file(dir + "/uniform", uniform_of(k));
         write_file(dir + "/verts", triangle());
-        const process_result r =
-            run_process(kProbe, {"render", "--adapter", probe_name(GetParam()), dir + "/key",
-                                 dir + "/uniform", dir + "/verts", dir + "/out"});
+        const process_result r = run_process(
+            kProbe, {"render", "--adapter", jbx_test::cpu_adapter_short_name(GetParam()),
+                     dir + "/key", dir + "/uniform", dir + "/verts", dir + "/out"});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         return read_file(dir + "/out");
     }
@@ -469,10 +465,14 @@ TEST_P(GxShaderPixels, AlphaCompareOfColourInputsOnTheAlphaCombiner) {
 
 INSTANTIATE_TEST_SUITE_P(GxShader, GxShaderGpu,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 INSTANTIATE_TEST_SUITE_P(GxShader, GxShaderPixels,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 
 } // namespace
 
@@ -489,8 +489,9 @@ TEST_P(GxShaderProbeCompile, KeysSharingAShaderShareAModule) {
     write_file(dir + "/a", gxtest::key_bytes(a));
     write_file(dir + "/b", gxtest::key_bytes(b));
     write_file(dir + "/c", gxtest::key_bytes(c));
-    const process_result r = run_process(kProbe, {"compile", "--adapter", probe_name(GetParam()),
-                                                  dir + "/a", dir + "/b", dir + "/c"});
+    const process_result r =
+        run_process(kProbe, {"compile", "--adapter", jbx_test::cpu_adapter_short_name(GetParam()),
+                             dir + "/a", dir + "/b", dir + "/c"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string ha = fmt::format("{:x}", XXH3_64bits(&a.shader_config, 2720));
     const std::string hc = fmt::format("{:x}", XXH3_64bits(&c.shader_config, 2720));
@@ -504,5 +505,7 @@ TEST_P(GxShaderProbeCompile, KeysSharingAShaderShareAModule) {
 
 INSTANTIATE_TEST_SUITE_P(GxShader, GxShaderProbeCompile,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const auto& info) { return std::string(probe_name(info.param)); });
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 } // namespace

@@ -8,13 +8,12 @@
 namespace gxprobe {
 
 bool parse_adapter(const std::string& name, jbx_test::CpuAdapter& out) {
-    if (name == "sv")
-        out = jbx_test::CpuAdapter::Vulkan;
-    else if (name == "gl")
-        out = jbx_test::CpuAdapter::OpenGLES;
-    else
-        return false;
-    return true;
+    for (jbx_test::CpuAdapter a : {jbx_test::CpuAdapter::Vulkan, jbx_test::CpuAdapter::OpenGLES})
+        if (name == jbx_test::cpu_adapter_short_name(a)) {
+            out = a;
+            return true;
+        }
+    return false;
 }
 
 bool ProbeGpu::open(jbx_test::CpuAdapter adapter) {

@@ -102,7 +102,7 @@ int main() {
     const auto corpus = gxtest::shader_corpus(200, 24);
     for (jbx_test::CpuAdapter adapter :
          {jbx_test::CpuAdapter::Vulkan, jbx_test::CpuAdapter::OpenGLES}) {
-        const char* name = adapter == jbx_test::CpuAdapter::Vulkan ? "sv" : "gl";
+        const char* name = jbx_test::cpu_adapter_short_name(adapter);
         gxprobe::ProbeGpu gpu;
         if (!gpu.open(adapter)) {
             printf("create %s: no device\n", name);

@@ -210,7 +210,7 @@ TEST_P(WinPixels, TheFrameShowsItsNineTilesAroundTheWindow) {
 INSTANTIATE_TEST_SUITE_P(WinPixels, WinPixels,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
                          [](const auto& info) {
-                             return std::string(info.param == CpuAdapter::Vulkan ? "sv" : "gl");
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
                          });
 
 } // namespace
