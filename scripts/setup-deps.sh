@@ -16,6 +16,7 @@ packages=(
   xvfb x11-apps imagemagick
   wit
   sox
+  ccache
 )
 
 missing=()
