@@ -11,7 +11,7 @@
 #include <cstdint>
 
 extern "C" {
-// The bridges (runtime/prism_bridge.h).
+// The bridges (runtime/gx_bridge/prism_bridge.h).
 void gx_begin_bridge(uint32_t type, uint32_t format, uint16_t vertex_count);
 void gx_end_bridge(void);
 void gx_call_display_list_bridge(const void* list, uint32_t size);

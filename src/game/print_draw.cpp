@@ -4,7 +4,7 @@
 #include "src/game/print_draw.h"
 
 #include "graphics/gx_front/gx.h"
-#include "runtime/gxarray_registry.h"
+#include "runtime/gx_bridge/gxarray_registry.h"
 #include "src/game/fault.h"
 #include "src/game/game_main.h"
 #include "src/game/gx_enums.h"
