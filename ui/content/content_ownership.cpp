@@ -3,6 +3,8 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
+#include "graphics/sdl3_adapter/regular_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,11 +26,11 @@ constexpr off_t FST_LIMIT = 0x800000;
 
 // The file's bytes when it is a regular file of at most limit bytes (no link followed).
 bool read_small_file(const std::string& host, off_t limit, std::vector<uint8_t>* out) {
-    int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_regular_file(host.c_str(), O_RDONLY | O_NOFOLLOW, 0);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
+    bool ok = fstat(fd, &st) == 0 && st.st_size <= limit;
     if (ok) {
         out->resize(static_cast<size_t>(st.st_size));
         size_t done = 0;
