@@ -3,7 +3,7 @@
 #include "devices/card/card_backend.h"
 #include "graphics/sdl3_adapter/regular_file.h"
 
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
-#include "runtime/fst_bytes.h"
+#include "runtime/disc/fst_bytes.h"
 
 #include <cerrno>
 #include <cstdio>
