@@ -2,6 +2,7 @@
 #include "characters/minigame.h"
 
 #include "runtime/event_log.h"
+#include "runtime/host.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -81,5 +82,15 @@ TEST_F(MgPlaceholder, QueriesAnswerNoneAndHooksPrintNothing) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(jbx_minigame_skipped_take(), 0);
     EXPECT_EQ(event_seq(), 0u);
+}
+TEST_F(MgPlaceholder, TheFlagIsGameDataThatSaveStatesCapture) {
+    host_section_t sections[32];
+    int n = host_pe_sections(sections, 32);
+    ASSERT_GT(n, 0);
+    const auto at = reinterpret_cast<uintptr_t>(&jbx_minigame_skipped);
+    bool captured = false;
+    for (int i = 0; i < n; ++i)
+        captured |= at >= sections[i].start && at < sections[i].start + sections[i].size;
+    EXPECT_TRUE(captured);
 }
 } // namespace
