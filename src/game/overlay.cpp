@@ -5,7 +5,7 @@
 #include "characters/actor.h"
 #include "characters/character.h"
 #include "characters/minigame.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "sound/sound.h"
 #include "src/game/data.h"
 #include "src/game/esprite.h"
