@@ -3,7 +3,7 @@
 // answers that no minigame can be played.
 #include "characters/minigame.h"
 
-#include "runtime/event_log.h"
+#include "runtime/frame/event_log.h"
 
 #include <cstdio>
 

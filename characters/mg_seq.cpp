@@ -2,7 +2,7 @@
 // started by type number and freed in the pass in which its exec says it is over.
 #include "characters/minigame.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
 #include "src/game/aram.h"
 #include "src/game/game_main.h"

@@ -2,7 +2,7 @@
 // into a centred group of letter sprites from the letter directory (0x24).
 #include "characters/minigame.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/mes.h"
 #include "src/game/sprite.h"
 #include "src/game/window.h"

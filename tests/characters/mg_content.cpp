@@ -1,12 +1,12 @@
 #include "tests/characters/mg_content.h"
 
 #include "characters/minigame.h"
-#include "runtime/dvd_files.h"
-#include "runtime/process.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/memory/process.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "src/game/window.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 bool mg_content_boot(std::string* error) {
     static bool heaps = false;

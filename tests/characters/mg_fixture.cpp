@@ -1,8 +1,8 @@
 #include "tests/characters/mg_fixture.h"
 
-#include "runtime/event_log.h"
-#include "runtime/game_heaps.h"
-#include "runtime/process.h"
+#include "runtime/frame/event_log.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
 #include "src/game/anm_native.h"
 #include "src/game/game_main.h"
 #include "src/game/gamework.h"

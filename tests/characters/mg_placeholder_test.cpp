@@ -1,8 +1,8 @@
 // The minigame placeholders: the skip report, the flag the overlay takes, the queries.
 #include "characters/minigame.h"
 
-#include "runtime/event_log.h"
-#include "runtime/host.h"
+#include "runtime/frame/event_log.h"
+#include "runtime/host/host.h"
 
 #include <functional>
 #include <gtest/gtest.h>

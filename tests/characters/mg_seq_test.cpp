@@ -1,7 +1,7 @@
 // The sequence slots and the countdown over the real layers on the pack.
 #include "tests/characters/mg_fixture.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/gamework.h"
 #include "src/game/scene.h"

@@ -2,7 +2,7 @@
 // address sanitizer) and as a word: no read outside the text, no member beyond its group,
 // and nothing left once the slot's sprites are killed.
 #include "characters/minigame.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
 #include "src/game/game_main.h"
 #include "src/game/gamework.h"
