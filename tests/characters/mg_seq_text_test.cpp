@@ -3,6 +3,7 @@
 
 #include "src/game/mes.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,14 +123,17 @@ TEST_F(MgSeq, CodesPastTheTableAdvanceLikeWideLetters) {
 
 TEST_F(MgSeq, TextsStopAtOneHundredLetters) {
     MgSeqWork* w = text_slot();
-    const std::string text(150, 'A');
+    // In the image, where a message text's address fits its 32-bit parameter.
+    static char text_bytes[151];
+    memset(text_bytes, 'A', 150);
+    const std::string text(text_bytes);
     // The animations' cache grows its array for 200 animations once and keeps it.
-    MgSeqMesCreate(w, KyMesAddr(text.c_str()));
+    MgSeqMesCreate(w, KyMesAddr(text_bytes));
     MgSeqWordCreate(w, text.c_str());
     MgSeqSprKill(w);
     w->grp[0] = w->grp[1] = -1;
     const int64_t base = heaps();
-    ASSERT_EQ(MgSeqMesCreate(w, KyMesAddr(text.c_str())), 0);
+    ASSERT_EQ(MgSeqMesCreate(w, KyMesAddr(text_bytes)), 0);
     EXPECT_EQ(KySprGrpWork[w->grp[0]].num, MGSEQ_TEXT_MAX);
     EXPECT_EQ(w->memberNum, MGSEQ_TEXT_MAX);
     // 100 letters of 56 are centred: the first at -(2800 - 28).
