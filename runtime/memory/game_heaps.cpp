@@ -5,6 +5,7 @@
 
 #include "runtime/memory/arena.h"
 #include "runtime/host/env.h"
+#include "graphics/gx_front/gx.h"
 #include "runtime/gx_bridge/gxarray_registry.h"
 #include "runtime/memory/heap_census.h"
 #include "runtime/frame/run_state.h"
@@ -107,6 +108,22 @@ void* direct_malloc(const char* op, int32_t heap, uint32_t size, uint32_t num, u
     return p;
 }
 
+// EFB copies made into the blocks a free by tag releases.
+void forget_copies_of_tag(int32_t heap, uint32_t num) {
+    struct Tag {
+        int32_t heap;
+        uint32_t num;
+    } tag{heap, num};
+    gx_forget_copies_if(
+        [](const void* address, void* user) {
+            const Tag& t = *static_cast<const Tag*>(user);
+            int32_t h = -1;
+            uint32_t size = 0, n = 0;
+            return jbx_heap_block_info(address, &h, &size, &n) && h == t.heap && n == t.num;
+        },
+        &tag);
+}
+
 bool heap_make(int32_t id, uint32_t capacity) {
     int32_t os = jbx_os_heap_current();
     void* area = OSAllocFromHeap(os, capacity);
@@ -120,6 +137,10 @@ bool heap_make(int32_t id, uint32_t capacity) {
 extern "C" void KyMemHeapsInit(void) {
     uint32_t scale = jbx_heap_scale_latch();
     gxarray_registry_reset();
+    // Made again: nothing copied into the old heaps is there any more.
+    for (int i = 0; i < JBX_HEAP_COUNT; ++i)
+        if (s_heap[i])
+            gx_forget_copies_in(s_heap[i], s_capacity[i]);
     for (int i = 0; i < 4; ++i)
         s_capacity[i] = k_capacity[i] * scale;
     int32_t os = jbx_os_heap_current();
@@ -271,9 +292,13 @@ extern "C" __attribute__((noinline)) void* KyMemDirectRealloc(int32_t heap, void
     void* h = checked_request("KyMemDirectRealloc", heap, size, &n);
     if (!h)
         return nullptr;
+    const uint32_t old_size = jbx_heap_block_size(ptr);
     void* p = KyMemMemoryRealloc(h, ptr, n, JBX_CALLER());
-    if (p)
+    if (p) {
         gxarray_registry_forget(ptr);
+        if (p != ptr)
+            gx_forget_copies_in(ptr, old_size);
+    }
     return p;
 }
 
@@ -292,6 +317,7 @@ extern "C" __attribute__((noinline)) void KyMemDirectFree(void* ptr) {
     }
     anm_free_check(ptr);
     gxarray_registry_forget(ptr);
+    gx_forget_copies_in(ptr, jbx_heap_block_size(ptr));
     KyMemMemoryFree(ptr, caller);
 }
 
@@ -304,6 +330,7 @@ extern "C" __attribute__((noinline)) void KyMemDirectFreeNum(int32_t heap, uint3
     jbx_heap_census_walk("BEFORE KyMemDirectFreeNum", heap, num);
     anm_bulk_free_check(heap, num);
     gxarray_registry_forget_tag(heap, num);
+    forget_copies_of_tag(heap, num);
     KyMemMemoryFreeNum(h, num, JBX_CALLER());
     jbx_heap_census_walk("AFTER  KyMemDirectFreeNum", heap, num);
 }
