@@ -1,8 +1,8 @@
 #include "tests/scene3d/vxm_fixture.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/scene3d/vxm_validate.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstring>
 
