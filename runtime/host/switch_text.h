@@ -1,0 +1,19 @@
+// How every on/off lever reads an off: "0", "false", "no", "off" and empty are off the
+// same way in every layer (header only, so that the sound layer shares it without
+// linking the runtime). Levers that turn on only for a leading "1" keep that rule.
+#pragma once
+
+#include <strings.h>
+
+// An explicit off: "0" and anything beginning with it, "false", "no", "off" (any case).
+inline bool jbx_switch_text_off(const char* text) {
+    if (!text || !*text)
+        return false;
+    return text[0] == '0' || strcasecmp(text, "false") == 0 || strcasecmp(text, "no") == 0 ||
+           strcasecmp(text, "off") == 0;
+}
+
+// A switch is on when set, non-empty and not an explicit off.
+inline bool jbx_switch_text_on(const char* text) {
+    return text && *text && !jbx_switch_text_off(text);
+}
