@@ -14,7 +14,8 @@ namespace {
 
 bool verify_on() {
     const char* v = getenv("JBX_SAVESTATE_AUDIO_VERIFY");
-    return jbx_switch_text_on(v);
+    // Only "0" itself (and the off words) turns it off: "00" asks for the lines.
+    return v && *v && strcmp(v, "0") != 0 && !jbx_switch_word_off(v);
 }
 
 bool all_zero(const vrx_audio_shadow* b) {

@@ -5,12 +5,15 @@
 
 #include <strings.h>
 
-// An explicit off: "0" and anything beginning with it, "false", "no", "off" (any case).
+// "false", "no" or "off" in any case.
+inline bool jbx_switch_word_off(const char* text) {
+    return text && (strcasecmp(text, "false") == 0 || strcasecmp(text, "no") == 0 ||
+                    strcasecmp(text, "off") == 0);
+}
+
+// An explicit off: "0" and anything beginning with it, or an off word.
 inline bool jbx_switch_text_off(const char* text) {
-    if (!text || !*text)
-        return false;
-    return text[0] == '0' || strcasecmp(text, "false") == 0 || strcasecmp(text, "no") == 0 ||
-           strcasecmp(text, "off") == 0;
+    return text && (text[0] == '0' || jbx_switch_word_off(text));
 }
 
 // A switch is on when set, non-empty and not an explicit off.
