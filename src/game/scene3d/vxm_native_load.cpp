@@ -12,6 +12,7 @@
 #include "src/game/scene3d/vxm_validate.h"
 #include "src/null/sdk_shim_log.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,17 @@ template <typename T> T* vxm_array(uint64_t n, uint32_t tag, const char* phase) 
     return static_cast<T*>(p);
 }
 
+// Runs of file words land in runs of fields.
+static_assert(offsetof(VXMMaterial, flags) - offsetof(VXMMaterial, shininess) == 28);
+static_assert(offsetof(VXMAttribute, offsetT) - offsetof(VXMAttribute, scaleS) == 12 &&
+              offsetof(VXMAttribute, wrapT) - offsetof(VXMAttribute, wrapS) == 4 &&
+              offsetof(VXMAttribute, texFlags) - offsetof(VXMAttribute, maxLod) == 4);
+static_assert(offsetof(VXMCamera, farZ) - offsetof(VXMCamera, pos) == 36 &&
+              offsetof(VXMLight, cutoff) - offsetof(VXMLight, value) == 12 &&
+              offsetof(VXMLight, target) - offsetof(VXMLight, pos) == 12);
+static_assert(offsetof(VXMCluster, weight) - offsetof(VXMCluster, pos) == 4 &&
+              offsetof(VXMScene, fogEnd) == 8 && offsetof(VXMMesh, bboxMax) == 12);
+
 bool s_logged_no_root;
 bool s_logged_multi_motion;
 
@@ -87,16 +99,20 @@ struct Loader {
     template <typename T> T* index(T* base, int64_t i, int s) const {
         return base && i >= 0 && i < static_cast<int64_t>(count(s)) ? base + i : nullptr;
     }
-    // n f32 (or u32) values swapped from the file.
+    // n f32 (or u32) values swapped from the file into consecutive fields of any type.
     void words(void* dst, uint64_t src, uint64_t n) const {
-        auto* out = static_cast<uint32_t*>(dst);
-        for (uint64_t i = 0; i < n; ++i)
-            out[i] = u32(src + 4 * i);
+        auto* out = static_cast<uint8_t*>(dst);
+        for (uint64_t i = 0; i < n; ++i) {
+            uint32_t v = u32(src + 4 * i);
+            memcpy(out + 4 * i, &v, 4);
+        }
     }
     void halves(void* dst, uint64_t src, uint64_t n) const {
-        auto* out = static_cast<uint16_t*>(dst);
-        for (uint64_t i = 0; i < n; ++i)
-            out[i] = u16(src + 2 * i);
+        auto* out = static_cast<uint8_t*>(dst);
+        for (uint64_t i = 0; i < n; ++i) {
+            uint16_t v = u16(src + 2 * i);
+            memcpy(out + 2 * i, &v, 2);
+        }
     }
     void transform(VXMTransform* t, uint64_t src) const { words(t, src, 9); }
     VXMCorner corner(uint64_t o) const { return {s16(o), s16(o + 2), s16(o + 4), s16(o + 6)}; }
