@@ -290,3 +290,21 @@ TEST(VxmValidate, FullModelReasons) {
         EXPECT_EQ(vxm_reason(write_vxm(v)), reason);
     }
 }
+
+// Looking a cluster's target up among names that share long prefixes with it is paid
+// per byte compared, so it cannot run long.
+TEST(VxmValidate, LongSharedNamePrefixesSpendTheBudget) {
+    Vxm v = vxm_full();
+    VxmObject cam;
+    cam.type = 7;
+    cam.name = std::string(100000, 'a');
+    v.objects.insert(v.objects.end(), 200, cam);
+    v.matrix->count = static_cast<int32_t>(v.objects.size());
+    v.clusters[0].target = std::string(99999, 'a');
+    EXPECT_EQ(vxm_reason(write_vxm(v)).rfind("validation work budget exceeded", 0), 0u);
+    // With short names the same search passes.
+    for (size_t i = 6; i < v.objects.size(); ++i)
+        v.objects[i].name = "cam";
+    v.clusters[0].target = "nothing";
+    EXPECT_EQ(vxm_reason(write_vxm(v)), "");
+}

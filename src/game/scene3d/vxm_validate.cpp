@@ -455,12 +455,23 @@ bool check_parts(Ctx& c) {
     return true;
 }
 
-// The first object named like the string at offset name, or -1.
-int64_t object_named(const Ctx& c, uint32_t name) {
+// The first object named like the string at offset name, -1 for none, -2 when the
+// budget ran out. Bytes compared beyond the first of each comparison are paid for:
+// names sharing long prefixes would otherwise make the search quadratic in the file.
+int64_t object_named(Ctx& c, uint32_t name) {
     const char* table = reinterpret_cast<const char*>(at(c, c.sec[VXM_SEC_STRING].offset));
+    const char* want = table + name;
     for (uint32_t o = 0; o < count(c, VXM_SEC_OBJECT); ++o) {
         uint32_t other = u32(c, elem(c, VXM_SEC_OBJECT, o));
-        if (other == name || strcmp(table + other, table + name) == 0)
+        if (other == name)
+            return o;
+        const char* have = table + other;
+        size_t i = 0;
+        while (have[i] && have[i] == want[i])
+            ++i;
+        if (i && !vxm_budget_charge(c, i))
+            return -2;
+        if (have[i] == want[i])
             return o;
     }
     return -1;
@@ -472,7 +483,7 @@ bool check_cluster_target(Ctx& c, uint32_t k, uint64_t cl, uint32_t p) {
         return false;
     int64_t o = object_named(c, u32(c, cl + 8));
     if (o < 0)
-        return true;
+        return o == -1;
     uint64_t obj = elem(c, VXM_SEC_OBJECT, o);
     if (u32(c, obj + 4) != 2)
         return fail(c, "cluster target is not a mesh", k, o);
