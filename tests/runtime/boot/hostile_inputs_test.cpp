@@ -167,7 +167,7 @@ const std::vector<Case>& cases() {
              ASSERT_EQ(mkfifo(pref(p, "keyboard_bindings.dat").c_str(), 0644), 0);
              ASSERT_EQ(mkfifo((p.dir + "/initial_pipeline_cache.db").c_str(), 0644), 0);
          },
-         0, "[BOOT] reached 5 VIWaitForRetrace ticks"},
+         0, "keyboard_bindings.dat' is not a regular file; it is not read"},
         {"window wider than the device allows",
          {"5"},
          {"JBX_WINDOW_SIZE=8193x600"},
