@@ -1,5 +1,7 @@
 // Stand-in for motions until they are built: no motion slot is ever taken, so models
-// keep their loaded pose, and the deformation leaves the vertex buffers as loaded.
+// keep their loaded pose, and the deformation leaves the vertex buffers as loaded (the
+// loader calls the bind-pose step on every model it finishes).
+#include "src/game/scene3d/deform.h"
 #include "src/game/scene3d/motion.h"
 
 #include "src/game/gx_enums.h"
@@ -38,6 +40,7 @@ void Ky3DShapeExec(VXMData*) {}
 void Ky3DModelClusterExec(int16_t) {}
 void Ky3DModelClusterApply(int16_t) {}
 void Ky3DEnvelopeExec(VXMData*) {}
+void Ky3DEnvelopeBindInit(VXMData*) {}
 
 void Ky3DTexObjLoad(void* data, int32_t width, int32_t height, uint32_t format, uint32_t wrap_s,
                     uint32_t wrap_t, void*, uint32_t map) {
