@@ -2,7 +2,7 @@
 // copy and an atomic replace.
 #include "devices/card/card_backend.h"
 
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // before it judges it.
 #include "tests/import/import_fixture.h"
 
-#include "runtime/launcher_config.h"
+#include "runtime/config/launcher_config.h"
 #include "ui/launcher.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // refusals of start, the disc checks, cancel, and a failed import over valid content.
 #include "tests/import/import_fixture.h"
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "tools/contentpack/disc_wia.h"
 #include "ui/content/disc_rules.h"
 

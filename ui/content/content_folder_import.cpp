@@ -5,7 +5,7 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 
 #include <exception>
 #include <vector>

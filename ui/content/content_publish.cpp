@@ -5,8 +5,8 @@
 #include "ui/content/content_import_internal.h"
 
 #include "graphics/sdl3_adapter/sdl3.h"
-#include "runtime/dvd_files.h"
-#include "runtime/launcher_config.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/config/launcher_config.h"
 
 #include <cstdio>
 #include <cstring>
