@@ -4,7 +4,7 @@
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_data.h"
 
-#include "runtime/window_policy.h"
+#include "runtime/config/window_policy.h"
 
 #include <cmath>
 

@@ -10,8 +10,8 @@
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
-#include "runtime/game_heaps.h"
-#include "runtime/prism_bridge.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/gx_bridge/prism_bridge.h"
 #include "src/null/sdk_stubs.h"
 #include "src/null/shims_manual.h"
 

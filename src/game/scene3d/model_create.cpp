@@ -12,8 +12,8 @@
 #include "src/game/block_allocator.h"
 
 #include "features/features.h"
-#include "runtime/game_heaps.h"
-#include "runtime/process.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
 #include "src/null/shims_manual.h"
 
 #include <cstdio>
@@ -127,9 +127,13 @@ extern "C" int16_t Ky3DModelCreate(void* image) {
         sdk_report_printf("Error: Create Model Over!\n");
         return -1;
     }
+    VXMData* data = LoadVXM(image);
+    if (!data) {
+        sdk_report_printf("Error: Ky3DModelCreate: no model data\n");
+        return -1;
+    }
     KY3DMODEL& m = Ky3DModel[id];
     fields_reset(m, id);
-    VXMData* data = LoadVXM(image);
     m.vxm = data;
     m.tag = jbx_model_tag(data);
     Ky3DModelDLBuild(id, m.tag);

@@ -7,7 +7,7 @@
 #include "src/game/scene3d/vxm_load.h"
 
 #include "features/features.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 
 #include <cstdio>
 #include <cstring>

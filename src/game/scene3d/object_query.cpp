@@ -5,7 +5,7 @@
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_load.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/null/shims_manual.h"
 
 #include <algorithm>

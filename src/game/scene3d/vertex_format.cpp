@@ -4,7 +4,7 @@
 #include "src/game/gx_enums.h"
 
 #include "graphics/gx_front/gx.h"
-#include "runtime/prism_bridge.h"
+#include "runtime/gx_bridge/prism_bridge.h"
 
 int32_t Ky3DVtxFmtKey = -1;
 
