@@ -58,8 +58,15 @@ int main() {
             if (d->object[i].type == 2)
                 cd = Ky3DConstData(&d->object[i]);
         bytes = batches = 0;
-        for (uint32_t b = 0; cd && cd->batch[b].dlSize && b < 64; ++b, ++batches)
-            bytes += cd->batch[b].dlSize;
+        const VXMObject* mesh = nullptr;
+        for (int32_t i = 0; i < d->objectNum && !mesh; ++i)
+            if (d->object[i].type == 2)
+                mesh = &d->object[i];
+        // The batches in draw order: each covers its face count.
+        for (int32_t f = 0; cd && f < mesh->node.mesh.face->num; ++batches) {
+            bytes += cd->batch[batches].dlSize;
+            f += std::max<int32_t>(1, cd->batch[batches].faceNum);
+        }
         sink.resize(bytes);
         t = Clock::now();
         memcpy(sink.data(), cd->dl, bytes);
