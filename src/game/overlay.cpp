@@ -2,6 +2,8 @@
 // tears an ending overlay down.
 #include "src/game/overlay.h"
 
+#include "characters/actor.h"
+#include "characters/character.h"
 #include "characters/minigame.h"
 #include "runtime/memory/game_heaps.h"
 #include "sound/sound.h"
