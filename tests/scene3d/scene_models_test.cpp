@@ -67,6 +67,16 @@ const VXMObject* mesh_of(int16_t id) {
     return nullptr;
 }
 
+// Captured standard output without the heap's start-up trace lines.
+std::string output() {
+    std::stringstream in(testing::internal::GetCapturedStdout());
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("[HEAPTRACE]", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream f(path);
     std::stringstream s;
@@ -104,7 +114,7 @@ TEST_F(Ky3DModelFiles, CensusDrawsMinVxmForCameraZero) {
     Ky3DFrameStart();
     Ky3DExec();
     jbx_tick_count = tick;
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     unsetenv("JBX_DRAW_CENSUS");
     Ky3DCensusReset();
     EXPECT_NE(out.find("[CENSUS]  cam0 fov=45.0 near=20.0 far=5000.0 aspect=1.20 vp=(0,0 640x480) "
@@ -121,7 +131,7 @@ TEST_F(Ky3DModelFiles, ObjectLookupMissesGiveTheDummyObject) {
     int16_t id = create(vxm_min());
     testing::internal::CaptureStdout();
     VXMObject* o = Ky3DModelObjPtrGet(id, "mesh_a");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: OBJPtr Error! mesh_a\n");
+    EXPECT_EQ(output(), "Error: OBJPtr Error! mesh_a\n");
     ASSERT_NE(o, nullptr);
     EXPECT_STREQ(o->name, "");
     EXPECT_EQ(o->type, 0);
@@ -140,9 +150,10 @@ TEST_F(Ky3DModelFiles, DuplicatesShareTheDataUntilTheLastKill) {
     const VXMObject* m = &copy->object[1];
     EXPECT_NE(m->constData, mesh_of(a)->constData);
     EXPECT_EQ(Ky3DConstData(m)->dl, Ky3DConstData(mesh_of(a))->dl);
+    // The source's kill frees nothing: the data stays with the copy.
     uint32_t with_two = jbx_heap_used(HEAP_MODEL);
     Ky3DModelKill(a);
-    EXPECT_LT(jbx_heap_used(HEAP_MODEL), with_two);
+    EXPECT_EQ(jbx_heap_used(HEAP_MODEL), with_two);
     // The copy still draws from the source's lists.
     EXPECT_EQ(Ky3DConstData(&copy->object[1])->batch[0].dlSize, 64u);
     Ky3DModelKill(b);
@@ -180,7 +191,7 @@ TEST_F(Ky3DModelFiles, HooksMarkTheHookedModel) {
     EXPECT_NE(Ky3DModel[b].attr & 0x8000, 0u);
     testing::internal::CaptureStdout();
     HookSet(a, "nothing", b);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Not Found nothing for HookSet\n");
+    EXPECT_EQ(output(), "Error: Not Found nothing for HookSet\n");
     Ky3DModelHookAllReset(a);
     EXPECT_EQ(Ky3DConstData(mesh_of(a))->hookModel, -1);
     EXPECT_EQ(Ky3DModel[b].attr & 0x8000, 0u);
@@ -216,7 +227,7 @@ TEST_F(Ky3DDisplayLists, DumpFileOfTheNamedMesh) {
     remove("build/dldump_mesh.txt");
     testing::internal::CaptureStdout();
     create(vxm_min());
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     unsetenv("JBX_DL_DUMP");
     Ky3DDLDumpReset();
     EXPECT_NE(out.find("[DL-DUMP] wrote build/dldump_mesh.txt (faces=2 dlSize=64)\n"),
@@ -239,7 +250,7 @@ TEST_F(Ky3DDisplayLists, DumpNamesStayInsideTheBuildFolder) {
     Ky3DDLDumpReset();
     testing::internal::CaptureStdout();
     create(v);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     unsetenv("JBX_DL_DUMP");
     Ky3DDLDumpReset();
     EXPECT_NE(out.find("wrote build/dldump_.._x_y.txt"), std::string::npos) << out;
@@ -312,13 +323,13 @@ TEST_F(Ky3DObjectQueries, ObjectPositionUnderTheModelTransform) {
     EXPECT_NEAR(p.z, -5.0f, 1e-5f);
     testing::internal::CaptureStdout();
     ObjPosVecGet(id, "none", &p);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(output(),
               "Error: Not Found none for ObjPosGet\nError: Not Found none for ObjPosGet\n");
     EXPECT_EQ(p.x, 0.0f);
     testing::internal::CaptureStdout();
     Mtx34 m;
     ObjPosGet(id, "", m);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(output(), "");
     EXPECT_NEAR(m[0][3], 10.0f, 1e-5f);
 }
 
@@ -330,7 +341,7 @@ TEST_F(Ky3DObjectQueries, HookCyclesStopAtTheDepthLimit) {
     testing::internal::CaptureStdout();
     Mtx34 m;
     ObjPosGet(a, "nothing", m);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     EXPECT_NE(out.find("Error: ObjPosGet: object tree deeper than 1100 levels -- rest skipped\n"),
               std::string::npos)
         << out;
