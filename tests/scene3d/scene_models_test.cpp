@@ -1,5 +1,6 @@
 // Models made from VXM files: creation, duplicates, kills, object lookups and queries,
 // and the display lists their meshes compile into.
+#include "graphics/gx_front/gx_fifo.h"
 #include "src/game/game_main.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/display_list.h"
@@ -361,4 +362,46 @@ TEST_F(Ky3DModelFiles, AnInertSourceDuplicatesBySharingItsEmptyRoot) {
     EXPECT_EQ(Ky3DModel[b].vxm->root, Ky3DModel[a].vxm->root);
     Ky3DModelKill(a);
     Ky3DModelKill(b);
+}
+
+TEST_F(Ky3DModelFiles, ACameraObjectPlacesTheCamerasOfTheMask) {
+    Vxm v = vxm_min();
+    VxmObject cam;
+    cam.name = "cam";
+    cam.type = 7;
+    cam.parent = 0;
+    cam.eye = {0, 0, 500};
+    // Roll 0, fov 45, near 1, far 1000.
+    cam.values = {0, 0x42340000, 0x3F800000, 0x447A0000, 0};
+    v.objects.push_back(cam);
+    v.objects[0].children.push_back(2);
+    int16_t id = create(v);
+    testing::internal::CaptureStdout();
+    Ky3DCameraCreate(0x3);
+    output();
+    EXPECT_EQ(Ky3DModelCameraObjSet(id, 0x2), 1);
+    EXPECT_EQ(Ky3DCamera[1].pos.z, 500.0f);
+    EXPECT_EQ(Ky3DCamera[1].fov, 45.0f);
+    EXPECT_EQ(Ky3DCamera[1].near, 1.0f);
+    EXPECT_EQ(Ky3DCamera[1].far, 1000.0f);
+    EXPECT_NEAR(Ky3DCamera[1].up.y, 1.0f, 1e-6f);
+    EXPECT_EQ(Ky3DCamera[0].pos.z, 100.0f);
+    EXPECT_EQ(Ky3DModel[id].cameraTrackMask, 0x2);
+    EXPECT_NE(Ky3DModel[id].attr & 0x2000, 0u);
+    EXPECT_EQ(Ky3DModelCameraObjSet(create(vxm_min()), 0x1), 0);
+}
+
+TEST_F(Ky3DDisplayLists, TheVertexFormatIsSetOnlyWhenItsKeyChanges) {
+    int16_t id = create(vxm_min());
+    const VXMObject* mesh = mesh_of(id);
+    const VXMMaterial* mat = &Ky3DModel[id].vxm->material[0];
+    const Ky3DDLBatch* batch = &Ky3DConstData(mesh)->batch[0];
+    Ky3DVtxFmtKey = -1;
+    Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, false);
+    EXPECT_EQ(Ky3DVtxFmtKey, 1);
+    uint32_t at = prism::gx::fifo::cursor();
+    Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, false);
+    EXPECT_EQ(prism::gx::fifo::cursor(), at);
+    Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, true);
+    EXPECT_EQ(Ky3DVtxFmtKey, 0);
 }
