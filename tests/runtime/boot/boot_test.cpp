@@ -2,6 +2,7 @@
 // decision, the graphics log sink, the cache folder, the low stack and whole boots.
 #include "tests/runtime/boot/prism_standin.h"
 #include "runtime/boot/boot.h"
+#include "runtime/config/launcher_config.h"
 #include "runtime/boot/boot_graphics.h"
 #include "runtime/config/display_seam.h"
 #include "tests/support/test_process.h"
