@@ -75,7 +75,7 @@ bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
     // The frame pipeline calls the device from its render worker and from the thread
     // that records at once: like the graphics device, this one must lock itself.
     const WGPUFeatureName locking = WGPUFeatureName_ImplicitDeviceSynchronization;
-    if (wgpuAdapterHasFeature(adapter.Get(), locking) &&
+    if (this->locking && wgpuAdapterHasFeature(adapter.Get(), locking) &&
         std::find(features.begin(), features.end(), locking) == features.end())
         features.push_back(locking);
     const WGPUFeatureName core_feature = WGPUFeatureName_CoreFeaturesAndLimits;
