@@ -1,0 +1,155 @@
+// Vertex deformation: sequential and weighted shapes, clusters checked against the model
+// they are applied to, envelope skinning and the matrix scale.
+#include "tests/scene3d/motion_fixture.h"
+
+#include "src/game/scene3d/deform.h"
+#include "src/game/scene3d/vxm_data.h"
+
+#include "runtime/gx_bridge/mtx_forwarders.h"
+
+#include <cmath>
+
+using namespace jbx::contentpack;
+
+namespace {
+using MotionDeform = MotionScene;
+
+// min.vxm whose mesh morphs between two shapes through a channel-40 track 0..1 over 10.
+Vxm shaped(uint8_t mode) {
+    Vxm v = vxm_min();
+    v.vertices.push_back(vxm_f32_array({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3));
+    v.vertices.push_back(vxm_f32_array({10, 0, 0, 10, 0, 0, 10, 0, 0, 10, 0, 0}, 3));
+    v.objects[1].mesh.shapes = {1, 2};
+    v.objects[1].mesh.bytes[2] = mode;
+    v.shapes = {{"shp0", 0, {1, 2}}};
+    VxmTrack t;
+    t.type = 2;
+    t.target = std::string("mesh");
+    t.channel = 40;
+    t.kind = 1;
+    t.keys = {0, 0, 10, 1};
+    v.motions[0].tracks = {t};
+    return v;
+}
+
+const float* vertex0(int16_t id, VXMObject* mesh) {
+    (void)id;
+    return static_cast<const float*>(mesh->node.mesh.vertex->data);
+}
+
+TEST_F(MotionDeform, SequentialShapesFollowTheShapePosition) {
+    int16_t id = model(shaped(0));
+    VXMObject* mesh = object(id, "mesh");
+    ASSERT_EQ(mesh->node.mesh.shapeNum, 2);
+    for (int f = 1; f <= 4; ++f) {
+        frame();
+        EXPECT_FLOAT_EQ(vertex0(id, mesh)[0], float(f - 1)) << f;
+    }
+}
+
+TEST_F(MotionDeform, WeightedShapesShareAnOversizedSum) {
+    int16_t id = model(shaped(2));
+    VXMObject* mesh = object(id, "mesh");
+    Ky3DMotionShapeReset(id);
+    VXMData* d = Ky3DModel[id].vxm;
+    struct Case {
+        float w0, w1, x;
+    } cases[] = {{0, 0.5f, 5}, {1, 1, 5}, {0, 2, 10}, {-1, 1, 10}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        mesh->node.mesh.shapeWeight[0] = c.w0;
+        mesh->node.mesh.shapeWeight[1] = c.w1;
+        Ky3DShapeExec(d);
+        EXPECT_FLOAT_EQ(vertex0(id, mesh)[0], c.x) << c.w0 << " " << c.w1;
+    }
+}
+
+TEST_F(MotionDeform, SequentialPositionsClampToTheLastShape) {
+    int16_t id = model(shaped(0));
+    VXMObject* mesh = object(id, "mesh");
+    VXMData* d = Ky3DModel[id].vxm;
+    mesh->node.mesh.shapePos = 7;
+    Ky3DShapeExec(d);
+    EXPECT_FLOAT_EQ(vertex0(id, mesh)[0], 10.0f);
+    mesh->node.mesh.shapePos = -3;
+    Ky3DShapeExec(d);
+    EXPECT_FLOAT_EQ(vertex0(id, mesh)[0], 0.0f);
+}
+
+TEST(MotionMatrix, ScaleOfAMatrix) {
+    struct Case {
+        float x, y, z;
+        Vec3 want;
+    } cases[] = {{2, 3, 4, {2, 3, 4}}, {-1, 1, 1, {-1, -1, -1}}, {0, 0, 0, {1, 1, 1}}};
+    for (const Case& c : cases) {
+        Mtx34 m;
+        mtx_fwd_scale(m, c.x, c.y, c.z);
+        Vec3 s;
+        KyMtxScaleGet(m, &s);
+        EXPECT_FLOAT_EQ(s.x, c.want.x);
+        EXPECT_FLOAT_EQ(s.y, c.want.y);
+        EXPECT_FLOAT_EQ(s.z, c.want.z);
+    }
+    Mtx34 a, b, out;
+    mtx_fwd_scale(a, 1, 2, 3);
+    mtx_fwd_translation(b, 4, 5, 6);
+    KyMtxAdd(a, b, out);
+    EXPECT_FLOAT_EQ(out[0][0], 2.0f);
+    EXPECT_FLOAT_EQ(out[1][3], 5.0f);
+    EXPECT_FLOAT_EQ(out[2][2], 4.0f);
+}
+
+// A quad skinned to a bone: vertices 0 and 1 one at a time (a single with one point and
+// no normal among them), 2 and 3 half way between the bone and the root.
+Vxm enveloped() {
+    Vxm v = vxm_min();
+    v.normals = {vxm_f32_array({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, 3)};
+    VxmObject bone;
+    bone.name = "bone";
+    bone.parent = 0;
+    bone.xform.pos = {5, 0, 0};
+    v.objects.push_back(bone);
+    v.objects[0].children = {1, 2};
+    v.objects[1].mesh.env_count = 1;
+    v.objects[1].mesh.env_first = 0;
+    v.matrix = VxmMatrix{1, 3};
+    VxmCenv env;
+    env.name = "env0";
+    env.singles = {{2, 0, 1, 0, 1}, {2, 1, 1, 4, 0}};
+    env.duals = {{2, 0, {{0.5f, 2, 2, 1, 2}}}};
+    v.cenvs = {env};
+    return v;
+}
+
+TEST_F(MotionDeform, EnvelopesFollowTheirBones) {
+    int16_t id = model(enveloped());
+    ASSERT_GE(id, 0);
+    VXMData* d = Ky3DModel[id].vxm;
+    VXMObject* mesh = object(id, "mesh");
+    VXMObject* bone = object(id, "bone");
+    ASSERT_NE(mesh->node.mesh.baseVtx, nullptr);
+    const float* v = static_cast<const float*>(mesh->node.mesh.vertex->data);
+    const float* n = static_cast<const float*>(mesh->node.mesh.normal->data);
+    Ky3DDeformCountReset(d);
+    Ky3DEnvelopeExec(d);
+    for (int32_t k = 0; k < 12; ++k)
+        EXPECT_NEAR(v[k], mesh->node.mesh.baseVtx[k], 1e-4) << k;
+    // Past the four normals, inside their heap block.
+    float* after = static_cast<float*>(mesh->node.mesh.normal->data) + 12;
+    after[0] = after[1] = after[2] = 7;
+    bone->node.cur.pos.x = 15;
+    bone->node.cur.rot.z = 90;
+    Ky3DEnvelopeExec(d);
+    // Vertex 0 (-50, -50) turns a quarter about the bone at x 5, then moves 10.
+    EXPECT_NEAR(v[0], 15 + 50, 1e-3);
+    EXPECT_NEAR(v[1], -55, 1e-3);
+    EXPECT_NEAR(n[2], 1, 1e-5);
+    // The dual half way: the average of the bone's and the root's results.
+    EXPECT_NEAR(v[6], (-35 + 50) / 2.0f, 1e-3);
+    EXPECT_NEAR(v[7], (45 + 50) / 2.0f, 1e-3);
+    // The one-point single without normals wrote none (its first normal is the count).
+    EXPECT_NEAR(v[3], 65, 1e-3);
+    EXPECT_NEAR(v[4], 45, 1e-3);
+    EXPECT_FLOAT_EQ(after[0], 7);
+    EXPECT_FLOAT_EQ(after[2], 7);
+}
+} // namespace
