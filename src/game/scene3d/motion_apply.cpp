@@ -1,6 +1,7 @@
 // What a track does to its model: object transforms and visibility, shape weights,
 // clusters, cameras, lights, materials and texture layers, and the motion events.
 #include "src/game/scene3d/display_list.h"
+#include "src/game/scene3d/motion_eval.h"
 #include "src/game/scene3d/motion_internal.h"
 #include "src/game/scene3d/scene_state.h"
 
@@ -36,7 +37,7 @@ void object_track(int16_t id, KY3DMODEL* m, VXMData* d, int16_t motion, VXMTrack
     if (k >= uint16_t(d->objectNum) || !d->object)
         return;
     VXMObject* o = &d->object[k];
-    float v = Ky3DTrackEval(tr, time);
+    float v = tr->kind == VXM_KEY_HERMITE ? Ky3DHermite(tr->keyNum, tr, time) : Ky3DTrackEval(tr, time);
     if (tr->channel == 40) {
         o->node.mesh.shapePos = v;
         return;
@@ -71,7 +72,7 @@ void object_track(int16_t id, KY3DMODEL* m, VXMData* d, int16_t motion, VXMTrack
         }
         return;
     }
-    if (float* p = Ky3DObjChannelPtrGet(o, tr->channel))
+    if (float* p = Ky3DChannelPtr(o, tr->channel))
         *p = v;
 }
 } // namespace
@@ -132,28 +133,7 @@ extern "C" {
 float* Ky3DObjChannelPtrGet(VXMObject* o, int32_t channel) {
     if (!o || !Ky3DObjIsNode(o))
         return nullptr;
-    Vec3* v;
-    int axis;
-    uint32_t lock;
-    if (channel >= 8 && channel <= 10) {
-        v = &o->node.cur.pos;
-        axis = channel - 8;
-        lock = KY3D_LOCK_POS_X << axis;
-    } else if (channel >= 28 && channel <= 30) {
-        v = &o->node.cur.rot;
-        axis = channel - 28;
-        lock = KY3D_LOCK_ROT_X << axis;
-    } else if (channel >= 31 && channel <= 33) {
-        v = &o->node.cur.scale;
-        axis = channel - 31;
-        lock = KY3D_LOCK_SCALE_X << axis;
-    } else {
-        return nullptr;
-    }
-    if (const VXMConstData* cd = Ky3DConstData(o))
-        if (cd->flags & lock)
-            return nullptr;
-    return &v->x + axis;
+    return Ky3DChannelPtr(o, channel);
 }
 
 int32_t Ky3DObjNameMLoopCheck(const VXMObject* o) {

@@ -1,5 +1,6 @@
 // Evaluating a motion track at a time: step, linear, Hermite, bitmap and constant keys.
 #include "src/game/scene3d/motion.h"
+#include "src/game/scene3d/motion_eval.h"
 #include "src/game/scene3d/vxm_data.h"
 
 extern "C" {
@@ -47,35 +48,7 @@ float Ky3DKeyLinearEval(int32_t count, const VXMKeyPair* keys, float time) {
 }
 
 float Ky3DKeyHermiteEval(int32_t count, VXMTrack* track, float time) {
-    if (count <= 0 || !track || !track->hermite)
-        return 0.0f;
-    const VXMKeyHermite* k = track->hermite;
-    if (count == 1 || time <= k[0].time)
-        return k[0].value;
-    int32_t s = track->segment;
-    if (s == 0 || s >= count) {
-        s = 1;
-        track->segment = 1;
-    }
-    int32_t i = s;
-    // Forward play finds its segment where the last one ended, or in the next.
-    while (i < count && !(k[i - 1].time <= time && time < k[i].time))
-        ++i;
-    if (i >= count) {
-        for (i = 0; i < count && !(k[i].time > time); ++i) {
-        }
-        if (i >= count) {
-            track->segment = uint8_t(count);
-            return k[count - 1].value;
-        }
-    }
-    track->segment = uint8_t(i);
-    const VXMKeyHermite& a = k[i - 1];
-    const VXMKeyHermite& b = k[i];
-    float u = (time - a.time) / (b.time - a.time);
-    float u2 = u * u, u3 = u2 * u;
-    return (2.0f * u3 - 3.0f * u2 + 1.0f) * a.value + (3.0f * u2 - 2.0f * u3) * b.value +
-           (u3 - 2.0f * u2 + u) * a.tangent[0] + (u3 - u2) * b.tangent[1];
+    return Ky3DHermite(count, track, time);
 }
 
 VXMBitmap* Ky3DKeyBitmapGet(int32_t count, const VXMKeyBitmap* keys, float time) {
@@ -85,6 +58,8 @@ VXMBitmap* Ky3DKeyBitmapGet(int32_t count, const VXMKeyBitmap* keys, float time)
 }
 
 float Ky3DTrackEval(VXMTrack* track, float time) {
+    if (track->kind == VXM_KEY_HERMITE)
+        return Ky3DHermite(track->keyNum, track, time);
     switch (track->kind) {
     case VXM_KEY_STEP:
         return Ky3DKeyStepEval(track->keyNum, track->pair, time);
