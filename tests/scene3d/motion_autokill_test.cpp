@@ -52,3 +52,27 @@ TEST_F(MotionAutoKill, NoModelStartsNoWatcher) {
     EXPECT_EQ(KyPrcCount(), 0);
 }
 } // namespace
+
+#include "graphics/gx_front/gx_shadow.h"
+#include "src/game/gx_enums.h"
+
+namespace {
+// Magnification bit 4, minification code bits 5-7 of the map's mode word.
+TEST(MotionTexObj, TheLinearFlagPicksTheFilters) {
+    GXInit(nullptr, 0);
+    static uint16_t texels[16 * 16];
+    const uint32_t kRgb565 = 4;
+    Ky3DTexObjLoad(texels, 16, 16, kRgb565, GX_CLAMP, GX_CLAMP, 0, GX_TEXMAP0);
+    uint32_t mode = prism::gx::shadow_state.tex_mode0[0];
+    EXPECT_EQ((mode >> 4) & 1, 0u);
+    EXPECT_EQ((mode >> 5) & 7, 0u);
+    Ky3DTexObjLoad(texels, 16, 16, kRgb565, GX_CLAMP, GX_CLAMP, 1, GX_TEXMAP1);
+    mode = prism::gx::shadow_state.tex_mode0[1];
+    EXPECT_EQ((mode >> 4) & 1, 1u);
+    EXPECT_EQ((mode >> 5) & 7, 4u);
+    // No data: nothing is loaded.
+    uint32_t before = prism::gx::shadow_state.tex_mode0[2];
+    Ky3DTexObjLoad(nullptr, 16, 16, kRgb565, GX_CLAMP, GX_CLAMP, 1, 2u);
+    EXPECT_EQ(prism::gx::shadow_state.tex_mode0[2], before);
+}
+} // namespace

@@ -8,6 +8,7 @@
 #include "runtime/gx_bridge/mtx_forwarders.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace jbx::contentpack;
 
@@ -96,6 +97,33 @@ TEST(MotionMatrix, ScaleOfAMatrix) {
     EXPECT_FLOAT_EQ(out[0][0], 2.0f);
     EXPECT_FLOAT_EQ(out[1][3], 5.0f);
     EXPECT_FLOAT_EQ(out[2][2], 4.0f);
+}
+
+// Clusters bound once, to the first model, are checked against each model they morph.
+TEST_F(MotionDeform, ClustersSkipTargetsThatAreNoMeshOfTheModel) {
+    int16_t a = model(vxm_full());
+    int16_t own = Ky3DMotionIDGet(a);
+    VXMData* d = Ky3DMotionDataGet(own);
+    ASSERT_GT(d->clusterNum, 0);
+    ASSERT_EQ(d->cluster[0].targetIndex, 1);
+    Vxm v = vxm_min();
+    VxmObject extra;
+    extra.name = "extra";
+    extra.parent = 0;
+    v.objects.insert(v.objects.begin() + 1, extra);
+    v.objects[0].children = {1, 2};
+    v.objects[2].parent = 0;
+    int16_t b = model(v);
+    VXMObject before = *object(b, "extra");
+    EXPECT_GE(Ky3DMotionClusterSet(b, own), 0);
+    Ky3DModelClusterExec(b);
+    Ky3DModelClusterApply(b);
+    EXPECT_EQ(memcmp(&before, object(b, "extra"), sizeof before), 0);
+    // The first model's mesh is morphed.
+    VXMObject* mesh = object(a, "mesh");
+    uint8_t count = mesh->node.mesh.deformCount;
+    Ky3DModelClusterApply(a);
+    EXPECT_EQ(mesh->node.mesh.deformCount, count + 1);
 }
 
 // A quad skinned to a bone: vertices 0 and 1 one at a time (a single with one point and
