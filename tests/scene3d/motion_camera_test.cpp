@@ -132,13 +132,14 @@ TEST_F(MotionCamera, BadPathArgumentsAllocateNothing) {
 struct PathRun {
     int16_t model;
     int32_t frames;
-    int32_t heap_peak;
+    float duration;
+    int16_t ease;
 };
 PathRun s_run;
 
 void path_proc() {
     Vec3 pos = {0, 0, 500}, up = {0, 1, 0}, target = {0, 0, 0};
-    Ky3DCameraPathRun(s_run.model, 1, &pos, &up, &target, 10, 0);
+    Ky3DCameraPathRun(s_run.model, 1, &pos, &up, &target, s_run.duration, s_run.ease);
     s_run.frames = -s_run.frames;
     KyPrcEnd();
 }
@@ -146,7 +147,7 @@ void path_proc() {
 TEST_F(MotionCamera, APathRunMovesTheCameraOncePerFrame) {
     int16_t id = model(camera_model(20));
     camera_at(500, 45);
-    s_run = {id, 0, 0};
+    s_run = {id, 0, 10, 0};
     int32_t before = jbx_heap_used(HEAP_HEAP);
     KyPrcCreate(path_proc, 100, 0x8000, 0);
     float last = -1e9f;
@@ -164,5 +165,18 @@ TEST_F(MotionCamera, APathRunMovesTheCameraOncePerFrame) {
     EXPECT_GT(last, 150.0f);
     KyPrcRunAll(1);
     EXPECT_EQ(jbx_heap_used(HEAP_HEAP), before);
+}
+// Fast start: half the path (x 100 of 0..200, from a camera sample at 0) after a third
+// of the frames.
+TEST_F(MotionCamera, EaseModeOneIsHalfWayAtAThird) {
+    int16_t id = model(camera_model(20));
+    camera_at(500, 45);
+    s_run = {id, 0, 30, 1};
+    KyPrcCreate(path_proc, 100, 0x8000, 0);
+    for (int f = 0; f <= 10; ++f)
+        KyPrcRunAll(1);
+    EXPECT_NEAR(Ky3DCamera[0].pos.x, 100.0f, 1.0f);
+    for (int f = 0; f < 30; ++f)
+        KyPrcRunAll(1);
 }
 } // namespace

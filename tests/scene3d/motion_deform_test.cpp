@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace jbx::contentpack;
 
@@ -179,5 +180,41 @@ TEST_F(MotionDeform, EnvelopesFollowTheirBones) {
     EXPECT_NEAR(v[4], 45, 1e-3);
     EXPECT_FLOAT_EQ(after[0], 7);
     EXPECT_FLOAT_EQ(after[2], 7);
+}
+// Spans of 1, 4 and 10 vertices go through the point, array and reordered multiplies:
+// every vertex comes out bit for bit as the single-point multiply makes it.
+TEST_F(MotionDeform, EverySpanLengthMultipliesAlike) {
+    Vxm v = enveloped();
+    std::vector<float> pos, nrm;
+    for (int i = 0; i < 15; ++i) {
+        pos.insert(pos.end(), {float(i) * 1.7f - 3, float(i % 4) * 2.3f, float(i % 3) - 0.4f});
+        nrm.insert(nrm.end(), {0, 0, 1});
+    }
+    v.vertices = {vxm_f32_array(pos, 3)};
+    v.normals = {vxm_f32_array(nrm, 3)};
+    v.cenvs[0].singles = {{2, 0, 1, 0, 1}, {2, 1, 4, 1, 4}, {2, 5, 10, 5, 10}};
+    v.cenvs[0].duals.clear();
+    int16_t id = model(v);
+    ASSERT_GE(id, 0);
+    VXMData* d = Ky3DModel[id].vxm;
+    VXMObject* bone = object(id, "bone");
+    bone->node.cur.rot = {12.5f, -33, 71};
+    bone->node.cur.scale = {1.5f, 1, 0.75f};
+    Ky3DEnvelopeExec(d);
+    Mtx34* pal = d->matrix->mtx;
+    int32_t b = d->matrix->base, st = d->matrix->num;
+    Mtx34 K;
+    mtx_fwd_concat(pal[0], pal[b + 2], K);
+    mtx_fwd_concat(K, pal[b + st + 2], K);
+    VXMObject* mesh = object(id, "mesh");
+    const Vec3* base = reinterpret_cast<const Vec3*>(mesh->node.mesh.baseVtx);
+    const Vec3* out = static_cast<const Vec3*>(mesh->node.mesh.vertex->data);
+    for (int i = 0; i < 15; ++i) {
+        Vec3 want;
+        mtx_fwd_mult_point(K, &base[i], &want);
+        EXPECT_EQ(out[i].x, want.x) << i;
+        EXPECT_EQ(out[i].y, want.y) << i;
+        EXPECT_EQ(out[i].z, want.z) << i;
+    }
 }
 } // namespace
