@@ -8,6 +8,7 @@
 //   jbx_contentpack --disc-seeds <folder>
 //   jbx_contentpack --card-seeds <folder>   (gci/, image/ and save/ below it)
 //   jbx_contentpack --anm-seeds <folder>
+//   jbx_contentpack --vxm-seeds <folder>
 //   jbx_contentpack --mes-seeds <folder>    (file/ and text/ below it)
 //   jbx_contentpack --scene-textures <source>  (the 3D manager's built-in textures)
 #include "tools/contentpack/anm_writer.h"
@@ -17,6 +18,7 @@
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/save_image_fixture.h"
 #include "tools/contentpack/scene_textures.h"
+#include "tools/contentpack/vxm_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "--anm-seeds") == 0)
         return write_seeds(argv[2], anm_seed_files());
+    if (argc == 3 && strcmp(argv[1], "--vxm-seeds") == 0)
+        return write_seeds(argv[2], vxm_seed_files());
     if (argc == 3 && strcmp(argv[1], "--mes-seeds") == 0) {
         std::string dir = argv[2];
         int rc = write_seeds(dir + "/file", mes_seed_files());
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --mes-seeds <folder> | --scene-textures <source>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --scene-textures <source>
+");
     return 2;
 }

@@ -1,7 +1,7 @@
 // The engine's matrix helpers over the game's matrix forwards, in single precision.
 #include "src/game/scene3d/ky_mtx.h"
 
-#include "runtime/mtx_forwarders.h"
+#include "runtime/gx_bridge/mtx_forwarders.h"
 
 namespace {
 // The single-precision value nearest pi / 180.
