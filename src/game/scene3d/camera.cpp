@@ -7,10 +7,10 @@
 #include "src/game/gx_enums.h"
 
 #include "features/features.h"
-#include "runtime/framescope.h"
-#include "runtime/frame_boundary.h"
-#include "runtime/prism_bridge.h"
-#include "runtime/window_policy.h"
+#include "runtime/gx_bridge/framescope.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/gx_bridge/prism_bridge.h"
+#include "runtime/config/window_policy.h"
 
 #include <cmath>
 #include <cstdio>

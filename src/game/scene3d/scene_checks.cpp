@@ -1,7 +1,7 @@
 // Argument checks of the 3D manager's game-facing operations and the census lever.
 #include "src/game/scene3d/scene_state.h"
 
-#include "runtime/run_state.h"
+#include "runtime/frame/run_state.h"
 #include "src/null/shims_manual.h"
 
 #include <cerrno>

@@ -12,7 +12,7 @@
 #include "src/game/sprite.h"
 
 #include "features/features.h"
-#include "runtime/run_state.h"
+#include "runtime/frame/run_state.h"
 
 #include <cstdio>
 

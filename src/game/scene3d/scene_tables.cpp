@@ -9,7 +9,7 @@
 #include "src/game/anm_native.h"
 
 #include "features/features.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 
 #include <cstdio>
 #include <cstring>
