@@ -1,6 +1,8 @@
 // Paths, folders and atomic file replacement on a POSIX host.
 #include "runtime/host/host.h"
 
+#include "graphics/sdl3_adapter/regular_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -133,32 +135,11 @@ extern "C" int host_flush_file(const char* utf8_path) {
 }
 
 extern "C" int host_open_regular(const char* native_path) {
-    // Non-blocking, so that opening a pipe with no writer returns at once.
-    int fd = open(native_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return open_regular_file(native_path, O_RDONLY, 0);
 }
 
 extern "C" FILE* host_fopen_regular(const char* native_path) {
-    int fd = host_open_regular(native_path);
-    if (fd < 0)
-        return nullptr;
-    FILE* f = fdopen(fd, "rb");
-    if (!f)
-        close(fd);
-    return f;
+    return fopen_regular_file(native_path, "rb");
 }
 
 extern "C" int host_replace_file(const char* new_path, const char* dest_path) {

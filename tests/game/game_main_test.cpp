@@ -92,7 +92,7 @@ TEST_F(GameMainTest, EachPassCallsInOrderWithOneBoundary) {
                                           "KySprExec"};
     const trace_t want = {
         "vi_retrace_count", "KySoftResetCheck", "KyPerfZero",     "KyPerfBegin(2)",
-        "KyFrameBegin",     "KyPerfBegin(0)",   "Ky3DPreExec",    "KyPadRead",
+        "KyFrameBegin",     "KyPerfBegin(0)",   "Ky3DFrameStart",    "KyPadRead",
         "KyPrintClear",     "KyPrcRunAll(1)",   "MgSeqExec",      "KyPerfBegin(1)",
         "Ky3DExec",         "KyDvdErrorCheck",  "KyWipeExec",     "KyPerfEnd(0)",
         "KyPrintDraw",      "KyPerfEnd(1)",     "vrxMusFdoutEnd", "KyFrameEnd(7)",

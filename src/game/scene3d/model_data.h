@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
-struct VXMData;
+#include "src/game/scene3d/vxm_data.h"
 
-// TODO(vxm-loader): read the records once they are on this branch.
-inline int32_t Ky3DVxmObjectCount(const VXMData*) {
-    return 0;
+inline int32_t Ky3DVxmObjectCount(const VXMData* data) {
+    return data ? data->objectNum : 0;
 }
-inline bool Ky3DVxmHasEnvelopes(const VXMData*) {
-    return false;
+inline bool Ky3DVxmHasEnvelopes(const VXMData* data) {
+    return data && data->cenvNum != 0;
 }

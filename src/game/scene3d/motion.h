@@ -36,3 +36,8 @@ void Ky3DEnvelopeExec(VXMData* data);
 void Ky3DTexObjLoad(void* data, int32_t width, int32_t height, uint32_t format, uint32_t wrap_s,
                     uint32_t wrap_t, void* palette, uint32_t map);
 }
+
+extern "C" {
+// The VXM data a motion slot plays, or null.
+VXMData* Ky3DMotionDataGet(int16_t motion);
+}

@@ -18,6 +18,9 @@ int16_t Ky3DMotionModelRegister(int16_t) {
     return -1;
 }
 void Ky3DMotionOwnerSet(int16_t, int16_t) {}
+VXMData* Ky3DMotionDataGet(int16_t) {
+    return nullptr;
+}
 int16_t Ky3DMotionClusterSet(int16_t, int16_t) {
     return -1;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct KYANM;
+struct VXMTexAnim;
 
 extern "C" {
 void Ky3DTexAnimInit(void);
@@ -15,4 +16,6 @@ void Ky3DEmitterInit(void);
 void Ky3DEmitterAllKill(void);
 // The sprite animation a particle model's work holds (freed with the model).
 KYANM* Ky3DParticleAnimGet(void* work);
+// A duplicate's own copy of a layer's texture animation record.
+VXMTexAnim* Ky3DTexAnimRecordDup(VXMTexAnim* record, uint32_t tag);
 }

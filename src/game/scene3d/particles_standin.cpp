@@ -12,4 +12,7 @@ void Ky3DEmitterAllKill(void) {}
 KYANM* Ky3DParticleAnimGet(void*) {
     return nullptr;
 }
+VXMTexAnim* Ky3DTexAnimRecordDup(VXMTexAnim* record, uint32_t) {
+    return record;
+}
 }

@@ -13,6 +13,7 @@
 
 #include "features/features.h"
 #include "runtime/frame/run_state.h"
+#include "src/null/sdk_stubs.h"
 
 #include <cstdio>
 

@@ -1,7 +1,11 @@
 #include "runtime/host/host.h"
+#include "graphics/sdl3_adapter/regular_file.h"
+#include "graphics/sdl3_adapter/sdl3_io.h"
 #include "tests/support/test_process.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -49,6 +53,38 @@ TEST(HostWidePath, MadeAbsoluteAgainstWorkingFolder) {
     EXPECT_EQ(guard(rel), "<refused>");
     char tiny[4];
     EXPECT_EQ(host_wide_path("/tmp/x", tiny, sizeof tiny), -1);
+}
+
+// Where a file is expected, a pipe, a device or a folder is refused at once in every mode
+// (a pipe with no writer would block the open), and a regular file opens.
+TEST(HostFiles, OnlyRegularFilesOpenWhereAFileIsExpected) {
+    std::string dir = make_temp_dir("regular");
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    write_file(dir + "/file", "kept");
+    for (const char* mode : {"rb", "wb", "ab", "r+b"}) {
+        for (std::string path : {dir + "/pipe", std::string("/dev/zero"), dir}) {
+            EXPECT_EQ(fopen_regular_file(path.c_str(), mode), nullptr) << path << " " << mode;
+            SDL_IOStream* s = SDL_IOFromFile(path.c_str(), mode);
+            EXPECT_EQ(s, nullptr) << path << " " << mode;
+        }
+    }
+    EXPECT_EQ(SDL_IOFromFile((dir + "/pipe").c_str(), "rb"), nullptr);
+    EXPECT_EQ(std::string(SDL_GetError()), "Couldn't open " + dir + "/pipe: not a regular file");
+    EXPECT_LT(host_open_regular((dir + "/pipe").c_str()), 0);
+    EXPECT_EQ(host_fopen_regular((dir + "/pipe").c_str()), nullptr);
+    // A refused open never truncates what is there.
+    EXPECT_EQ(read_file(dir + "/file"), "kept");
+    FILE* f = fopen_regular_file((dir + "/file").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(fread(text, 1, sizeof text, f), 4u);
+    fclose(f);
+    f = fopen_regular_file((dir + "/file").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    EXPECT_EQ(read_file(dir + "/file"), "") << "w truncates a regular file";
+    EXPECT_EQ(fopen_regular_file((dir + "/file").c_str(), "wxb"), nullptr) << "x: must not exist";
+    EXPECT_EQ(errno, EEXIST);
 }
 
 TEST(HostFiles, MkdirRefusesFilesAndLinks) {
