@@ -14,6 +14,7 @@
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
 #include "runtime/frame/run_state.h"
+#include "runtime/gx_bridge/framescope.h"
 #include "runtime/gx_bridge/prism_bridge.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/null/shims_manual.h"
@@ -48,10 +49,6 @@ bool zero(const Vec3& v) {
 
 float translation_length(const Mtx34 m) {
     return sqrtf(m[0][3] * m[0][3] + m[1][3] * m[1][3] + m[2][3] * m[2][3]);
-}
-
-void census_row(const char* word, const Mtx34 m) {
-    printf(" %s=(%.3f,%.3f,%.3f,%.1f)", word, m[0][0], m[0][1], m[0][2], m[0][3]);
 }
 
 void census_mtx(const Mtx34 m) {
