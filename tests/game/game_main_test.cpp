@@ -89,7 +89,7 @@ TEST_F(GameMainTest, EachPassCallsInOrderWithOneBoundary) {
     run(7 + 3);
     const trace_t& t = fake::get().trace;
     const std::set<std::string> sprite = {"KySprOrderBuild", "KySprDrawSetup", "KySprLayerDraw(0)",
-                                          "KySprExec"};
+                                          "KySprExec",       "KyPerfBegin(3)", "KyPerfEnd(3)"};
     const trace_t want = {
         "vi_retrace_count", "KySoftResetCheck", "KyPerfZero",     "KyPerfBegin(2)",
         "KyFrameBegin",     "KyPerfBegin(0)",   "Ky3DFrameStart",    "KyPadRead",
@@ -108,10 +108,13 @@ TEST_F(GameMainTest, EachPassCallsInOrderWithOneBoundary) {
         if (t[i] != "widescreen_render_width")
             (sprite.count(t[i]) ? sprites : pass).push_back(t[i]);
     EXPECT_EQ(pass, want);
-    // The 3D scene's frame runs the sprite steps: order first, animation last.
-    ASSERT_GE(sprites.size(), 3u);
-    EXPECT_EQ(sprites.front(), "KySprOrderBuild");
-    EXPECT_EQ(sprites.back(), "KySprExec");
+    // The 3D scene's frame runs the sprite steps inside its meter: order first, animation
+    // last.
+    ASSERT_GE(sprites.size(), 5u);
+    EXPECT_EQ(sprites.front(), "KyPerfBegin(3)");
+    EXPECT_EQ(sprites[1], "KySprOrderBuild");
+    EXPECT_EQ(sprites[sprites.size() - 2], "KySprExec");
+    EXPECT_EQ(sprites.back(), "KyPerfEnd(3)");
 
     // The next pass starts one retrace later and has one boundary too.
     size_t c = nth(t, "KySoftResetCheck", 2) - 1;

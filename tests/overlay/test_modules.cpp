@@ -96,17 +96,18 @@ void __wrap_Ky3DModelPosSet(int16_t model, float x, float y, float z) {
 void __wrap_Ky3DModelRotSet(int16_t, float, float, float) {}
 void __wrap_Ky3DModelScaleSet(int16_t, float, float, float) {}
 void __wrap_Ky3DCameraScissorSet(uint16_t, int32_t, int32_t, int32_t, int32_t) {}
-void __wrap_Ky3DCameraPosSet(uint16_t cameras, float ex, float ey, float ez, float ux, float uy, float uz,
-                      float tx, float ty, float tz) {
+void __wrap_Ky3DCameraPosSet(uint16_t cameras, float ex, float ey, float ez, float ux, float uy,
+                             float uz, float tx, float ty, float tz) {
     ++g_scene.camera_sets;
     g_scene.camera_bits = cameras;
     g_scene.eye = {ex, ey, ez};
     g_scene.up = {ux, uy, uz};
     g_scene.target = {tx, ty, tz};
 }
-void __wrap_Ky3DCameraPosSetV(uint16_t cameras, const Vec3* eye, const Vec3* up, const Vec3* target) {
-    __wrap_Ky3DCameraPosSet(cameras, eye->x, eye->y, eye->z, up->x, up->y, up->z, target->x, target->y,
-                     target->z);
+void __wrap_Ky3DCameraPosSetV(uint16_t cameras, const Vec3* eye, const Vec3* up,
+                              const Vec3* target) {
+    __wrap_Ky3DCameraPosSet(cameras, eye->x, eye->y, eye->z, up->x, up->y, up->z, target->x,
+                            target->y, target->z);
 }
 }
 

@@ -110,7 +110,8 @@ std::string scene_builtin_textures_source() {
         }
         s += "\n};\n";
     }
-    s += "\nextern \"C\" const Ky3DBuiltinImageRecord Ky3DBuiltinImage[KY3D_BUILTIN_IMAGE_MAX] = {\n";
+    s += "\nextern \"C\" const Ky3DBuiltinImageRecord Ky3DBuiltinImage[KY3D_BUILTIN_IMAGE_MAX] = "
+         "{\n";
     for (size_t i = 0; i < files.size(); ++i) {
         snprintf(buf, sizeof buf, "    {image%zu, %zu},\n", i, files[i].size());
         s += buf;

@@ -7,18 +7,27 @@
 #include "src/game/gx_enums.h"
 
 #include "features/features.h"
-#include "runtime/gx_bridge/framescope.h"
-#include "runtime/frame/frame_boundary.h"
-#include "runtime/gx_bridge/prism_bridge.h"
 #include "runtime/config/window_policy.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/gx_bridge/framescope.h"
+#include "runtime/gx_bridge/prism_bridge.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
-KY3DCAMERA s_template = {45.0f,           20.0f,           5000.0f,         1.2f, 0.0f,
-                         {0, 0, 100.0f}, {0, 1.0f, 0},    {0, 0, 0},       {0, 0, 640, 480},
-                         {0, 0, 640, 480}, 0.0f,           1.0f};
+KY3DCAMERA s_template = {45.0f,
+                         20.0f,
+                         5000.0f,
+                         1.2f,
+                         0.0f,
+                         {0, 0, 100.0f},
+                         {0, 1.0f, 0},
+                         {0, 0, 0},
+                         {0, 0, 640, 480},
+                         {0, 0, 640, 480},
+                         0.0f,
+                         1.0f};
 
 template <typename F> void each(uint16_t mask, F f) {
     for (int32_t i = 0; i < KY3D_CAMERA_MAX; ++i)
@@ -65,9 +74,7 @@ void Ky3DCameraCreate(uint16_t mask) {
 }
 
 void Ky3DCameraPerspectiveSet(uint16_t mask, float fov, float near, float far, float aspect) {
-    each(mask, [&](KY3DCAMERA& c) {
-        c.fov = fov, c.near = near, c.far = far, c.aspect = aspect;
-    });
+    each(mask, [&](KY3DCAMERA& c) { c.fov = fov, c.near = near, c.far = far, c.aspect = aspect; });
 }
 
 void Ky3DCameraViewportSet(uint16_t mask, float x, float y, float w, float h, float nearZ,

@@ -30,10 +30,10 @@ enum : uint32_t {
 typedef void (*Ky3DNodeCallback)(VXMObject* node, VXMTransform* xform, Mtx34 parent, Mtx34 out);
 
 struct Ky3DDLBatch {
-    int32_t dlOfs;     // from the mesh's list buffer start
-    uint32_t dlSize;   // bytes
-    uint16_t faceNum;  // vertices / 3 or / 4, strip corners + 1, else 0
-    uint32_t flags;    // 0x2: normal-binormal-tangent data
+    int32_t dlOfs;    // from the mesh's list buffer start
+    uint32_t dlSize;  // bytes
+    uint16_t faceNum; // vertices / 3 or / 4, strip corners + 1, else 0
+    uint32_t flags;   // 0x2: normal-binormal-tangent data
 };
 static_assert(sizeof(Ky3DDLBatch) == 16);
 

@@ -10,8 +10,8 @@
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
-#include "runtime/memory/game_heaps.h"
 #include "runtime/gx_bridge/prism_bridge.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/null/sdk_stubs.h"
 #include "src/null/shims_manual.h"
 
@@ -34,7 +34,8 @@ constexpr uint32_t kPrimHeader = 3;
 const VXMMaterial* face_material(const VXMObject* mesh, const VXMFace& f) {
     uint32_t index = f.material & 0xFFF;
     const VXMMesh& m = mesh->node.mesh;
-    if (!m.materials || !s_build.data || index >= uint32_t(std::max<int16_t>(0, s_build.data->materialNum)))
+    if (!m.materials || !s_build.data ||
+        index >= uint32_t(std::max<int16_t>(0, s_build.data->materialNum)))
         return nullptr;
     return &m.materials[index];
 }
@@ -66,19 +67,27 @@ uint32_t vertex_bytes(const VXMObject* mesh, const VXMMaterial* mat) {
 
 uint32_t face_vertices(const VXMFace& f) {
     switch (f.type & 7) {
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return f.stripNum > 0 ? uint32_t(f.stripNum) + 3 : 3;
-    default: return 0;
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 4:
+        return f.stripNum > 0 ? uint32_t(f.stripNum) + 3 : 3;
+    default:
+        return 0;
     }
 }
 
 uint32_t face_triangles(const VXMFace& f) {
     switch (f.type & 7) {
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return f.stripNum > 0 ? uint32_t(f.stripNum) : 0;
-    default: return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return f.stripNum > 0 ? uint32_t(f.stripNum) : 0;
+    default:
+        return 0;
     }
 }
 
@@ -258,7 +267,8 @@ void face_frame(Emit& e, const VXMFace& f) {
     if (!e.bump)
         return;
     Vec3 n = corner_normal(e.mesh, f.corner[0].nrm);
-    Vec3 p0 = corner_position(e.mesh, f.corner[0].vtx), p1 = corner_position(e.mesh, f.corner[1].vtx);
+    Vec3 p0 = corner_position(e.mesh, f.corner[0].vtx),
+         p1 = corner_position(e.mesh, f.corner[1].vtx);
     Vec3 t = {p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
     float len = sqrtf(t.x * t.x + t.y * t.y + t.z * t.z);
     if (len > 0.0f)
@@ -407,7 +417,8 @@ extern "C" void Ky3DModelDLBuild(int16_t id, uint32_t tag) {
 }
 
 extern "C" VXMConstData* Ky3DObjConstDataAlloc(VXMObject* object, uint32_t tag) {
-    auto* cd = static_cast<VXMConstData*>(KyMemDirectMallocNum(HEAP_MODEL, sizeof(VXMConstData), tag));
+    auto* cd =
+        static_cast<VXMConstData*>(KyMemDirectMallocNum(HEAP_MODEL, sizeof(VXMConstData), tag));
     if (!cd) {
         fprintf(stderr, "[FATAL] VXM const-data allocation failed\n");
         jbx_exit(1);

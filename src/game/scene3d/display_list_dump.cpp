@@ -113,9 +113,10 @@ void write_file(const VXMObject* mesh, const VXMData* data, const VXMConstData* 
             for (int k = 0; k < ((face.type & 7) == 2 ? 3 : 4); ++k)
                 corner(f, face.corner[k]);
         }
-        const VXMMaterial* mt = m.materials && data && mat < uint32_t(std::max<int16_t>(0, data->materialNum))
-                                    ? &m.materials[mat]
-                                    : nullptr;
+        const VXMMaterial* mt =
+            m.materials && data && mat < uint32_t(std::max<int16_t>(0, data->materialNum))
+                ? &m.materials[mat]
+                : nullptr;
         fprintf(f, " | mat vtxMode=%d attrNum=%d flags=%08x pass=%d\n", mt ? mt->vtxMode : 0,
                 mt ? mt->attrNum : 0, mt ? mt->flags : 0, mt ? mt->word0 & 0xF : 0);
     }

@@ -19,8 +19,9 @@ namespace {
 }
 
 void* alloc(uint64_t bytes, uint32_t tag, const char* failure) {
-    void* p = bytes < 0x7FFFFFE0u ? KyMemDirectMallocNum(HEAP_MODEL, uint32_t(bytes ? bytes : 1), tag)
-                                  : nullptr;
+    void* p = bytes < 0x7FFFFFE0u
+                  ? KyMemDirectMallocNum(HEAP_MODEL, uint32_t(bytes ? bytes : 1), tag)
+                  : nullptr;
     if (!p)
         fatal(failure);
     return p;
@@ -60,14 +61,16 @@ extern "C" VXMObject* Ky3DObjArrayDup(VXMData* data, uint32_t tag) {
             o.node.replica.target = rebase(o.node.replica.target, src, dst, n);
         o.node.parent = rebase(o.node.parent, src, dst, n);
         if (o.node.child && o.node.childNum > 0) {
-            auto** kids = static_cast<VXMObject**>(alloc(uint64_t(o.node.childNum) * sizeof(VXMObject*),
-                                                         tag, "VXM duplicate child allocation failed"));
+            auto** kids =
+                static_cast<VXMObject**>(alloc(uint64_t(o.node.childNum) * sizeof(VXMObject*), tag,
+                                               "VXM duplicate child allocation failed"));
             for (int32_t k = 0; k < o.node.childNum; ++k)
                 kids[k] = rebase(src[i].node.child[k], src, dst, n);
             o.node.child = kids;
         }
         if (o.constData) {
-            void* cd = alloc(sizeof(VXMConstData), tag, "VXM duplicate const-data allocation failed");
+            void* cd =
+                alloc(sizeof(VXMConstData), tag, "VXM duplicate const-data allocation failed");
             memcpy(cd, o.constData, sizeof(VXMConstData));
             o.constData = cd;
         }
@@ -80,8 +83,8 @@ extern "C" VXMAttribute* Ky3DAttrArrayDup(VXMData* data, uint32_t tag) {
     VXMAttribute* src = data->attribute;
     if (!src || n <= 0)
         return src;
-    auto* dst = static_cast<VXMAttribute*>(
-        alloc(uint64_t(n) * sizeof(VXMAttribute), tag, "VXM attribute duplicate allocation failed"));
+    auto* dst = static_cast<VXMAttribute*>(alloc(uint64_t(n) * sizeof(VXMAttribute), tag,
+                                                 "VXM attribute duplicate allocation failed"));
     memcpy(dst, src, size_t(n) * sizeof(VXMAttribute));
     for (int32_t i = 0; i < n; ++i)
         if (dst[i].texAnim)

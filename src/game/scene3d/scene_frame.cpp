@@ -2,10 +2,10 @@
 // draw of every camera, layer and model with the sprite layers.
 #include "src/game/scene3d/draw.h"
 #include "src/game/scene3d/effects.h"
+#include "src/game/scene3d/model_data.h"
 #include "src/game/scene3d/motion.h"
 #include "src/game/scene3d/particles.h"
 #include "src/game/scene3d/scene_state.h"
-#include "src/game/scene3d/model_data.h"
 
 #include "src/game/perf.h"
 #include "src/game/scene.h"

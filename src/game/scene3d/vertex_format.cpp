@@ -26,7 +26,8 @@ void Ky3DVtxFmtSet(const VXMData* data, const VXMObject* mesh, const VXMMaterial
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    gx_set_array_bridge(GX_VA_POS, positions ? positions : (m.vertex ? m.vertex->data : nullptr), 12);
+    gx_set_array_bridge(GX_VA_POS, positions ? positions : (m.vertex ? m.vertex->data : nullptr),
+                        12);
     if (shadow) {
         if (m.color) {
             GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
