@@ -338,6 +338,17 @@ void mesh_build(VXMObject* mesh) {
         uint32_t cap = std::min<uint32_t>(KY3D_DL_BATCH_CAP, estimate - written);
         bool masked = KyLoadProcMode() != 0;
         int32_t level = masked ? OSDisableInterrupts() : 0;
+        // TODO(scene-spine): the batch's vertex format is current while its list is
+        // recorded: GXEnd sizes the primitive by it and cut the indices otherwise.
+        {
+            Ky3DDLBatch probe = batch;
+            for (int32_t k = 0; mat && k < mat->attrNum; ++k)
+                if (const VXMAttribute* a = layer(mesh, mat, k); a && a->bumpScale != 0.0f)
+                    probe.flags |= 0x2;
+            Ky3DVtxFmtKey = -1;
+            Ky3DVtxFmtSet(s_build.data, mesh, mat, &probe, nullptr, false);
+            Ky3DVtxFmtKey = -1;
+        }
         dlrec_begin(buf + written, cap);
         GXResetWriteGatherPipe();
         int32_t bump = -1;
