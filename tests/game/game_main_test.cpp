@@ -148,6 +148,10 @@ TEST_F(GameMainTest, BootSetsUpFrameBuffersHeapAndPlayers) {
     EXPECT_EQ(fb1[640 * 480 / 2 - 1], 0x00800080u);
     EXPECT_EQ(KyRetraceRateGet(), 1);
     EXPECT_EQ(KyRetraceRateF, 1.0f);
+    KyRetraceRateSet(2);
+    EXPECT_EQ(KyRetraceRateGet(), 2);
+    EXPECT_EQ(KyRetraceRateF, 2.0f);
+    KyRetraceRateSet(1);
     EXPECT_EQ(KyLoadProcMode(), 0);
     for (const GWPLAYERCONF& c : GwPlayerConf)
         EXPECT_EQ(c.character, -1);

@@ -336,3 +336,18 @@ TEST_F(Ky3DObjectQueries, HookCyclesStopAtTheDepthLimit) {
         << out;
     EXPECT_EQ(out.find("deeper", out.find("deeper") + 1), std::string::npos);
 }
+
+TEST_F(Ky3DModelFiles, AnInertSourceDuplicatesBySharingItsEmptyRoot) {
+    Bytes junk(64, 0x5A);
+    void* p = vxm_in_heap(junk);
+    images_.push_back(p);
+    testing::internal::CaptureStderr();
+    int16_t a = Ky3DModelCreate(p);
+    testing::internal::GetCapturedStderr();
+    ASSERT_GE(a, 0);
+    int16_t b = Ky3DModelDuplicate(a);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(Ky3DModel[b].vxm->root, Ky3DModel[a].vxm->root);
+    Ky3DModelKill(a);
+    Ky3DModelKill(b);
+}

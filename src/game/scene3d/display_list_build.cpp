@@ -65,6 +65,11 @@ uint32_t vertex_bytes(const VXMObject* mesh, const VXMMaterial* mat) {
     return n;
 }
 
+// Further strip corners the face really has.
+uint32_t strip_corners(const VXMFace& f) {
+    return f.strip && f.stripNum > 0 ? uint32_t(f.stripNum) : 0;
+}
+
 uint32_t face_vertices(const VXMFace& f) {
     switch (f.type & 7) {
     case 2:
@@ -72,7 +77,7 @@ uint32_t face_vertices(const VXMFace& f) {
     case 3:
         return 4;
     case 4:
-        return f.stripNum > 0 ? uint32_t(f.stripNum) + 3 : 3;
+        return strip_corners(f) + 3;
     default:
         return 0;
     }
@@ -85,7 +90,7 @@ uint32_t face_triangles(const VXMFace& f) {
     case 3:
         return 2;
     case 4:
-        return f.stripNum > 0 ? uint32_t(f.stripNum) : 0;
+        return strip_corners(f);
     default:
         return 0;
     }
@@ -294,9 +299,8 @@ void emit_face(Emit& e, const VXMFace& f) {
     case 4:
         for (int k = 0; k < 3; ++k)
             emit_corner(e, f.stripHead[kTri[k]], k == 0, false);
-        if (f.strip)
-            for (int32_t k = 0; k < f.stripNum; ++k)
-                emit_corner(e, f.strip[k], false, true);
+        for (uint32_t k = 0; k < strip_corners(f); ++k)
+            emit_corner(e, f.strip[k], false, true);
         break;
     default:
         break;
@@ -363,7 +367,9 @@ void mesh_build(VXMObject* mesh) {
         cd->flags |= material_flags(mat);
         Emit e{mesh, mat, bump >= 0, mat && mat->vtxMode == 5, textured(mat), {}, {}, {}, cd};
         uint32_t kind = head.type & 7;
-        if (kind >= 2 && kind <= 4 && counts[b] > 0) {
+        // A strip too long for one list stays without drawable faces.
+        bool fits = counts[b] <= 0xFFFF && kPrimHeader + uint64_t(counts[b]) * p.bytes <= cap;
+        if (kind >= 2 && kind <= 4 && counts[b] > 0 && fits) {
             uint32_t prim = kind == 2 ? GX_TRIANGLES : kind == 3 ? GX_QUADS : GX_TRIANGLESTRIP;
             gx_begin_bridge(prim, GX_VTXFMT0, uint16_t(counts[b]));
             for (int32_t i = 0; i < p.count; ++i)
@@ -376,7 +382,7 @@ void mesh_build(VXMObject* mesh) {
         batch.dlSize = size;
         batch.faceNum = kind == 2   ? uint16_t(counts[b] / 3)
                         : kind == 3 ? uint16_t(counts[b] / 4)
-                        : kind == 4 ? uint16_t(std::max(head.stripNum, 0) + 1)
+                        : kind == 4 ? uint16_t(strip_corners(head) + 1)
                                     : 0;
         written += size;
         // The next batch starts on a 32-byte boundary of the estimate's spacing.

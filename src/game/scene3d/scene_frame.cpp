@@ -42,7 +42,7 @@ void census_head() {
     for (uint16_t n : layerNum)
         printf(" %d", n);
     printf("\n");
-    for (int32_t j = 0; j < KY3D_MODEL_MAX; ++j) {
+    for (int32_t j = 0; Ky3DModel && j < KY3D_MODEL_MAX; ++j) {
         const KY3DMODEL& m = Ky3DModel[j];
         if (!m.vxm)
             continue;
@@ -212,7 +212,7 @@ void Ky3DModelFrameStep(int16_t id) {
 extern "C" void Ky3DFrameStart(void) {
     GXColor clear = Ky3DShadowSwitch && Ky3DShadowCasterNum ? GXColor{0, 0, 0, 255} : Ky3DBGColor;
     GXSetCopyClear(clear, 0xFFFFFF);
-    for (int32_t j = 0; j < KY3D_MODEL_MAX; ++j)
+    for (int32_t j = 0; Ky3DModel && j < KY3D_MODEL_MAX; ++j)
         if (Ky3DModel[j].vxm)
             Ky3DModel[j].attr &= ~(KY3D_ATTR_MOT_STEPPED | KY3D_ATTR_OBJ_UPDATE);
     Ky3DPolyCntPrev = Ky3DPolyCnt;
@@ -245,7 +245,7 @@ extern "C" void Ky3DExec(void) {
     jbx_fi_clear_identity();
     KySprDrawSetup();
     KySprLayerDraw(0);
-    for (int16_t j = 0; j < KY3D_MODEL_MAX; ++j) {
+    for (int16_t j = 0; Ky3DModel && j < KY3D_MODEL_MAX; ++j) {
         const KY3DMODEL& m = Ky3DModel[j];
         if (!m.vxm || (m.motId == -1 && m.shapeMotId == -1 && !(m.attr & KY3D_ATTR_CLUSTER)))
             continue;

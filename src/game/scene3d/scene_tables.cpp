@@ -123,7 +123,7 @@ extern "C" void Ky3DInit(void) {
 }
 
 extern "C" void Ky3DModelAllKill(void) {
-    for (int16_t i = 0; i < KY3D_MODEL_MAX; ++i)
+    for (int16_t i = 0; Ky3DModel && i < KY3D_MODEL_MAX; ++i)
         if (Ky3DModel[i].vxm)
             Ky3DModelKill(i);
     memset(layerNum, 0, sizeof layerNum);
