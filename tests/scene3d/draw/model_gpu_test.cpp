@@ -5,6 +5,7 @@
 #include "tests/scene3d/draw/model_fixture.h"
 
 #include "src/game/scene3d/light.h"
+#include "tools/contentpack/screen_models.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,20 @@ TEST_P(ModelDrawGpu, ALitSphereIsBrightestAtItsPole) {
     EXPECT_TRUE(found) << text(screen.at(320, 240)) << ", brightest red " << brightest;
     // The rim is darker than the pole.
     EXPECT_LT(screen.at(320, 240 - int(18 * kY * 100 / 80))[0], 150);
+}
+
+// Each screen model alone at the origin shows its marker's colour where camera 0 looks.
+TEST_P(ModelDrawGpu, EveryScreenModelShowsItsMarkerAtTheCentre) {
+    for (const ScreenModel& m : screen_models()) {
+        SCOPED_TRACE(m.number);
+        int16_t id = draw_model(m.vxm);
+        ASSERT_GE(id, 0);
+        ASSERT_TRUE(screen.draw(draw_frame)) << "no whole frame";
+        auto c = screen_marker_color(m.number);
+        Rgba got = screen.at(320, 240);
+        EXPECT_EQ((std::array<uint8_t, 3>{got[0], got[1], got[2]}), c) << text(got);
+        Ky3DModelKill(id);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, ModelDrawGpu,
