@@ -347,13 +347,18 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
     if (post < 0)
         GXInvalidateVtxCache();
 
-    Mtx34 view_inv, world;
-    if (!PSMTXInverse(Ky3DCameraMtx, view_inv))
-        PSMTXIdentity(view_inv);
-    PSMTXConcat(view_inv, e->matrix, world);
     uint32_t cflags = cd ? cd->flags : 0;
-    if (Ky3DShadowSwitch && Ky3DShadowCasterNum != 0 && (cflags & KY3D_CONST_SHADOW_RECV) &&
-        Ky3DShadowCur) {
+    bool receiver = Ky3DShadowSwitch && Ky3DShadowCasterNum != 0 &&
+                    (cflags & KY3D_CONST_SHADOW_RECV) && Ky3DShadowCur;
+    // The mesh's world matrix, for the shadow and projection texture matrices only.
+    Mtx34 world;
+    if (receiver || (e->model->projMask & 0xF)) {
+        Mtx34 view_inv;
+        if (!PSMTXInverse(Ky3DCameraMtx, view_inv))
+            PSMTXIdentity(view_inv);
+        PSMTXConcat(view_inv, e->matrix, world);
+    }
+    if (receiver) {
         Mtx34 m;
         PSMTXConcat(Ky3DShadowCur->viewMtx, world, m);
         PSMTXConcat(Ky3DShadowCur->texMtx, m, m);

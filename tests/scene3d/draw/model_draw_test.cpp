@@ -346,3 +346,98 @@ TEST_F(ModelDrawBadInput, CensusLeverOfAnyValueIsHarmless) {
         EXPECT_EQ(Ky3DPolyCnt, 2);
     }
 }
+
+namespace {
+// min.vxm with a second quad mesh under the first: the walk's observable is the
+// polygon count.
+Vxm nested() {
+    Vxm v = vxm_min();
+    VxmObject child = v.objects[1];
+    child.name = "child";
+    child.parent = 1;
+    v.objects[1].children = {2};
+    v.objects.push_back(child);
+    v.motions.clear();
+    return v;
+}
+} // namespace
+
+TEST_F(ModelDraw, AZeroScaleMeshHidesOnlyItselfAndAZeroScaleNodeItsSubtree) {
+    Vxm v = nested();
+    v.objects[1].xform.scale = {0, 0, 0};
+    ASSERT_GE(draw_model(v), 0);
+    draw_frame();
+    EXPECT_EQ(Ky3DPolyCnt, 2);
+    draw_scene_stop();
+    draw_scene_start();
+    Vxm w = nested();
+    w.objects[0].xform.scale = {0, 0, 0};
+    ASSERT_GE(draw_model(w), 0);
+    draw_frame();
+    EXPECT_EQ(Ky3DPolyCnt, 0);
+}
+
+TEST_F(ModelDraw, AKindFiveNodeNamedEIsSkippedWithItsSubtree) {
+    for (const char* name : {"eyes", "face"}) {
+        Vxm v = vxm_min();
+        v.objects[0].type = 5;
+        v.objects[0].name = name;
+        v.motions.clear();
+        ASSERT_GE(draw_model(v), 0);
+        draw_frame();
+        EXPECT_EQ(Ky3DPolyCnt, name[0] == 'e' ? 0 : 2) << name;
+        draw_scene_stop();
+        draw_scene_start();
+    }
+}
+
+TEST_F(ModelDraw, AHookedModelDrawsInPlaceOfTheMesh) {
+    Vxm v = vxm_min();
+    v.motions.clear();
+    int16_t parent = draw_model(v);
+    int16_t hooked = draw_model(nested());
+    ASSERT_GE(hooked, 0);
+    HookSet(parent, "mesh", hooked);
+    draw_frame();
+    // The parent's mesh is replaced by the hooked model's two; the hooked model itself is
+    // not drawn on its own.
+    EXPECT_EQ(Ky3DPolyCnt, 4);
+    Ky3DModelAttrSet(hooked, KY3D_ATTR_DISPOFF);
+    draw_frame();
+    EXPECT_EQ(Ky3DPolyCnt, 0);
+}
+
+TEST_F(ModelDrawBadInput, NullAttributesDrawUntextured) {
+    Vxm v = vxm_min();
+    v.objects[1].mesh.attr_selector = -1;
+    ASSERT_GE(draw_model(v), 0);
+    std::string cap = captured_frame();
+    EXPECT_FALSE(has(cap, "LoadTexObj  TEXMAP=0")) << cap;
+    EXPECT_TRUE(has(cap, "TevColorIn  st0  a=15 b=15 c=15 d=10")) << cap;
+    EXPECT_EQ(Ky3DPolyCnt, 2);
+}
+
+TEST_F(ModelDrawBadInput, FormatsWithoutATextureObjectSampleWhite) {
+    for (uint8_t format : {uint8_t{8}, uint8_t{12}, uint8_t{200}}) {
+        Vxm v = vxm_min();
+        v.bitmaps[0].format = format;
+        ASSERT_GE(draw_model(v), 0);
+        std::string cap = captured_frame();
+        EXPECT_TRUE(has(cap, "  1x1 fmt=1")) << int(format) << "\n" << cap;
+        draw_scene_stop();
+        draw_scene_start();
+    }
+}
+
+TEST_F(ModelDrawLights, AtMostEightLightsLoad) {
+    int16_t m = draw_model(vxm_min());
+    ASSERT_GE(m, 0);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(Ky3DGLightCreate(0, 0, 0, 0, 1, 0, 1, 1, 1), i);
+    Ky3DModel[m].lightMask = 0xFF;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Ky3DLLightCreateF(m, 0, 0, 0, 0, 1, 0, 1, 1, 1), i);
+    Mtx34 id;
+    PSMTXIdentity(id);
+    EXPECT_EQ(Ky3DModelLightLoad(&Ky3DModel[m], id, id, 0.0f), 0xFF);
+}
