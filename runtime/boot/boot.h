@@ -11,10 +11,6 @@ extern "C" {
 // fatal conditions end the process with code 1 themselves.
 int jbx_main(int argc, char* argv[]);
 
-// The launcher decision, made before the configuration file is read: returns whether
-// the launcher is active; *forced is 1 when JBX_LAUNCHER asks for the menu.
-int32_t launcher_decision(bool budget_given, bool script_given, int32_t* forced);
-
 // Creates "<base>/gpu-cache-v3" (base: JBX_GPU_CACHE_PATH, else the per-user
 // preference folder of app_name) and returns it, allocated with malloc; null on failure.
 char* gpu_cache_dir_create(const char* app_name);

@@ -7,7 +7,6 @@
 #include "runtime/config/launcher_config.h"
 
 #include "runtime/host/host.h"
-#include "ui/launcher.h"
 
 #include <nlohmann/json.hpp>
 

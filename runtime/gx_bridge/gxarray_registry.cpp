@@ -109,3 +109,12 @@ extern "C" void gxarray_registry_forget_tag(int32_t heap, uint32_t tag) {
 extern "C" int32_t gxarray_registry_count(void) {
     return s_reg.count;
 }
+
+namespace {
+const game_heaps_array_hooks k_heap_hooks = {gxarray_registry_reset, gxarray_registry_forget,
+                                             gxarray_registry_forget_tag};
+// The heaps tell the registry of every free from the program's start.
+__attribute__((constructor)) void install_heap_hooks() {
+    game_heaps_set_array_hooks(&k_heap_hooks);
+}
+} // namespace

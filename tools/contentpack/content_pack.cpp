@@ -1,6 +1,7 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/screen_models.h"
 
@@ -61,6 +62,7 @@ ContentPack default_content_pack() {
     pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");
     // Every data archive the game boots with, empty until content is made for it.
     std::map<int, jbx::archive::Bytes> archives = screen_archives();
+    archives[LETTER_DIR] = letter_archive();
     archives[0xF2] = win_archive();
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));

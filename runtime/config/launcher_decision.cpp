@@ -1,5 +1,5 @@
 // Whether the launcher runs, decided before the configuration file is read.
-#include "runtime/boot/boot.h"
+#include "runtime/config/launcher_config.h"
 
 #include "runtime/host/env.h"
 
