@@ -1,5 +1,5 @@
-// Models for the draw tests: the VXM writer's descriptions as runtime model records in
-// the model heap, and the 3D manager set up over a 640 x 480 render mode with camera 0.
+// Models for the draw tests: the VXM writer's descriptions loaded as the game loads
+// them, and the 3D manager set up over a 640 x 480 render mode with camera 0.
 #pragma once
 
 #include "src/game/scene3d/draw.h"
@@ -10,10 +10,8 @@
 #include <cstdint>
 #include <string>
 
-// The runtime records of a description, every block tagged with the VXMData's tag.
-// TODO(vxm-loader): once the loader is in the program, LoadVXM(write_vxm(v)) instead.
-VXMData* draw_vxm_build(const jbx::contentpack::Vxm& v);
-// A model of the description; -1 when the table is full.
+// A model of the description, loaded from the file the writer makes of it (kept until
+// draw_scene_stop); -1 when the table is full.
 int16_t draw_model(const jbx::contentpack::Vxm& v);
 
 // Heaps, sprites and the 3D manager; camera 0 from the template; the manager paused.
