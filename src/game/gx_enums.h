@@ -22,7 +22,6 @@ enum : uint32_t {
     GX_NRM_XYZ = 0,
     GX_NRM_NBT = 1,
     GX_S8 = 1,
-    GX_S16 = 3,
     GX_TEX_ST = 1,
     GX_CLR_RGBA = 1,
     GX_U16 = 2,
