@@ -25,6 +25,7 @@ enum : uint32_t {
     GX_TEX_ST = 1,
     GX_CLR_RGBA = 1,
     GX_U16 = 2,
+    GX_S16 = 3,
     GX_F32 = 4,
     GX_RGBA8 = 5,
     GX_CULL_NONE = 0,

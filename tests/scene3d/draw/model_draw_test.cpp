@@ -419,9 +419,10 @@ TEST_F(ModelDrawBadInput, NullAttributesDrawUntextured) {
 
 TEST_F(ModelDrawBadInput, FormatsWithoutATextureObjectSampleWhite) {
     for (uint8_t format : {uint8_t{8}, uint8_t{12}, uint8_t{200}}) {
-        Vxm v = vxm_min();
-        v.bitmaps[0].format = format;
-        ASSERT_GE(draw_model(v), 0);
+        // The validator refuses such files; a record changed after loading still draws.
+        int16_t id = draw_model(vxm_min());
+        ASSERT_GE(id, 0);
+        Ky3DModel[id].vxm->bitmap[0].format = format;
         std::string cap = captured_frame();
         EXPECT_TRUE(has(cap, "  1x1 fmt=1")) << int(format) << "\n" << cap;
         draw_scene_stop();
