@@ -1,5 +1,6 @@
 // Models made from VXM files: creation, duplicates, kills, object lookups and queries,
 // and the display lists their meshes compile into.
+#include "graphics/gx_front/gx_fifo.h"
 #include "src/game/game_main.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/display_list.h"
@@ -67,6 +68,16 @@ const VXMObject* mesh_of(int16_t id) {
     return nullptr;
 }
 
+// Captured standard output without the heap's start-up trace lines.
+std::string output() {
+    std::stringstream in(testing::internal::GetCapturedStdout());
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("[HEAPTRACE]", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream f(path);
     std::stringstream s;
@@ -104,7 +115,7 @@ TEST_F(Ky3DModelFiles, CensusDrawsMinVxmForCameraZero) {
     Ky3DFrameStart();
     Ky3DExec();
     jbx_tick_count = tick;
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     unsetenv("JBX_DRAW_CENSUS");
     Ky3DCensusReset();
     EXPECT_NE(out.find("[CENSUS]  cam0 fov=45.0 near=20.0 far=5000.0 aspect=1.20 vp=(0,0 640x480) "
@@ -121,7 +132,7 @@ TEST_F(Ky3DModelFiles, ObjectLookupMissesGiveTheDummyObject) {
     int16_t id = create(vxm_min());
     testing::internal::CaptureStdout();
     VXMObject* o = Ky3DModelObjPtrGet(id, "mesh_a");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: OBJPtr Error! mesh_a\n");
+    EXPECT_EQ(output(), "Error: OBJPtr Error! mesh_a\n");
     ASSERT_NE(o, nullptr);
     EXPECT_STREQ(o->name, "");
     EXPECT_EQ(o->type, 0);
@@ -140,9 +151,10 @@ TEST_F(Ky3DModelFiles, DuplicatesShareTheDataUntilTheLastKill) {
     const VXMObject* m = &copy->object[1];
     EXPECT_NE(m->constData, mesh_of(a)->constData);
     EXPECT_EQ(Ky3DConstData(m)->dl, Ky3DConstData(mesh_of(a))->dl);
+    // The source's kill frees nothing: the data stays with the copy.
     uint32_t with_two = jbx_heap_used(HEAP_MODEL);
     Ky3DModelKill(a);
-    EXPECT_LT(jbx_heap_used(HEAP_MODEL), with_two);
+    EXPECT_EQ(jbx_heap_used(HEAP_MODEL), with_two);
     // The copy still draws from the source's lists.
     EXPECT_EQ(Ky3DConstData(&copy->object[1])->batch[0].dlSize, 64u);
     Ky3DModelKill(b);
@@ -180,7 +192,7 @@ TEST_F(Ky3DModelFiles, HooksMarkTheHookedModel) {
     EXPECT_NE(Ky3DModel[b].attr & 0x8000, 0u);
     testing::internal::CaptureStdout();
     HookSet(a, "nothing", b);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Not Found nothing for HookSet\n");
+    EXPECT_EQ(output(), "Error: Not Found nothing for HookSet\n");
     Ky3DModelHookAllReset(a);
     EXPECT_EQ(Ky3DConstData(mesh_of(a))->hookModel, -1);
     EXPECT_EQ(Ky3DModel[b].attr & 0x8000, 0u);
@@ -216,7 +228,7 @@ TEST_F(Ky3DDisplayLists, DumpFileOfTheNamedMesh) {
     remove("build/dldump_mesh.txt");
     testing::internal::CaptureStdout();
     create(vxm_min());
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     unsetenv("JBX_DL_DUMP");
     Ky3DDLDumpReset();
     EXPECT_NE(out.find("[DL-DUMP] wrote build/dldump_mesh.txt (faces=2 dlSize=64)\n"),
@@ -239,7 +251,7 @@ TEST_F(Ky3DDisplayLists, DumpNamesStayInsideTheBuildFolder) {
     Ky3DDLDumpReset();
     testing::internal::CaptureStdout();
     create(v);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     unsetenv("JBX_DL_DUMP");
     Ky3DDLDumpReset();
     EXPECT_NE(out.find("wrote build/dldump_.._x_y.txt"), std::string::npos) << out;
@@ -312,13 +324,13 @@ TEST_F(Ky3DObjectQueries, ObjectPositionUnderTheModelTransform) {
     EXPECT_NEAR(p.z, -5.0f, 1e-5f);
     testing::internal::CaptureStdout();
     ObjPosVecGet(id, "none", &p);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(output(),
               "Error: Not Found none for ObjPosGet\nError: Not Found none for ObjPosGet\n");
     EXPECT_EQ(p.x, 0.0f);
     testing::internal::CaptureStdout();
     Mtx34 m;
     ObjPosGet(id, "", m);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(output(), "");
     EXPECT_NEAR(m[0][3], 10.0f, 1e-5f);
 }
 
@@ -330,7 +342,7 @@ TEST_F(Ky3DObjectQueries, HookCyclesStopAtTheDepthLimit) {
     testing::internal::CaptureStdout();
     Mtx34 m;
     ObjPosGet(a, "nothing", m);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = output();
     EXPECT_NE(out.find("Error: ObjPosGet: object tree deeper than 1100 levels -- rest skipped\n"),
               std::string::npos)
         << out;
@@ -350,4 +362,46 @@ TEST_F(Ky3DModelFiles, AnInertSourceDuplicatesBySharingItsEmptyRoot) {
     EXPECT_EQ(Ky3DModel[b].vxm->root, Ky3DModel[a].vxm->root);
     Ky3DModelKill(a);
     Ky3DModelKill(b);
+}
+
+TEST_F(Ky3DModelFiles, ACameraObjectPlacesTheCamerasOfTheMask) {
+    Vxm v = vxm_min();
+    VxmObject cam;
+    cam.name = "cam";
+    cam.type = 7;
+    cam.parent = 0;
+    cam.eye = {0, 0, 500};
+    // Roll 0, fov 45, near 1, far 1000.
+    cam.values = {0, 0x42340000, 0x3F800000, 0x447A0000, 0};
+    v.objects.push_back(cam);
+    v.objects[0].children.push_back(2);
+    int16_t id = create(v);
+    testing::internal::CaptureStdout();
+    Ky3DCameraCreate(0x3);
+    output();
+    EXPECT_EQ(Ky3DModelCameraObjSet(id, 0x2), 1);
+    EXPECT_EQ(Ky3DCamera[1].pos.z, 500.0f);
+    EXPECT_EQ(Ky3DCamera[1].fov, 45.0f);
+    EXPECT_EQ(Ky3DCamera[1].near, 1.0f);
+    EXPECT_EQ(Ky3DCamera[1].far, 1000.0f);
+    EXPECT_NEAR(Ky3DCamera[1].up.y, 1.0f, 1e-6f);
+    EXPECT_EQ(Ky3DCamera[0].pos.z, 100.0f);
+    EXPECT_EQ(Ky3DModel[id].cameraTrackMask, 0x2);
+    EXPECT_NE(Ky3DModel[id].attr & 0x2000, 0u);
+    EXPECT_EQ(Ky3DModelCameraObjSet(create(vxm_min()), 0x1), 0);
+}
+
+TEST_F(Ky3DDisplayLists, TheVertexFormatIsSetOnlyWhenItsKeyChanges) {
+    int16_t id = create(vxm_min());
+    const VXMObject* mesh = mesh_of(id);
+    const VXMMaterial* mat = &Ky3DModel[id].vxm->material[0];
+    const Ky3DDLBatch* batch = &Ky3DConstData(mesh)->batch[0];
+    Ky3DVtxFmtKey = -1;
+    Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, false);
+    EXPECT_EQ(Ky3DVtxFmtKey, 1);
+    uint32_t at = prism::gx::fifo::cursor();
+    Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, false);
+    EXPECT_EQ(prism::gx::fifo::cursor(), at);
+    Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, true);
+    EXPECT_EQ(Ky3DVtxFmtKey, 0);
 }

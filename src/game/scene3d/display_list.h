@@ -67,6 +67,9 @@ VXMConstData* Ky3DObjConstDataAlloc(VXMObject* object, uint32_t tag);
 void Ky3DVtxFmtSet(const VXMData* data, const VXMObject* mesh, const VXMMaterial* material,
                    const Ky3DDLBatch* batch, const void* positions, bool shadow);
 extern int32_t Ky3DVtxFmtKey;
+// The vertex descriptor and formats alone (a list is recorded under them).
+void Ky3DVtxDescSet(const VXMData* data, const VXMMaterial* material, uint32_t batch_flags,
+                    bool colours, bool shadow);
 
 inline VXMConstData* Ky3DConstData(const VXMObject* object) {
     return static_cast<VXMConstData*>(object->constData);

@@ -116,11 +116,15 @@ void plan(const VXMObject* mesh, std::vector<BatchPlan>* batches, uint32_t* esti
     int32_t n = group && group->data ? group->num : 0;
     const auto* faces = static_cast<const VXMFace*>(group ? group->data : nullptr);
     uint64_t est = 0;
-    uint32_t tris = 0;
+    uint32_t tris = 0, bpv = 0;
+    const VXMMaterial* last_mat = nullptr;
     for (int32_t i = 0; i < n; ++i) {
         const VXMFace& f = faces[i];
         const VXMMaterial* mat = face_material(mesh, f);
-        uint32_t bpv = vertex_bytes(mesh, mat);
+        if (i == 0 || mat != last_mat) {
+            last_mat = mat;
+            bpv = vertex_bytes(mesh, mat);
+        }
         uint32_t kind = f.type & 7;
         uint32_t v = face_vertices(f);
         if (kind < 2 || kind > 4) {
@@ -233,9 +237,28 @@ Vec3 corner_position(const VXMObject* mesh, int32_t index) {
     return {f[0], f[1], f[2]};
 }
 
-void nbt(const Vec3& v) {
-    GXPosition3s16(int16_t(v.x * 256.0f), int16_t(v.y * 256.0f), int16_t(v.z * 256.0f));
-}
+// A vertex record's big-endian 16-bit words.
+struct Record {
+    uint16_t w[13];
+    int n = 0;
+    void add(int32_t v) { w[n++] = uint16_t(v); }
+    void nbt(const Vec3& v) {
+        add(int16_t(v.x * 256.0f));
+        add(int16_t(v.y * 256.0f));
+        add(int16_t(v.z * 256.0f));
+    }
+    // Three words a writer call where it can: the list holds the same bytes as one
+    // index writer a word, at a third of the calls.
+    void put() const {
+        int k = 0;
+        for (; k + 3 <= n; k += 3)
+            GXPosition3u16(w[k], w[k + 1], w[k + 2]);
+        if (n - k == 2)
+            GXPosition2u16(w[k], w[k + 1]);
+        else if (n - k == 1)
+            GXPosition1x16(w[k]);
+    }
+};
 
 struct Emit {
     const VXMObject* mesh;
@@ -245,26 +268,33 @@ struct Emit {
     VXMConstData* cd;
 };
 
-void emit_corner(Emit& e, const VXMCorner& c, bool first, bool strip_tail) {
-    GXPosition1x16(uint16_t(c.vtx));
+void emit_corner(Emit& e, const VXMCorner& c, bool strip_tail) {
+    if (!e.bump && !e.colour) { // the common records: position, normal [, st]
+        if (e.tex)
+            GXPosition3u16(uint16_t(c.vtx), uint16_t(c.nrm), uint16_t(c.st));
+        else
+            GXPosition2u16(uint16_t(c.vtx), uint16_t(c.nrm));
+        return;
+    }
+    Record r;
+    r.add(c.vtx);
     if (e.bump) {
-        Vec3 n = strip_tail ? e.firstNormal : corner_normal(e.mesh, c.nrm);
-        nbt(n);
-        nbt(e.tangent);
-        nbt(e.binormal);
-        (void)first;
+        r.nbt(strip_tail ? e.firstNormal : corner_normal(e.mesh, c.nrm));
+        r.nbt(e.tangent);
+        r.nbt(e.binormal);
     } else {
-        GXNormal1x16(uint16_t(c.nrm));
+        r.add(c.nrm);
     }
     if (e.colour) {
-        GXColor1x16(uint16_t(c.col));
+        r.add(c.col);
         const VXMBuffer* cb = e.mesh->node.mesh.color;
         if (cb && cb->data && c.col >= 0 && c.col < cb->num &&
             static_cast<const uint8_t*>(cb->data)[4 * c.col + 3] != 255)
             e.cd->flags |= KY3D_CONST_XLU | KY3D_CONST_VTX_ALPHA;
     }
     if (e.tex)
-        GXTexCoord1x16(uint16_t(c.st));
+        r.add(c.st);
+    r.put();
 }
 
 // Tangent and binormal of a face from its first corner.
@@ -290,17 +320,17 @@ void emit_face(Emit& e, const VXMFace& f) {
     switch (f.type & 7) {
     case 2:
         for (int k = 0; k < 3; ++k)
-            emit_corner(e, f.corner[kTri[k]], k == 0, false);
+            emit_corner(e, f.corner[kTri[k]], false);
         break;
     case 3:
         for (int k = 0; k < 4; ++k)
-            emit_corner(e, f.corner[kQuad[k]], k == 0, false);
+            emit_corner(e, f.corner[kQuad[k]], false);
         break;
     case 4:
         for (int k = 0; k < 3; ++k)
-            emit_corner(e, f.stripHead[kTri[k]], k == 0, false);
+            emit_corner(e, f.stripHead[kTri[k]], false);
         for (uint32_t k = 0; k < strip_corners(f); ++k)
-            emit_corner(e, f.strip[k], false, true);
+            emit_corner(e, f.strip[k], true);
         break;
     default:
         break;
@@ -340,25 +370,17 @@ void mesh_build(VXMObject* mesh) {
         const VXMFace& head = faces[p.first];
         auto* mat = const_cast<VXMMaterial*>(face_material(mesh, head));
         uint32_t cap = std::min<uint32_t>(KY3D_DL_BATCH_CAP, estimate - written);
-        bool masked = KyLoadProcMode() != 0;
-        int32_t level = masked ? OSDisableInterrupts() : 0;
-        // TODO(scene-spine): the batch's vertex format is current while its list is
-        // recorded: GXEnd sizes the primitive by it and cut the indices otherwise.
-        {
-            Ky3DDLBatch probe = batch;
-            for (int32_t k = 0; mat && k < mat->attrNum; ++k)
-                if (const VXMAttribute* a = layer(mesh, mat, k); a && a->bumpScale != 0.0f)
-                    probe.flags |= 0x2;
-            Ky3DVtxFmtKey = -1;
-            Ky3DVtxFmtSet(s_build.data, mesh, mat, &probe, nullptr, false);
-            Ky3DVtxFmtKey = -1;
-        }
-        dlrec_begin(buf + written, cap);
-        GXResetWriteGatherPipe();
         int32_t bump = -1;
         for (int32_t k = 0; mat && k < mat->attrNum; ++k)
             if (const VXMAttribute* a = layer(mesh, mat, k); a && a->bumpScale != 0.0f)
                 bump = k;
+        // The list's vertex count holds only under the descriptor it is drawn with.
+        Ky3DVtxDescSet(s_build.data, mat, bump >= 0 ? 0x2 : 0, false, false);
+        Ky3DVtxFmtKey = -1;
+        bool masked = KyLoadProcMode() != 0;
+        int32_t level = masked ? OSDisableInterrupts() : 0;
+        dlrec_begin(buf + written, cap);
+        GXResetWriteGatherPipe();
         if (bump >= 0) {
             cd->flags |= KY3D_CONST_BUMP;
             batch.flags |= 0x2;

@@ -580,6 +580,35 @@ bool check_cenv(Ctx& c) {
     return true;
 }
 
+// Whether any of n big-endian u16 words is v or more; short polygons are unrolled (a
+// loop of three costs the walk twice its time).
+inline bool any_index_at_or_above(const uint8_t* x, uint32_t n, uint32_t v) {
+    // Triangles, the common floor polygon, first.
+    if (n == 3)
+        return (vxm_be16(x) >= v) | (vxm_be16(x + 2) >= v) | (vxm_be16(x + 4) >= v);
+    bool bad = false;
+    switch (n) {
+    case 4:
+        bad |= vxm_be16(x + 6) >= v;
+        [[fallthrough]];
+    case 3:
+        bad |= vxm_be16(x + 4) >= v;
+        [[fallthrough]];
+    case 2:
+        bad |= vxm_be16(x + 2) >= v;
+        [[fallthrough]];
+    case 1:
+        bad |= vxm_be16(x) >= v;
+        [[fallthrough]];
+    case 0:
+        return bad;
+    default:
+        for (uint32_t q = 0; q < n; ++q)
+            bad |= vxm_be16(x + 2 * q) >= v;
+        return bad;
+    }
+}
+
 // O: map attribute polygon streams.
 bool check_map_attr(Ctx& c) {
     uint32_t n = count(c, VXM_SEC_MAPATTR);
@@ -594,19 +623,39 @@ bool check_map_attr(Ctx& c) {
         uint64_t words = pool(c, VXM_SEC_MAPATTR) + uint64_t{u32(c, m + 16)} * 2;
         if (!alloc_ok(len, 2) || !try_charge(c, len) || !fits(c, words, uint64_t{len} * 2))
             return fail(c, "mapAttr data outside file", k, len);
+        // The polygons tile the stream, so their charges sum to len: with that much
+        // budget left it is paid once at the end (a failure ends the check anyway).
+        bool paid = c.limit - c.work >= len;
+        const uint8_t* p = at(c, words);
+        // Streams repeat one kind of polygon: a header like the last one takes the last
+        // length on a predicted branch, so the walk does not wait for each header's
+        // decode before reading the next.
+        uint32_t lastHeader = 0x10000, lastWords = 0;
         for (uint32_t pos = 0; pos < len;) {
-            uint32_t h = u16(c, words + 2 * uint64_t{pos});
-            uint32_t low = h & 0xFF;
-            uint32_t w = (h & 0x8000) || (low >= 1 && low <= 4) ? low + 1 : 1;
+            uint32_t h = vxm_be16(p + 2 * pos);
+            uint32_t w;
+            if (__builtin_expect(h == lastHeader, 1)) {
+                w = lastWords;
+            } else {
+                uint32_t low = h & 0xFF;
+                w = (h & 0x8000) || (low >= 1 && low <= 4) ? low + 1 : 1;
+                lastHeader = h;
+                lastWords = w;
+            }
             if (len - pos < w)
                 return fail(c, "mapAttr packed polygon crosses dataLen", k, pos);
-            if (!vxm_budget_charge(c, w))
+            if (!paid && !vxm_budget_charge(c, w))
                 return false;
-            for (uint32_t q = pos + 1; q < pos + w; ++q)
-                if (u16(c, words + 2 * uint64_t{q}) >= v)
-                    return fail(c, "mapAttr vertex index outside buffer", k, q);
+            // Whether any index is outside first; the failing word is searched only then.
+            bool bad = any_index_at_or_above(p + 2 * (pos + 1), w - 1, v);
+            if (bad)
+                for (uint32_t q = pos + 1; q < pos + w; ++q)
+                    if (vxm_be16(p + 2 * q) >= v)
+                        return fail(c, "mapAttr vertex index outside buffer", k, q);
             pos += w;
         }
+        if (paid)
+            c.work += len;
     }
     return true;
 }
@@ -657,14 +706,16 @@ struct MeshCounts {
     uint32_t vc, nc, sc, cc;
 };
 
-bool vxm_check_corner(Ctx& c, uint64_t at, const MeshCounts& m) {
+inline bool vxm_check_corner(Ctx& c, uint64_t at, const MeshCounts& m) {
     if (m.vc == 0 || m.nc == 0)
         return false;
-    int32_t v = vxm_bes16(::at(c, at)), n = vxm_bes16(::at(c, at + 2));
-    int32_t col = vxm_bes16(::at(c, at + 4)), st = vxm_bes16(::at(c, at + 6));
-    if (v < 0 || v >= static_cast<int64_t>(m.vc) || n < 0 || n >= static_cast<int64_t>(m.nc) ||
-        col < -1 || col >= static_cast<int64_t>(m.cc) || st < -1 || st >= static_cast<int64_t>(m.sc))
-        ++c.corners;
+    const uint8_t* p = ::at(c, at);
+    // As unsigned, -1 .. count - 1 becomes 0 .. count after adding 1.
+    uint32_t v = static_cast<uint16_t>(vxm_bes16(p)), n = static_cast<uint16_t>(vxm_bes16(p + 2));
+    int32_t col = vxm_bes16(p + 4), st = vxm_bes16(p + 6);
+    bool outside = (v & 0x8000) || v >= m.vc || (n & 0x8000) || n >= m.nc ||
+                   static_cast<uint32_t>(col + 1) > m.cc || static_cast<uint32_t>(st + 1) > m.sc;
+    c.corners += outside;
     return true;
 }
 
