@@ -6,6 +6,7 @@
 
 #include "src/game/scene3d/draw_cache.h"
 #include "src/game/scene3d/light.h"
+#include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/vxm_data.h"
 
 #include "graphics/gx_back/draw_state.h"
@@ -441,4 +442,25 @@ TEST_F(ModelDrawLights, AtMostEightLightsLoad) {
     Mtx34 id;
     PSMTXIdentity(id);
     EXPECT_EQ(Ky3DModelLightLoad(&Ky3DModel[m], id, id, 0.0f), 0xFF);
+}
+
+TEST_F(ModelDraw, ABillboardKeepsItsParentsTranslationAndScaleButNotItsRotation) {
+    Vxm v = vxm_min();
+    v.motions.clear();
+    v.objects[0].xform.rot = {0, 0, 90};
+    v.objects[0].xform.scale = {2, 2, 2};
+    v.objects[0].xform.pos = {5, 0, 0};
+    v.objects[1].flags = 0x1;
+    int16_t id = draw_model(v);
+    ASSERT_GE(id, 0);
+    draw_frame();
+    const VXMObject* mesh = Ky3DModel[id].vxm->root->node.child[0];
+    const Mtx34& w = Ky3DConstData(mesh)->worldMtx;
+    // Camera 0 views from z 100: the root's translation lands at (5, 0, -100).
+    EXPECT_NEAR(w[0][3], 5.0f, 1e-4);
+    EXPECT_NEAR(w[1][3], 0.0f, 1e-4);
+    EXPECT_NEAR(w[2][3], -100.0f, 1e-4);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(w[i][j], i == j ? 2.0f : 0.0f, 1e-5) << i << "," << j;
 }
