@@ -277,6 +277,8 @@ void FaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
     const VXMConstData* cd = Ky3DConstData(obj);
     int32_t index = face->material & 0xFFF;
     const VXMMesh& mesh = obj->node.mesh;
+    if (!cd || !cd->batch || !cd->dl)
+        return;
     if (!mesh.materials || index >= d->materialNum) {
         call_batch(e);
         return;
@@ -407,6 +409,8 @@ void FaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
 
 void ShadowFaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
     const VXMConstData* cd = Ky3DConstData(e->object);
+    if (!cd || !cd->batch || !cd->dl)
+        return;
     if (!(cd->flags & KY3D_CONST_SHADOW)) {
         ++c.batch;
         return;
