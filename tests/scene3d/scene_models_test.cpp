@@ -405,3 +405,40 @@ TEST_F(Ky3DDisplayLists, TheVertexFormatIsSetOnlyWhenItsKeyChanges) {
     Ky3DVtxFmtSet(Ky3DModel[id].vxm, mesh, mat, batch, nullptr, true);
     EXPECT_EQ(Ky3DVtxFmtKey, 0);
 }
+
+TEST_F(Ky3DDisplayLists, SweepLinesAndStrayLeverValuesAreHarmless) {
+    struct Case {
+        const char* census;
+        const char* dump;
+        const char* want;
+    } cases[] = {
+        {"abc", "*", "[DL-SWEEP] obj=mesh faces=2 vtxN=4 dl=64/96 badV=0 badS=0 vmag=[50..50]\n"},
+        {"-5", "*x", "[DL-SWEEP] obj=mesh faces=2 vtxN=4 dl=64/96 badV=0 badS=0 vmag=[50..50]\n"},
+        {"99999999999999999999", "", ""},
+        {"", "no such mesh", ""},
+    };
+    for (const Case& c : cases) {
+        setenv("JBX_DRAW_CENSUS", c.census, 1);
+        setenv("JBX_DL_DUMP", c.dump, 1);
+        Ky3DCensusReset();
+        Ky3DDLDumpReset();
+        testing::internal::CaptureStdout();
+        int16_t id = create(vxm_min());
+        Ky3DCameraCreate(1);
+        for (uint32_t t = 0; t < 3; ++t)
+            Ky3DExec();
+        std::string out = output();
+        std::string sweep;
+        std::stringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("[DL-SWEEP]", 0) == 0)
+                sweep += line + "\n";
+        EXPECT_EQ(sweep, c.want) << c.census << " / " << c.dump;
+        EXPECT_EQ(out.find("[CENSUS]"), std::string::npos);
+        Ky3DModelKill(id);
+    }
+    unsetenv("JBX_DRAW_CENSUS");
+    unsetenv("JBX_DL_DUMP");
+    Ky3DCensusReset();
+    Ky3DDLDumpReset();
+}
