@@ -51,9 +51,11 @@ struct Db {
     std::thread writer;
 };
 
+// Never destroyed: a fatal exit from the game thread runs the exit handlers while the
+// writer thread still runs, and destroying it joinable would abort the process.
 Db& db_state() {
-    static Db d;
-    return d;
+    static Db* d = new Db;
+    return *d;
 }
 
 const char* errmsg(sqlite3* db) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 extern "C" {
-// Returns the process exit code (0 normal end, 2 bad command line or cache folder);
-// fatal conditions end the process with code 1 themselves.
+// Returns the process exit code (0 normal end, 1 no usable game content, 2 bad command
+// line or cache folder); other fatal conditions end the process with code 1 themselves.
 int jbx_main(int argc, char* argv[]);
 
 // Creates "<base>/gpu-cache-v3" (base: JBX_GPU_CACHE_PATH, else the per-user

@@ -293,3 +293,40 @@ TEST_F(MgSeq, LettersWhoseDirectoryIsNotStagedGiveNoSprite) {
     EXPECT_NE(KyAramAddrGet(0x240000), 0u);
 }
 } // namespace
+
+namespace {
+TEST_F(MgSeq, InitStagesTheLetterAndIconDirectories) {
+    EXPECT_NE(KyAramAddrGet(0x240000), 0u);
+    EXPECT_NE(KyAramAddrGet(0x9B0000), 0u);
+    EXPECT_EQ(KyAramAsyncNumGet(), 0);
+    MgSeqBoxAnim[0] = MgSeqBoxAnim[1] = reinterpret_cast<KYANM*>(KySprGrpWork);
+    MgSeqAnimClear();
+    EXPECT_EQ(MgSeqBoxAnim[0], nullptr);
+    EXPECT_EQ(MgSeqBoxAnim[1], nullptr);
+}
+
+TEST_F(MgSeq, LetterFilesComeIntoTheGeneralHeapUnderTheOverlayTag) {
+    void* data = MgSeqDataRead(0x24001C);
+    ASSERT_NE(data, nullptr);
+    int32_t heap = -1;
+    uint32_t size = 0, tag = 0;
+    ASSERT_TRUE(jbx_heap_block_info(data, &heap, &size, &tag));
+    EXPECT_EQ(heap, HEAP_HEAP);
+    EXPECT_EQ(tag, 0x10000000u);
+    KyMemDirectFree(data);
+    EXPECT_EQ(heaps(), base_);
+}
+
+TEST_F(MgSeq, EveryFileOfThePacksLetterArchiveIsASprite) {
+    testing::internal::CaptureStderr();
+    for (uint32_t i = 0; i < jbx::contentpack::LETTER_FILES; ++i) {
+        int16_t spr = MgSeqSprCreate(0x240000 | i, 0);
+        ASSERT_GE(spr, 0) << i;
+        if (jbx::contentpack::letter_is_glyph(i))
+            EXPECT_EQ(file_of(&KySprWork[spr]), int(i));
+        KySprKill(spr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // no file was refused
+    EXPECT_EQ(heaps(), base_);
+}
+} // namespace

@@ -2,6 +2,7 @@
 #include "tests/characters/mg_fixture.h"
 
 #include "src/game/mes.h"
+#include "tools/contentpack/mes_writer.h"
 
 #include <cstring>
 #include <string>
@@ -144,6 +145,19 @@ TEST_F(MgSeq, TextsStopAtOneHundredLetters) {
     MgSeqKillAll();
     EXPECT_EQ(live_sprites(), 0);
     EXPECT_EQ(heaps(), base);
+}
+
+TEST_F(MgSeq, AMessageThatRunsToTheFileEndStopsThere) {
+    MgSeqWork* w = text_slot();
+    using namespace jbx::contentpack;
+    MesFile f;
+    f.dirs.push_back({{mes_text("AB"), mes_text("CDE")}, {}, {}});
+    std::vector<uint8_t> bytes = write_mes(f);
+    bytes.pop_back(); // the last text loses its terminator
+    KyWinMesFileSet(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(MgSeqMesCreate(w, 0x00001), 0);
+    EXPECT_EQ(KySprGrpWork[w->grp[0]].num, 3);
+    EXPECT_EQ(file_of(KySprMemberGet(w->grp[0], 2)), 0x1C + 4);
 }
 
 TEST_F(MgSeq, TextsWithoutLettersBuildNothing) {

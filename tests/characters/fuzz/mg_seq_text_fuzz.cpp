@@ -85,6 +85,11 @@ void boot() {
     for (int16_t& g : s_work->grp)
         g = -1;
     s_base = heaps();
+    // The checks are the target's own; the game's report lines would only fill the log
+    // (the sanitizer builds' arena lies below the console's range, and the heap walk
+    // reports each step there).
+    if (!freopen("/dev/null", "w", stdout))
+        abort();
 }
 
 void clear(MgSeqWork* w) {

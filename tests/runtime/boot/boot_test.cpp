@@ -5,6 +5,7 @@
 #include "runtime/config/launcher_config.h"
 #include "runtime/boot/boot_graphics.h"
 #include "runtime/config/display_seam.h"
+#include "runtime/disc/dvd_files.h"
 #include "tests/support/test_process.h"
 #include "ui/launcher_standin.h"
 
@@ -244,8 +245,10 @@ TEST(Boot, LowStackRunsBelowFourGigabytesAndReturns) {
 
 namespace {
 // Whole boots run in the death-test child; its stdout goes where the matcher reads.
+// The game starts only with content: the build's content pack.
 [[noreturn]] void boot_and_exit(std::vector<std::string> args) {
     dup2(2, 1);
+    dvd_files_set_root(JBX_CONTENT_PACK_DIR "/files", JBX_CONTENT_PACK_DIR "/sys/fst.bin");
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
