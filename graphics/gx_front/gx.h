@@ -348,6 +348,11 @@ void GXSetDispCopyGamma(uint32_t gamma);
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
 void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap);
 void GXCopyTex(void* dest, uint8_t clear);
+// The port's heaps freed game memory: EFB copies made into it are forgotten, so a texture
+// later placed there reads that memory. Every copy destination inside [base, base + size),
+// or every one `freed` names.
+void gx_forget_copies_in(const void* base, uint64_t size);
+void gx_forget_copies_if(bool (*freed)(const void* address, void* user), void* user);
 void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t horizontal,
                          uint16_t vertical);
 

@@ -41,6 +41,10 @@ void arrays_forget(const void* ptr) {
     if (s_arrays)
         s_arrays->forget(ptr);
 }
+void arrays_released(const void* base, uint32_t size) {
+    if (s_arrays && s_arrays->released && base && size)
+        s_arrays->released(base, size);
+}
 
 uintptr_t addr(const void* p) {
     return reinterpret_cast<uintptr_t>(p);
@@ -137,6 +141,8 @@ extern "C" void KyMemHeapsInit(void) {
     uint32_t scale = jbx_heap_scale_latch();
     if (s_arrays)
         s_arrays->reset();
+    for (int i = 0; i < JBX_HEAP_COUNT; ++i)
+        arrays_released(s_heap[i], s_capacity[i]);
     for (int i = 0; i < 4; ++i)
         s_capacity[i] = k_capacity[i] * scale;
     int32_t os = jbx_os_heap_current();
@@ -288,9 +294,12 @@ extern "C" __attribute__((noinline)) void* KyMemDirectRealloc(int32_t heap, void
     void* h = checked_request("KyMemDirectRealloc", heap, size, &n);
     if (!h)
         return nullptr;
+    const uint32_t old_size = jbx_heap_block_size(ptr);
     void* p = KyMemMemoryRealloc(h, ptr, n, JBX_CALLER());
     if (p)
         arrays_forget(ptr);
+    if (p && p != ptr)
+        arrays_released(ptr, old_size);
     return p;
 }
 
@@ -310,6 +319,7 @@ extern "C" __attribute__((noinline)) void KyMemDirectFree(void* ptr) {
     }
     anm_free_check(ptr);
     arrays_forget(ptr);
+    arrays_released(ptr, jbx_heap_block_size(ptr));
     KyMemMemoryFree(ptr, caller);
 }
 

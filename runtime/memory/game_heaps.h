@@ -59,7 +59,10 @@ struct game_heaps_census_hooks {
 struct game_heaps_array_hooks {
     void (*reset)(void);                            // the heaps are made anew
     void (*forget)(const void* ptr);                // a block freed, or moved by a realloc
-    void (*forget_tag)(int32_t heap, uint32_t tag); // every block of a tag freed
+    void (*forget_tag)(int32_t heap, uint32_t tag); // every block of a tag freed, before
+    // Memory the heaps no longer hold: a freed block, the old place of a moved one, an old
+    // heap's whole area when the heaps are made anew.
+    void (*released)(const void* base, uint32_t size);
 };
 extern "C" {
 void game_heaps_set_census_hooks(const game_heaps_census_hooks* hooks);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -22,7 +23,8 @@ void check_corner(const VXMCorner& c, const VXMMesh& m) {
 }
 
 void check(const VXMData* d) {
-    if (!d || !d->root)
+    // Only a file without objects has no root.
+    if (!d || (d->objectNum > 0 && !d->root) || (d->objectNum == 0 && d->object && !d->root))
         abort();
     for (int32_t i = 0; i < d->objectNum; ++i) {
         const VXMObject& o = d->object[i];
@@ -43,6 +45,24 @@ void check(const VXMData* d) {
         }
     }
 }
+uint32_t be32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The matrix palette's bytes the loader allocates for a validated image: its base and
+// count may ask for up to 2 GB, which ends the program as any exhausted heap does.
+uint64_t palette_bytes(const uint8_t* img) {
+    if (be32(img + 12 + 8 * 18) != 1)
+        return 0;
+    const uint8_t* m = img + be32(img + 8 + 8 * 18);
+    uint64_t b = be32(m), q = be32(m + 4), n = be32(img + 12 + 8 * 8), meshes = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        meshes += be32(img + be32(img + 8 + 8 * 8) + 324 * i + 4) == 2;
+    uint64_t need = b + n;
+    for (uint64_t v : {meshes, b + n + meshes * q, b + q * (meshes + 1)})
+        need = v > need ? v : need;
+    return (need + 64) * 48;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,11 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)heaps;
     if (size > 0x100000)
         return 0;
-    // Rejections and loads print a line each; the fuzzer's own output is what matters.
-    static FILE* quiet_err = freopen("/dev/null", "w", stderr);
-    static FILE* quiet_out = freopen("/dev/null", "w", stdout);
-    (void)quiet_err;
-    (void)quiet_out;
+    // Loads print a line each; rejections stay on stderr beside the fuzzer's reports.
+    static FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
     std::vector<uint8_t> copy(data, data + size);
     VXMValidateResult r;
     char reason[VXM_REASON_SIZE];
@@ -68,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!block)
         return 0;
     memcpy(block, data, size);
+    // The block may be larger than the input: the loader validates what it holds.
+    bool accepted = VXMValidate(block, jbx_heap_block_size(block), &r, reason);
+    if (accepted && palette_bytes(static_cast<uint8_t*>(block)) > (16u << 20)) {
+        KyMemDirectFree(block);
+        return 0;
+    }
     VXMData* d = LoadVXM(block);
     check(d);
     uint32_t tag = jbx_model_tag(d);
