@@ -27,8 +27,8 @@ TEST(VxmEntry, StubLeverIsReadAtEveryCall) {
         const struct {
             const char* value;
             bool stub;
-        } kCases[] = {{"1", true}, {"1yes", true}, {"0", false}, {"true", false}, {"", false}, {nullptr, false},
-                      {"1", true}};
+        } kCases[] = {{"1", true}, {"1yes", true},   {"0", false}, {"true", false},
+                      {"", false}, {nullptr, false}, {"1", true}};
         int stub_lines = 0;
         for (auto c : kCases) {
             if (c.value)
@@ -61,7 +61,8 @@ TEST(VxmEntry, StringGetStaysInsideTheLastTable) {
     const struct {
         uint32_t offset;
         const char* want;
-    } kCases[] = {{0, "mat0"}, {5, "root"}, {7, "ot"}, {24, ""}, {25, nullptr}, {0xFFFFFFFFu, nullptr}};
+    } kCases[] = {{0, "mat0"}, {5, "root"},   {7, "ot"},
+                  {24, ""},    {25, nullptr}, {0xFFFFFFFFu, nullptr}};
     for (auto c : kCases) {
         const char* s = VXMStringGet(&c.offset);
         if (c.want)
@@ -89,9 +90,11 @@ TEST(VxmEntry, NameKeys) {
         const char* name;
         const char* key;
     } kCases[] = {
-        {"a-b_c_1x", "b_c"}, {"plain_name_ok", "plain_name_ok"}, {"obj_1", "obj"},
-        {"tail_", "tail"},   {"x-y-z", "y-z"},                  {"-", ""},
-        {"_a", "_a"},        {"a__b", "a"},                     {"\xE9_\xE9", "\xE9"},
+        {"a-b_c_1x", "b_c"},   {"plain_name_ok", "plain_name_ok"},
+        {"obj_1", "obj"},      {"tail_", "tail"},
+        {"x-y-z", "y-z"},      {"-", ""},
+        {"_a", "_a"},          {"a__b", "a"},
+        {"\xE9_\xE9", "\xE9"},
     };
     for (auto c : kCases)
         EXPECT_STREQ(Ky3DNameKey(c.name), c.key) << c.name;

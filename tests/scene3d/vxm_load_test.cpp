@@ -40,8 +40,9 @@ struct Loaded {
 std::string loaded_line(const VXMData* d) {
     char root[32];
     snprintf(root, sizeof root, "%p", static_cast<void*>(d->root));
-    return std::string("[VXM] loaded magic=VXMVSYN1 scene=0 material=1 attribute=1 vertex=1 normal=1 "
-                       "st=1 color=0 face=1 object=2 bitmap=1 palette=0 cluster=0 part=0 shape=0 root=") +
+    return std::string(
+               "[VXM] loaded magic=VXMVSYN1 scene=0 material=1 attribute=1 vertex=1 normal=1 "
+               "st=1 color=0 face=1 object=2 bitmap=1 palette=0 cluster=0 part=0 shape=0 root=") +
            root + "\n";
 }
 
@@ -181,7 +182,8 @@ TEST(VxmLoad, RejectedImageKeepsItsMagic) {
     v.breaks = VxmRule::Objects;
     Loaded l(write_vxm(v));
     EXPECT_EQ(l.err, "[VXM] rejected malformed decoded model: child list disagrees with raw parent "
-                     "(0, 1) (capacity=" + std::to_string(jbx_heap_block_size(l.image)) + ")\n");
+                     "(0, 1) (capacity=" +
+                         std::to_string(jbx_heap_block_size(l.image)) + ")\n");
     EXPECT_EQ(memcmp(l.d->magic, "VXMVSYN1", 8), 0);
     EXPECT_EQ(l.d->objectNum, 0);
     EXPECT_EQ(l.d->root->type, 3);
@@ -192,8 +194,9 @@ TEST(VxmLoad, CornersOutsideTheMeshAreClamped) {
     Vxm v = vxm_min();
     v.faces[0].faces[0].corners[1].col = 0;
     Loaded l(write_vxm(v));
-    EXPECT_EQ(l.err, "[VXM] sanitized 1 face corner index(es) outside mesh buffer (preflight counted 1; "
-                     "retail authoring overread, clamped to degenerate; logicalSize=1493)\n");
+    EXPECT_EQ(l.err,
+              "[VXM] sanitized 1 face corner index(es) outside mesh buffer (preflight counted 1; "
+              "retail authoring overread, clamped to degenerate; logicalSize=1493)\n");
     const VXMFace* f = static_cast<const VXMFace*>(l.d->face[0].data);
     EXPECT_EQ(f[0].corner[1].col, -1);
     // Vertex 100 of a 4-vertex array becomes the last vertex.
@@ -204,8 +207,9 @@ TEST(VxmLoad, CornersOutsideTheMeshAreClamped) {
     f = static_cast<const VXMFace*>(k.d->face[0].data);
     EXPECT_EQ(f[1].corner[0].vtx, 3);
     EXPECT_EQ(f[1].corner[0].st, -1);
-    EXPECT_NE(k.err.find("sanitized 2 face corner index(es) outside mesh buffer (preflight counted 1;"),
-              std::string::npos);
+    EXPECT_NE(
+        k.err.find("sanitized 2 face corner index(es) outside mesh buffer (preflight counted 1;"),
+        std::string::npos);
 }
 
 TEST(VxmLoad, FullModelLoadsEverySection) {
@@ -213,12 +217,14 @@ TEST(VxmLoad, FullModelLoadsEverySection) {
     Loaded l(b);
     ASSERT_EQ(l.err, "");
     const VXMData* d = l.d;
-    EXPECT_NE(l.out.find("[VXM] deform sections (magic=VXMVSYN1): cenv=1 cluster=1 skeleton=1 matrix=1 "
-                         "part=1 shape=1 motion=1 mapAttr=1 ALL real\n"),
-              std::string::npos);
-    EXPECT_NE(l.out.find("[VXM] shape meshes bound=1 refused=0 (file shape section=1, logicalSize=" +
-                         std::to_string(b.size()) + ")\n"),
-              std::string::npos);
+    EXPECT_NE(
+        l.out.find("[VXM] deform sections (magic=VXMVSYN1): cenv=1 cluster=1 skeleton=1 matrix=1 "
+                   "part=1 shape=1 motion=1 mapAttr=1 ALL real\n"),
+        std::string::npos);
+    EXPECT_NE(
+        l.out.find("[VXM] shape meshes bound=1 refused=0 (file shape section=1, logicalSize=" +
+                   std::to_string(b.size()) + ")\n"),
+        std::string::npos);
     EXPECT_EQ(d->objectNum, 6);
     EXPECT_EQ(d->sceneNum, 1);
     EXPECT_EQ(d->scene[0].fogEnd, 1000.0f);
@@ -417,7 +423,8 @@ TEST(VxmLoad, TwoMotionsLoadTheFirstAndLogOnce) {
             EXPECT_EQ(l.err, "");
             EXPECT_STREQ(l.d->motion->name, "mot0");
             EXPECT_EQ(l.d->motionNum, 1);
-            EXPECT_EQ(l.out.find("[SDK] VXM.LoadMotion-multi-motion-section(...)") != std::string::npos,
+            EXPECT_EQ(l.out.find("[SDK] VXM.LoadMotion-multi-motion-section(...)") !=
+                          std::string::npos,
                       i == 0);
         }
     });
@@ -446,7 +453,8 @@ TEST(VxmLoad, FaceParseDumpWhileTheLeverIsSet) {
     setenv("JBX_DL_DUMP", "whatever", 1);
     Loaded l(write_vxm(v));
     unsetenv("JBX_DL_DUMP");
-    EXPECT_NE(l.out.find("[FACE-PARSE] group=(null) count=2 maxVtxIdx=3 negV=1\n"), std::string::npos);
+    EXPECT_NE(l.out.find("[FACE-PARSE] group=(null) count=2 maxVtxIdx=3 negV=1\n"),
+              std::string::npos);
     Loaded quiet(write_vxm(vxm_min()));
     EXPECT_EQ(quiet.out.find("FACE-PARSE"), std::string::npos);
 }

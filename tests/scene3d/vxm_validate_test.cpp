@@ -2,6 +2,7 @@
 #include "tests/scene3d/vxm_fixture.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace jbx::contentpack;
@@ -226,4 +227,84 @@ TEST(VxmValidate, HostileChildListsSpendTheBudget) {
     Bytes b = vxm_hostile_children(1 << 20);
     ASSERT_GE(b.size(), size_t{1} << 20);
     EXPECT_EQ(vxm_reason(b).rfind("validation work budget exceeded", 0), 0u) << vxm_reason(b);
+}
+
+// The reasons of the full model's other structures, one change each.
+TEST(VxmValidate, FullModelReasons) {
+    using Change = std::function<void(Vxm&)>;
+    const std::pair<Change, const char*> kCases[] = {
+        {[](Vxm& v) {
+             v.attributes[0].name = std::nullopt, v.patches = {{3, 0, 0, 4, 0xCCCCCCCCu}};
+         },
+         "attribute name outside string table (3435973836, 165)"},
+        {[](Vxm& v) { v.attributes[1].bitmap = 11; },
+         "attribute bitmap index outside section (1, 11)"},
+        {[](Vxm& v) { v.objects[2].replica = 6; }, "replica object index outside section (2, 0)"},
+        {[](Vxm& v) { v.objects[1].mesh.st = 1; }, "mesh buffer index outside section (1, 2)"},
+        {[](Vxm& v) { v.objects[1].mesh.env_first = 1; }, "mesh cenv slice outside section (1, 1)"},
+        {[](Vxm& v) { v.cenvs[0].copy_count = 5; }, "cenv copy span outside vertex buffer (1, 0)"},
+        {[](Vxm& v) { v.cenvs[0].singles[0].mtx = 6; },
+         "cenv single reference outside mesh (1, 0)"},
+        {[](Vxm& v) { v.cenvs[0].duals[0].mtx_b = 9; },
+         "cenv dual target outside matrix palette (1, 0)"},
+        {[](Vxm& v) { v.cenvs[0].duals[0].weights[0].nrm_count = 3; },
+         "cenv dual span outside mesh (1, 0)"},
+        {[](Vxm& v) { v.cenvs[0].multis[0].pos = 4; }, "cenv multi position outside mesh (1, 0)"},
+        {[](Vxm& v) { v.cenvs[0].multis[0].weights[1].mtx = 6; },
+         "cenv multi target outside matrix palette (1, 0)"},
+        {[](Vxm& v) { v.matrix.reset(); }, "cenv model lacks object/matrix data (0, 0)"},
+        {[](Vxm& v) { v.clusters[0].pos = 2; }, "invalid cluster references (0, 2)"},
+        {[](Vxm& v) {
+             v.clusters[0].arrays = {1, 3};
+         },
+         "cluster vertex index outside section (0, 1)"},
+        {[](Vxm& v) {
+             v.parts[0].indices = {0, 1, 2, 3, 0};
+         },
+         "cluster source vertex buffer shorter than part (0, 0)"},
+        {[](Vxm& v) {
+             v.vertices[0] = vxm_f32_array({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}, 3),
+             v.parts[0].indices = {0, 9};
+         },
+         "cluster part index outside target mesh (0, 1)"},
+        {[](Vxm& v) { v.map_attrs[0].words.back() = 0x0002; },
+         "mapAttr packed polygon crosses dataLen (0, 9)"},
+        {[](Vxm& v) { v.motions[0].tracks[3].value = 32; },
+         "cluster weight track index outside array (3, 32)"},
+        {[](Vxm& v) { v.motions[0].tracks[4].value = 2; },
+         "embedded material track index outside section (4, 2)"},
+        {[](Vxm& v) { v.motions[0].tracks[6].value = 0xFFFE; },
+         "attribute track index outside section (6, 4294967294)"},
+        {[](Vxm& v) {
+             v.faces[0].faces[2].type = 4, v.patches = {{7, -2, 48 * 2 + 28, 4, 0x80000000u}};
+         },
+         "face strip outside file (0, 2)"},
+        {[](Vxm& v) {
+             v.patches = {{18, -1, 4, 4, 2}};
+         },
+         "matrix section has multiple headers (2, 1)"},
+    };
+    for (const auto& [change, reason] : kCases) {
+        Vxm v = vxm_full();
+        change(v);
+        EXPECT_EQ(vxm_reason(write_vxm(v)), reason);
+    }
+}
+
+// Looking a cluster's target up among names that share long prefixes with it is paid
+// per byte compared, so it cannot run long.
+TEST(VxmValidate, LongSharedNamePrefixesSpendTheBudget) {
+    Vxm v = vxm_full();
+    VxmObject cam;
+    cam.type = 7;
+    cam.name = std::string(100000, 'a');
+    v.objects.insert(v.objects.end(), 200, cam);
+    v.matrix->count = static_cast<int32_t>(v.objects.size());
+    v.clusters[0].target = std::string(99999, 'a');
+    EXPECT_EQ(vxm_reason(write_vxm(v)).rfind("validation work budget exceeded", 0), 0u);
+    // With short names the same search passes.
+    for (size_t i = 6; i < v.objects.size(); ++i)
+        v.objects[i].name = "cam";
+    v.clusters[0].target = "nothing";
+    EXPECT_EQ(vxm_reason(write_vxm(v)), "");
 }

@@ -12,11 +12,29 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kElement[21] = {16, 12, 60, 132, 12, 12, 12, 12, 324, 32, 16,
-                                   16, 36, 40,  12,  160, 12, 24, 12, 4, 1};
+constexpr uint32_t kElement[21] = {16, 12, 60, 132, 12,  12, 12, 12, 324, 32, 16,
+                                   16, 36, 40, 12,  160, 12, 24, 12, 4,   1};
 enum {
-    kScene, kColor, kMaterial, kAttribute, kVertex, kNormal, kSt, kFace, kObject, kBitmap,
-    kPalette, kMotion, kCenv, kSkeleton, kPart, kCluster, kShape, kMapAttr, kMatrix, kSymbol,
+    kScene,
+    kColor,
+    kMaterial,
+    kAttribute,
+    kVertex,
+    kNormal,
+    kSt,
+    kFace,
+    kObject,
+    kBitmap,
+    kPalette,
+    kMotion,
+    kCenv,
+    kSkeleton,
+    kPart,
+    kCluster,
+    kShape,
+    kMapAttr,
+    kMatrix,
+    kSymbol,
     kString,
 };
 
@@ -337,7 +355,8 @@ size_t locate(const VxmLayout& l, int section, int64_t e) {
 std::vector<VxmPatch> rule_patches(VxmRule rule, const Bytes& b, const VxmLayout& l) {
     auto need = [&](int section) {
         if (!l.count[section]) {
-            fprintf(stderr, "vxm_writer: rule %c needs section %d\n", static_cast<char>(rule), section);
+            fprintf(stderr, "vxm_writer: rule %c needs section %d\n", static_cast<char>(rule),
+                    section);
             abort();
         }
     };
@@ -576,9 +595,8 @@ std::vector<uint8_t> write_vxm(const Vxm& v, VxmLayout* layout_out) {
         for (uint32_t s : t.symbols)
             o.u32(s);
     });
-    section(kString, t.strings.size(), [&] {
-        o.bytes(reinterpret_cast<const uint8_t*>(t.strings.data()), t.strings.size());
-    });
+    section(kString, t.strings.size(),
+            [&] { o.bytes(reinterpret_cast<const uint8_t*>(t.strings.data()), t.strings.size()); });
     for (int s = 0; s < 21; ++s) {
         put(o.b, 8 + 8 * s, l.offset[s], 4);
         put(o.b, 12 + 8 * s, l.count[s], 4);
@@ -864,8 +882,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> vxm_seed_files() {
     out.push_back({"min.vxm", write_vxm(vxm_min())});
     out.push_back({"full.vxm", write_vxm(vxm_full())});
     for (VxmRule r : vxm_rules())
-        out.push_back({std::string("break_") + static_cast<char>(r) + ".vxm",
-                       write_vxm(vxm_breaking(r))});
+        out.push_back(
+            {std::string("break_") + static_cast<char>(r) + ".vxm", write_vxm(vxm_breaking(r))});
     return out;
 }
 

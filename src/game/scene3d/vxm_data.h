@@ -79,13 +79,13 @@ struct VXMMesh {
     uint8_t meshByte1;
     uint8_t shapeMode;
     uint8_t meshByte3;
-    int32_t shapeNum;    // bound shapes
-    VXMBuffer** shapes;  // the vertex arrays to morph between, or null
-    uint64_t work[2];    // zero after loading
+    int32_t shapeNum;   // bound shapes
+    VXMBuffer** shapes; // the vertex arrays to morph between, or null
+    uint64_t work[2];   // zero after loading
     int32_t envNum;
-    VXMCenv* env;        // the mesh's first envelope, or null
-    float* baseVtx;      // private copy of the vertex data (envelope meshes only)
-    float* baseNrm;      // private copy of the normal data (envelope meshes only)
+    VXMCenv* env;   // the mesh's first envelope, or null
+    float* baseVtx; // private copy of the vertex data (envelope meshes only)
+    float* baseNrm; // private copy of the normal data (envelope meshes only)
 };
 
 struct VXMReplica {
@@ -201,12 +201,12 @@ struct VXMBitmap {
     uint8_t bpp;
     uint16_t width;
     uint16_t height;
-    uint16_t palNum;  // palette entries used
-    uint8_t tint[4];  // file order: red, green, blue, carried
-    void* palData;    // the palette's entries (big-endian), or null
-    uint32_t value1;  // carried
+    uint16_t palNum; // palette entries used
+    uint8_t tint[4]; // file order: red, green, blue, carried
+    void* palData;   // the palette's entries (big-endian), or null
+    uint32_t value1; // carried
     uint8_t pad0[4];
-    void* pixels;     // tiled pixel data, or null for an invalid format
+    void* pixels; // tiled pixel data, or null for an invalid format
 };
 
 struct VXMPalette {

@@ -115,7 +115,8 @@ inline bool vxm_bitmap_tile(uint32_t format, uint32_t bpp, VXMTile* tile) {
     }
 }
 inline uint64_t vxm_tiled_size(uint32_t width, uint32_t height, const VXMTile& t) {
-    return uint64_t{(width + t.width - 1) / t.width} * ((height + t.height - 1) / t.height) * t.bytes;
+    return uint64_t{(width + t.width - 1) / t.width} * ((height + t.height - 1) / t.height) *
+           t.bytes;
 }
 // Palette entries a bitmap reads: format 11 reads roundup16(n) + n.
 inline uint32_t vxm_palette_needed(uint32_t format, uint32_t entries) {

@@ -34,7 +34,8 @@ extern "C" int32_t VXMNameCompare(const char* a, const char* b) {
 }
 
 extern "C" void Ky3DClusterBind(VXMData* model, VXMData* motion) {
-    if (!model || !motion || motion->clusterNum <= 0 || !motion->cluster || motion->cluster[0].state)
+    if (!model || !motion || motion->clusterNum <= 0 || !motion->cluster ||
+        motion->cluster[0].state)
         return;
     motion->cluster[0].state = 1;
     for (int32_t k = 0; k < motion->clusterNum; ++k) {

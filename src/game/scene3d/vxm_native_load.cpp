@@ -12,6 +12,7 @@
 #include "src/game/scene3d/vxm_validate.h"
 #include "src/null/sdk_shim_log.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,8 @@ void* vxm_alloc(int64_t size, uint32_t tag, const char* phase) {
 void* vxm_record(uint32_t size, uint32_t tag, const char* phase) {
     void* p = KyMemDirectMallocNum(HEAP_MODEL, size, tag);
     if (!p) {
-        fprintf(stderr, "[FATAL] VXM allocation failed in %s: %d bytes\n", phase, static_cast<int32_t>(size));
+        fprintf(stderr, "[FATAL] VXM allocation failed in %s: %d bytes\n", phase,
+                static_cast<int32_t>(size));
         vxm_die();
     }
     memset(p, 0, size);
@@ -58,6 +60,17 @@ template <typename T> T* vxm_array(uint64_t n, uint32_t tag, const char* phase) 
     memset(p, 0, n * sizeof(T));
     return static_cast<T*>(p);
 }
+
+// Runs of file words land in runs of fields.
+static_assert(offsetof(VXMMaterial, flags) - offsetof(VXMMaterial, shininess) == 28);
+static_assert(offsetof(VXMAttribute, offsetT) - offsetof(VXMAttribute, scaleS) == 12 &&
+              offsetof(VXMAttribute, wrapT) - offsetof(VXMAttribute, wrapS) == 4 &&
+              offsetof(VXMAttribute, texFlags) - offsetof(VXMAttribute, maxLod) == 4);
+static_assert(offsetof(VXMCamera, farZ) - offsetof(VXMCamera, pos) == 36 &&
+              offsetof(VXMLight, cutoff) - offsetof(VXMLight, value) == 12 &&
+              offsetof(VXMLight, target) - offsetof(VXMLight, pos) == 12);
+static_assert(offsetof(VXMCluster, weight) - offsetof(VXMCluster, pos) == 4 &&
+              offsetof(VXMScene, fogEnd) == 8 && offsetof(VXMMesh, bboxMax) == 12);
 
 bool s_logged_no_root;
 bool s_logged_multi_motion;
@@ -87,16 +100,20 @@ struct Loader {
     template <typename T> T* index(T* base, int64_t i, int s) const {
         return base && i >= 0 && i < static_cast<int64_t>(count(s)) ? base + i : nullptr;
     }
-    // n f32 (or u32) values swapped from the file.
+    // n f32 (or u32) values swapped from the file into consecutive fields of any type.
     void words(void* dst, uint64_t src, uint64_t n) const {
-        auto* out = static_cast<uint32_t*>(dst);
-        for (uint64_t i = 0; i < n; ++i)
-            out[i] = u32(src + 4 * i);
+        auto* out = static_cast<uint8_t*>(dst);
+        for (uint64_t i = 0; i < n; ++i) {
+            uint32_t v = u32(src + 4 * i);
+            memcpy(out + 4 * i, &v, 4);
+        }
     }
     void halves(void* dst, uint64_t src, uint64_t n) const {
-        auto* out = static_cast<uint16_t*>(dst);
-        for (uint64_t i = 0; i < n; ++i)
-            out[i] = u16(src + 2 * i);
+        auto* out = static_cast<uint8_t*>(dst);
+        for (uint64_t i = 0; i < n; ++i) {
+            uint16_t v = u16(src + 2 * i);
+            memcpy(out + 2 * i, &v, 2);
+        }
     }
     void transform(VXMTransform* t, uint64_t src) const { words(t, src, 9); }
     VXMCorner corner(uint64_t o) const { return {s16(o), s16(o + 2), s16(o + 4), s16(o + 6)}; }
@@ -309,7 +326,8 @@ void load_faces(Loader& L) {
                 face.stripNum = L.s32(o + 28);
                 if (face.stripNum > 0) {
                     uint64_t s = strips + uint64_t{L.u32(o + 32)} * 8;
-                    face.strip = vxm_array<VXMCorner>(uint32_t(face.stripNum), L.tag, "LoadFaceGroups");
+                    face.strip =
+                        vxm_array<VXMCorner>(uint32_t(face.stripNum), L.tag, "LoadFaceGroups");
                     for (int32_t k = 0; k < face.stripNum; ++k) {
                         face.strip[k] = L.corner(s + 8 * uint64_t(k));
                         seen(face.strip[k]);
@@ -339,7 +357,8 @@ void load_cenv(Loader& L) {
     uint64_t records = L.pool(VXM_SEC_CENV), size = 0;
     for (uint32_t k = 0; k < n; ++k) {
         uint64_t e = L.elem(VXM_SEC_CENV, k);
-        size += uint64_t{L.u32(e + 16)} * 12 + uint64_t{L.u32(e + 20)} * 16 + uint64_t{L.u32(e + 24)} * 16;
+        size += uint64_t{L.u32(e + 16)} * 12 + uint64_t{L.u32(e + 20)} * 16 +
+                uint64_t{L.u32(e + 24)} * 16;
     }
     uint64_t weights = records + size;
     for (uint32_t k = 0; k < n; ++k) {
@@ -523,7 +542,8 @@ void load_objects(Loader& L, uint32_t corners) {
         L.transform(&node.base, e + 28);
         node.cur = node.base;
         uint32_t first = L.u32(e + 24);
-        node.child = vxm_array<VXMObject*>(node.childNum > 0 ? uint32_t(node.childNum) : 0, L.tag, "LoadObjects");
+        node.child = vxm_array<VXMObject*>(node.childNum > 0 ? uint32_t(node.childNum) : 0, L.tag,
+                                           "LoadObjects");
         for (int32_t j = 0; j < node.childNum; ++j)
             node.child[j] = L.index(obj, L.symbol(uint64_t{first} + j), VXM_SEC_OBJECT);
         if (o.type == VXM_OBJ_REPLICA)
@@ -548,10 +568,11 @@ void load_objects(Loader& L, uint32_t corners) {
         }
     }
     if (tally.sanitized || corners) {
-        fprintf(stderr,
-                "[VXM] sanitized %u face corner index(es) outside mesh buffer (preflight counted %u; "
-                "retail authoring overread, clamped to degenerate; logicalSize=%u)\n",
-                tally.sanitized, corners, static_cast<uint32_t>(L.logical));
+        fprintf(
+            stderr,
+            "[VXM] sanitized %u face corner index(es) outside mesh buffer (preflight counted %u; "
+            "retail authoring overread, clamped to degenerate; logicalSize=%u)\n",
+            tally.sanitized, corners, static_cast<uint32_t>(L.logical));
         fflush(stderr);
     }
     if (tally.bound || tally.refused) {
@@ -573,7 +594,8 @@ void load_parts(Loader& L) {
         if (part[k].num <= 0)
             continue;
         part[k].data = vxm_alloc(int64_t{part[k].num} * 2, L.tag, "LoadParts");
-        L.halves(part[k].data, L.pool(VXM_SEC_PART) + uint64_t{L.u32(e + 8)} * 2, uint32_t(part[k].num));
+        L.halves(part[k].data, L.pool(VXM_SEC_PART) + uint64_t{L.u32(e + 8)} * 2,
+                 uint32_t(part[k].num));
     }
 }
 
@@ -646,9 +668,10 @@ void load_track(Loader& L, VXMTrack& t, uint64_t e, uint64_t keys) {
     const char* want = L.name(target);
     uint32_t objects = L.count(VXM_SEC_OBJECT);
     if (t.type == 2 || t.type == 3) {
-        t.target = objects ? static_cast<int16_t>(first_named(L.d->object, objects, want,
-                                                              [](const VXMObject& o) { return o.name; }))
-                           : static_cast<int16_t>(target);
+        t.target =
+            objects ? static_cast<int16_t>(first_named(L.d->object, objects, want,
+                                                       [](const VXMObject& o) { return o.name; }))
+                    : static_cast<int16_t>(target);
     } else if (t.type == 5 || t.type == 6) {
         t.target = static_cast<int16_t>(first_named(L.d->cluster, L.count(VXM_SEC_CLUSTER), want,
                                                     [](const VXMCluster& c) { return c.name[0]; }));
@@ -660,8 +683,9 @@ void load_track(Loader& L, VXMTrack& t, uint64_t e, uint64_t keys) {
             t.index = L.s16(e + 4);
             t.target = -1;
         } else {
-            t.index = static_cast<int16_t>(first_named(L.d->attribute, L.count(VXM_SEC_ATTRIBUTE), want,
-                                                       [](const VXMAttribute& a) { return a.name; }));
+            t.index =
+                static_cast<int16_t>(first_named(L.d->attribute, L.count(VXM_SEC_ATTRIBUTE), want,
+                                                 [](const VXMAttribute& a) { return a.name; }));
             t.target = static_cast<int16_t>(target);
         }
     }
@@ -728,7 +752,8 @@ void load_matrix(Loader& L) {
     uint64_t need = b + N;
     for (uint64_t v : {M, b + N + M * q, b + q * (M + 1)})
         need = v > need ? v : need;
-    auto* mp = static_cast<VXMMatrixPalette*>(vxm_record(sizeof(VXMMatrixPalette), L.tag, "LoadMatrix"));
+    auto* mp =
+        static_cast<VXMMatrixPalette*>(vxm_record(sizeof(VXMMatrixPalette), L.tag, "LoadMatrix"));
     mp->base = static_cast<int32_t>(b);
     mp->num = static_cast<int32_t>(q);
     mp->mtx = vxm_array<Mtx34>(need + 64, L.tag, "LoadMatrix");
@@ -746,7 +771,8 @@ void load_map_attr(Loader& L) {
         if (ma[k].len <= 0)
             continue;
         ma[k].words = vxm_array<uint16_t>(uint32_t(ma[k].len), L.tag, "LoadMapAttr");
-        L.halves(ma[k].words, L.pool(VXM_SEC_MAPATTR) + uint64_t{L.u32(e + 16)} * 2, uint32_t(ma[k].len));
+        L.halves(ma[k].words, L.pool(VXM_SEC_MAPATTR) + uint64_t{L.u32(e + 16)} * 2,
+                 uint32_t(ma[k].len));
     }
 }
 
@@ -766,7 +792,8 @@ VXMData* inert_model(const void* image, uint32_t capacity, const char* reason) {
             reason[0] ? reason : "unknown validation failure", capacity);
     fflush(stderr);
     auto* d = static_cast<VXMData*>(vxm_record(sizeof(VXMData), 0, "MakeInertVXM"));
-    auto* o = static_cast<VXMObject*>(vxm_record(sizeof(VXMObject), jbx_model_tag(d), "MakeInertVXM"));
+    auto* o =
+        static_cast<VXMObject*>(vxm_record(sizeof(VXMObject), jbx_model_tag(d), "MakeInertVXM"));
     o->type = VXM_OBJ_NULL;
     o->name = "";
     d->root = d->object = o;
@@ -823,11 +850,13 @@ extern "C" VXMData* VXMNativeLoad(void* image, const char** str_out) {
     memcpy(d->magic, L.img, 8);
     if (L.count(VXM_SEC_MAPATTR) || L.count(VXM_SEC_MATRIX) || L.count(VXM_SEC_SKELETON) ||
         L.count(VXM_SEC_CLUSTER) || envelopes) {
-        printf("[VXM] deform sections (magic=%.8s): cenv=%d cluster=%d skeleton=%d matrix=%d part=%d "
-               "shape=%d motion=%d mapAttr=%d ALL real\n",
-               d->magic, int(L.count(VXM_SEC_CENV)), int(L.count(VXM_SEC_CLUSTER)),
-               int(L.count(VXM_SEC_SKELETON)), int(L.count(VXM_SEC_MATRIX)), int(L.count(VXM_SEC_PART)),
-               int(L.count(VXM_SEC_SHAPE)), int(L.count(VXM_SEC_MOTION)), int(L.count(VXM_SEC_MAPATTR)));
+        printf(
+            "[VXM] deform sections (magic=%.8s): cenv=%d cluster=%d skeleton=%d matrix=%d part=%d "
+            "shape=%d motion=%d mapAttr=%d ALL real\n",
+            d->magic, int(L.count(VXM_SEC_CENV)), int(L.count(VXM_SEC_CLUSTER)),
+            int(L.count(VXM_SEC_SKELETON)), int(L.count(VXM_SEC_MATRIX)),
+            int(L.count(VXM_SEC_PART)), int(L.count(VXM_SEC_SHAPE)), int(L.count(VXM_SEC_MOTION)),
+            int(L.count(VXM_SEC_MAPATTR)));
     }
     d->sceneNum = static_cast<int16_t>(L.count(VXM_SEC_SCENE));
     d->attributeNum = static_cast<int16_t>(L.count(VXM_SEC_ATTRIBUTE));

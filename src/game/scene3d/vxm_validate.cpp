@@ -110,8 +110,8 @@ uint32_t symbol(const Ctx& c, uint64_t i) {
     return u32(c, elem(c, VXM_SEC_SYMBOL, i));
 }
 
-bool vxm_bitmap_sizes(uint32_t format, uint32_t bpp, uint32_t width, uint32_t height,
-                      uint64_t* raw, uint64_t* tiled) {
+bool vxm_bitmap_sizes(uint32_t format, uint32_t bpp, uint32_t width, uint32_t height, uint64_t* raw,
+                      uint64_t* tiled) {
     VXMTile tile;
     if (width == 0 || height == 0 || !vxm_bitmap_tile(format, bpp, &tile))
         return false;
@@ -194,7 +194,8 @@ bool check_names(Ctx& c) {
             return false;
         int32_t bitmap = s32(c, a + 128);
         if (bitmap < -1 || bitmap >= static_cast<int64_t>(count(c, VXM_SEC_BITMAP)))
-            return fail(c, "attribute bitmap index outside section", k, static_cast<uint32_t>(bitmap));
+            return fail(c, "attribute bitmap index outside section", k,
+                        static_cast<uint32_t>(bitmap));
     }
     return true;
 }
@@ -273,7 +274,9 @@ bool check_arrays(Ctx& c) {
     const struct {
         int section;
         uint32_t size;
-    } kArrays[] = {{VXM_SEC_VERTEX, 12}, {VXM_SEC_NORMAL, normal_size(c)}, {VXM_SEC_ST, 8},
+    } kArrays[] = {{VXM_SEC_VERTEX, 12},
+                   {VXM_SEC_NORMAL, normal_size(c)},
+                   {VXM_SEC_ST, 8},
                    {VXM_SEC_COLOR, 4}};
     for (const auto& a : kArrays) {
         for (uint32_t k = 0; k < count(c, a.section); ++k) {
@@ -338,8 +341,11 @@ bool check_mesh_refs(Ctx& c, uint32_t i, uint64_t o) {
     const struct {
         uint32_t field;
         int section;
-    } kRefs[] = {{264, VXM_SEC_VERTEX}, {268, VXM_SEC_NORMAL}, {276, VXM_SEC_ST},
-                 {272, VXM_SEC_COLOR},  {260, VXM_SEC_FACE}};
+    } kRefs[] = {{264, VXM_SEC_VERTEX},
+                 {268, VXM_SEC_NORMAL},
+                 {276, VXM_SEC_ST},
+                 {272, VXM_SEC_COLOR},
+                 {260, VXM_SEC_FACE}};
     for (uint32_t n = 0; n < 5; ++n) {
         int32_t idx = s32(c, o + kRefs[n].field);
         if (idx < -1 || idx >= static_cast<int64_t>(count(c, kRefs[n].section)))
@@ -349,8 +355,7 @@ bool check_mesh_refs(Ctx& c, uint32_t i, uint64_t o) {
         return true;
     uint32_t n = u32(c, o + 308);
     int32_t first = s32(c, o + 312);
-    bool ok = n == 0 ? first >= -1
-                     : first >= 0 && uint64_t(first) + n <= count(c, VXM_SEC_CENV);
+    bool ok = n == 0 ? first >= -1 : first >= 0 && uint64_t(first) + n <= count(c, VXM_SEC_CENV);
     return ok || fail(c, "mesh cenv slice outside section", i, n);
 }
 
@@ -450,12 +455,23 @@ bool check_parts(Ctx& c) {
     return true;
 }
 
-// The first object named like the string at offset name, or -1.
-int64_t object_named(const Ctx& c, uint32_t name) {
+// The first object named like the string at offset name, -1 for none, -2 when the
+// budget ran out. Bytes compared beyond the first of each comparison are paid for:
+// names sharing long prefixes would otherwise make the search quadratic in the file.
+int64_t object_named(Ctx& c, uint32_t name) {
     const char* table = reinterpret_cast<const char*>(at(c, c.sec[VXM_SEC_STRING].offset));
+    const char* want = table + name;
     for (uint32_t o = 0; o < count(c, VXM_SEC_OBJECT); ++o) {
         uint32_t other = u32(c, elem(c, VXM_SEC_OBJECT, o));
-        if (other == name || strcmp(table + other, table + name) == 0)
+        if (other == name)
+            return o;
+        const char* have = table + other;
+        size_t i = 0;
+        while (have[i] && have[i] == want[i])
+            ++i;
+        if (i && !vxm_budget_charge(c, i))
+            return -2;
+        if (have[i] == want[i])
             return o;
     }
     return -1;
@@ -467,7 +483,7 @@ bool check_cluster_target(Ctx& c, uint32_t k, uint64_t cl, uint32_t p) {
         return false;
     int64_t o = object_named(c, u32(c, cl + 8));
     if (o < 0)
-        return true;
+        return o == -1;
     uint64_t obj = elem(c, VXM_SEC_OBJECT, o);
     if (u32(c, obj + 4) != 2)
         return fail(c, "cluster target is not a mesh", k, o);
@@ -497,8 +513,8 @@ bool check_clusters(Ctx& c) {
         float pos = vxm_bef32(at(c, cl + 16));
         uint32_t n = u32(c, cl + 152), first = u32(c, cl + 156);
         bool bad = n >= 33 || p < -1 || p >= static_cast<int64_t>(parts) || (n > 0 && p < 0) ||
-                   (n > 0 && !(pos >= 0.0f && pos < static_cast<float>(n))) ||
-                   !alloc_ok(n, 8) || !try_charge(c, n) || !slice_ok(c, first, n);
+                   (n > 0 && !(pos >= 0.0f && pos < static_cast<float>(n))) || !alloc_ok(n, 8) ||
+                   !try_charge(c, n) || !slice_ok(c, first, n);
         if (bad)
             return fail(c, "invalid cluster references", k, n);
         for (uint32_t s = 0; s < n; ++s) {
@@ -567,13 +583,15 @@ bool check_cenv(Ctx& c) {
         for (uint32_t d = 0; d < duals; ++d) {
             uint64_t r = dof + uint64_t{d} * 16;
             uint32_t w = u32(c, r + 8);
-            if (!alloc_ok(w, 12) || !try_charge(c, w) || !fits(c, W + u32(c, r + 12), uint64_t{w} * 12))
+            if (!alloc_ok(w, 12) || !try_charge(c, w) ||
+                !fits(c, W + u32(c, r + 12), uint64_t{w} * 12))
                 return fail(c, "dual weight slice outside file", k, d);
         }
         for (uint32_t m = 0; m < multis; ++m) {
             uint64_t r = mo + uint64_t{m} * 16;
             uint32_t w = u32(c, r);
-            if (!alloc_ok(w, 16) || !try_charge(c, w) || !fits(c, W + u32(c, r + 12), uint64_t{w} * 8))
+            if (!alloc_ok(w, 16) || !try_charge(c, w) ||
+                !fits(c, W + u32(c, r + 12), uint64_t{w} * 8))
                 return fail(c, "multi weight slice outside file", k, m);
         }
     }
@@ -863,11 +881,13 @@ bool check_motion(Ctx& c) {
         } else if (type == 9 && objects) {
             int32_t m = vxm_bes16(at(c, tr + 4));
             if (m < 0 || m >= static_cast<int64_t>(count(c, VXM_SEC_MATERIAL)))
-                return fail(c, "embedded material track index outside section", t, static_cast<uint32_t>(m));
+                return fail(c, "embedded material track index outside section", t,
+                            static_cast<uint32_t>(m));
         } else if (type == 10 && target == 0xFFFF) {
             int32_t a = vxm_bes16(at(c, tr + 4));
             if (a < -1 || (objects && a >= static_cast<int64_t>(count(c, VXM_SEC_ATTRIBUTE))))
-                return fail(c, "attribute track index outside section", t, static_cast<uint32_t>(a));
+                return fail(c, "attribute track index outside section", t,
+                            static_cast<uint32_t>(a));
         }
         bool named = ((type == 2 || type == 3) && objects) || type == 5 || type == 6 ||
                      (type == 10 && target != 0xFFFF);

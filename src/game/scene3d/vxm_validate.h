@@ -21,6 +21,5 @@ static_assert(sizeof(VXMValidateResult) == 24 && offsetof(VXMValidateResult, cor
 extern "C" {
 // capacity: the usable size of the block holding the image. On rejection the reason
 // buffer (VXM_REASON_SIZE bytes) holds "<reason> (<n1>, <n2>)" and false is returned.
-bool VXMValidate(const void* image, uint32_t capacity, VXMValidateResult* result,
-                 char* reason);
+bool VXMValidate(const void* image, uint32_t capacity, VXMValidateResult* result, char* reason);
 }

@@ -9,10 +9,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
-#include <unistd.h>
 #include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace jbx::contentpack;
 
@@ -117,7 +117,8 @@ int main() {
     });
     fflush(stdout);
     dup2(saved, 1);
-    printf("validate+load: %.3f ms, memcpy %.3f ms, ratio %.2f\n", load_ms, memcpy_ms, load_ms / memcpy_ms);
+    printf("validate+load: %.3f ms, memcpy %.3f ms, ratio %.2f\n", load_ms, memcpy_ms,
+           load_ms / memcpy_ms);
 
     double c1, c4, s1, s4;
     hostile("1MiB", vxm_hostile_children(kMiB), &c1);

@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);
     VXMValidateResult r;
     char reason[VXM_REASON_SIZE];
-    bool exact = VXMValidate(copy.empty() ? nullptr : copy.data(), static_cast<uint32_t>(size), &r, reason);
+    bool exact =
+        VXMValidate(copy.empty() ? nullptr : copy.data(), static_cast<uint32_t>(size), &r, reason);
     if (exact && r.logicalSize > size)
         abort();
     if (size == 0)
