@@ -54,15 +54,30 @@ function(jbx_link_low_image target)
 endfunction()
 
 # A GoogleTest binary: linked low like the program, started through the shared
-# test main (which checks the image layout first). Each test case is its own ctest.
+# test main (which checks the image layout first). Each test case is its own ctest, or,
+# with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
 function(jbx_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
-    PROPERTIES ${T_PROPERTIES} LABELS unit)
+  if(JBX_WHOLE_TEST_BINARIES)
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+    # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.
+    set_tests_properties(${name} PROPERTIES LABELS unit)
+    foreach(item IN LISTS T_PROPERTIES)
+      if(item MATCHES "^[A-Z_]+$")
+        set(property ${item})
+      else()
+        set_property(TEST ${name} APPEND PROPERTY ${property} ${item})
+      endif()
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
+      PROPERTIES ${T_PROPERTIES} LABELS unit)
+  endif()
 endfunction()
 
 # A fuzz target: a file defining LLVMFuzzerTestOneInput. It always builds as a
