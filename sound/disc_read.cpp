@@ -1,6 +1,6 @@
 // One bounded read of the sound bank or the stream file: the span must lie inside the
 // file as the disc reports its size.
-#include "runtime/dvd.h"
+#include "runtime/disc/dvd.h"
 #include "sound/vrx.h"
 
 #include <cstdio>

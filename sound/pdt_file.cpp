@@ -3,7 +3,7 @@
 #include "sound/vrx.h"
 #include "sound/vrx_be.h"
 
-#include "runtime/dvd.h"
+#include "runtime/disc/dvd.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "sound/vrx.h"
 #include "sound/vrx_be.h"
 
-#include "runtime/event_log.h"
+#include "runtime/frame/event_log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // library's own memory, outside what save states capture.
 #pragma once
 
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 
 #include <cstddef>
 #include <cstdint>

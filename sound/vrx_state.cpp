@@ -3,8 +3,8 @@
 // stream channels and the voice table.
 #include "sound/vrx.h"
 
-#include "runtime/enhancements.h"
-#include "runtime/run_state.h"
+#include "runtime/config/enhancements.h"
+#include "runtime/frame/run_state.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "graphics/sdl3_adapter/sdl3_events.h"
-#include "runtime/launcher_config.h"
+#include "runtime/config/launcher_config.h"
 
 extern "C" {
 // Brings up the user-interface stack on the window (null when headless).

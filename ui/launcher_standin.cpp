@@ -6,8 +6,8 @@
 #include "ui/launcher_standin.h"
 #include "ui/launcher.h"
 
-#include "runtime/dvd_files.h"
-#include "runtime/tick_pacing.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/frame/tick_pacing.h"
 #include "sound/sound.h"
 
 #include <cstdio>

@@ -1,8 +1,9 @@
 // Host files of the card back ends: reads in place, every change through a patched
 // copy and an atomic replace.
 #include "devices/card/card_backend.h"
+#include "graphics/sdl3_adapter/regular_file.h"
 
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,14 +44,10 @@ bool CardHostFile::open(const std::string& path, bool create) {
         if (!replace_all(nullptr, 0))
             return false;
     } else {
-        int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+        int fd = open_regular_file(m_path.c_str(), O_RDWR, 0);
         if (fd < 0)
             return false;
-        struct stat st;
-        bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
-        if (!regular)
-            return false;
     }
     m_open = true;
     return true;

@@ -1,6 +1,7 @@
 #include "devices/input/config_files.h"
 
 #include "graphics/config.h"
+#include "graphics/sdl3_adapter/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +32,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (path.empty())
         return false;
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = fopen_regular_file(path.c_str(), "rb");
     if (!f)
         return false;
     uint8_t buf[4096];
@@ -46,7 +47,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
 WriteResult write_file_replacing(const std::string& path, const std::vector<uint8_t>& bytes,
                                  std::string* error) {
     std::string tmp = path + ".tmp" + std::to_string(getpid());
-    FILE* f = fopen(tmp.c_str(), "wb");
+    FILE* f = fopen_regular_file(tmp.c_str(), "wb");
     if (!f) {
         if (error)
             *error = strerror(errno);

@@ -3,7 +3,10 @@
 #include "graphics/config.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/gpu/gpu.h"
+#include "graphics/imgui/imgui_settings_filter.h"
 #include "graphics/imgui/imgui_textures.h"
+#include "graphics/log.h"
+#include "graphics/sdl3_adapter/regular_file.h"
 #include "graphics/imgui/imgui_wgpu_renderer.h"
 #include "graphics/window/window.h"
 
@@ -14,8 +17,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -96,16 +102,62 @@ void build_font_atlas() {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
+constexpr LogModule Log("prism::imgui");
+
+// Refused settings are moved aside, so that the run's own settings can be written.
+// False when it stays: ImGui must then not write there (a pipe would block the exit).
+bool move_settings_aside(const std::string& path, const char* reason) {
+    std::string bad = path + ".bad";
+    if (std::rename(path.c_str(), bad.c_str()) == 0) {
+        Log.warn("Settings file '{}' {}; moved aside to '{}', starting with default settings",
+                 path, reason, bad);
+        return true;
+    }
+    Log.warn("Settings file '{}' {} and could not be moved aside ({}); starting with default "
+             "settings, which are not saved",
+             path, reason, std::strerror(errno));
+    return false;
+}
+
 // This Dear ImGui reads an empty settings file past its end (it measures the text with
 // strlen over an unterminated buffer); another run writing the file meanwhile leaves it
 // empty for a moment. The file is read here as terminated text instead, which also
-// marks the settings loaded so that the first frame does not read it again.
-void load_settings(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+// marks the settings loaded so that the first frame does not read it again. Only a
+// regular file of bounded size is read, and only entries ImGui can take reach it. False
+// when the settings must not be saved.
+bool load_settings(const std::string& path) {
     std::string text;
-    if (file)
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+    bool may_save = true;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        int fd = open_regular_file(path.c_str(), O_RDONLY, 0);
+        if (fd < 0) {
+            may_save = move_settings_aside(path, "is not a regular file");
+        } else if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > SETTINGS_FILE_LIMIT) {
+            may_save = move_settings_aside(path, "is larger than 1 MiB");
+        } else {
+            text.resize(static_cast<size_t>(st.st_size));
+            size_t done = 0;
+            while (done < text.size()) {
+                ssize_t n = read(fd, text.data() + done, text.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += static_cast<size_t>(n);
+            }
+            text.resize(done);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    SettingsFilterResult kept = filter_settings(text.data(), text.size());
+    if (kept.dropped > 0)
+        Log.warn("Settings file '{}': left out {} entries with values out of range or past {} "
+                 "entries",
+                 path, kept.dropped, SETTINGS_ENTRY_LIMIT);
+    ImGui::LoadIniSettingsFromMemory(kept.text.c_str(), kept.text.size());
+    return may_save;
 }
 
 } // namespace
@@ -121,7 +173,8 @@ void initialize() {
     if (c.config_dir) {
         g.settings_path = std::string(c.config_dir) + "/imgui.ini";
         io.IniFilename = g.settings_path.c_str();
-        load_settings(g.settings_path);
+        if (!load_settings(g.settings_path))
+            io.IniFilename = nullptr;
     }
     if (c.cache_dir) {
         g.log_path = std::string(c.cache_dir) + "/imgui.log";

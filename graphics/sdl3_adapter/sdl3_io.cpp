@@ -1,5 +1,7 @@
 #include "graphics/sdl3_adapter/sdl3_io.h"
 
+#include "graphics/sdl3_adapter/regular_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,9 +30,11 @@ extern "C" SDL_IOStream* SDL_IOFromFile(const char* file, const char* mode) {
         invalid("mode");
         return nullptr;
     }
-    FILE* f = fopen(file, mode);
+    // Only a regular file: a pipe or a device where a file belongs would block here.
+    FILE* f = fopen_regular_file(file, mode);
     if (!f) {
-        SDL_SetError("Couldn't open %s: %s", file, strerror(errno));
+        SDL_SetError("Couldn't open %s: %s", file,
+                     errno == EINVAL ? "not a regular file" : strerror(errno));
         return nullptr;
     }
     bool plus = strchr(mode, '+') != nullptr;

@@ -4,7 +4,7 @@
 // modules of those screens (mode select and the rest) hold an empty screen.
 #include "src/REL/module_entries.h"
 
-#include "runtime/module_binding.h"
+#include "runtime/disc/module_binding.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "src/game/anm_fatal.h"
 #include "src/game/anm_native.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "src/game/anm_native.h"
 #include "src/game/anm_fatal.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
 #include "src/null/shims_manual.h"
 

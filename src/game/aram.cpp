@@ -1,8 +1,8 @@
 // The ARAM block manager. Transfers complete, with their callbacks, inside the request;
 // the pending count is still kept and waited on.
 #include "src/game/aram.h"
-#include "runtime/game_heaps.h"
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/game_memory.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/null/sdk_stubs.h"

@@ -5,7 +5,7 @@
 // walking (same blocks, same addresses): large ones through chunk maxima kept in the
 // program's data, the others through a tree of their free blocks kept inside them.
 #include "src/game/block_allocator.h"
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_memory.h"
 
 #include "src/game/block_chunks.h"
 #include "src/game/block_index.h"

@@ -4,7 +4,7 @@
 // the chunks it touches and climbs only while a maximum actually changes.
 #include "src/game/block_chunks.h"
 
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_memory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // level.
 #include "src/game/block_index.h"
 
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_memory.h"
 #include "src/game/block_chunks.h"
 
 namespace block_index {

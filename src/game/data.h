@@ -2,7 +2,7 @@
 // the data work, and their files decoded into a heap; plus whole-file disc reads.
 #pragma once
 
-#include "runtime/dvd.h"
+#include "runtime/disc/dvd.h"
 #include "src/game/data_archive_names.h"
 
 #include <cstdint>

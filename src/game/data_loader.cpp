@@ -1,6 +1,6 @@
 // The data work: archives loaded whole, looked up by directory, closed one by one, by
 // tag or all at once.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"

@@ -1,6 +1,6 @@
 // File reads by data number: from the loaded archive, or straight from the disc. The
 // file table is checked against the archive before anything is read from it.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/game/decode.h"

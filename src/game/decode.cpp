@@ -1,8 +1,8 @@
 // The data decompressor. Every decoder is given the extent of its source and stops when
 // the stream runs out; what it could not produce is zero-filled and reported.
 #include "src/game/decode.h"
-#include "runtime/env.h"
-#include "runtime/game_heaps.h"
+#include "runtime/host/env.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
 #include "src/null/sdk_stubs.h"
 #include "src/null/shims_manual.h"

@@ -1,7 +1,7 @@
 // Whole-file disc reads into the game heaps, in chunks, synchronous or completed by
 // callback.
-#include "runtime/game_heaps.h"
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/game_memory.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/game/fault.h"

@@ -1,15 +1,15 @@
 // The game's main routine: console-style boot, the engine's initialisers in their
 // fixed order, then one loop pass per game frame, each ending in the frame boundary.
 #include "src/game/game_main.h"
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_memory.h"
 
 #include "characters/minigame.h"
 #include "devices/pad.h"
-#include "runtime/arena.h"
-#include "runtime/frame_boundary.h"
-#include "runtime/game_heaps.h"
-#include "runtime/process.h"
-#include "runtime/run_state.h"
+#include "runtime/memory/arena.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
+#include "runtime/frame/run_state.h"
 #include "sound/sound.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"

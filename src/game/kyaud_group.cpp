@@ -2,8 +2,8 @@
 // through a staging buffer from whichever game heap has room.
 #include "src/game/kyaud.h"
 
-#include "runtime/game_heaps.h"
-#include "runtime/process.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
 #include "src/game/block_allocator.h"
 #include "src/null/sdk_stubs.h"
 #include "src/null/shims_manual.h"

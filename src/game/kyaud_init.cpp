@@ -1,7 +1,7 @@
 // The sound layer's state, its start-up at boot and the rules that switch it off.
 #include "src/game/kyaud.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/overlay.h"
 #include "src/game/wipe.h"
 #include "src/null/sdk_stubs.h"

@@ -2,8 +2,8 @@
 // of playing effects by handle.
 #include "src/game/kyaud.h"
 
-#include "runtime/game_heaps.h"
-#include "runtime/process.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
 #include "src/null/shims_manual.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // the file so that no text walk can leave it.
 #include "src/game/mes.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/null/shims_manual.h"

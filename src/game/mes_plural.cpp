@@ -2,7 +2,7 @@
 // "star", ...) gets its plural letter unless the insert string reads as the number 1.
 #include "src/game/mes.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 
 #include <cstring>
 

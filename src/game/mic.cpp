@@ -4,8 +4,8 @@
 // no contexts, recognition processes whose callback is never called.
 #include "src/game/mic.h"
 
-#include "runtime/dvd.h"
-#include "runtime/game_heaps.h"
+#include "runtime/disc/dvd.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"

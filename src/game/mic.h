@@ -4,7 +4,7 @@
 // the port answers with fixed results: no microphone is ever found.
 #pragma once
 
-#include "runtime/process.h"
+#include "runtime/memory/process.h"
 
 #include <cstdint>
 

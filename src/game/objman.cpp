@@ -2,7 +2,7 @@
 #include "src/game/objman.h"
 
 #include "characters/minigame.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/kyaud.h"
 #include "src/game/objman_census.h"
 #include "src/game/overlay.h"

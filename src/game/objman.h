@@ -3,7 +3,7 @@
 // Everything it allocates carries the overlay tag and goes when the overlay ends.
 #pragma once
 
-#include "runtime/process.h"
+#include "runtime/memory/process.h"
 
 #include <cstdint>
 

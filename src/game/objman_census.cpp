@@ -1,9 +1,9 @@
 // The object manager's census lines.
 #include "src/game/objman_census.h"
 
-#include "runtime/env.h"
-#include "runtime/host.h"
-#include "runtime/run_state.h"
+#include "runtime/host/env.h"
+#include "runtime/host/host.h"
+#include "runtime/frame/run_state.h"
 #include "src/game/overlay.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "src/game/overlay.h"
 
 #include "characters/minigame.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "sound/sound.h"
 #include "src/game/data.h"
 #include "src/game/esprite.h"

@@ -2,7 +2,7 @@
 // and return through a 16-deep history and started by the overlay process.
 #pragma once
 
-#include "runtime/process.h"
+#include "runtime/memory/process.h"
 
 #include <cstdint>
 

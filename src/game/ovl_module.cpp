@@ -1,7 +1,7 @@
 // The overlay module loader.
 #include "src/game/ovl_module.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/data.h"
 #include "src/null/shims_manual.h"
 

@@ -2,7 +2,7 @@
 // and ended (unlinked and freed, or kept loaded) when it ends.
 #pragma once
 
-#include "runtime/module_binding.h"
+#include "runtime/disc/module_binding.h"
 #include "src/game/overlay.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "src/game/pad.h"
 
 #include "devices/pad.h"
-#include "runtime/frame_boundary.h"
+#include "runtime/frame/frame_boundary.h"
 #include "sound/sound.h"
 #include "src/game/game_main.h"
 #include "src/game/mic.h"

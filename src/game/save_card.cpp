@@ -2,9 +2,9 @@
 // the few the game handles, and the asynchronous write turned into a frame-by-frame wait.
 #include "src/game/save.h"
 
-#include "runtime/game_heaps.h"
-#include "runtime/host.h"
-#include "runtime/process.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/host/host.h"
+#include "runtime/memory/process.h"
 
 void* KyCardWork;
 uint8_t KyCardDetachMask;

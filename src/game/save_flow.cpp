@@ -4,7 +4,7 @@
 // window, asking whether to retry. They run in game processes and wait frame by frame.
 #include "src/game/save.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/kyaud.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"

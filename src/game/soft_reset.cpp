@@ -3,7 +3,7 @@
 #include "src/game/soft_reset.h"
 
 #include "devices/pad.h"
-#include "runtime/frame_boundary.h"
+#include "runtime/frame/frame_boundary.h"
 #include "src/null/sdk_stubs.h"
 
 #include <cstring>

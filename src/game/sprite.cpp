@@ -2,7 +2,7 @@
 // not name a live record is ignored, so a stale handle never writes a free record.
 #include "src/game/sprite.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/null/shims_manual.h"
 
 #include <cstring>

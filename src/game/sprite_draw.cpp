@@ -6,9 +6,9 @@
 #include "src/game/sprite.h"
 
 #include "graphics/gx_front/gx.h"
-#include "runtime/frame_boundary.h"
-#include "runtime/game_heaps.h"
-#include "runtime/run_state.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/frame/run_state.h"
 
 #include <algorithm>
 #include <cmath>

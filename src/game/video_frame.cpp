@@ -1,9 +1,9 @@
 // The render mode in force and the start and end of every frame's drawing.
 #include "src/game/game_main.h"
 
-#include "runtime/frame_boundary.h"
-#include "runtime/framescope.h"
-#include "runtime/run_state.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/gx_bridge/framescope.h"
+#include "runtime/frame/run_state.h"
 
 KYFRAMEBUFFERS KyFrameBuffers;
 int32_t KyRetraceRate;

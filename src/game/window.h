@@ -4,7 +4,7 @@
 // computer-key queue.
 #pragma once
 
-#include "runtime/process.h"
+#include "runtime/memory/process.h"
 #include "src/game/anm_native.h"
 #include "src/game/mes.h"
 #include "src/game/sprite.h"

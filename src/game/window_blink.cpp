@@ -2,7 +2,7 @@
 // outwards in turn, opened and closed by scaling the whole group.
 #include "src/game/window.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/window_internal.h"
 
 #include <cmath>

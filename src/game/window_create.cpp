@@ -2,7 +2,7 @@
 // edge and their shared tile map), the text sprite, faces and part sprites.
 #include "src/game/window.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/window_internal.h"
 

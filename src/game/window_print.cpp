@@ -2,7 +2,7 @@
 // window's speed, the text codes, page ends and full pages, and the key wait after them.
 #include "src/game/window.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/kyaud.h"
 #include "src/game/window_internal.h"
 #include "src/null/shims_manual.h"

@@ -2,7 +2,7 @@
 // process that drives every window once per frame.
 #include "src/game/window.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "src/game/sysobj.h"

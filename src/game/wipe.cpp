@@ -10,8 +10,8 @@
 #include "src/game/sprite.h"
 
 #include "graphics/gx_front/gx.h"
-#include "runtime/frame_boundary.h"
-#include "runtime/game_heaps.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/memory/game_heaps.h"
 
 #include <cmath>
 #include <cstring>

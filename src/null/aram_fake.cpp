@@ -1,6 +1,6 @@
 // A 16 MiB block standing in for audio RAM; every transfer completes at once.
-#include "runtime/game_memory.h"
-#include "runtime/host_section.h"
+#include "runtime/memory/game_memory.h"
+#include "runtime/host/host_section.h"
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
 

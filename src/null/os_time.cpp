@@ -1,7 +1,7 @@
 // OS time: 40.5 MHz ticks since 2000-01-01 00:00:00 local time. It starts at the
 // wall-clock time and then follows the monotonic clock only, so changing the system
 // clock while the game runs never moves it.
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
 

@@ -1,5 +1,5 @@
 // The game's report output, which also feeds the automation event log.
-#include "runtime/event_log.h"
+#include "runtime/frame/event_log.h"
 #include "src/null/shims_manual.h"
 
 #include <cstdarg>

@@ -1,9 +1,9 @@
 // The per-tick step at the end of every frame boundary: counts the tick, watches the
 // working set and says whether the tick budget is reached.
 #include "features/features.h"
-#include "runtime/heap_census.h"
-#include "runtime/host.h"
-#include "runtime/run_state.h"
+#include "runtime/memory/heap_census.h"
+#include "runtime/host/host.h"
+#include "runtime/frame/run_state.h"
 #include "src/null/shims_manual.h"
 
 #include <cmath>

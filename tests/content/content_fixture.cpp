@@ -1,6 +1,6 @@
 #include "tests/content/content_fixture.h"
 
-#include "runtime/module_binding.h"
+#include "runtime/disc/module_binding.h"
 #include "tests/support/test_process.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Content folders for the disc-file tests, written by the content-pack encoders.
 #pragma once
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "tools/contentpack/content_pack.h"
 
 #include <gtest/gtest.h>

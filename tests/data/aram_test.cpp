@@ -1,4 +1,4 @@
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"

@@ -1,5 +1,5 @@
 #include "tests/data/data_content.h"
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "tests/support/test_process.h"

@@ -1,5 +1,5 @@
-#include "runtime/game_heaps.h"
-#include "runtime/heap_census.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/heap_census.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "tests/data/data_content.h"

@@ -1,7 +1,7 @@
 #include "tests/data/sample_bytes.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #include "src/game/block_allocator.h"
 #include "src/game/block_chunks.h"
 
-#include "runtime/arena.h"
+#include "runtime/memory/arena.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "tests/game/fake_console.h"
 
-#include "runtime/arena.h"
-#include "runtime/dvd_files.h"
-#include "runtime/frame_boundary.h"
+#include "runtime/memory/arena.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/frame/frame_boundary.h"
 #include "src/game/game_main.h"
 #include "src/game/overlay.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/arena.h"
+#include "runtime/memory/arena.h"
 #include "src/game/game_main.h"
 #include "src/game/gamework.h"
 #include "src/game/random.h"

@@ -5,7 +5,9 @@
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/imgui/imgui.h"
 #include "graphics/prism.h"
+#include "graphics/imgui/imgui_settings_filter.h"
 #include "tests/graphics/layer_fixture.h"
+#include "tests/graphics/log_capture.h"
 #include "tests/graphics/screenshot.h"
 
 #include <imgui.h>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -100,6 +103,108 @@ TEST_F(ImGuiGlueHeadless, StoredWindowPlacesAreTakenFromTheSettingsFile) {
     EXPECT_TRUE(prism::imgui::render());
     EXPECT_EQ(pos.x, 123.0f);
     EXPECT_EQ(pos.y, 45.0f);
+}
+
+// Settings ImGui cannot take never reach it: the entry goes, the rest of the file stays.
+TEST(ImGuiSettingsFilter, EntriesWithNumbersOutOfRangeAreLeftOut) {
+    const struct {
+        const char* entry;
+        bool kept;
+    } cases[] = {
+        {"[Window][A]\nPos=-32768,32767\nSize=0,32767\nCollapsed=1\n", true},
+        {"[Window][A]\nPos=32768,0\n", false},
+        {"[Window][A]\nSize=-1,10\n", false},
+        {"[Window][A]\nSize=10,99999999999\n", false},
+        {"[Window][A]\nCollapsed=2\n", false},
+        {"[Window][]\n", false},
+        {"[Table][0x00000001,1000000000]\n", false}, // the heap overrun of this ImGui
+        {"[Table][0x00000001,0]\n", false},
+        {"[Table][0x00000001,-3]\n", false},
+        {"[Table][0x00000001,64]\nColumn 63 Width=10\n", true},
+        {"[Table][0x00000001,65]\n", false},
+        {"[Table][0x00000001,3]\nColumn 3 Width=10\n", false},
+        {"[Table][0x00000001,3]\nColumn 0 Order=3\n", false},
+        {"[Table][0x00000001,3]\nColumn 0 Sort=2^\n", true},
+        {"[Table][0x00000001,3]\nColumn 0 Sort=5v\n", false},
+        {"[Table][0x00000001,3]\nColumn 0 Weight=nan\n", false},
+        {"[Table][0x00000001,3]\nRefScale=13\nColumn 0  UserID=0xABCD Width=8 Visible=0\n",
+         true},
+        {"[Table][0x00000001,3]\nRefScale=1e30\n", false},
+        {"[Docking][Data]\n", false}, // no such settings in this ImGui
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("[Window][Before]\nPos=1,2\n\n") + c.entry +
+                           "\n[Window][After]\nPos=3,4\n";
+        prism::imgui::SettingsFilterResult r = prism::imgui::filter_settings(text.data(), text.size());
+        EXPECT_EQ(r.kept, c.kept ? 3u : 2u) << c.entry;
+        EXPECT_EQ(r.dropped, c.kept ? 0u : 1u) << c.entry;
+        EXPECT_EQ(r.text.find(c.entry) != std::string::npos, c.kept) << c.entry << r.text;
+        EXPECT_NE(r.text.find("[Window][After]\nPos=3,4\n"), std::string::npos) << c.entry;
+    }
+}
+
+TEST(ImGuiSettingsFilter, EntriesPastTheLimitAndLargeFilesAreLeftOut) {
+    std::string text;
+    for (size_t i = 0; i < prism::imgui::SETTINGS_ENTRY_LIMIT + 5; ++i)
+        text += "[Window][w" + std::to_string(i) + "]\nPos=1,1\n";
+    prism::imgui::SettingsFilterResult r = prism::imgui::filter_settings(text.data(), text.size());
+    EXPECT_EQ(r.kept, prism::imgui::SETTINGS_ENTRY_LIMIT);
+    EXPECT_EQ(r.dropped, 5u);
+    std::string large(prism::imgui::SETTINGS_FILE_LIMIT + 1, '\n');
+    EXPECT_EQ(prism::imgui::filter_settings(large.data(), large.size()).kept, 0u);
+}
+
+TEST_F(ImGuiGlueHeadless, ATableColumnCountPastImGuisLimitNeverReachesIt) {
+    std::ofstream(dir / "imgui.ini", std::ios::binary)
+        << "[Table][0x00000001,1000000000]\nColumn 3 Width=1\n\n"
+           "[Window][Stored]\nPos=123,45\nSize=200,100\n";
+    jbx_test::LogCapture log("prism::imgui");
+    prism::imgui::initialize();
+    EXPECT_TRUE(log.has("warning: Settings file '" + settings +
+                        "/imgui.ini': left out 1 entries with values out of range or past 1024 "
+                        "entries"));
+    prism::imgui::new_frame(window_record(640, 480, 1.0f));
+    ImGui::Begin("Stored");
+    const ImVec2 pos = ImGui::GetWindowPos();
+    ImGui::End();
+    EXPECT_TRUE(prism::imgui::render());
+    EXPECT_EQ(pos.x, 123.0f) << "the valid entry stays";
+}
+
+// A folder, a pipe or an oversized file where the settings belong: moved aside with one
+// line, the run starts with default settings and may save its own.
+TEST_F(ImGuiGlueHeadless, ASettingsFileThatIsNoFileOrTooLargeIsMovedAside) {
+    const struct {
+        const char* name;
+        const char* reason;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"folder", "is not a regular file", [](const fs::path& p) { fs::create_directory(p); }},
+        {"pipe", "is not a regular file",
+         [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"large", "is larger than 1 MiB",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary)
+                 << std::string(prism::imgui::SETTINGS_FILE_LIMIT + 1, '\n');
+         }},
+    };
+    for (const auto& c : cases) {
+        const fs::path ini = dir / "imgui.ini";
+        fs::remove_all(ini);
+        fs::remove_all(dir / "imgui.ini.bad");
+        c.make(ini);
+        jbx_test::LogCapture log("prism::imgui");
+        prism::imgui::initialize();
+        EXPECT_TRUE(log.has("warning: Settings file '" + settings + "/imgui.ini' " + c.reason +
+                            "; moved aside to '" + settings +
+                            "/imgui.ini.bad', starting with default settings"))
+            << c.name;
+        EXPECT_FALSE(fs::exists(ini)) << c.name;
+        EXPECT_TRUE(fs::exists(dir / "imgui.ini.bad")) << c.name;
+        EXPECT_NE(ImGui::GetIO().IniFilename, nullptr) << c.name;
+        prism::imgui::shutdown_backends();
+    }
+    fs::remove_all(dir / "imgui.ini.bad");
 }
 
 TEST_F(ImGuiGlueHeadless, FileReadsCountWholeElements) {

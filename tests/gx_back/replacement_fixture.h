@@ -5,7 +5,7 @@
 #include "graphics/config.h"
 #include "graphics/gx_back/texture_convert.h"
 #include "graphics/gx_back/texture_replacement.h"
-#include "runtime/game_memory.h"
+#include "runtime/memory/game_memory.h"
 #include "tests/gx_back/texture_log_capture.h"
 #include "tests/support/test_process.h"
 

@@ -2,7 +2,7 @@
 #include "graphics/gx_front/gx_object_hash.h"
 #include "tests/gx_front/gx_fixture.h"
 #include "tests/gx_front/gx_stream_bytes.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cmath>
 #include <cstring>

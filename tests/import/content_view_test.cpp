@@ -2,7 +2,7 @@
 // before it judges it.
 #include "tests/import/import_fixture.h"
 
-#include "runtime/launcher_config.h"
+#include "runtime/config/launcher_config.h"
 #include "ui/launcher.h"
 
 #include <cstring>
@@ -36,6 +36,7 @@ TEST_F(ContentView, ResolutionCompletesAnInterruptedPublishOfTheConfiguredFolder
     std::string d = dir + "/content";
     write_extracted(d + ".incoming", import_pack());
     std::ofstream(d + ".incoming/sys/.jbx-content-complete") << "JBX-CONTENT-1\n";
+    own_tree(d + ".incoming");
     configure(d);
     testing::internal::CaptureStdout();
     EXPECT_EQ(jbx_launcher_resolve_content(), 1);

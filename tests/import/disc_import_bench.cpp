@@ -170,17 +170,20 @@ void bench_format(const std::string& dir, const char* name, uint64_t payload,
     fs::remove(iso);
 }
 
-void make_tree(const std::string& path, bool marker) {
+// A content tree; a sibling carries the import's own marker as the import leaves it.
+void make_tree(const std::string& path, bool marker, bool sibling = true) {
     ContentPack pack = default_content_pack();
     std::string error;
     write_content_folder(path, pack, &error);
+    if (sibling)
+        std::ofstream(path + "/.jbx-import") << "JBX-IMPORT-1\n";
     if (marker)
         std::ofstream(path + "/sys/.jbx-content-complete") << "JBX-CONTENT-1\n";
 }
 
 void bench_publish_and_recovery(const std::string& dir) {
     std::string d = dir + "/content";
-    make_tree(d, false);
+    make_tree(d, false, false);
     make_tree(d + ".incoming", false);
     double start = now();
     bool ok = content::publish_content_tree(d + ".incoming", d);
@@ -205,7 +208,7 @@ void bench_publish_and_recovery(const std::string& dir) {
         fs::remove_all(d + ".previous");
         fs::remove_all(d + ".incoming");
         if (r.d) {
-            make_tree(d, false);
+            make_tree(d, false, false);
             if (!r.d_valid)
                 fs::remove(d + "/sys/boot.bin");
         }

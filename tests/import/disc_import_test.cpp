@@ -2,7 +2,7 @@
 // refusals of start, the disc checks, cancel, and a failed import over valid content.
 #include "tests/import/import_fixture.h"
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "tools/contentpack/disc_wia.h"
 #include "ui/content/disc_rules.h"
 
@@ -181,6 +181,7 @@ TEST_F(ImportTest, TruncatedImageOverValidContentLeavesItUnchanged) {
     ContentPack pack = nine_file_pack();
     std::string d = dir + "/content";
     write_extracted(d, pack);
+    fs::remove_all(d + "/files/movie"); // what an earlier import left: the wanted files
     std::vector<std::string> before = tree_files(d);
     ContentPack other = nine_file_pack();
     // The disc's last file, cut short by the truncation.

@@ -83,21 +83,93 @@ TEST_F(ImportTest, FolderWithOtherFilesIsNeverReplaced) {
     std::string source = write_extracted(dir + "/src", import_pack());
     content_import_progress p = import_folder(source, d);
     EXPECT_EQ(p.state, CONTENT_IMPORT_FAILED);
-    EXPECT_EQ(std::string(p.failure),
-              "refusing to replace " + d + ": it holds other files than game content");
+    EXPECT_EQ(std::string(p.failure), "refusing to replace " + d +
+                                          ": it holds other files than game content (first: "
+                                          "letter.txt)");
     EXPECT_TRUE(fs::exists(d + "/letter.txt"));
     EXPECT_FALSE(fs::exists(d + ".incoming"));
+}
+
+TEST_F(ImportTest, ValidDestinationWithOtherFilesIsNeverReplaced) {
+    // A content tree the user keeps more in: each file the import would not write stops it.
+    struct Case {
+        const char* path;
+        const char* named;
+    } cases[] = {
+        {"notes.txt", "notes.txt"},
+        {"files/movie/x.thp", "files/movie"}, // on the disc, but never imported
+        {"sys/bi2.bin", "sys/bi2.bin"},
+        {"files/data/mine.txt", "files/data/mine.txt"},
+    };
+    std::string source = write_extracted(dir + "/src", import_pack("data/new.bin"));
+    for (const Case& c : cases) {
+        std::string d = dir + "/content" + std::to_string(&c - cases);
+        write_extracted(d, import_pack(strstr(c.path, "movie") ? c.path + 6 : nullptr));
+        if (!fs::exists(d + "/" + c.path)) {
+            fs::create_directories(fs::path(d + "/" + c.path).parent_path());
+            put_file_bytes(d + "/" + c.path, {'k'});
+        }
+        std::vector<std::string> before = tree_files(d);
+        content_import_progress p = import_folder(source, d);
+        EXPECT_EQ(p.state, CONTENT_IMPORT_FAILED) << c.path;
+        EXPECT_EQ(std::string(p.failure), "refusing to replace " + d +
+                                              ": it holds other files than game content (first: " +
+                                              c.named + ")");
+        EXPECT_EQ(tree_files(d), before) << c.path;
+        EXPECT_FALSE(fs::exists(d + ".incoming"));
+        content_import_reset();
+    }
+}
+
+TEST_F(ImportTest, SiblingsWithoutTheImportsMarkerAreNeverRemoved) {
+    std::string d = write_extracted(dir + "/content", import_pack("data/kept.bin"));
+    for (const char* sibling : {".incoming", ".previous", ".recovery"}) {
+        fs::create_directories(d + sibling);
+        put_file_bytes(d + sibling + "/mine.txt", {'m'});
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(recover_content_transactions(d.c_str()));
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const char* sibling : {".incoming", ".previous", ".recovery"}) {
+        EXPECT_TRUE(fs::exists(d + sibling + "/mine.txt")) << sibling;
+        EXPECT_NE(err.find("[CONTENT] warning: leaving " + d + sibling +
+                           " as it is: it does not carry the import's marker\n"),
+                  std::string::npos)
+            << err;
+    }
+    // An import would have to write where the user's folder is: refused.
+    std::string source = write_extracted(dir + "/src", import_pack());
+    testing::internal::CaptureStderr();
+    content_import_progress p = import_folder(source, d);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p.state, CONTENT_IMPORT_FAILED);
+    EXPECT_EQ(std::string(p.failure), "could not prepare transactional import directory " + d +
+                                          ".incoming: a folder there is not the import's own");
+    EXPECT_TRUE(fs::exists(d + ".incoming/mine.txt"));
+    EXPECT_TRUE(fs::exists(d + "/files/data/kept.bin"));
+}
+
+TEST_F(ImportTest, RecoveryRemovesMarkersLeftInAPublishedTree) {
+    // A kill just after the publish's second rename.
+    std::string d = write_extracted(dir + "/content", import_pack());
+    std::vector<std::string> before = tree_files(d);
+    std::ofstream(d + "/sys/.jbx-content-complete") << "JBX-CONTENT-1\n";
+    own_tree(d);
+    EXPECT_TRUE(recover_content_transactions(d.c_str()));
+    EXPECT_EQ(tree_files(d), before);
 }
 
 // A complete staging tree: a content tree with the marker.
 void make_complete(const std::string& tree, const ContentPack& pack) {
     write_extracted(tree, pack);
     std::ofstream(tree + "/sys/.jbx-content-complete") << "JBX-CONTENT-1\n";
+    own_tree(tree);
 }
 
 TEST_F(ImportTest, RecoveryBetweenPublishRenamesRestoresThePreviousTree) {
     std::string d = dir + "/content";
     write_extracted(d + ".previous", import_pack("data/old.bin"));
+    own_tree(d + ".previous");
     make_complete(d + ".incoming", import_pack("data/new.bin"));
     testing::internal::CaptureStdout();
     EXPECT_TRUE(recover_content_transactions(d.c_str()));
@@ -126,6 +198,7 @@ TEST_F(ImportTest, RecoveryKeepsAValidDestination) {
     std::vector<std::string> before = tree_files(d);
     make_complete(d + ".incoming", import_pack("data/new.bin"));
     write_extracted(d + ".previous", import_pack());
+    own_tree(d + ".previous");
     EXPECT_TRUE(recover_content_transactions(d.c_str()));
     EXPECT_EQ(tree_files(d), before);
     EXPECT_FALSE(fs::exists(d + ".incoming"));
@@ -134,7 +207,8 @@ TEST_F(ImportTest, RecoveryKeepsAValidDestination) {
 
 TEST_F(ImportTest, RecoveryRemovesAnIncompleteStagingTree) {
     std::string d = dir + "/content";
-    write_extracted(d + ".incoming", import_pack()); // no marker
+    write_extracted(d + ".incoming", import_pack()); // no completion marker
+    own_tree(d + ".incoming");
     EXPECT_FALSE(recover_content_transactions(d.c_str()));
     EXPECT_FALSE(fs::exists(d + ".incoming"));
     EXPECT_FALSE(fs::exists(d));
@@ -145,11 +219,12 @@ TEST_F(ImportTest, RecoveryLeavesAFolderWithOtherFiles) {
     fs::create_directories(d);
     put_file_bytes(d + "/letter.txt", {'h', 'i'});
     write_extracted(d + ".previous", import_pack());
+    own_tree(d + ".previous");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(recover_content_transactions(d.c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[CONTENT] warning: leaving " + d +
-                  " as it is: it holds other files than game content\n");
+                  " as it is: it holds other files than game content (first: letter.txt)\n");
     EXPECT_TRUE(fs::exists(d + "/letter.txt"));
     EXPECT_TRUE(fs::exists(d + ".previous/sys/fst.bin"));
 }
@@ -160,6 +235,7 @@ TEST_F(ImportTest, LinkInsideAStagingTreeIsNeverFollowed) {
     fs::create_directories(target);
     put_file_bytes(target + "/keep.bin", {1, 2, 3});
     fs::create_directories(d + ".incoming/files");
+    own_tree(d + ".incoming");
     fs::create_directory_symlink(target, d + ".incoming/files/link");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(recover_content_transactions(d.c_str()));

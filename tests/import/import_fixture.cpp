@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -80,4 +81,8 @@ void ImportTest::TearDown() {
     content_import_reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+void own_tree(const std::string& tree) {
+    std::ofstream(tree + "/.jbx-import") << "JBX-IMPORT-1\n";
 }

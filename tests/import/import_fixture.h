@@ -20,6 +20,9 @@ jbx::contentpack::ContentPack import_pack(const char* extra_path = nullptr);
 // The pack as an extracted disc folder (sys/ and files/ with every file).
 std::string write_extracted(const std::string& dir, const jbx::contentpack::ContentPack& pack);
 
+// Gives a tree the import's own marker, as every tree the import writes or sets aside has.
+void own_tree(const std::string& tree);
+
 class ImportTest : public testing::Test {
   protected:
     void SetUp() override;

@@ -1,7 +1,7 @@
 // The engine path and the lost-microphone screen: a microphone that the probe finds
 // (the device answers are scripted through the linker's --wrap), a language file and
 // word contexts in the content folder, and a mount that fails until the test lets it.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/gamework.h"
 #include "src/game/mic.h"
 #include "src/game/pad.h"

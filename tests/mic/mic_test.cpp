@@ -1,7 +1,7 @@
 // The microphone library over the port's answers: no microphone is ever found.
 #include "src/game/mic.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/gamework.h"
 #include "tests/data/sample_bytes.h"
 

@@ -1,6 +1,6 @@
-#include "runtime/event_log.h"
-#include "runtime/game_memory.h"
-#include "runtime/run_state.h"
+#include "runtime/frame/event_log.h"
+#include "runtime/memory/game_memory.h"
+#include "runtime/frame/run_state.h"
 #include "src/null/shims_manual.h"
 
 #include <cstring>

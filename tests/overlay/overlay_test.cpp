@@ -1,7 +1,7 @@
 #include "src/game/overlay.h"
 
-#include "runtime/game_heaps.h"
-#include "runtime/module_binding.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/disc/module_binding.h"
 #include "src/game/kyaud.h"
 #include "src/game/objman.h"
 #include "src/game/ovl_module.h"

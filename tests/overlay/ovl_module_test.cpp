@@ -1,9 +1,9 @@
 #include "src/game/ovl_module.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/objman.h"
 #include "tests/overlay/test_modules.h"
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "src/game/overlay.h"
 #include "tests/support/test_process.h"
 #include "tools/contentpack/content_pack.h"

@@ -1,8 +1,8 @@
 #include "tests/overlay/test_modules.h"
 
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/REL/module_entries.h"
 #include "src/game/block_allocator.h"
 #include "src/game/objman.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
-#include "runtime/process.h"
+#include "runtime/memory/process.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 // The save flows over the in-memory card double: messages, answers, retries, the new
 // file and its mark, and never losing a good save.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/gamework.h"
 #include "src/game/save.h"
 #include "src/game/save_image.h"

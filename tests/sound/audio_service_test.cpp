@@ -1,6 +1,6 @@
 // The per-frame audio service: the effect timeline's lines, the statistics snapshot and
 // the stress starters' levers.
-#include "runtime/run_state.h"
+#include "runtime/frame/run_state.h"
 #include "sound/audio_service.h"
 #include "sound/sound.h"
 #include "tests/sound/sound_fixture.h"

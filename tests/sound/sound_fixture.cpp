@@ -1,6 +1,6 @@
 #include "tests/sound/sound_fixture.h"
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "tests/support/test_process.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/sound/sound_content.h"

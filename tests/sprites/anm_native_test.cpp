@@ -1,4 +1,4 @@
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
 #include "src/game/sprite.h"
 #include "tests/sprites/sprite_fixture.h"

@@ -1,4 +1,4 @@
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/esprite.h"
 #include "src/game/sprite.h"
 #include "tests/data/data_content.h"

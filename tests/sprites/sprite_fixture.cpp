@@ -1,6 +1,6 @@
 #include "tests/sprites/sprite_fixture.h"
 
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "tests/data/sample_bytes.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/game_main.h"
 #include "src/game/scene.h"
 #include "src/game/sprite.h"

@@ -1,5 +1,5 @@
 #include "graphics/gx_front/gx_fifo.h"
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/overlay.h"
 #include "src/game/wipe.h"

@@ -1,5 +1,5 @@
 // Every test binary is linked like the program and checks the same image layout first.
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 #include "tests/support/test_process.h"
 
 #include <cstdio>

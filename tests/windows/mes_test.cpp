@@ -1,6 +1,6 @@
 // Message files: lookup by id and address, checked offsets, measuring and the plural
 // copy.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/gamework.h"
 #include "src/game/mes.h"
 #include "tests/windows/window_fixture.h"

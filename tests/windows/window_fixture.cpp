@@ -1,7 +1,7 @@
 #include "tests/windows/window_fixture.h"
 
-#include "runtime/dvd_files.h"
-#include "runtime/game_heaps.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"

@@ -1,6 +1,6 @@
 // Window records: creation, frames, faces, setters, part sprites, kills and the
 // heaps they return to.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/window_internal.h"
 #include "tests/windows/window_fixture.h"
 

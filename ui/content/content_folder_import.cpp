@@ -5,7 +5,7 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 
 #include <exception>
 #include <vector>
@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint64_t MANIFEST_LIMIT = 0x60000000ull;
 constexpr uint64_t FST_MAX = 0x800000;
-
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 bool regular_file(const std::string& path, uint64_t* size = nullptr) {
     std::string host;
@@ -75,20 +70,10 @@ void run(const std::string& source, const std::string& destination, std::string*
     if (!validate_fst(fst.data(), fst.size(), fst_message))
         return import_fail("invalid source FST: %s", fst_message);
     std::vector<std::pair<std::string, uint64_t>> manifest;
-    uint32_t count = be32(&fst[8]);
-    const char* strings = reinterpret_cast<const char*>(fst.data()) + 12ull * count;
-    std::vector<std::pair<uint32_t, std::string>> dirs{{count, ""}};
-    for (uint32_t i = 1; i < count; ++i) {
-        while (dirs.back().first <= i)
-            dirs.pop_back();
-        const uint8_t* e = &fst[12ull * i];
-        std::string name = strings + (be32(e) & 0xFFFFFF);
-        std::string path = dirs.back().second.empty() ? name : dirs.back().second + "/" + name;
-        if (e[0] == 1)
-            dirs.push_back({be32(e + 8), path});
-        else if (is_wanted_disc_path(path.c_str()))
-            manifest.push_back({path, be32(e + 8)});
-    }
+    walk_fst_paths(fst, [&](const std::string& path, bool dir, uint32_t size) {
+        if (!dir && is_wanted_disc_path(path.c_str()))
+            manifest.push_back({path, size});
+    });
     if (manifest.empty())
         return import_fail("no Gala Crossing files found under %s/files", root.c_str());
     uint64_t boot_size = 0;

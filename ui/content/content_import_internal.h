@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,19 @@ bool swap_in_content_tree(const std::string& tree, const std::string& destinatio
                           const std::string& recovery);
 bool is_valid_content_tree(const std::string& path);
 
+// What the import owns. A folder it wrote carries its marker (".jbx-import") at the top;
+// only such a sibling is ever removed, and a folder it replaces holds nothing but what an
+// import writes (sys/boot.bin, sys/fst.bin, the table's wanted files, its markers).
+bool is_import_tree(const std::string& tree);
+bool mark_import_tree(const std::string& tree);
+// Absent: true. Not the import's own: a warning naming it, false. Else removed.
+bool remove_import_tree(const std::string& tree);
+void strip_import_markers(const std::string& tree);
+// True with the first entry (relative to tree) an import would not have written.
+bool first_foreign_entry(const std::string& tree, std::string* foreign);
+// fsync of the tree's every folder; false with the first that failed.
+bool sync_tree_folders(const std::string& tree, std::string* failed);
+
 // Tree helpers; every path passes the host path rule first.
 bool host_path(const std::string& path, std::string* out = nullptr);
 bool content_path_exists(const std::string& path, SDL_PathType* type = nullptr);
@@ -55,6 +69,11 @@ bool content_rename_path(const std::string& from, const std::string& to);
 // fsync of a file or folder, and of the folder holding a path.
 bool content_sync(const std::string& path);
 bool content_sync_parent(const std::string& path);
+
+// Every entry of a validated file table after the root, in order, with its path below
+// files/ ("a/b"), whether it is a folder, and its size.
+void walk_fst_paths(const std::vector<uint8_t>& fst,
+                    const std::function<void(const std::string&, bool, uint32_t)>& visit);
 
 // The disc import's walk of the file table: the wanted files in traversal order.
 struct ManifestEntry {

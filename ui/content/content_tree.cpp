@@ -4,6 +4,8 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
+#include "runtime/disc/fst_bytes.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +76,23 @@ bool sync_fd_of(const std::string& host, int flags) {
 }
 
 } // namespace
+
+void walk_fst_paths(const std::vector<uint8_t>& fst,
+                    const std::function<void(const std::string&, bool, uint32_t)>& visit) {
+    uint32_t count = fst_be32(&fst[8]);
+    const char* strings = reinterpret_cast<const char*>(fst.data()) + 12ull * count;
+    std::vector<std::pair<uint32_t, std::string>> dirs{{count, ""}};
+    for (uint32_t i = 1; i < count; ++i) {
+        while (dirs.back().first <= i)
+            dirs.pop_back();
+        const uint8_t* e = &fst[12ull * i];
+        std::string name = strings + (fst_be32(e) & 0xFFFFFF);
+        std::string path = dirs.back().second.empty() ? name : dirs.back().second + "/" + name;
+        if (e[0] == 1)
+            dirs.push_back({fst_be32(e + 8), path});
+        visit(path, e[0] == 1, fst_be32(e + 8));
+    }
+}
 
 bool host_path(const std::string& path, std::string* out) {
     char buffer[4096];

@@ -3,7 +3,7 @@
 #include "ui/content/content_import.h"
 #include "ui/launcher.h"
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 
 #include <cstring>
 #include <string>

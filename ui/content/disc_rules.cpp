@@ -1,7 +1,7 @@
 #include "ui/content/disc_rules.h"
 
-#include "runtime/dvd_files.h"
-#include "runtime/host.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/host/host.h"
 
 #include <cstring>
 

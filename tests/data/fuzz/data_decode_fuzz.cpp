@@ -2,11 +2,11 @@
 // input may make them read outside the archive or write outside the decoded buffer.
 // The input is an archive image; every file it locates is decoded into a buffer of
 // exactly its decoded size (capped), so the sanitizers see any stray access.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/game/decode.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "devices/input/controller.h"
 #include "devices/pad.h"
 #include "graphics/log.h"
-#include "runtime/host.h"
+#include "runtime/host/host.h"
 #include "tests/devices/virtual_pad.h"
 
 #include <SDL2/SDL.h>

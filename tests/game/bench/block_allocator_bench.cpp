@@ -1,6 +1,6 @@
 // Prints what one allocation plus one free costs in a game heap with n live blocks of
 // 16..2015 bytes, beside malloc + free over the same sequence in the same run.
-#include "runtime/arena.h"
+#include "runtime/memory/arena.h"
 #include "src/game/block_allocator.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Prints the cost of one main-loop pass over the fake console, boot excluded, with the
 // game heaps on the real arena placement. The boundary itself only runs the retrace
 // callbacks (the pad read among them).
-#include "runtime/arena.h"
+#include "runtime/memory/arena.h"
 #include "tests/game/fake_console.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Figures of effect playback: a start against reading and decoding the same sample, the
 // longest hold of the audio lock over many starts and stops against one mixer pass, and
 // the bank's start-up and largest group load against plain reads of their bytes.
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "sound/vrx.h"
 #include "tests/sound/bench/bench_figures.h"
 #include "tests/sound/support/sound_files_dir.h"

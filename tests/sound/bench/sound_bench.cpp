@@ -1,7 +1,7 @@
 // Figures of the sound manager: decoding against a plain copy, the mixer against a
 // plain saturating sum of the same sources, one output pass against its time budget,
 // and a whole stream start against its decode.
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "sound/vrx.h"
 #include "tests/sound/bench/bench_figures.h"
 #include "tests/sound/support/sound_files_dir.h"

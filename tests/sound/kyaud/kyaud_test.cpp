@@ -1,12 +1,12 @@
 #include "src/game/kyaud.h"
 
-#include "runtime/game_heaps.h"
-#include "runtime/process.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
 #include "src/game/block_allocator.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
 #include "src/game/wipe.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 #include "tests/sound/sound_fixture.h"
 #include "tools/sound/sound_content.h"
 

@@ -2,7 +2,7 @@
 // fuzz targets and benchmarks, which run without the test framework.
 #pragma once
 
-#include "runtime/dvd_files.h"
+#include "runtime/disc/dvd_files.h"
 #include "tools/contentpack/content_pack.h"
 
 #include <cstdlib>

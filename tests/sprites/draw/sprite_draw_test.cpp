@@ -2,7 +2,7 @@
 #include "src/game/sprite.h"
 #include "tests/sprites/draw/draw_fixture.h"
 
-#include "runtime/run_state.h"
+#include "runtime/frame/run_state.h"
 #include "tests/support/isolated.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/overlay.h"
 #include "src/game/wipe.h"
 #include "tests/sprites/draw/draw_fixture.h"

@@ -1,9 +1,9 @@
 // ANM bytes come from the disc: no input may make the loader read outside the bytes,
 // and an accepted animation points only into its own block or its source. The input
 // is loaded from an exact-size copy (a stray read is outside it) and from a heap block.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Any bytes as a message file: loaded, then every id of its directories looked up and
 // its text walked to the end. No lookup may leave the file.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/mes.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdint>
 #include <cstdlib>

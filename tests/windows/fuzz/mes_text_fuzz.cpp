@@ -1,10 +1,10 @@
 // Any bytes as a message text: measured, plural-copied and printed to its end at
 // speed 0 in a window, every insert slot holding the text itself. No walk may leave the
 // text, and no write the glyph array or the copy.
-#include "runtime/game_heaps.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/pad.h"
 #include "src/game/window.h"
-#include "tests/runtime/game_heaps_setup.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdint>
 #include <cstdlib>

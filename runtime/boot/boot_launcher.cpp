@@ -1,0 +1,19 @@
+// Whether the launcher runs, decided before the configuration file is read.
+#include "runtime/boot/boot.h"
+
+#include "runtime/host/env.h"
+
+#include <cstdlib>
+
+extern "C" int32_t launcher_decision(bool budget_given, bool script_given, int32_t* forced) {
+    bool automatic = !budget_given && !script_given && !jbx_env_text("JBX_AUTO_START_TICKS");
+    const char* launcher = getenv("JBX_LAUNCHER");
+    int32_t menu_forced = launcher && launcher[0] == '1';
+    if (forced)
+        *forced = menu_forced;
+    if (menu_forced)
+        return 1;
+    if (launcher && launcher[0] == '0')
+        return 0;
+    return automatic ? 1 : 0;
+}

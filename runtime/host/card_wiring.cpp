@@ -1,0 +1,55 @@
+// Wires memory-card slot A to a folder below the working directory, once per process.
+#include "devices/card.h"
+#include "runtime/host/host.h"
+#include "runtime/host/host_section.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+JBX_HOST_BSS bool s_card_wired;
+constexpr size_t kPathCap = 1200; // each path at most 1199 bytes
+
+// Appends "/" + part unless the path already ends in a separator.
+bool append_part(char* path, const char* part) {
+    size_t len = strlen(path);
+    bool has_sep = len > 0 && (path[len - 1] == '/' || path[len - 1] == '\\');
+    int n = snprintf(path + len, kPathCap - len, "%s%s", has_sep ? "" : "/", part);
+    return n >= 0 && static_cast<size_t>(n) < kPathCap - len;
+}
+} // namespace
+
+extern "C" void card_wire_slot_a(void) {
+    if (s_card_wired)
+        return;
+    char saves[kPathCap];
+    if (host_saves_dir(saves, sizeof saves) != 0) {
+        fprintf(stderr, "[CARD] save directory path is unavailable or too long -- CARD backend "
+                        "not initialized\n");
+        return;
+    }
+    char usa[kPathCap], slot_a[kPathCap];
+    strcpy(usa, saves);
+    bool fits = append_part(usa, "USA");
+    strcpy(slot_a, usa);
+    fits = fits && append_part(slot_a, "Card A");
+    if (!fits || host_mkdir(saves) != 0 || host_mkdir(usa) != 0 || host_mkdir(slot_a) != 0) {
+        fprintf(stderr, "[CARD] could not create a safe save directory tree at \"%s\" -- CARD "
+                        "backend not initialized\n", saves);
+        return;
+    }
+    CARDSetBasePath(saves, -1);
+    static const char kDiscId[] = "TQ4K58";
+    char game_code[5], maker_code[3];
+    memcpy(game_code, kDiscId, 4);
+    game_code[4] = 0;
+    memcpy(maker_code, kDiscId + 4, 2);
+    maker_code[2] = 0;
+    CARDInit(game_code, maker_code);
+    s_card_wired = true;
+    printf("[CARD] slot A wired to prism GCI-folder backend at %s\n", slot_a);
+    int32_t mem = -999, sector = -999;
+    int32_t rc = CARDProbeCard(0, &mem, &sector);
+    printf("[CARD] self-probe slot A: result=%d memSize=%d sectorSize=%d\n", rc, mem, sector);
+    fflush(stdout);
+}
