@@ -25,6 +25,12 @@ if(JBX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitizer and fuzz builds keep line tables only: their reports name files and lines,
+# and they compile about a fifth faster than with full debug information.
+if(JBX_SANITIZE OR JBX_LIBFUZZER)
+  add_compile_options(-g1)
+endif()
+
 # Static library whose code ends up inside the low image (game code, host runtime).
 function(jbx_image_library name)
   add_library(${name} STATIC ${ARGN})
@@ -53,6 +59,12 @@ function(jbx_link_low_image target)
   endif()
 endfunction()
 
+# The binaries whose tests take longest (program runs, device corpora) start first: ctest
+# starts the higher COST first, and a fresh build folder has no timings of its own yet.
+set(JBX_LONG_TEST_BINARIES sound_tests gx_copy_gpu_tests boot_tests game_tests memory_tests
+  disc_tests gx_pipeline_gpu_tests host_tests gx_shader_gpu_tests card graphics_device_tests
+  graphics_present_gpu_tests)
+
 # A GoogleTest binary: linked low like the program, started through the shared
 # test main (which checks the image layout first). Each test case is its own ctest, or,
 # with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
@@ -61,6 +73,9 @@ function(jbx_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
+  if(name IN_LIST JBX_LONG_TEST_BINARIES)
+    list(APPEND T_PROPERTIES COST 1000)
+  endif()
   if(JBX_WHOLE_TEST_BINARIES)
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
