@@ -190,9 +190,10 @@ double best_of_two(const std::function<double()>& f) {
     return std::min(a, b);
 }
 
+// Every container's goal: at most 1.5 times its codec alone or a plain read.
 void line(const char* format, uint64_t bytes, double t, double baseline, const char* name) {
-    printf("disc read %s: %.0f MB/s over %llu MiB (%.2fx %s)\n", format, bytes / 1e6 / t,
-           static_cast<unsigned long long>(bytes >> 20), t / baseline, name);
+    printf("disc read %s: %.0f MB/s over %llu MiB (%.2fx %s, goal 1.5x)\n", format,
+           bytes / 1e6 / t, static_cast<unsigned long long>(bytes >> 20), t / baseline, name);
 }
 
 // A cut disc whose table has 65,536 entries: the root, one folder and 65,534 files.
