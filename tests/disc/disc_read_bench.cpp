@@ -6,7 +6,7 @@
 #include "ui/content/nod/nod_decode.h"
 #include "ui/content/nod/nod_source.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -24,9 +24,12 @@ constexpr uint64_t PAYLOAD = 400ull << 20;
 constexpr uint64_t WIA_PAYLOAD = 64ull << 20;
 constexpr uint64_t CHUNK = 1 << 20;
 
+// This thread's processor time (the reader runs on the caller's thread, and reads from the
+// page cache count as its own): the ratios hold on a shared, loaded machine.
 double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct Range {
