@@ -36,6 +36,16 @@ function(jbx_image_library name)
   add_library(${name} STATIC ${ARGN})
 endfunction()
 
+# A library of the game's own code: an image library whose GX calls that the port bridges
+# (primitives, display lists, vertex arrays, position matrices) compile to the bridges.
+# Every game folder (src/game, src/REL, characters, boards) is one of these.
+set(JBX_GAME_LIBRARIES "" CACHE INTERNAL "the game's libraries")
+function(jbx_game_library name)
+  jbx_image_library(${name} ${ARGN})
+  target_compile_definitions(${name} PRIVATE JBX_GX_BRIDGED)
+  set(JBX_GAME_LIBRARIES ${JBX_GAME_LIBRARIES} ${name} CACHE INTERNAL "the game's libraries")
+endfunction()
+
 # Shared library for a host layer: its C++ state (heap pointers, containers, FILE*,
 # threads) lives outside the image that save states capture.
 function(jbx_host_library name)

@@ -110,6 +110,8 @@ uint32_t prism_set_present_sampler_mode(uint32_t mode);
 void prism_set_vsync(bool on);
 
 // Window setters: false (with a warning) when SDL refuses.
+// The game window; null before start-up made one, after shutdown and when headless.
+SDL_Window* prism_window(void);
 bool prism_window_set_title(const char* title);
 bool prism_window_set_fullscreen(bool fullscreen);
 bool prism_window_is_fullscreen(void);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs jbx for `make run`. Without a display it starts its own Xvfb, uses the fetched
-# SwiftShader (unless VK_ICD_FILENAMES is set) with CPU adapters accepted, and leaves
-# a screenshot of the window in screen.png.
+# SwiftShader (unless VK_ICD_FILENAMES is set) with CPU adapters accepted, leaves a
+# picture of the program's own window (the last taken while it ran) in screen.png and
+# says what the window showed.
 # Usage: run-jbx.sh BUILD_DIR TICKS   (runs in BUILD_DIR/run)
 set -u
 build=$(cd "$1" && pwd)
@@ -26,10 +27,15 @@ if [ -n "${shot:-}" ]; then
   # ImageMagick's own convert (a same-named helper may come first on PATH).
   convert=/usr/bin/convert
   [ -x "$convert" ] || convert=convert
-  # Keep the last picture taken while the program still runs: its window at the end.
+  # The program's own window (its title is the program's name), pictured while it still
+  # shows the game's picture: the last picture taken before the program ends is kept.
+  title='dezodevev [jbx-native]'
   while kill -0 "$jbx_pid" 2>/dev/null; do
-    xwd -root -display "$DISPLAY" -silent 2>/dev/null > screen.xwd.tmp &&
-      kill -0 "$jbx_pid" 2>/dev/null && mv screen.xwd.tmp screen.xwd
+    win=$(xwininfo -display "$DISPLAY" -name "$title" 2>/dev/null | awk '/Window id:/ {print $4; exit}')
+    if [ -n "$win" ] && xwd -id "$win" -display "$DISPLAY" -silent 2>/dev/null > screen.xwd.tmp &&
+      kill -0 "$jbx_pid" 2>/dev/null; then
+      mv screen.xwd.tmp screen.xwd
+    fi
     sleep 0.2
   done
   rm -f screen.xwd.tmp
@@ -39,5 +45,20 @@ wait "$jbx_pid"
 status=$?
 [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 if [ -f logs/jbx.log ]; then echo "---- $build/run/logs/jbx.log"; cat logs/jbx.log; fi
-[ -f screen.png ] && echo "---- screenshot: $build/run/screen.png"
+if [ -f screen.png ]; then
+  echo "---- screenshot of the window: $build/run/screen.png"
+  # What the window showed, in words: its size and colours.
+  read -r size colours pixel < <("$convert" screen.png -format '%wx%h %k %[pixel:p{0,0}]' info: 2>/dev/null)
+  if [ "${colours:-}" = 1 ]; then
+    case "$pixel" in
+      *"(0,0,0)"|black|"gray(0)") what="all black: the placeholder screen, shown until the game's screens exist" ;;
+      *) what="one colour, $pixel" ;;
+    esac
+  else
+    what="${colours:-?} colours"
+  fi
+  echo "---- the window showed ${size:-?}, $what"
+elif [ -n "${shot:-}" ]; then
+  echo "---- no screenshot: the program's window was never found on $DISPLAY"
+fi
 exit $status

@@ -1,6 +1,7 @@
 // The save-state audio shadow: capture, the check before a load commits, and the replay
 // that rebuilds the sound state with the sound manager's own operations.
 #include "sound/audio_shadow.h"
+#include "runtime/host/switch_text.h"
 #include "sound/vrx.h"
 
 #include <cmath>
@@ -13,7 +14,8 @@ namespace {
 
 bool verify_on() {
     const char* v = getenv("JBX_SAVESTATE_AUDIO_VERIFY");
-    return v && *v && strcmp(v, "0") != 0;
+    // Only "0" itself (and the off words) turns it off: "00" asks for the lines.
+    return v && *v && strcmp(v, "0") != 0 && !jbx_switch_word_off(v);
 }
 
 bool all_zero(const vrx_audio_shadow* b) {

@@ -2,6 +2,7 @@
 // envelope census and the macro dump. Groups are built into scratch slots, never into
 // the sound system's own.
 #include "sound/vrx.h"
+#include "runtime/host/switch_text.h"
 #include "sound/vrx_be.h"
 
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 bool env_on(const char* name) {
     const char* v = getenv(name);
-    return v && *v && *v != '0';
+    return jbx_switch_text_on(v);
 }
 
 // Calls fn(def id, def, fx entry, fx index, sdir info, slot) for every resolved effect of

@@ -2,6 +2,7 @@
 // load chose, the sample is read and decoded with no lock held, and a voice starts under
 // the audio lock. The two locks are never held together here.
 #include "sound/vrx.h"
+#include "runtime/host/switch_text.h"
 #include "sound/vrx_be.h"
 
 #include "runtime/frame/event_log.h"
@@ -21,7 +22,7 @@ namespace {
 // Read once at first use and kept for the run.
 bool env_on(const char* name) {
     const char* v = getenv(name);
-    return v && *v && *v != '0';
+    return jbx_switch_text_on(v);
 }
 struct switches {
     bool read, no_life, no_env, no_keygroup;

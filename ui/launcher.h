@@ -21,13 +21,6 @@ void jbx_ui_toggle_settings(void);
 // Controller connect and disconnect notices.
 void jbx_ui_controller_event(const SDL3_Event* event);
 
-enum { JBX_TOUCH_LAYOUT_TEXT_BYTES = 256 };
-
-// Parses a touch.layout value into the mask and the 11 positions (the four scalar
-// fields stay as they were); false, with the record unchanged, when it is refused.
-bool parse_touch_layout(const char* text, jbx_touch_layout* record);
-// Formats the touch.layout value into out (JBX_TOUCH_LAYOUT_TEXT_BYTES bytes).
-void format_touch_layout(const jbx_touch_layout* record, char* out);
 // Finds the game content for the launcher; 1 when usable content was found.
 int jbx_launcher_resolve_content(void);
 // Decodes the title art once; true when the wordmark image exists.

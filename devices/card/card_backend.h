@@ -107,6 +107,9 @@ class CardHostFile {
 
     // The temporary name a change is written to before it replaces the file.
     static std::string temporary_path(const std::string& path);
+    // Removes the temporary copy a write interrupted part-way left beside path (only a
+    // regular file, never through a link); true when one was removed.
+    static bool remove_leftover_temporary(const std::string& path);
 
   private:
     std::string m_path;

@@ -318,6 +318,10 @@ bool CardGciFolder::open(const std::string& path) {
         }
         if (kind == PathKind::file && name.size() > 4 && name.ends_with(".gci"))
             load_file(entry_path, name);
+        // A save interrupted part-way leaves its temporary copy: this layer's own file.
+        if (name.size() > 8 && name.ends_with(".gci.tmp") &&
+            CardHostFile::remove_leftover_temporary(entry_path.substr(0, entry_path.size() - 4)))
+            Log.info("Removed '{}', left by a save that was interrupted", entry_path);
     }
     return true;
 }

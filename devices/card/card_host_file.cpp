@@ -35,6 +35,12 @@ std::string CardHostFile::temporary_path(const std::string& path) {
     return path + ".tmp";
 }
 
+bool CardHostFile::remove_leftover_temporary(const std::string& path) {
+    std::string temp = temporary_path(path);
+    struct stat st;
+    return lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(temp.c_str()) == 0;
+}
+
 bool CardHostFile::open(const std::string& path, bool create) {
     m_path = path;
     m_open = false;
@@ -122,7 +128,7 @@ bool copy_all(int from, int to, uint64_t size) {
 // Writes the temporary file with fill(fd), then puts it in place of path.
 template <typename Fill> bool replace_through_temporary(const std::string& path, Fill fill) {
     std::string temp = CardHostFile::temporary_path(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open_regular_file(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
         return false;
     bool ok = fill(fd);

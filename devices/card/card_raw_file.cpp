@@ -63,6 +63,9 @@ bool CardRawFile::open(const std::string& path) {
     m_broken = 0;
     m_path = path;
     m_image = CardHostFile();
+    if (CardHostFile::remove_leftover_temporary(path))
+        Log.info("Removed '{}', left by a save that was interrupted",
+                 CardHostFile::temporary_path(path));
     m_image.open(path, false);
     if (!m_image.is_open())
         return false;

@@ -510,11 +510,34 @@ bool configure_surface(bool recreate) {
     return false;
 }
 
+namespace {
+// A window larger than the device's textures may be (a size lever, a very large display)
+// would make the surface and the targets fail: both are clamped, and the present fits
+// the picture into the window. Said once for each size.
+void clamp_to_device(uint32_t* fb_width, uint32_t* fb_height, uint32_t* surface_width,
+                     uint32_t* surface_height) {
+    static uint64_t s_reported = 0;
+    if (!g_max_dim || std::max({*fb_width, *fb_height, *surface_width, *surface_height}) <= g_max_dim)
+        return;
+    uint64_t key = uint64_t(*surface_width) << 32 | *surface_height;
+    if (key != s_reported) {
+        s_reported = key;
+        Log.warn("Window of {}x{} pixels exceeds the device's texture limit of {}; drawing at "
+                 "{}x{}",
+                 *surface_width, *surface_height, g_max_dim, std::min(*surface_width, g_max_dim),
+                 std::min(*surface_height, g_max_dim));
+    }
+    for (uint32_t* side : {fb_width, fb_height, surface_width, surface_height})
+        *side = std::min(*side, g_max_dim);
+}
+} // namespace
+
 void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_width,
                     uint32_t surface_height, bool force) {
     if (!g_surface || !g_device || !fb_width || !fb_height || !surface_width || !surface_height)
         return;
     DeviceWork work;
+    clamp_to_device(&fb_width, &fb_height, &surface_width, &surface_height);
     TargetSize fb = supersampled_size(fb_width, fb_height, g_ssaa_scale, g_max_dim);
     WGPUSurfaceConfiguration& sc = g_config.surface;
     bool same_surface = sc.width == surface_width && sc.height == surface_height;

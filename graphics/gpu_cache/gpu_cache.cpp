@@ -2,6 +2,7 @@
 
 #include "graphics/config.h"
 #include "graphics/log.h"
+#include "graphics/sqlite/sqlite_busy.h"
 #include "graphics/sqlite/sqlite_query.h"
 #include "graphics/sqlite/sqlite_transaction.h"
 #include "graphics/sqlite/unreadable_database.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ namespace {
 
 constexpr LogModule Log("prism::gpu::cache");
 constexpr int kSchemaVersion = 2;
+// No blob Dawn keeps comes near this; a row claiming more is damaged, and its size is
+// never an allocation.
+constexpr int64_t kMaxBlobBytes = int64_t{64} << 20;
 
 using KeyHash = std::array<uint8_t, 16>;
 
@@ -35,6 +40,10 @@ struct State {
     bool prune_armed = false;
     std::vector<KeyHash> used_keys;
     std::vector<uint8_t> scratch_buffer;
+    // The last compressed row checked: Dawn asks for the size, then for the blob.
+    KeyHash unpacked_key{};
+    bool unpacked_valid = false;
+    std::vector<uint8_t> unpacked;
 };
 
 State& state() {
@@ -72,19 +81,35 @@ void close_connection(State& s) {
     s.db = nullptr;
 }
 
-// Steps 2 to 8 of opening; false after a failure (already logged).
-bool open_and_check_schema(State& s, const std::string& path) {
+// Why an open failed: a busy file is tried again at the next operation, an unreadable
+// one or one of another schema is moved aside and made again, anything else switches
+// the cache off.
+enum class OpenResult { Ok, Busy, Unreadable, OtherSchema, Failed };
+
+OpenResult failure(sqlite3* db) {
+    if (sqlite_busy(db))
+        return OpenResult::Busy;
+    if (sqlite_file_unreadable(db))
+        return OpenResult::Unreadable;
+    // A statement that fails on a file SQLite reads is a table of another shape.
+    return (sqlite3_errcode(db) & 0xff) == SQLITE_ERROR ? OpenResult::OtherSchema
+                                                        : OpenResult::Failed;
+}
+
+// Steps 2 to 8 of opening; the failure (already logged) otherwise.
+OpenResult open_and_check_schema(State& s, const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         Log.error("Failed to open database: {}", errmsg(s.db));
-        return false;
+        return sqlite_file_unreadable(s.db) ? OpenResult::Unreadable : OpenResult::Failed;
     }
-    if (sqlite3_exec(s.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
+    sqlite_wait_when_busy(s.db);
+    if (sqlite_exec_when_free(s.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") != SQLITE_OK) {
         Log.error("Failed to set pragmas: {}", errmsg(s.db));
-        return false;
+        return failure(s.db);
     }
     bool ok = false;
+    OpenResult why = OpenResult::Failed;
     {
         SqliteTransaction txn(s.db, Log, "BEGIN IMMEDIATE");
         if (!txn.active()) {
@@ -117,10 +142,12 @@ bool open_and_check_schema(State& s, const std::string& path) {
                     ok = txn.commit();
             }
         }
+        if (!ok)
+            why = failure(s.db); // before the rollback replaces the error
     }
     if (!ok) {
         Log.error("Failed to validate schema");
-        return false;
+        return why;
     }
     if (sqlite3_prepare_v3(s.db, "SELECT value, size, compressed FROM cache WHERE key = ?", -1,
                            SQLITE_PREPARE_PERSISTENT, &s.load, nullptr) != SQLITE_OK ||
@@ -128,9 +155,9 @@ bool open_and_check_schema(State& s, const std::string& path) {
                            "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)",
                            -1, SQLITE_PREPARE_PERSISTENT, &s.store, nullptr) != SQLITE_OK) {
         Log.error("Failed to prepare statement: {}", errmsg(s.db));
-        return false;
+        return failure(s.db);
     }
-    return true;
+    return OpenResult::Ok;
 }
 
 bool open(State& s) {
@@ -142,14 +169,21 @@ bool open(State& s) {
     const char* dir = prism::config().cache_dir;
     std::string path = (std::filesystem::path(dir ? dir : "") / "dawn_cache.db").string();
     Log.debug("Using dawn cache at {}", path);
-    bool ok = open_and_check_schema(s, path);
-    if (!ok && sqlite_file_unreadable(s.db)) {
-        std::string reason = errmsg(s.db);
+    OpenResult result = open_and_check_schema(s, path);
+    if (result == OpenResult::Unreadable || result == OpenResult::OtherSchema) {
+        std::string reason = result == OpenResult::OtherSchema
+                                 ? fmt::format("another schema: {}", errmsg(s.db))
+                                 : std::string(errmsg(s.db));
         close_connection(s);
         if (move_unreadable_database(path, reason.c_str(), Log))
-            ok = open_and_check_schema(s, path);
+            result = open_and_check_schema(s, path);
     }
-    if (!ok) {
+    if (result == OpenResult::Busy) {
+        Log.warn("Dawn cache is busy in another run; trying again at the next use");
+        close_connection(s);
+        return false;
+    }
+    if (result != OpenResult::Ok) {
         Log.error("SQLite DB init failed");
         s.cache_failed = true;
         close_connection(s);
@@ -253,6 +287,55 @@ void run_prune(State& s) {
 
 } // namespace
 
+namespace {
+// Why the row under the load statement cannot be the blob it claims to be; empty when it
+// is. A compressed row is unpacked into `unpacked` for the load that follows.
+std::string damage(State& s, const KeyHash& hash, int64_t& size) {
+    size = sqlite3_column_int64(s.load, 1);
+    const int type = sqlite3_column_type(s.load, 0);
+    const int64_t flag = sqlite3_column_int64(s.load, 2);
+    const void* data = sqlite3_column_blob(s.load, 0);
+    const size_t length = static_cast<size_t>(sqlite3_column_bytes(s.load, 0));
+    if (type != SQLITE_BLOB)
+        return "the value is not a blob";
+    if (flag != 0 && flag != 1)
+        return fmt::format("compressed flag {}", flag);
+    if (size < 0 || size > kMaxBlobBytes)
+        return fmt::format("size {}", size);
+    if (flag == 0) {
+        if (length != static_cast<size_t>(size))
+            return fmt::format("{} raw bytes for size {}", length, size);
+        return {};
+    }
+    if (s.unpacked_valid && s.unpacked_key == hash && s.unpacked.size() == static_cast<size_t>(size))
+        return {};
+    s.unpacked_valid = false;
+    const unsigned long long framed = ZSTD_getFrameContentSize(data, length);
+    if (framed != static_cast<unsigned long long>(size))
+        return fmt::format("a zstd frame that does not hold {} bytes", size);
+    s.unpacked.resize(static_cast<size_t>(size));
+    const size_t got = ZSTD_decompress(s.unpacked.data(), s.unpacked.size(), data, length);
+    if (ZSTD_isError(got))
+        return fmt::format("zstd decompression error: {}", ZSTD_getErrorName(got));
+    if (got != static_cast<size_t>(size))
+        return fmt::format("zstd decompression size mismatch: expected {}, got {}", size, got);
+    s.unpacked_key = hash;
+    s.unpacked_valid = true;
+    return {};
+}
+
+// A damaged row is a miss now and in every later run: it goes (best effort; a busy file
+// leaves it to the next run, and Dawn's next store replaces it anyway).
+void drop_row(State& s, const KeyHash& hash) {
+    sqlite3_stmt* del = nullptr;
+    if (sqlite3_prepare_v2(s.db, "DELETE FROM cache WHERE key = ?", -1, &del, nullptr) != SQLITE_OK)
+        return;
+    sqlite3_bind_blob(del, 1, hash.data(), hash.size(), SQLITE_STATIC);
+    sqlite3_step(del);
+    sqlite3_finalize(del);
+}
+} // namespace
+
 size_t load_data(const void* key, size_t key_size, void* value, size_t value_size, void*) {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -268,31 +351,23 @@ size_t load_data(const void* key, size_t key_size, void* value, size_t value_siz
         Log.error("SQLite operation failed: {}", errmsg(s.db));
     size_t result = 0;
     bool delivered = false;
+    bool damaged = false;
     int rc = sqlite3_step(s.load);
     if (rc == SQLITE_ROW) {
-        int64_t stored = sqlite3_column_int64(s.load, 1);
-        // A negative or absurd size in a damaged file is a miss, never a copy length.
-        result = stored > 0 ? static_cast<size_t>(stored) : 0;
-        if (result != 0 && value && value_size == result) {
-            const void* data = sqlite3_column_blob(s.load, 0);
-            size_t length = static_cast<size_t>(sqlite3_column_bytes(s.load, 0));
-            if (sqlite3_column_int(s.load, 2) != 0) {
-                size_t got = ZSTD_decompress(value, value_size, data, length);
-                if (ZSTD_isError(got)) {
-                    Log.error("zstd decompression error: {}", ZSTD_getErrorName(got));
-                    result = 0;
-                } else if (got != result) {
-                    Log.error("zstd decompression size mismatch: expected {}, got {}", result, got);
-                    result = 0;
-                } else {
-                    delivered = true;
-                }
-            } else if (!data || length < result) {
-                // A value shorter than its recorded size would be read past its end.
-                Log.error("Cache entry is missing raw value data");
-                result = 0;
-            } else {
-                std::memcpy(value, data, result);
+        // The size is reported only for a row whose blob was checked whole: Dawn trusts
+        // it, allocates it and asks again for exactly that many bytes.
+        int64_t stored = 0;
+        const std::string why = damage(s, hash, stored);
+        if (!why.empty()) {
+            Log.warn("Dropping damaged Dawn cache entry: {}", why);
+            damaged = true;
+        } else {
+            result = static_cast<size_t>(stored);
+            if (result != 0 && value && value_size == result) {
+                if (sqlite3_column_int(s.load, 2) != 0)
+                    std::memcpy(value, s.unpacked.data(), result);
+                else
+                    std::memcpy(value, sqlite3_column_blob(s.load, 0), result);
                 delivered = true;
             }
         }
@@ -306,6 +381,8 @@ size_t load_data(const void* key, size_t key_size, void* value, size_t value_siz
     if (delivered)
         s.used_keys.push_back(hash);
     txn.rollback();
+    if (damaged)
+        drop_row(s, hash);
     return result;
 }
 
@@ -314,8 +391,15 @@ void store_data(const void* key, size_t key_size, const void* value, size_t valu
     std::lock_guard lock(s.mutex);
     if (!open(s))
         return;
-    SqliteTransaction txn(s.db, Log, "BEGIN IMMEDIATE");
-    if (!txn.active()) {
+    s.unpacked_valid = false;
+    // Each begin waits out the busy timeout; another run's long write is waited for again.
+    std::optional<SqliteTransaction> txn;
+    for (int attempt = 0; attempt < kSqliteBusyAttempts; ++attempt) {
+        txn.emplace(s.db, Log, "BEGIN IMMEDIATE");
+        if (txn->active() || !sqlite_busy(s.db))
+            break;
+    }
+    if (!txn->active()) {
         Log.error("Failed to open store transaction");
         return;
     }
@@ -349,7 +433,7 @@ void store_data(const void* key, size_t key_size, const void* value, size_t valu
         check(s.db, sqlite3_reset(s.store));
         check(s.db, sqlite3_bind_null(s.store, 2));
         check(s.db, sqlite3_bind_null(s.store, 4));
-        if (txn.commit())
+        if (txn->commit())
             s.used_keys.push_back(hash);
     } else {
         Log.error("Failed to insert row: {}", errmsg(s.db));
@@ -374,6 +458,7 @@ void shutdown() {
     }
     s.used_keys.clear();
     s.scratch_buffer.clear();
+    s.unpacked_valid = false;
     close_connection(s);
 }
 

@@ -2,10 +2,13 @@
 #include "graphics/gx_back/image_files.h"
 
 #include "graphics/gx_back/texture_objects.h"
+#include "graphics/sdl3_adapter/regular_file.h"
 
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace prism::gfx {
 namespace {
@@ -46,20 +49,32 @@ std::optional<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path&
     return bytes;
 }
 
-bool write_file_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    if (path.has_parent_path()) {
+bool replace_file_with(const std::filesystem::path& path, const std::function<bool(FILE*)>& fill,
+                       bool make_folders) {
+    if (make_folders && path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec)
             return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    const std::string temp = path.string() + ".tmp" + std::to_string(getpid());
+    FILE* f = fopen_regular_file(temp.c_str(), "wb");
+    if (!f)
         return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    bool ok = fill(f);
+    ok = fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = fclose(f) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+bool write_file_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    return replace_file_with(path, [&](FILE* f) {
+        return bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }, true);
 }
 
 std::optional<DecodedImage> load_dds_file(const std::filesystem::path& path) {

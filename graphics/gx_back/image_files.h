@@ -6,7 +6,9 @@
 #include <webgpu/webgpu.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -29,8 +31,15 @@ constexpr uint32_t kMaxImageDimension = 16384;
 
 // The whole file; nothing when it cannot be opened or read, or is empty.
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path& path);
-// Creates the parent folders, then writes the file anew; true when every byte was written.
+// Creates the parent folders, then writes the file anew through replace_file_with; true
+// when every byte was written and the file is in place.
 bool write_file_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Writes a file whole or not at all: fill writes into a temporary file beside path,
+// which then replaces path (a reader never sees half a file, a kill leaves the old one).
+// False when fill, a write or the replace failed; the temporary file is gone then. The
+// parent folders are made first when asked.
+bool replace_file_with(const std::filesystem::path& path, const std::function<bool(FILE*)>& fill,
+                       bool make_folders);
 
 std::optional<DecodedImage> decode_dds(std::span<const uint8_t> bytes);
 std::optional<DecodedImage> load_dds_file(const std::filesystem::path& path);

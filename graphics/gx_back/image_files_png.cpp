@@ -187,21 +187,24 @@ bool write_png_gray8(const std::filesystem::path& path, const uint8_t* pixels, u
                      uint32_t height) {
     if (!pixels || width == 0 || height == 0)
         return false;
-    PngWriter w{std::fopen(path.c_str(), "wb"), nullptr, nullptr};
-    if (!w.file) {
+    bool opened = false;
+    PngStatus status = kPngError;
+    const bool written = replace_file_with(path, [&](FILE* file) {
+        opened = true;
+        PngWriter w{file, nullptr, nullptr};
+        try {
+            std::vector<png_bytep> rows(height);
+            status = png_write_gray(&w, pixels, width, height, rows.data());
+        } catch (const std::bad_alloc&) {
+        }
+        if (w.png)
+            png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
+        return status == kPngOk && std::ferror(file) == 0;
+    }, false);
+    if (!opened) {
         Log.error("write_png_gray8: failed to open {}", path.string());
         return false;
     }
-    PngStatus status = kPngError;
-    try {
-        std::vector<png_bytep> rows(height);
-        status = png_write_gray(&w, pixels, width, height, rows.data());
-    } catch (const std::bad_alloc&) {
-    }
-    if (w.png)
-        png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
-    const bool good = std::ferror(w.file) == 0;
-    const bool closed = std::fclose(w.file) == 0;
     switch (status) {
     case kPngNoReadStruct:
         Log.error("png_create_write_struct failed");
@@ -210,7 +213,7 @@ bool write_png_gray8(const std::filesystem::path& path, const uint8_t* pixels, u
         Log.error("png_create_info_struct failed");
         return false;
     case kPngOk:
-        return good && closed;
+        return written;
     default:
         Log.error("libpng encountered an error while writing {}", path.string());
         return false;

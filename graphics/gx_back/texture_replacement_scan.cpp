@@ -1,6 +1,7 @@
 // The folder scan: every replacement file below a root, in a stable order, each key
 // registered once. The walk follows folder links but enters no folder twice, so a link
-// loop cannot end it early.
+// loop cannot end it early, and it follows a link only to a file or folder inside the
+// root: the scan never reads outside it.
 #include "graphics/gx_back/texture_replacement_state.h"
 
 #include <sys/stat.h>
@@ -81,6 +82,19 @@ bool is_mip_file(const std::string& name) {
            stem.compare(stem.size() - digits - 4, 4, "_mip") == 0;
 }
 
+// A link's target, resolved, lies inside the resolved root.
+bool link_stays_inside(const fs::path& real_root, const fs::path& link) {
+    std::error_code ec;
+    const fs::path target = fs::canonical(link, ec);
+    if (ec)
+        return false;
+    auto r = real_root.begin(), t = target.begin();
+    for (; r != real_root.end(); ++r, ++t)
+        if (t == target.end() || *r != *t)
+            return false;
+    return true;
+}
+
 struct Found {
     fs::path path;
     std::vector<std::string> order;
@@ -97,6 +111,9 @@ std::vector<Found> walk(const fs::path& root, const std::vector<std::string>& du
     };
     first_visit(root);
     std::error_code ec;
+    const fs::path real_root = fs::canonical(root, ec);
+    if (ec)
+        return found;
     fs::recursive_directory_iterator it(root,
                                         fs::directory_options::follow_directory_symlink |
                                             fs::directory_options::skip_permission_denied,
@@ -104,6 +121,10 @@ std::vector<Found> walk(const fs::path& root, const std::vector<std::string>& du
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
         std::error_code type_ec;
+        if (entry.is_symlink(type_ec) && !link_stays_inside(real_root, entry.path())) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (entry.is_directory(type_ec)) {
             if (!first_visit(entry.path()))
                 it.disable_recursion_pending();

@@ -102,6 +102,9 @@ GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback);
 void GXPixModeSync(void);
 void GXTexModeSync(void);
 
+// The calls the game reaches only through the port's bridges (gx_game_calls.h): a game
+// library is built with JBX_GX_BRIDGED and never sees these declarations.
+#ifndef JBX_GX_BRIDGED
 // Display lists: the calls between begin and end are recorded into the buffer.
 void GXBeginDisplayList(void* list, uint32_t capacity);
 uint32_t GXEndDisplayList(void);
@@ -110,6 +113,7 @@ void GXCallDisplayList(const void* list, uint32_t size);
 // Vertex submission. GX_AUTO as the count lets GXEnd fill in the size.
 void GXBegin(uint32_t primitive, uint32_t vertex_format, uint16_t vertex_count);
 void GXEnd(void);
+#endif
 void GXPosition3f32(float x, float y, float z);
 void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z);
 void GXPosition3s16(int16_t x, int16_t y, int16_t z);
@@ -173,8 +177,10 @@ void GXSetVtxAttrFmtv(uint32_t vertex_format, const GXVtxAttrFmtList* list);
 void GXGetVtxAttrFmt(uint32_t vertex_format, uint32_t attribute, uint32_t* count, uint32_t* type,
                      uint8_t* fraction);
 void GXGetVtxAttrFmtv(uint32_t vertex_format, GXVtxAttrFmtList* list);
+#ifndef JBX_GX_BRIDGED
 void GXSetArray(uint32_t attribute, const void* data, uint32_t size, uint8_t stride,
                 uint8_t little_endian);
+#endif
 void GXInvalidateVtxCache(void);
 void GXSetTexCoordGen2(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx, uint8_t normalize,
                        uint32_t post_mtx);
@@ -254,7 +260,9 @@ void GXSetChanAmbColor(uint32_t channel, GXColor color);
 void GXSetChanMatColor(uint32_t channel, GXColor color);
 
 // Matrices, projection and viewport.
+#ifndef JBX_GX_BRIDGED
 void GXLoadPosMtxImm(const Mtx34 m, uint32_t slot);
+#endif
 void GXLoadNrmMtxImm(const Mtx34 m, uint32_t slot);
 void GXLoadTexMtxImm(const Mtx34 m, uint32_t slot, uint32_t type);
 void GXSetCurrentMtx(uint32_t slot);
@@ -340,6 +348,11 @@ void GXSetDispCopyGamma(uint32_t gamma);
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
 void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap);
 void GXCopyTex(void* dest, uint8_t clear);
+// The port's heaps freed game memory: EFB copies made into it are forgotten, so a texture
+// later placed there reads that memory. Every copy destination inside [base, base + size),
+// or every one `freed` names.
+void gx_forget_copies_in(const void* base, uint64_t size);
+void gx_forget_copies_if(bool (*freed)(const void* address, void* user), void* user);
 void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t horizontal,
                          uint16_t vertical);
 
@@ -389,3 +402,7 @@ enum : uint32_t {
     GX_GM_1_0 = 0,
     GX_AUTO = 0xFFFF,
 };
+
+#ifdef JBX_GX_BRIDGED
+#include "graphics/gx_front/gx_game_calls.h"
+#endif

@@ -5,8 +5,10 @@
 #include "graphics/gx_front/gx_shadow.h"
 #include "graphics/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 using namespace prism::gx;
@@ -24,7 +26,45 @@ void write_text(u16 sub_command, const char* text) {
     if (length)
         fifo::append(text, static_cast<u32>(length));
 }
+
+// Where the game copied the EFB to, so that freeing that memory can forget the copies
+// (the back end learns of a copy only when the FIFO is decoded). Few: the game copies
+// into a handful of buffers.
+std::vector<u64> g_copy_destinations;
+constexpr size_t kCopyDestinationsMax = 1024;
+
+void remember_copy_destination(u64 address) {
+    if (std::find(g_copy_destinations.begin(), g_copy_destinations.end(), address) !=
+        g_copy_destinations.end())
+        return;
+    if (g_copy_destinations.size() >= kCopyDestinationsMax)
+        g_copy_destinations.erase(g_copy_destinations.begin());
+    g_copy_destinations.push_back(address);
+}
+
+// Each forgotten copy is invalidated through the FIFO, in order with the copies and draws
+// around the free.
+template <class Freed> void forget_copies(Freed freed) {
+    for (auto it = g_copy_destinations.begin(); it != g_copy_destinations.end();) {
+        if (freed(*it)) {
+            GXInvalidateTexData(reinterpret_cast<const void*>(static_cast<uintptr_t>(*it)));
+            it = g_copy_destinations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 } // namespace
+
+extern "C" void gx_forget_copies_in(const void* base, uint64_t size) {
+    const u64 lo = reinterpret_cast<uintptr_t>(base);
+    forget_copies([&](u64 a) { return a >= lo && a - lo < size; });
+}
+
+extern "C" void gx_forget_copies_if(bool (*freed)(const void* address, void* user), void* user) {
+    forget_copies(
+        [&](u64 a) { return freed(reinterpret_cast<const void*>(static_cast<uintptr_t>(a)), user); });
+}
 
 extern "C" void GXPushDebugGroup(const char* text) {
     write_text(0x0020, text);
@@ -94,6 +134,7 @@ extern "C" void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format
 }
 
 extern "C" void GXCopyTex(void* dest, uint8_t clear) {
+    remember_copy_destination(reinterpret_cast<uintptr_t>(dest));
     write_ext(0x0037);
     put_u64(reinterpret_cast<uintptr_t>(dest));
     u32& control = shadow_state.copy_control;

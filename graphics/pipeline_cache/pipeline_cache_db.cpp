@@ -3,6 +3,7 @@
 #include "graphics/config.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/seed_vfs.h"
+#include "graphics/sqlite/sqlite_busy.h"
 #include "graphics/sqlite/sqlite_query.h"
 #include "graphics/sqlite/sqlite_transaction.h"
 #include "graphics/sqlite/unreadable_database.h"
@@ -15,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,9 +53,11 @@ struct Db {
     std::thread writer;
 };
 
+// Never destroyed: a fatal exit from the game thread runs the exit handlers while the
+// writer thread still runs, and destroying it joinable would abort the process.
 Db& db_state() {
-    static Db d;
-    return d;
+    static Db* d = new Db;
+    return *d;
 }
 
 const char* errmsg(sqlite3* db) {
@@ -205,8 +209,9 @@ bool open_cache_file(Db& d, const std::string& path) {
         Log.error("Failed to open pipeline cache database: {}", errmsg(d.db));
         return false;
     }
-    if (sqlite3_exec(d.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
+    // Other runs on the same cache folder: wait for their writes rather than fail.
+    sqlite_wait_when_busy(d.db);
+    if (sqlite_exec_when_free(d.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") != SQLITE_OK) {
         Log.error("Failed to set pipeline cache pragmas: {}", errmsg(d.db));
         return false;
     }
@@ -295,20 +300,31 @@ void pipeline_cache_writer() {
                 return;
             batch.swap(d.write_queue);
         }
-        SqliteTransaction txn(d.db, Log, "BEGIN IMMEDIATE");
-        if (!txn.active()) {
+        // Each begin waits out the busy timeout; a run that keeps the file locked longer
+        // than every attempt costs this batch, never the database.
+        std::optional<SqliteTransaction> txn;
+        for (int attempt = 0; attempt < kSqliteBusyAttempts; ++attempt) {
+            txn.emplace(d.db, Log, "BEGIN IMMEDIATE");
+            if (txn->active() || !sqlite_busy(d.db))
+                break;
+        }
+        if (!txn->active() && sqlite_busy(d.db)) {
+            Log.warn("Pipeline cache is busy in another run; {} rows not written", batch.size());
+            continue;
+        }
+        if (!txn->active()) {
             Log.error("Failed to begin pipeline cache write transaction");
             close_pipeline_cache_db();
             return;
         }
         for (const PipelineCacheWrite& row : batch) {
             if (!upsert_pipeline_row(d, row)) {
-                txn.rollback();
+                txn->rollback();
                 close_pipeline_cache_db();
                 return;
             }
         }
-        txn.commit(); // a failed commit is rolled back by the guard and the batch dropped
+        txn->commit(); // a failed commit is rolled back by the guard and the batch dropped
     }
 }
 

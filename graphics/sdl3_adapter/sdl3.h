@@ -36,6 +36,12 @@
 #define SDL_SetWindowIcon jbx_SDL3_SetWindowIcon
 #define SDL_SetRenderScale jbx_SDL3_SetRenderScale
 #define SDL_DestroyWindow jbx_SDL3_DestroyWindow
+#define SDL_GetDisplayName jbx_SDL3_GetDisplayName
+#define SDL_GetDisplayBounds jbx_SDL3_GetDisplayBounds
+#define SDL_GetDisplayUsableBounds jbx_SDL3_GetDisplayUsableBounds
+#define SDL_GetCurrentDisplayMode jbx_SDL3_GetCurrentDisplayMode
+#define SDL_GetWindowPosition jbx_SDL3_GetWindowPosition
+#define SDL_GetWindowBordersSize jbx_SDL3_GetWindowBordersSize
 
 extern "C" {
 typedef int (*SDL_main_func)(int argc, char* argv[]);
@@ -109,6 +115,34 @@ bool SDL_SetWindowSize(SDL_Window* window, int w, int h);
 bool SDL_SetWindowPosition(SDL_Window* window, int x, int y);
 bool SDL_SetWindowMinimumSize(SDL_Window* window, int w, int h);
 bool SDL_SetWindowIcon(SDL_Window* window, SDL_Surface* icon);
+// Displays: SDL3 ids (never 0). The list is SDL_free'd by the caller; the mode belongs to
+// the adapter until the thread's next call.
+typedef Uint32 SDL_DisplayID;
+struct SDL3_Rect {
+    int x, y, w, h;
+};
+struct SDL3_DisplayMode {
+    SDL_DisplayID displayID;
+    Uint32 format;
+    int w, h;
+    float pixel_density;
+    float refresh_rate;
+    int refresh_rate_numerator, refresh_rate_denominator;
+    void* internal;
+};
+SDL_DisplayID* SDL_GetDisplays(int* count);
+// SDL_GetPrimaryDisplay: sdl3_input.h.
+const char* SDL_GetDisplayName(SDL_DisplayID display);
+bool SDL_GetDisplayBounds(SDL_DisplayID display, SDL3_Rect* rect);
+bool SDL_GetDisplayUsableBounds(SDL_DisplayID display, SDL3_Rect* rect);
+const SDL3_DisplayMode* SDL_GetCurrentDisplayMode(SDL_DisplayID display);
+SDL_DisplayID SDL_GetDisplayForWindow(SDL_Window* window);
+bool SDL_GetWindowPosition(SDL_Window* window, int* x, int* y);
+bool SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right);
+bool SDL_SyncWindow(SDL_Window* window);
+// 0 as a bound leaves that side free; 0, 0 removes the constraint.
+bool SDL_SetWindowAspectRatio(SDL_Window* window, float min_aspect, float max_aspect);
+
 // SDL3's pixel format numbers equal SDL2's.
 SDL_Surface* SDL_CreateSurfaceFrom(int width, int height, Uint32 format, void* pixels, int pitch);
 void SDL_DestroySurface(SDL_Surface* surface);

@@ -104,6 +104,11 @@ int translate(const SDL_Event& in, SDL3_Event out[3], bool synthesize, std::stri
         uint32_t type = w.event < std::size(kTypes) ? kTypes[w.event] : 0;
         if (!type)
             return 0;
+        if (type == SDL3_EVENT_WINDOW_DISPLAY_CHANGED) {
+            // SDL3 names the display by its id, SDL2's index plus one.
+            out[0] = window_event(w, type, w.data1 + 1, w.data2);
+            return 1;
+        }
         if (type != SDL3_EVENT_WINDOW_RESIZED) {
             out[0] = window_event(w, type, w.data1, w.data2);
             return 1;

@@ -293,6 +293,10 @@ bool report(bool ok, const char* what) {
 }
 } // namespace
 
+extern "C" SDL_Window* prism_window(void) {
+    return get_sdl_window();
+}
+
 extern "C" bool prism_window_set_title(const char* title) {
     return report(SDL_SetWindowTitle(get_sdl_window(), title), "Failed to set window title");
 }

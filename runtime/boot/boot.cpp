@@ -5,6 +5,7 @@
 #include "features/features.h"
 #include "graphics/prism.h"
 #include "runtime/memory/arena.h"
+#include "runtime/boot/boot_content.h"
 #include "runtime/boot/boot_graphics.h"
 #include "runtime/config/config.h"
 #include "runtime/config/display_choice.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 // The C library writes through this buffer: a save-state restore must not copy it back.
@@ -35,6 +37,7 @@ struct command_line {
     bool budget_given = false;
     bool script_given = false;
     int32_t budget = 0;
+    std::string ignored; // the arguments not understood, quoted, comma-separated
 };
 
 bool parse_budget(const char* arg, int32_t* out) {
@@ -73,8 +76,23 @@ bool read_command_line(int argc, char* argv[], command_line* cl) {
             fprintf(stderr, "[BOOT] invalid tick budget '%s' (expected 1..%d)\n", arg, INT32_MAX);
             return false;
         }
+        cl->ignored += (cl->ignored.empty() ? "'" : ", '") + std::string(arg) + "'";
     }
     return true;
+}
+
+// With the log redirected the terminal would show nothing: it gets where the log goes
+// and the arguments that were not understood.
+void terminal_first_line(const command_line& cl) {
+    const char* log = host_log_path();
+    if (!log)
+        return;
+    std::string line = std::string("jbx: writing the log to ") + log;
+    if (!cl.ignored.empty())
+        line += " (arguments not understood, ignored: " + cl.ignored +
+                "; the program takes a tick budget 1.." + std::to_string(INT32_MAX) +
+                " and --input-script \"script\")";
+    host_terminal_note(line.c_str());
 }
 
 void fatal_image_check() {
@@ -112,7 +130,9 @@ extern "C" int jbx_main(int argc, char* argv[]) {
         fatal_image_check();
 
     command_line cl;
-    if (!read_command_line(argc, argv, &cl))
+    bool command_line_ok = read_command_line(argc, argv, &cl);
+    terminal_first_line(cl);
+    if (!command_line_ok)
         return 2;
     jbx_no_budget = cl.budget_given ? 0 : 1;
     if (cl.budget_given)
@@ -195,6 +215,10 @@ extern "C" int jbx_main(int argc, char* argv[]) {
         jbx_launcher_apply_content_root();
     }
 
+    if (!boot_content_ready(launcher_active)) {
+        shut_down_before_game("[BOOT] no game content -- shutting down Prism, exiting 1");
+        return 1;
+    }
     widescreen_setting_set(jbx_enh_widescreen());
     content_aspect_policy(config_aspect_lock());
     os_clock_init();

@@ -7,13 +7,9 @@
 #include <cstdint>
 
 extern "C" {
-// Returns the process exit code (0 normal end, 2 bad command line or cache folder);
-// fatal conditions end the process with code 1 themselves.
+// Returns the process exit code (0 normal end, 1 no usable game content, 2 bad command
+// line or cache folder); other fatal conditions end the process with code 1 themselves.
 int jbx_main(int argc, char* argv[]);
-
-// The launcher decision, made before the configuration file is read: returns whether
-// the launcher is active; *forced is 1 when JBX_LAUNCHER asks for the menu.
-int32_t launcher_decision(bool budget_given, bool script_given, int32_t* forced);
 
 // Creates "<base>/gpu-cache-v3" (base: JBX_GPU_CACHE_PATH, else the per-user
 // preference folder of app_name) and returns it, allocated with malloc; null on failure.

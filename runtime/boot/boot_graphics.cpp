@@ -33,8 +33,14 @@ extern "C" char* gpu_cache_dir_create(const char* app_name) {
     const char* base = jbx_env_text("JBX_GPU_CACHE_PATH");
     if (!base) {
         pref = SDL_GetPrefPath(nullptr, app_name);
-        if (!pref)
+        if (!pref) {
+            // SDL's text names the folder it could not make and why.
+            fprintf(stderr,
+                    "[BOOT] cannot create graphics cache in the preference folder: %s -- set "
+                    "JBX_GPU_CACHE_PATH to a folder that can be written\n",
+                    SDL_GetError());
             return nullptr;
+        }
         base = pref;
     }
     size_t n = strlen(base);

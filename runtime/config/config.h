@@ -48,6 +48,13 @@ void apply_window_settings(void);
 void config_apply_window(void);
 void config_apply_volume(void);
 
+// What the launcher answers about content and title art. The user interface installs
+// its hooks when it comes up; before that there is no content and no title art.
+struct config_launcher_hooks {
+    int (*resolve_content)(void); // 1 when usable content was found
+    bool (*decode_title_art)(void);
+};
+void config_set_launcher_hooks(const config_launcher_hooks* hooks);
 bool content_present(void);
 int32_t content_resolve(void);
 const char* build_version(void);

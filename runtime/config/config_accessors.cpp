@@ -10,7 +10,6 @@
 #include "runtime/host/host_section.h"
 #include "runtime/config/launcher_config.h"
 #include "sound/sound.h"
-#include "ui/launcher.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,6 +29,7 @@ struct live_state {
 
 // Port state: requests of this run, never brought back by a save state.
 JBX_HOST_DATA live_state g_live = {0, 0, -1, 0, 0, 0, 0, 0, 0};
+JBX_HOST_BSS const config_launcher_hooks* g_launcher;
 
 bool active() {
     return !launcher_inactive();
@@ -200,6 +200,10 @@ extern "C" void config_apply_volume(void) {
     audio_out_sdl_set_gain(static_cast<float>(cfg().master_volume) / 100.0f);
 }
 
+extern "C" void config_set_launcher_hooks(const config_launcher_hooks* hooks) {
+    g_launcher = hooks;
+}
+
 extern "C" bool content_present(void) {
     if (!g_live.content_resolved)
         content_resolve();
@@ -207,7 +211,7 @@ extern "C" bool content_present(void) {
 }
 
 extern "C" int32_t content_resolve(void) {
-    g_live.content_result = jbx_launcher_resolve_content();
+    g_live.content_result = g_launcher ? g_launcher->resolve_content() : 0;
     g_live.content_resolved = 1;
     return g_live.content_result;
 }
@@ -231,7 +235,7 @@ extern "C" bool launcher_quit_requested(void) {
 
 extern "C" bool wordmark_available(void) {
     if (!g_live.wordmark_decoded) {
-        g_live.wordmark = jbx_launcher_decode_title_art() ? 1 : 0;
+        g_live.wordmark = g_launcher && g_launcher->decode_title_art() ? 1 : 0;
         g_live.wordmark_decoded = 1;
     }
     return g_live.wordmark;

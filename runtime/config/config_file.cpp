@@ -7,7 +7,6 @@
 #include "runtime/config/launcher_config.h"
 
 #include "runtime/host/host.h"
-#include "ui/launcher.h"
 
 #include <nlohmann/json.hpp>
 
@@ -141,6 +140,8 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     explicit config_reader(jbx_launcher_config* out) : cfg_(out) {}
 
     bool null() override { return scalar(); }
+    // Why the text was refused, naming the key when there is one.
+    const std::string& reason() const { return reason_; }
     bool boolean(bool v) override {
         if (!scalar())
             return false;
@@ -158,7 +159,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
             return take_text(v);
         return true;
     }
-    bool binary(binary_t&) override { return false; }
+    bool binary(binary_t&) override { return refuse("binary values are not JSON text"); }
 
     bool start_object(std::size_t) override {
         if (depth_ == 0) {
@@ -175,7 +176,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     }
     bool start_array(std::size_t) override {
         if (depth_ == 0)
-            return false; // the text must be one object
+            return refuse("the file is not one JSON object"); // the text must be one object
         return open();
     }
     bool end_array() override {
@@ -186,16 +187,20 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
         if (depth_ != 1)
             return true; // keys inside skipped values
         if (name.size() >= kKeyBytes || name.find('\0') != std::string::npos)
-            return false;
+            return refuse("a key of " + std::to_string(name.size()) +
+                          " bytes is longer than keys are or holds a NUL character");
         key_ = find_key(name);
         if (key_ != K_UNKNOWN) {
             if (seen_[key_])
-                return false;
+                return refuse(std::string("key \"") + kKeys[key_].name + "\" appears twice");
             seen_[key_] = true;
         }
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        if (reason_.empty())
+            reason_ = "not valid JSON at byte " + std::to_string(position);
         return false;
     }
 
@@ -224,12 +229,17 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     }
 
   private:
+    bool refuse(const std::string& why) {
+        if (reason_.empty())
+            reason_ = why;
+        return false;
+    }
     // A scalar value: only legal inside the top-level object.
-    bool scalar() const { return depth_ >= 1; }
+    bool scalar() { return depth_ >= 1 || refuse("the file is not one JSON object"); }
     bool taking() const { return depth_ == 1 && key_ != K_UNKNOWN; }
     bool open() {
         if (depth_ + 1 > kMaxDepth)
-            return false;
+            return refuse("values nest deeper than " + std::to_string(kMaxDepth) + " levels");
         ++depth_;
         return true;
     }
@@ -332,7 +342,8 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
 
     bool take_text(const std::string& v) {
         if (v.find('\0') != std::string::npos)
-            return false;
+            return refuse(std::string("the value of \"") + kKeys[key_].name +
+                          "\" holds a NUL character");
         if (key_ == K_CONTENT_ROOT) {
             if (v.size() >= sizeof cfg_->content_root) {
                 printf("[LAUNCHER] config.json: game.content_root is too long -- keeping auto "
@@ -345,7 +356,8 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
             return true;
         }
         if (v.size() >= kTextBytes)
-            return false;
+            return refuse(std::string("the value of \"") + kKeys[key_].name + "\" is longer than " +
+                          std::to_string(kTextBytes - 1) + " bytes");
         switch (key_) {
         case K_WINDOW_MODE:
             cfg_->window_mode = v == "fullscreen" ? 1 : 0;
@@ -370,6 +382,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     }
 
     jbx_launcher_config* cfg_;
+    std::string reason_;
     int depth_ = 0;
     bool done_ = false;
     key_id key_ = K_UNKNOWN;
@@ -382,7 +395,8 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     bool enh_num_given_[5] = {};
 };
 
-void reject_lines() {
+void reject_lines(const std::string& reason) {
+    printf("[LAUNCHER] config.json refused: %s\n", reason.c_str());
     printf("[LAUNCHER] config.json is malformed, ambiguous, or out of range -- using defaults\n");
     printf("[LAUNCHER] config rejected; defaults retained for this launch\n");
     fflush(stdout);
@@ -538,18 +552,22 @@ extern "C" int launcher_config_parse(const char* text, size_t size, jbx_launcher
     jbx_launcher_config parsed;
     launcher_config_defaults(&parsed);
     bool ok = size > 0 && size <= JBX_CONFIG_MAX_BYTES;
+    std::string reason = size == 0 ? "the file is empty" : "the file is too large";
     // nlohmann skips a byte-order mark; the file must begin with the object itself.
-    if (ok && size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+    if (ok && size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
         ok = false;
+        reason = "the file begins with a byte-order mark";
+    }
     if (ok) {
         config_reader reader(&parsed);
         const auto* begin = reinterpret_cast<const uint8_t*>(text);
         ok = nlohmann::json::sax_parse(begin, begin + size, &reader) && reader.done();
         if (ok)
             reader.finish();
+        reason = !reader.reason().empty() ? reader.reason() : "the file is not one JSON object";
     }
     if (!ok) {
-        reject_lines();
+        reject_lines(reason);
         return JBX_CONFIG_REJECTED;
     }
     *out = parsed;

@@ -1,6 +1,7 @@
 // Where the window opens, moving it there once the graphics layer created it, and
 // present sync under the port's own control (console toggle, swapchain follow).
 #include "runtime/config/display_choice.h"
+#include "runtime/host/switch_text.h"
 
 #include "features/features.h"
 #include "runtime/config/config.h"
@@ -331,7 +332,7 @@ extern "C" void swapchain_follow(uint32_t from, uint32_t to, const char* reason)
     cache_reset();
     g_disp.exact = 0;
     const char* env = getenv("JBX_SWAPCHAIN_FOLLOW");
-    if (env && env[0] == '0') {
+    if (jbx_switch_text_off(env)) {
         line("[JBX-DISPLAY] swapchain follow: display %u -> %u (%s), SUPPRESSED "
              "(JBX_SWAPCHAIN_FOLLOW=0)\n",
              from, to, reason);

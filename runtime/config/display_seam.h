@@ -1,5 +1,5 @@
 // What display choice, present sync and the live window settings ask of the window
-// system and the graphics layer. The SDL side answers it once the window exists; tests
+// system and the graphics layer. The window system answers it (display_seam_window.cpp); tests
 // answer it with made-up desktops.
 #pragma once
 

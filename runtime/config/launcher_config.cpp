@@ -3,7 +3,6 @@
 #include "runtime/config/launcher_config.h"
 
 #include "graphics/sdl3_adapter/sdl3.h"
-#include "runtime/boot/boot.h"
 #include "runtime/config/config.h"
 #include "runtime/disc/dvd_files.h"
 #include "runtime/host/host.h"

@@ -74,6 +74,17 @@ int launcher_config_write_file(const char* path, const jbx_launcher_config* c);
 // The exact text the writer puts in the file; false when a field cannot be encoded.
 bool launcher_config_format(const jbx_launcher_config* c, char* out, size_t size, size_t* len);
 
+enum { JBX_TOUCH_LAYOUT_TEXT_BYTES = 256 };
+
+// Parses a touch.layout value into the mask and the 11 positions (the four scalar
+// fields stay as they were); false, with the record unchanged, when it is refused.
+bool parse_touch_layout(const char* text, jbx_touch_layout* record);
+// Formats the touch.layout value into out (JBX_TOUCH_LAYOUT_TEXT_BYTES bytes).
+void format_touch_layout(const jbx_touch_layout* record, char* out);
+
+// The launcher decision, made before the configuration file is read: returns whether
+// the launcher is active; *forced is 1 when JBX_LAUNCHER asks for the menu.
+int32_t launcher_decision(bool budget_given, bool script_given, int32_t* forced);
 // The launcher decision, then (launcher active only) path set-up, reading, and applying
 // the enhancement fields. Returns the launcher-active flag.
 int32_t load_launcher_config(bool budget_given, bool script_given, int32_t* menu_requested);

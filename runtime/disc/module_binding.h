@@ -53,6 +53,23 @@ void mgstub_skip_to_supported(void);
 int32_t mgstub_skipped_take(void);
 bool mgstub_overlay_supported(int32_t overlay);
 
+// What the placeholder and the module test lever ask of the game's overlay system,
+// which installs these when the program starts. Without them the placeholder has no
+// screen to go back to and the lever finds no overlay.
+struct module_overlay_hooks {
+    int32_t count;            // rows of the overlay table
+    int32_t (*current)(void); // -1 before the first overlay
+    int32_t (*pending)(void); // -1 when no switch is pending
+    int32_t (*history_depth)(void);
+    void (*history_set_depth)(int32_t depth);
+    int32_t (*history_overlay)(int32_t levels); // -1 when no entry lies there
+    void (*history_change)(int32_t levels, int32_t overlay, int32_t event, uint32_t status);
+    void (*call)(int32_t overlay, int16_t unload, int32_t event, uint32_t status);
+    void (*jump)(int32_t overlay, int16_t unload, int32_t event, uint32_t status);
+    void (*return_levels)(int16_t levels, int16_t unload);
+};
+void module_set_overlay_hooks(const module_overlay_hooks* hooks);
+
 void dllstub_test_start(void);
 // The overlay a JBX_TEST_LOAD_DLL name calls; -1 for an unknown name, -2 for one that
 // is too long (ignored).

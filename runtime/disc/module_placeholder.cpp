@@ -5,10 +5,10 @@
 
 #include "features/features.h"
 #include "runtime/host/env.h"
+#include "runtime/host/host_section.h"
 #include "runtime/frame/event_log.h"
 #include "runtime/memory/process.h"
 #include "runtime/frame/run_state.h"
-#include "src/game/overlay.h"
 
 #include <cctype>
 #include <cstdio>
@@ -24,6 +24,8 @@ int32_t dllstub_test_overlay = -1;
 
 namespace {
 int32_t s_dllstub_test_done;
+// Installed by the overlay system at start-up: port state.
+JBX_HOST_BSS const module_overlay_hooks* s_ovl;
 
 enum { OVERLAY_MODE_SELECT = 93, HISTORY_LEVELS_SEARCHED = 15 };
 } // namespace
@@ -61,19 +63,21 @@ extern "C" void mgstub_process(void) {
 
 extern "C" void mgstub_skip_to_supported(void) {
     mgstub_skipped = 1;
-    int32_t depth = omOvlHisDepthGet();
+    if (!s_ovl)
+        return;
+    int32_t depth = s_ovl->history_depth();
     for (int32_t level = 1; level <= depth && level <= HISTORY_LEVELS_SEARCHED; ++level) {
-        OMOVLHIS* entry = omOvlHisGet(level);
-        if (entry && mgstub_overlay_supported(entry->overlay)) {
-            event_emit("overlay.skipped", entry->overlay, "return");
-            omOvlReturnEx(static_cast<int16_t>(level), 1);
+        int32_t overlay = s_ovl->history_overlay(level);
+        if (overlay >= 0 && mgstub_overlay_supported(overlay)) {
+            event_emit("overlay.skipped", overlay, "return");
+            s_ovl->return_levels(static_cast<int16_t>(level), 1);
             return;
         }
     }
-    omOvlHisDepthSet(0);
-    omOvlHisChg(0, OVERLAY_MODE_SELECT, 0, 0);
+    s_ovl->history_set_depth(0);
+    s_ovl->history_change(0, OVERLAY_MODE_SELECT, 0, 0);
     event_emit("overlay.skipped", OVERLAY_MODE_SELECT, "mode select");
-    omOvlJumpEx(OVERLAY_MODE_SELECT, 1, 0, 0);
+    s_ovl->jump(OVERLAY_MODE_SELECT, 1, 0, 0);
 }
 
 extern "C" void mgstub_epilog(void) {
@@ -108,7 +112,7 @@ extern "C" int32_t dllstub_test_overlay_for(const char* wanted) {
     char name[64];
     if (!wanted || !dllstub_test_name(wanted, name))
         return -2;
-    for (int32_t i = 0; i < OM_OVL_COUNT; ++i)
+    for (int32_t i = 0; s_ovl && i < s_ovl->count; ++i)
         if (const char* candidate = ovl_name(i); candidate && strcasecmp(candidate, name) == 0)
             return i;
     return -1;
@@ -122,7 +126,7 @@ extern "C" void dllstub_test_start(void) {
         s_dllstub_test_done = 1;
         return;
     }
-    int32_t current = omCurrentOvlGet();
+    int32_t current = s_ovl ? s_ovl->current() : -1;
     if (current == -1 || current == 1)
         return;
     s_dllstub_test_done = 1;
@@ -144,7 +148,7 @@ extern "C" void dllstub_test_start(void) {
 }
 
 extern "C" void dllstub_test_process(void) {
-    while (omCurrentOvlGet() < 0 || omOvlPendingGet() >= 0)
+    while (s_ovl->current() < 0 || s_ovl->pending() >= 0)
         KyPrcYield();
     printf("[DLLSTUB-TEST] calling overlay %d through omOvlCallEx\n", dllstub_test_overlay);
     fflush(stdout);
@@ -152,7 +156,11 @@ extern "C" void dllstub_test_process(void) {
         jbx_tick_budget = static_cast<int32_t>(jbx_tick_count) + 600;
         jbx_no_budget = 0;
     }
-    omOvlCallEx(dllstub_test_overlay, 1, 0, 0);
+    s_ovl->call(dllstub_test_overlay, 1, 0, 0);
     for (;;)
         KyPrcYield();
+}
+
+extern "C" void module_set_overlay_hooks(const module_overlay_hooks* hooks) {
+    s_ovl = hooks;
 }

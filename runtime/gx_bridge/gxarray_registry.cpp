@@ -1,7 +1,9 @@
 // A hash of array pointers to their byte lengths: 16384 chained buckets over at most
-// 8192 entries kept densely, so removal moves the last entry into the hole.
+// 8192 entries kept densely, so removal moves the last entry into the hole. The heaps'
+// frees reach it through their hooks, which also forget the EFB copies in freed memory.
 #include "runtime/gx_bridge/gxarray_registry.h"
 
+#include "graphics/gx_front/gx.h"
 #include "runtime/memory/game_heaps.h"
 #include "runtime/host/host_section.h"
 
@@ -109,3 +111,33 @@ extern "C" void gxarray_registry_forget_tag(int32_t heap, uint32_t tag) {
 extern "C" int32_t gxarray_registry_count(void) {
     return s_reg.count;
 }
+
+namespace {
+// A free by tag also releases the EFB copies made into the tag's blocks.
+void forget_tag(int32_t heap, uint32_t tag) {
+    gxarray_registry_forget_tag(heap, tag);
+    struct Tag {
+        int32_t heap;
+        uint32_t num;
+    } freed{heap, tag};
+    gx_forget_copies_if(
+        [](const void* address, void* user) {
+            const Tag& t = *static_cast<const Tag*>(user);
+            int32_t h = -1;
+            uint32_t size = 0, n = 0;
+            return jbx_heap_block_info(address, &h, &size, &n) && h == t.heap && n == t.num;
+        },
+        &freed);
+}
+// Copies into released memory are forgotten with it: a texture the game places there
+// later reads that memory.
+void released(const void* base, uint32_t size) {
+    gx_forget_copies_in(base, size);
+}
+const game_heaps_array_hooks k_heap_hooks = {gxarray_registry_reset, gxarray_registry_forget,
+                                             forget_tag, released};
+// The heaps tell the registry of every free from the program's start.
+__attribute__((constructor)) void install_heap_hooks() {
+    game_heaps_set_array_hooks(&k_heap_hooks);
+}
+} // namespace

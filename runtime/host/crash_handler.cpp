@@ -127,6 +127,16 @@ void crash_handler_filter(int sig, siginfo_t* si, void* uc_raw) {
     l.put(" at address 0x");
     l.hex(rip, 16);
     l.put("\n");
+    // The terminal the log replaced hears of it too.
+    if (int terminal = host_terminal_fd(); terminal >= 0) {
+        const char* log = host_log_path();
+        ssize_t ignored = write(terminal, l.buf + 1, l.len - 2);
+        static const char kWhere[] = " -- the report is in ";
+        ignored = write(terminal, kWhere, sizeof kWhere - 1);
+        ignored = write(terminal, log, strlen(log));
+        ignored = write(terminal, "\n", 1);
+        (void)ignored;
+    }
     l.flush();
     if (sig == SIGSEGV || sig == SIGBUS) {
         // Page-fault error code bit 1: the access was a write.

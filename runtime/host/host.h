@@ -20,6 +20,15 @@ enum { HOST_PATH_MAX_UNITS = 260 };
 // Moves logs/jbx.log to logs/jbx.previous.log and reopens every standard stream that
 // is not already a file or a pipe onto logs/jbx.log. Returns 0 or an errno value.
 int log_redirect_init(void);
+// When the streams went to the log instead of a terminal: that terminal's descriptor (the
+// crash handler writes its first line there), else -1; the log's path, else null.
+int host_terminal_fd(void);
+const char* host_log_path(void);
+// A line on that terminal (nothing when there is none).
+void host_terminal_note(const char* text);
+// Repeats the log's error, fatal and end lines on that terminal; runs at exit by itself,
+// and only once.
+void host_terminal_end_report(void);
 
 // ---- paths and files --------------------------------------------------------------
 // The path guard: strict UTF-8, at most HOST_PATH_MAX_UNITS UTF-16 units once made

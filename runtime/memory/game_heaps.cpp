@@ -5,8 +5,7 @@
 
 #include "runtime/memory/arena.h"
 #include "runtime/host/env.h"
-#include "runtime/gx_bridge/gxarray_registry.h"
-#include "runtime/memory/heap_census.h"
+#include "runtime/host/host_section.h"
 #include "runtime/frame/run_state.h"
 #include "src/game/anm_native.h"
 #include "src/game/block_allocator.h"
@@ -25,6 +24,27 @@ void* s_heap[JBX_HEAP_COUNT];
 uint32_t s_capacity[JBX_HEAP_COUNT];
 int32_t s_heap_trace_count; // general-heap allocations traced
 int32_t s_model_trace_count;
+// Installed by their owners at start-up: port state, which a save state leaves alone.
+JBX_HOST_BSS const game_heaps_census_hooks* s_census;
+JBX_HOST_BSS const game_heaps_array_hooks* s_arrays;
+
+void census_call(const char* op, int32_t heap, uint32_t size, uint32_t num, uint32_t caller,
+                 const void* result) {
+    if (s_census)
+        s_census->call(op, heap, size, num, caller, result);
+}
+void census_walk(const char* label, int32_t heap, uint32_t num) {
+    if (s_census)
+        s_census->walk(label, heap, num);
+}
+void arrays_forget(const void* ptr) {
+    if (s_arrays)
+        s_arrays->forget(ptr);
+}
+void arrays_released(const void* base, uint32_t size) {
+    if (s_arrays && s_arrays->released && base && size)
+        s_arrays->released(base, size);
+}
 
 uintptr_t addr(const void* p) {
     return reinterpret_cast<uintptr_t>(p);
@@ -88,7 +108,7 @@ void after_alloc(const char* op, int32_t heap, uint32_t size, uint32_t num, uint
                static_cast<int32_t>(size), num, caller);
         fflush(stdout);
     }
-    jbx_heap_census_call(op, heap, size, num, caller, result);
+    census_call(op, heap, size, num, caller, result);
 }
 
 // The heap for a direct allocation of size, and the size it asks the allocator for;
@@ -119,7 +139,10 @@ bool heap_make(int32_t id, uint32_t capacity) {
 
 extern "C" void KyMemHeapsInit(void) {
     uint32_t scale = jbx_heap_scale_latch();
-    gxarray_registry_reset();
+    if (s_arrays)
+        s_arrays->reset();
+    for (int i = 0; i < JBX_HEAP_COUNT; ++i)
+        arrays_released(s_heap[i], s_capacity[i]);
     for (int i = 0; i < 4; ++i)
         s_capacity[i] = k_capacity[i] * scale;
     int32_t os = jbx_os_heap_current();
@@ -271,15 +294,19 @@ extern "C" __attribute__((noinline)) void* KyMemDirectRealloc(int32_t heap, void
     void* h = checked_request("KyMemDirectRealloc", heap, size, &n);
     if (!h)
         return nullptr;
+    const uint32_t old_size = jbx_heap_block_size(ptr);
     void* p = KyMemMemoryRealloc(h, ptr, n, JBX_CALLER());
     if (p)
-        gxarray_registry_forget(ptr);
+        arrays_forget(ptr);
+    if (p && p != ptr)
+        arrays_released(ptr, old_size);
     return p;
 }
 
 extern "C" __attribute__((noinline)) void KyMemDirectFree(void* ptr) {
     uint32_t caller = JBX_CALLER();
-    jbx_heap_census_free(ptr, caller);
+    if (s_census)
+        s_census->free(ptr, caller);
     if (!ptr)
         return;
     // Only a block start of a game heap is freed: its header, links and extent must
@@ -291,7 +318,8 @@ extern "C" __attribute__((noinline)) void KyMemDirectFree(void* ptr) {
         return;
     }
     anm_free_check(ptr);
-    gxarray_registry_forget(ptr);
+    arrays_forget(ptr);
+    arrays_released(ptr, jbx_heap_block_size(ptr));
     KyMemMemoryFree(ptr, caller);
 }
 
@@ -300,10 +328,18 @@ extern "C" __attribute__((noinline)) void KyMemDirectFreeNum(int32_t heap, uint3
     void* h = heap_or_report(op, heap);
     if (!h)
         return;
-    jbx_heap_census_call("KyMemDirectFreeNum(pre)", heap, 0, num, JBX_CALLER(), nullptr);
-    jbx_heap_census_walk("BEFORE KyMemDirectFreeNum", heap, num);
+    census_call("KyMemDirectFreeNum(pre)", heap, 0, num, JBX_CALLER(), nullptr);
+    census_walk("BEFORE KyMemDirectFreeNum", heap, num);
     anm_bulk_free_check(heap, num);
-    gxarray_registry_forget_tag(heap, num);
+    if (s_arrays)
+        s_arrays->forget_tag(heap, num);
     KyMemMemoryFreeNum(h, num, JBX_CALLER());
-    jbx_heap_census_walk("AFTER  KyMemDirectFreeNum", heap, num);
+    census_walk("AFTER  KyMemDirectFreeNum", heap, num);
+}
+
+extern "C" void game_heaps_set_census_hooks(const game_heaps_census_hooks* hooks) {
+    s_census = hooks;
+}
+extern "C" void game_heaps_set_array_hooks(const game_heaps_array_hooks* hooks) {
+    s_arrays = hooks;
 }

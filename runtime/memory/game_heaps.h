@@ -46,3 +46,25 @@ void* KyMemDirectRealloc(int32_t heap, void* ptr, uint32_t size);
 void KyMemDirectFree(void* ptr);
 void KyMemDirectFreeNum(int32_t heap, uint32_t num);
 }
+
+// What the units above the heaps learn of their calls. Each installs its hooks itself
+// when the program starts (the census and the vertex-array size registry); the heaps
+// call only what is installed. Installing null removes them.
+struct game_heaps_census_hooks {
+    void (*call)(const char* op, int32_t heap, uint32_t size, uint32_t num, uint32_t caller,
+                 const void* result);
+    void (*free)(const void* ptr, uint32_t caller); // every free asked for, before its checks
+    void (*walk)(const char* label, int32_t heap, uint32_t num);
+};
+struct game_heaps_array_hooks {
+    void (*reset)(void);                            // the heaps are made anew
+    void (*forget)(const void* ptr);                // a block freed, or moved by a realloc
+    void (*forget_tag)(int32_t heap, uint32_t tag); // every block of a tag freed, before
+    // Memory the heaps no longer hold: a freed block, the old place of a moved one, an old
+    // heap's whole area when the heaps are made anew.
+    void (*released)(const void* base, uint32_t size);
+};
+extern "C" {
+void game_heaps_set_census_hooks(const game_heaps_census_hooks* hooks);
+void game_heaps_set_array_hooks(const game_heaps_array_hooks* hooks);
+}

@@ -165,3 +165,12 @@ extern "C" void jbx_heap_census_config_set(const jbx_heap_census_config* in) {
     else
         s_census = {-1, 0, 0};
 }
+
+namespace {
+const game_heaps_census_hooks k_heap_hooks = {jbx_heap_census_call, jbx_heap_census_free,
+                                              jbx_heap_census_walk};
+// The heaps report every call to the census from the program's start.
+__attribute__((constructor)) void install_heap_hooks() {
+    game_heaps_set_census_hooks(&k_heap_hooks);
+}
+} // namespace

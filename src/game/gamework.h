@@ -54,11 +54,14 @@ struct GWSYSTEM {
     uint16_t settings;       // 0x002 bits 6-7 message speed
     uint8_t unk004[0x30];    // 0x004
     uint8_t mesWait;         // 0x034 message auto-advance wait in frames
-    uint8_t unk035[0x209];   // 0x035
+    uint8_t unk035[3];       // 0x035
+    int16_t mgNo;            // 0x038 row of the current minigame, -1 none
+    uint8_t unk03A[0x204];   // 0x03A
     uint8_t flagBank[3][16]; // 0x23E game flag banks 0, 1, 2
     uint8_t unk26E[0x52];    // 0x26E
 };
 static_assert(sizeof(GWSYSTEM) == 704 && offsetof(GWSYSTEM, flagBank) == 0x23E);
+static_assert(offsetof(GWSYSTEM, mgNo) == 0x38);
 
 // Per-player game values; saved.
 struct GWPLAYER {

@@ -2,7 +2,10 @@
 // tears an ending overlay down.
 #include "src/game/overlay.h"
 
+#include "characters/actor.h"
+#include "characters/character.h"
 #include "characters/minigame.h"
+#include "runtime/disc/module_binding.h"
 #include "runtime/memory/game_heaps.h"
 #include "sound/sound.h"
 #include "src/game/data.h"
@@ -212,3 +215,20 @@ extern "C" void omOvlProc(void) {
     for (;;)
         omOvlProcRound();
 }
+
+namespace {
+int32_t history_overlay(int32_t levels) {
+    OMOVLHIS* entry = omOvlHisGet(levels);
+    return entry ? entry->overlay : -1;
+}
+
+const module_overlay_hooks k_module_hooks = {OM_OVL_COUNT,     omCurrentOvlGet, omOvlPendingGet,
+                                             omOvlHisDepthGet, omOvlHisDepthSet, history_overlay,
+                                             omOvlHisChg,      omOvlCallEx,      omOvlJumpEx,
+                                             omOvlReturnEx};
+
+// The placeholder of absent modules switches screens through the overlay system.
+__attribute__((constructor)) void install_module_hooks() {
+    module_set_overlay_hooks(&k_module_hooks);
+}
+} // namespace

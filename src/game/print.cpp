@@ -44,8 +44,9 @@ int32_t take_entry(void) {
     return i;
 }
 
-void set_colour(uint8_t out[4], int index) {
-    memcpy(out, KyPrintPalette[index & 15], 4);
+void set_colour(KYPRINTQUAD* q, int index) {
+    q->index = static_cast<uint8_t>(index & 15);
+    memcpy(q->colour, KyPrintPalette[q->index], 4);
 }
 
 // A glyph quad's corners are truncated on their own, so neighbouring cells share an edge
@@ -90,11 +91,13 @@ void layout_text(const KYPRINT& e, int32_t render_width, KyPrintQuadFunc fn, voi
         q.extent = kCell;
         if (shadow >= 0) {
             place(&q, x + shadow_offset, y + shadow_offset, s);
-            set_colour(q.colour, shadow);
+            set_colour(&q, shadow);
+            q.shadow = true;
             fn(&q, user);
+            q.shadow = false;
         }
         place(&q, x, y, s);
-        set_colour(q.colour, colour);
+        set_colour(&q, colour);
         fn(&q, user);
         x += s;
         if (x > render_width) {

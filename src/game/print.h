@@ -38,6 +38,8 @@ struct KYPRINTQUAD {
     int16_t w, h; // extent: the far corner is (x + w, y + h)
     bool box;
     uint8_t colour[4];
+    uint8_t index;  // the colour's palette entry, glyphs only
+    bool shadow;    // a glyph's shadow: the glyph's own quad follows in the same primitive
     float s0, t0; // font cell, glyphs only
     float extent; // cell extent in texture coordinates
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "graphics/gx_front/gxmath.h"
+// The matrix helpers the sprites and wipes compose their transforms with.
+#include "src/game/scene3d/ky_mtx.h"
 
 extern "C" {
 // Creates the 3D manager's tables.
@@ -42,11 +44,4 @@ void Ky3DScreenCopyTex(int32_t x, int32_t y, int32_t width, int32_t height, uint
 void Ky3DTexObjLoad(void* data, int32_t width, int32_t height, uint32_t format, uint32_t wrap_s,
                     uint32_t wrap_t, void* palette, uint32_t map);
 void Ky3DBGColorSet(uint8_t r, uint8_t g, uint8_t b);
-
-// Adds (x, y, z) to the matrix translation.
-void KyMtxTransAdd(Mtx34 m, float x, float y, float z);
-// Rz x Ry x Rx in degrees; angles of exactly 0 are skipped.
-void KyMtxRotXYZ(Mtx34 out, float x, float y, float z);
-// Scales the columns: the scale applies before the matrix's translation.
-void KyMtxScaleApply(Mtx34 m, float x, float y, float z);
 }

@@ -1,14 +1,12 @@
 // Stand-in for the 3D scene engine's services to the sprites and wipes until the
-// engine is built: layer hooks kept for the camera passes to call, the matrix helpers,
-// texture loads over raw data. Apart from the frame routines, so that a test that
+// engine is built: layer hooks kept for the camera passes to call, texture loads over
+// raw data. Apart from the frame routines, so that a test that
 // supplies its own frame routines still links these.
 #include "src/game/scene.h"
 
 #include "src/game/gx_enums.h"
 
 #include "graphics/gx_front/gx.h"
-
-#include <cmath>
 
 // Hooks are kept so that a test can call what a camera pass would.
 static Ky3DLayerHook Ky3DLayerHooks[256];
@@ -60,37 +58,5 @@ void Ky3DTexObjLoad(void* data, int32_t width, int32_t height, uint32_t format, 
 }
 void Ky3DBGColorSet(uint8_t r, uint8_t g, uint8_t b) {
     Ky3DBGColor[0] = r, Ky3DBGColor[1] = g, Ky3DBGColor[2] = b;
-}
-
-void KyMtxTransAdd(Mtx34 m, float x, float y, float z) {
-    if (x == 0.0f && y == 0.0f && z == 0.0f)
-        return;
-    m[0][3] += x;
-    m[1][3] += y;
-    m[2][3] += z;
-}
-void KyMtxRotXYZ(Mtx34 out, float x, float y, float z) {
-    constexpr float kRad = static_cast<float>(M_PI) / 180.0f;
-    PSMTXIdentity(out);
-    Mtx34 r;
-    // out = Rz x Ry x Rx: each rotation is applied on the left of the ones before it.
-    if (x != 0.0f) {
-        PSMTXRotRad(r, 'x', x * kRad);
-        PSMTXConcat(r, out, out);
-    }
-    if (y != 0.0f) {
-        PSMTXRotRad(r, 'y', y * kRad);
-        PSMTXConcat(r, out, out);
-    }
-    if (z != 0.0f) {
-        PSMTXRotRad(r, 'z', z * kRad);
-        PSMTXConcat(r, out, out);
-    }
-}
-void KyMtxScaleApply(Mtx34 m, float x, float y, float z) {
-    const float s[3] = {x, y, z};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            m[row][col] *= s[col];
 }
 }

@@ -376,8 +376,8 @@ void grid_draw(KYSPRITE* s, Mtx34, int32_t, const float quad[4], const float coo
             tc[k][1] = coord[1] + (coord[3] - coord[1]) / gy * i;
         }
     uint32_t points = static_cast<uint32_t>((gx + 1) * (gy + 1));
-    GXSetArray(GX_VA_POS, pos, points * 12, 12, 1);
-    GXSetArray(GX_VA_TEX0, tc, points * 8, 8, 1);
+    gxarray_set_tracked(GX_VA_POS, pos, points * 12, 12);
+    gxarray_set_tracked(GX_VA_TEX0, tc, points * 8, 8);
     GXBegin(GX_QUADS, GX_VTXFMT0, static_cast<uint16_t>(gx * gy * 4));
     for (int i = 0; i < gy; ++i)
         for (int j = 0; j < gx; ++j) {

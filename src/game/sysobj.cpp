@@ -14,6 +14,10 @@
 #include "src/null/shims_manual.h"
 
 OMOBJECT* omSysPauseObj;
+// The minigame quit choice: while allowed, every overlay's set-up adds the minigame pause
+// object, which records the player's choice.
+int32_t omQuitAllowed;
+int32_t omQuitChosen;
 
 namespace {
 uint8_t s_pause_enable;
@@ -107,7 +111,7 @@ extern "C" void omSysObjSetup(KYPROCESS* man) {
         p.screen28 = 0;
         p.screen2C = 0;
     }
-    if (MgPauseFlag) {
+    if (omQuitAllowed) {
         if (OMOBJECT* o = omAddObj(man, kMgPausePrio, 0, 0, -1, MgPauseObj))
             omObjStatSet(o, OM_STAT_NOSTOP | OM_STAT_NOPAUSE);
     }

@@ -20,6 +20,10 @@ enum { OM_CAMERA_MAX = 16 };
 extern "C" {
 // The running overlay's system pause object, null when none.
 extern OMOBJECT* omSysPauseObj;
+// The minigame quit choice: allowed (the set-up then adds the minigame pause object), and
+// chosen by the player.
+extern int32_t omQuitAllowed;
+extern int32_t omQuitChosen;
 
 // The single camera view (camera 0): rotation in degrees, centre, zoom.
 extern float CRot[3];

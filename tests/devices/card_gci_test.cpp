@@ -8,6 +8,8 @@
 #include "tools/contentpack/card_fixture.h"
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace prism::card;
@@ -62,6 +64,27 @@ TEST(CardGci, ListsOnlyLowerCaseGciFiles) {
     card.serial_number(&serial);
     EXPECT_EQ(serial, 0u);
     EXPECT_EQ(card.check(), 0);
+}
+
+// A first save killed part-way leaves the layer's temporary copy; the next mount removes
+// it, and only it: the user's files and anything that is no plain file stay.
+TEST(CardGci, ATemporaryCopyLeftByAnInterruptedSaveIsRemovedAtMount) {
+    std::string dir = card_test_dir("gci_leftover");
+    auto save = save_file("GALACRS", 1, 1);
+    write_bytes(dir + "/58-TQ4K-GALACRS.gci", gci_fixture(save));
+    write_bytes(dir + "/58-TQ4K-NEW.gci.tmp", {1, 2, 3});
+    write_bytes(dir + "/notes.tmp", {'n'});
+    write_bytes(dir + "/keep.bin", {'k'});
+    ASSERT_EQ(mkdir((dir + "/folder.gci.tmp").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((dir + "/keep.bin").c_str(), (dir + "/link.gci.tmp").c_str()), 0);
+    CardGciFolder card;
+    open_folder(card, dir);
+    EXPECT_EQ(card.records().size(), 1u);
+    EXPECT_FALSE(file_exists(dir + "/58-TQ4K-NEW.gci.tmp"));
+    EXPECT_TRUE(file_exists(dir + "/notes.tmp"));
+    EXPECT_TRUE(file_exists(dir + "/folder.gci.tmp"));
+    EXPECT_TRUE(file_exists(dir + "/link.gci.tmp"));
+    EXPECT_EQ(read_bytes(dir + "/keep.bin"), std::vector<uint8_t>{'k'});
 }
 
 TEST(CardGci, CreateWritesTheWholeFile) {

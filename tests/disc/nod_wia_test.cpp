@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <lzma.h>
 #include <nettle/sha1.h>
@@ -132,6 +135,62 @@ TEST(WiaBadInput, EveryBoundFailsTheOpenWithAMessage) {
         else
             EXPECT_EQ(v["open"].rfind(c.expected, 0), 0u) << c.what << ": " << v["open"];
     }
+}
+
+uint64_t get_be64(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint64_t>(get_be32(b, at)) << 32 | get_be32(b, at + 4);
+}
+
+// The growth of this process's peak resident memory while fn runs, in a child so that
+// the parent's own peak does not hide it.
+uint64_t peak_growth_mib(const std::function<void()>& fn) {
+    pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%*ld %ld", &pages) != 1)
+                pages = 0;
+            fclose(f);
+        }
+        fn();
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        long growth = use.ru_maxrss / 1024 - pages * 4096 / (1 << 20);
+        _exit(static_cast<int>(std::min(std::max(growth, 0L), 250L)));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// A group that claims far more than it stores (128 MiB chunks, packed runs of twice the
+// chunk, 16 stored bytes) fails without the reader making room for what it claims.
+TEST(RvzBadInput, AGroupClaimingMoreThanItStoresCostsNoMemory) {
+    ContentPack pack = small_disc_pack();
+    DiscLayout disc = disc_layout(pack, true);
+    const uint32_t chunk = 128u << 20;
+    std::vector<WiaGroupRecord> groups;
+    std::string dir = fresh_dir("rvz_claim"), error;
+    ASSERT_TRUE(write_wia(dir + "/image", disc, {true, WiaMethod::none, chunk, {}}, &error,
+                          &groups))
+        << error;
+    std::vector<uint8_t> b = file_bytes(dir + "/image");
+    std::filesystem::remove_all(dir);
+    size_t table = get_be64(b, 0x48 + 0xC8);
+    ASSERT_LE(table + 12, b.size());
+    put_be32(b, table + 4, 0x80000000u | 16); // 16 bytes, through the method
+    put_be32(b, table + 8, 2 * chunk + 4096); // packed runs of twice the chunk
+    reseal_wia_headers(b);
+    std::map<std::string, std::string> verdicts;
+    uint64_t growth = peak_growth_mib([&] {
+        verdicts = file_verdicts(b);
+        fprintf(stderr, "%s\n", verdicts["opening.bnr"].c_str());
+    });
+    EXPECT_LT(growth, 64u) << "MiB of peak resident memory for a file of " << b.size()
+                           << " bytes";
+    std::map<std::string, std::string> in_parent = file_verdicts(b);
+    EXPECT_NE(in_parent["opening.bnr"].find("does not decode"), std::string::npos)
+        << in_parent["opening.bnr"] << " / open: " << in_parent["open"];
 }
 
 TEST(WiaBadInput, HeaderHashesAreChecked) {

@@ -2,6 +2,7 @@
 #include "graphics/gpu_cache/gpu_cache.h"
 #include "graphics/log.h"
 #include "tests/graphics/log_capture.h"
+#include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -274,7 +276,7 @@ TEST_F(BlobCacheDb, AFolderInPlaceOfTheFileSwitchesTheCacheOffForTheProcess) {
     EXPECT_FALSE(fs::exists(db_path()));
 }
 
-TEST_F(BlobCacheDb, DamagedRowsAreMissesAndStay) {
+TEST_F(BlobCacheDb, DamagedRowsAreMissesAndGo) {
     store("zipped", std::vector<uint8_t>(500, 0));
     store("raw", noise(50, 7));
     cache::shutdown();
@@ -284,10 +286,139 @@ TEST_F(BlobCacheDb, DamagedRowsAreMissesAndStay) {
     std::vector<uint8_t> out(500, 0xEE), raw(50, 0xEE);
     EXPECT_EQ(load("zipped", &out), 0u);
     EXPECT_EQ(load("raw", &raw), 0u);
-    EXPECT_TRUE(jbx_test::LogCapture::has("error: Cache entry is missing raw value data"));
+    EXPECT_TRUE(jbx_test::LogCapture::has(
+        "warning: Dropping damaged Dawn cache entry: 2 raw bytes for size 50"));
     EXPECT_EQ(raw, std::vector<uint8_t>(50, 0xEE));
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 0u);
+    store("raw", noise(50, 7));
+    cache::shutdown();
     exec("UPDATE cache SET size = -5, value = x'00' WHERE compressed = 0;");
     EXPECT_EQ(load("raw", nullptr), 0u);
     cache::shutdown();
+    EXPECT_EQ(rows().size(), 0u);
+}
+
+// Dawn asks for the size, allocates it and asks for the blob: a size is reported only for
+// a row whose blob was checked whole, so every damaged row is a miss from the first
+// question on, with one warning, and goes; the cache stays on for the other rows.
+TEST_F(BlobCacheDb, ARowThatDisagreesWithItsBlobIsAMissFromTheSizeQueryOn) {
+    struct Case {
+        const char* what;
+        const char* sql; // applied to the row of key "k"
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"raw, a terabyte", "UPDATE cache SET size = 1000000000000", "size 1000000000000"},
+        {"raw, one byte more", "UPDATE cache SET size = size + 1", "300 raw bytes for size 301"},
+        {"a text value", "UPDATE cache SET value = CAST(value AS TEXT)", "the value is not a blob"},
+        {"raw, flagged compressed", "UPDATE cache SET compressed = 1",
+         "a zstd frame that does not hold 300 bytes"},
+        {"another flag", "UPDATE cache SET compressed = 7", "compressed flag 7"},
+        {"compressed, a terabyte", "zipped:UPDATE cache SET size = 1000000000000",
+         "size 1000000000000"},
+        {"compressed, cut to one byte", "zipped:UPDATE cache SET value = substr(value, 1, 1)",
+         "a zstd frame that does not hold 4000 bytes"},
+        {"compressed, flagged raw", "zipped:UPDATE cache SET compressed = 0",
+         "raw bytes for size 4000"},
+        {"compressed, a size the frame does not hold", "zipped:UPDATE cache SET size = 3999",
+         "a zstd frame that does not hold 3999 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string sql = c.sql;
+        const bool zipped = sql.rfind("zipped:", 0) == 0;
+        if (zipped)
+            sql = sql.substr(7);
+        const std::vector<uint8_t> blob = zipped ? std::vector<uint8_t>(4000, 3) : noise(300, 9);
+        store("k", blob);
+        store("other", noise(64, 10));
+        cache::shutdown();
+        exec((sql + " WHERE size = " + std::to_string(blob.size())).c_str());
+        jbx_test::LogCapture::clear();
+        EXPECT_EQ(load("k", nullptr), 0u);
+        EXPECT_EQ(jbx_test::LogCapture::count("warning: Dropping damaged Dawn cache entry: "), 1)
+            << jbx_test::LogCapture::text();
+        EXPECT_TRUE(jbx_test::LogCapture::contains(c.warning)) << jbx_test::LogCapture::text();
+        std::vector<uint8_t> other(64);
+        EXPECT_EQ(load("other", &other), 64u);
+        EXPECT_EQ(other, noise(64, 10));
+        EXPECT_EQ(load("k", nullptr), 0u) << "the row went";
+        cache::shutdown();
+        EXPECT_EQ(rows().size(), 1u);
+        exec("DELETE FROM cache");
+    }
+}
+
+// A file whose tables have another shape is moved aside and made again, once; the cache
+// stays on in this run and the next.
+TEST_F(BlobCacheDb, ADatabaseOfAnotherSchemaIsMovedAsideAndRebuilt) {
+    for (const char* sql : {"CREATE TABLE prism_schema(version TEXT);",
+                            "CREATE TABLE prism_schema(value INTEGER); INSERT INTO prism_schema "
+                            "VALUES (2); CREATE TABLE cache(key BLOB, blob BLOB);"}) {
+        SCOPED_TRACE(sql);
+        exec(sql);
+        jbx_test::LogCapture::clear();
+        store("k", {4, 5, 6});
+        std::vector<uint8_t> out(3);
+        EXPECT_EQ(load("k", &out), 3u);
+        EXPECT_EQ(out, (std::vector<uint8_t>{4, 5, 6}));
+        EXPECT_TRUE(jbx_test::LogCapture::contains("' is unreadable (another schema: "))
+            << jbx_test::LogCapture::text();
+        EXPECT_FALSE(jbx_test::LogCapture::has("error: SQLite DB init failed"));
+        EXPECT_TRUE(fs::exists(db_path().string() + ".bad"));
+        cache::shutdown();
+        jbx_test::LogCapture::clear();
+        EXPECT_EQ(load("k", &out), 3u) << "the next run keeps it";
+        EXPECT_FALSE(jbx_test::LogCapture::contains("moved aside"));
+        cache::shutdown();
+        fs::remove(db_path().string() + ".bad");
+        fs::remove(db_path());
+    }
+}
+
+// Another run holding the file's write lock for a while: the store waits for it and the
+// cache stays on.
+TEST_F(BlobCacheDb, AnotherRunsWriteIsWaitedForAndTheCacheStaysOn) {
+    store("first", {1});
+    cache::shutdown();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store("second", {2, 2});
+    release.join();
+    sqlite3_close(other);
+    std::vector<uint8_t> out(2);
+    EXPECT_EQ(load("second", &out), 2u);
+    EXPECT_FALSE(jbx_test::LogCapture::contains("error:")) << jbx_test::LogCapture::text();
+    cache::shutdown();
     EXPECT_EQ(rows().size(), 2u);
+}
+
+// Four runs started at once on one fresh cache folder all keep the cache: each stores and
+// loads back its own blobs.
+TEST_F(BlobCacheDb, FourRunsAtOnceOnAFreshFolderAllKeepTheCache) {
+    const int failed = forked_runs_at_once(4, [](int run) {
+        int misses = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::string key = "run" + std::to_string(run) + "-" + std::to_string(i);
+            const std::vector<uint8_t> blob = noise(2000, run * 100 + i);
+            store(key, blob);
+            std::vector<uint8_t> out(blob.size());
+            misses += load(key, &out) != blob.size() || out != blob;
+        }
+        cache::shutdown();
+        const bool off = jbx_test::LogCapture::contains("SQLite DB init failed") ||
+                         jbx_test::LogCapture::contains("Failed to open store transaction") ||
+                         jbx_test::LogCapture::contains("is busy");
+        if (misses || off)
+            fprintf(stderr, "run %d:\n%s", run, jbx_test::LogCapture::text().c_str());
+        return misses == 0 && !off;
+    });
+    EXPECT_EQ(failed, 0) << "runs that lost their cache";
+    EXPECT_EQ(rows().size(), 80u);
 }

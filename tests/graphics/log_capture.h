@@ -25,6 +25,19 @@ class LogCapture {
     static bool has(const std::string& line) {
         return std::find(lines().begin(), lines().end(), line) != lines().end();
     }
+    // Lines holding `part` anywhere.
+    static int count(const std::string& part) {
+        return static_cast<int>(std::count_if(lines().begin(), lines().end(), [&](const auto& l) {
+            return l.find(part) != std::string::npos;
+        }));
+    }
+    static bool contains(const std::string& part) { return count(part) > 0; }
+    static std::string text() {
+        std::string all;
+        for (const std::string& l : lines())
+            all += l + "\n";
+        return all;
+    }
 
   private:
     static std::string& module_name() {

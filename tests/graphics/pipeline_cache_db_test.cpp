@@ -3,10 +3,12 @@
 #include "graphics/pipeline_cache/pipeline_cache_db.h"
 #include "tests/graphics/log_capture.h"
 #include "tests/graphics/sqlite_query.h"
+#include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -269,21 +271,42 @@ TEST_F(PipelineCacheDb, UnreadableCacheIsMovedAsideAndAFolderSwitchesItOff) {
     EXPECT_FALSE(prism::gfx::open_pipeline_cache_db()); // off until the next start
 }
 
-TEST_F(PipelineCacheDb, FailedWriteTransactionDisablesTheDatabaseAndDropsLaterRows) {
+// Another run holding the file's write lock for a while: the writer waits for it, writes
+// its rows and the database stays on.
+TEST_F(PipelineCacheDb, AnotherRunsWriteIsWaitedForAndTheDatabaseStaysOn) {
     ASSERT_TRUE(prism::gfx::open_pipeline_cache_db());
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(cache_file().c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     prism::gfx::start_pipeline_cache_writer();
     report(ShaderType::Clear, 1, config(2, 12, 1), 1);
-    // The writer fails on its own thread; wait until it has switched the database off.
-    while (prism::gfx::open_pipeline_cache_db())
-        std::this_thread::yield();
-    report(ShaderType::Clear, 2, config(2, 12, 2), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
+    report(ShaderType::Clear, 2, config(2, 12, 2), 1);
     prism::gfx::stop_pipeline_cache_writer();
-    EXPECT_TRUE(
+    EXPECT_TRUE(prism::gfx::open_pipeline_cache_db());
+    prism::gfx::stop_pipeline_cache_writer();
+    EXPECT_FALSE(
         jbx_test::LogCapture::has("error: Failed to begin pipeline cache write transaction"));
-    EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 0);
+    EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 2);
+}
+
+// Four runs started at once on one fresh cache folder all keep the database and write
+// their rows.
+TEST_F(PipelineCacheDb, FourRunsAtOnceOnAFreshFolderAllKeepTheDatabase) {
+    const int failed = forked_runs_at_once(4, [](int run) {
+        bool ok = prism::gfx::open_pipeline_cache_db();
+        prism::gfx::start_pipeline_cache_writer();
+        for (int i = 0; i < 10; ++i)
+            report(ShaderType::Clear, uint64_t(run * 100 + i), config(2, 12, uint8_t(i)), 1);
+        prism::gfx::stop_pipeline_cache_writer();
+        ok = ok && prism::gfx::open_pipeline_cache_db();
+        ok = ok && !jbx_test::LogCapture::contains("error:");
+        if (!ok)
+            fprintf(stderr, "run %d:\n%s", run, jbx_test::LogCapture::text().c_str());
+        return ok;
+    });
+    EXPECT_EQ(failed, 0) << "runs that lost their database";
+    EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 40);
 }

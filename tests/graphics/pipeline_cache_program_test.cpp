@@ -2,6 +2,7 @@
 // cache folder, with a seed database beside a copy of the program.
 #include "tests/support/test_process.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -56,6 +57,8 @@ TEST(PipelineCacheProgram, TwoRunsShareTheCacheFolderAndTheSeedIsMerged) {
     ASSERT_EQ(std::system(("cp '" + std::string(JBX_PROGRAM_PATH) + "' '" + dir + "/jbx'").c_str()),
               0);
     write_seed(dir + "/initial_pipeline_cache.db");
+    std::filesystem::create_directories(dir + "/content");
+    std::filesystem::create_directory_symlink(JBX_CONTENT_PACK_DIR, dir + "/content/TQ4K58");
     process_options opt;
     opt.cwd = dir;
     opt.unset_env = {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_MSAA", "JBX_SSAA"};

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using namespace prism::gfx;
@@ -25,6 +28,29 @@ DdsHeader dxt1(uint32_t w, uint32_t h) {
     d.height = h;
     d.fourcc = "DXT1";
     return d;
+}
+
+// A file is written beside its place and then replaces it: what stood there (a link to
+// someone else's file, a pipe) is replaced, never written through or waited on.
+TEST(ImageFiles, WritesReplaceTheFileWhole) {
+    const std::string dir = make_temp_dir("image_replace");
+    write_file(dir + "/theirs.txt", "theirs");
+    ASSERT_EQ(symlink((dir + "/theirs.txt").c_str(), (dir + "/link.dds").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe.dds").c_str(), 0644), 0);
+    const Bytes bytes = {1, 2, 3};
+    for (const char* name : {"link.dds", "pipe.dds", "sub/new.dds"}) {
+        ASSERT_TRUE(write_file_bytes(dir + "/" + name, bytes)) << name;
+        EXPECT_EQ(read_file_bytes(dir + "/" + name), bytes) << name;
+    }
+    EXPECT_EQ(read_file(dir + "/theirs.txt"), "theirs");
+    const Bytes grey = {9, 8};
+    ASSERT_TRUE(write_png_gray8(dir + "/link.dds", grey.data(), 2, 1));
+    EXPECT_EQ(read_file(dir + "/theirs.txt"), "theirs");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.path().filename().string().find(".tmp") != std::string::npos)
+            left.push_back(e.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST(ImageFilesDds, Rgba8WriterHeaderAndRoundTrip) {

@@ -4,6 +4,7 @@
 #include "graphics/gx_back/texture_caches.h"
 #include "graphics/log.h"
 #include "tests/gx_front/gx_decode_fixture.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -419,3 +420,86 @@ TEST_F(GxTextureBinding, RebuiltTargetsDropCopiesConversionsAndCaches) {
 }
 
 } // namespace
+
+// EFB copies into game memory that the heaps free: the copy is forgotten with the block,
+// so a texture the game later places at that address converts its memory. The wipe frees
+// its capture buffer this way.
+class FreedCopies : public GxTextureBinding {
+  protected:
+    void SetUp() override {
+        GxTextureBinding::SetUp();
+        static const bool heaps = (game_heaps_setup(), true);
+        (void)heaps;
+    }
+    // Copies into `block`, then checks that a texture there now binds the copy.
+    void copy_and_bind(void* block) {
+        copy_into(block);
+        GXTexObj obj;
+        load(obj, block, 1, 0, 64, 64);
+        bind(1);
+        ASSERT_TRUE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(block)));
+        ASSERT_EQ(bound(0), copy_at(block));
+    }
+    // After the free: no copy at the address, and a texture placed there converts memory.
+    void expect_forgotten(void* block) {
+        fifo::flush();
+        EXPECT_FALSE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(block)));
+        auto* bytes = static_cast<uint8_t*>(KyMemDirectMalloc(HEAP_HEAP, 64));
+        ASSERT_EQ(bytes, block) << "first fit hands the freed block out again";
+        for (int i = 0; i < 32; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 3);
+        const uint64_t conversions = texture_binding_stats().conversions;
+        GXTexObj obj;
+        load(obj, bytes, 1, 0);
+        bind(1);
+        ASSERT_TRUE(bound(0));
+        EXPECT_EQ(bound(0)->width, 8u) << "the texture object's memory, not a copy";
+        EXPECT_EQ(texture_binding_stats().conversions, conversions + 1);
+        KyMemDirectFree(bytes);
+    }
+};
+
+TEST_F(FreedCopies, AFreedBlockForgetsTheCopiesMadeIntoIt) {
+    void* block = KyMemDirectMalloc(HEAP_HEAP, 64);
+    ASSERT_NE(block, nullptr);
+    copy_and_bind(block);
+    KyMemDirectFree(block);
+    expect_forgotten(block);
+}
+
+TEST_F(FreedCopies, AFreeByTagForgetsTheCopiesOfItsBlocks) {
+    void* tagged = KyMemDirectMallocNum(HEAP_HEAP, 64, 0x4A42);
+    void* kept = KyMemDirectMallocNum(HEAP_HEAP, 64, 0x4A43);
+    ASSERT_TRUE(tagged && kept);
+    copy_and_bind(tagged);
+    copy_into(kept);
+    KyMemDirectFreeNum(HEAP_HEAP, 0x4A42);
+    fifo::flush();
+    EXPECT_TRUE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(kept)))
+        << "a block of another tag keeps its copy";
+    expect_forgotten(tagged);
+    KyMemDirectFree(kept);
+}
+
+TEST_F(FreedCopies, AMovedReallocationForgetsTheCopiesOfTheOldBlock) {
+    void* block = KyMemDirectMalloc(HEAP_HEAP, 64);
+    void* after = KyMemDirectMalloc(HEAP_HEAP, 64); // the block cannot grow in place
+    ASSERT_TRUE(block && after);
+    copy_and_bind(block);
+    void* moved = KyMemDirectRealloc(HEAP_HEAP, block, 4096);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved, block);
+    fifo::flush();
+    EXPECT_FALSE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(block)));
+    KyMemDirectFree(moved);
+    KyMemDirectFree(after);
+}
+
+TEST_F(FreedCopies, HeapsMadeAgainForgetEveryCopyIntoTheOldOnes) {
+    void* block = KyMemDirectMalloc(HEAP_HEAP, 64);
+    ASSERT_NE(block, nullptr);
+    copy_and_bind(block);
+    KyMemHeapsInit();
+    fifo::flush();
+    EXPECT_FALSE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(block)));
+}

@@ -91,6 +91,26 @@ TEST_F(TextureReplacementScan, ALinkLoopDoesNotEndTheWalk) {
     EXPECT_TRUE(lookup_any(6, 1, 5));
 }
 
+// Links to files and folders outside the root are never followed; a link to a file
+// inside it is.
+TEST_F(TextureReplacementScan, TheWalkStaysInsideTheRoot) {
+    const std::string outside = make_temp_dir("replacement_outside");
+    ASSERT_TRUE(prism::gfx::write_file_bytes(outside + "/tex1_3x1_$_5.dds", rgba(3, 1)));
+    ASSERT_TRUE(prism::gfx::write_file_bytes(outside + "/deep/tex1_5x1_$_5.dds", rgba(5, 1)));
+    put("tex1_1x1_$_5.dds", rgba(1, 1));
+    put("inner/tex1_2x1_$_5.dds", rgba(2, 1));
+    fs::create_symlink(outside + "/tex1_3x1_$_5.dds", root + "/tex1_3x1_$_5.dds");
+    fs::create_directory_symlink(outside, root + "/out");
+    fs::create_directory_symlink(root + "/..", root + "/up");
+    fs::create_symlink(root + "/inner/tex1_2x1_$_5.dds", root + "/tex1_4x1_$_5.dds");
+    EXPECT_EQ(scan().size(), 3u);
+    EXPECT_TRUE(lookup_any(1, 1, 5));
+    EXPECT_TRUE(lookup_any(2, 1, 5));
+    EXPECT_TRUE(lookup_any(4, 1, 5)) << "a link to a file inside the root";
+    EXPECT_FALSE(lookup_any(3, 1, 5));
+    EXPECT_FALSE(lookup_any(5, 1, 5));
+}
+
 TEST_F(TextureReplacementScan, MipFilesJoinTheirBase) {
     put("tex1_8x8_$_5.dds", rgba(8, 8, 1));
     put("tex1_8x8_$_5_mip1.dds", rgba(4, 4, 2));

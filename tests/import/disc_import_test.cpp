@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -125,6 +126,24 @@ TEST_F(ImportTest, StartRefusals) {
     content_import_snapshot(&p);
     EXPECT_EQ(p.state, CONTENT_IMPORT_IDLE);
     EXPECT_EQ(p.failure[0], 0);
+}
+
+// A pipe or a device named as the disc image is refused at once: the start never waits
+// on it (it holds the start lock, which reset and exit take too).
+TEST_F(ImportTest, APipeOrADeviceAsTheImageIsRefusedAtOnce) {
+    std::string fifo = dir + "/image.iso";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& source : {fifo, std::string("/dev/zero"), dir}) {
+        EXPECT_EQ(start_disc_image_import(source.c_str(), (dir + "/content").c_str()), 0);
+        content_import_progress p;
+        content_import_snapshot(&p);
+        EXPECT_EQ(p.state, CONTENT_IMPORT_FAILED) << source;
+        EXPECT_EQ(std::string(p.failure), "could not open " + source + " (Couldn't open " + source +
+                                              ": not a regular file)")
+            << p.failure;
+        content_import_reset();
+    }
+    EXPECT_FALSE(fs::exists(dir + "/content.incoming"));
 }
 
 // The first six header bytes replaced; the import's verdict.

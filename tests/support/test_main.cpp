@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
     if (!host_image_below_4gb()) {
@@ -15,6 +18,19 @@ int main(int argc, char** argv) {
     // driver that does not exist (no audio thread) unless they name one themselves, and
     // the programs they start inherit it.
     setenv("SDL_AUDIODRIVER", "jbx-no-audio", 0);
+    // Tests never write into the user's own folders: SDL's preference folder (imgui.ini,
+    // the input files, the graphics caches) and the drivers' shader caches go below the
+    // test work folder, for this binary and the programs it starts.
+    // A death test's child runs this again: it keeps its parent's folders.
+    const char* inherited = getenv("XDG_DATA_HOME");
+    std::string home = inherited && strstr(inherited, "/testwork/home.") ? "" : make_temp_dir("home");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+        if (home.empty())
+            break;
+        std::string dir = home + "/" + name;
+        mkdir(dir.c_str(), 0755);
+        setenv(name, dir.c_str(), 1);
+    }
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     int result = RUN_ALL_TESTS();

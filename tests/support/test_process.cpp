@@ -181,3 +181,31 @@ bool file_exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+int forked_runs_at_once(int count, const std::function<bool(int run)>& run) {
+    int go[2];
+    if (pipe(go) != 0)
+        return count;
+    std::vector<pid_t> runs;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char byte;
+            (void)!read(go[0], &byte, 1); // the end of the pipe releases them all
+            _exit(run(i) ? 0 : 1);
+        }
+        if (pid > 0)
+            runs.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    int failed = count - static_cast<int>(runs.size());
+    for (pid_t pid : runs) {
+        int status = 0;
+        const bool ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+        failed += ok ? 0 : 1;
+    }
+    return failed;
+}

@@ -1,6 +1,7 @@
 // Runs a program as a child process and captures what it prints.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct process_options {
 
 process_result run_process(const std::string& program, const std::vector<std::string>& args,
                            const process_options& options = {});
+
+// Forks `count` children that call `run` with their number at the same moment, as that
+// many programs started at once would; returns how many did not answer true (or died).
+int forked_runs_at_once(int count, const std::function<bool(int run)>& run);
 
 // A fresh empty folder below the build's test work folder. The folders a test binary
 // made are removed when all its tests pass (unless JBX_KEEP_TESTWORK is set), so that

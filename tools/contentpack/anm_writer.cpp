@@ -203,14 +203,17 @@ std::vector<std::vector<uint8_t>> win_archive_files() {
     return files;
 }
 
-std::vector<uint8_t> win_archive() {
+std::vector<uint8_t> anm_archive(const std::vector<std::vector<uint8_t>>& files) {
     static const uint32_t kTypes[] = {jbx::archive::STORED, jbx::archive::LZSS, jbx::archive::LZ77,
                                       jbx::archive::RLE, jbx::archive::ZLIB};
     std::vector<jbx::archive::StoredFile> stored;
-    auto files = win_archive_files();
     for (size_t i = 0; i < files.size(); ++i)
         stored.push_back(jbx::archive::make_file(kTypes[i % 5], files[i]));
     return jbx::archive::write_archive(stored);
+}
+
+std::vector<uint8_t> win_archive() {
+    return anm_archive(win_archive_files());
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> anm_seed_files() {

@@ -74,6 +74,9 @@ Anm anm_single(AnmBitmap bitmap);
 // A solid RGBA8 picture.
 Anm anm_solid(int16_t w, int16_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
+// A data archive of the files in order, stored with every compression type in turn.
+std::vector<uint8_t> anm_archive(const std::vector<std::vector<uint8_t>>& files);
+
 // The window archive's files (directory 0xF2): a valid animation for every file.
 std::vector<std::vector<uint8_t>> win_archive_files();
 std::vector<uint8_t> win_archive();

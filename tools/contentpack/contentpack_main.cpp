@@ -4,10 +4,13 @@
 //   jbx_contentpack <content-folder>
 //   jbx_contentpack --disc <image> [--format <format>] [--payload <bytes>] [--chunk <bytes>]
 //     formats: iso gcm ciso gcz wia-none wia-purge wia-bzip2 wia-lzma wia-lzma2 rvz
+//     chunks: CISO and GCZ a power of two from 32 KiB to 64 MiB; WIA a multiple of 2 MiB up
+//     to 128 MiB; RVZ either of 32 KiB..2 MiB as a power of two or the WIA rule
 //   jbx_contentpack --fst-seeds <folder>
 //   jbx_contentpack --disc-seeds <folder>
 //   jbx_contentpack --card-seeds <folder>   (gci/, image/ and save/ below it)
 //   jbx_contentpack --anm-seeds <folder>
+//   jbx_contentpack --vxm-seeds <folder>
 //   jbx_contentpack --mes-seeds <folder>    (file/ and text/ below it)
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/card_fixture.h"
@@ -15,6 +18,7 @@
 #include "tools/contentpack/disc_image.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/save_image_fixture.h"
+#include "tools/contentpack/vxm_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -73,10 +77,35 @@ bool parse_bytes(const char* text, uint64_t* out) {
     return true;
 }
 
+// The chunk sizes the formats take, and the range said when one is refused: a tiny block
+// would make a CISO or GCZ image of a whole disc hundreds of millions of blocks.
+bool chunk_allowed(DiscFormat format, uint64_t chunk, const char** range) {
+    bool power_of_two = chunk != 0 && (chunk & (chunk - 1)) == 0;
+    switch (format) {
+    case DiscFormat::iso:
+    case DiscFormat::gcm:
+        *range = "plain images have no chunks (leave --chunk out)";
+        return false;
+    case DiscFormat::ciso:
+    case DiscFormat::gcz:
+        *range = "the chunk must be a power of two from 32768 (32 KiB) to 67108864 (64 MiB)";
+        return power_of_two && chunk >= 0x8000 && chunk <= (64u << 20);
+    case DiscFormat::rvz:
+        *range = "the chunk must be a power of two from 32768 (32 KiB) to 2097152 (2 MiB), or "
+                 "a multiple of 2097152 up to 134217728 (128 MiB)";
+        return (power_of_two && chunk >= 0x8000 && chunk <= (2u << 20)) ||
+               (chunk % (2u << 20) == 0 && chunk > 0 && chunk <= (128u << 20));
+    default:
+        *range = "the chunk must be a multiple of 2097152 (2 MiB) up to 134217728 (128 MiB)";
+        return chunk % (2u << 20) == 0 && chunk > 0 && chunk <= (128u << 20);
+    }
+}
+
 int write_disc(int argc, char** argv) {
     std::string image = argv[2];
     DiscWriteOptions options;
     uint64_t payload = 0;
+    const char* chunk_text = nullptr;
     for (int i = 3; i < argc; i += 2) {
         if (i + 1 >= argc)
             return report(std::string("missing value after ") + argv[i]);
@@ -91,10 +120,16 @@ int write_disc(int argc, char** argv) {
             if (!parse_bytes(argv[i + 1], &chunk) || chunk == 0 || chunk > (128u << 20))
                 return report(std::string("invalid chunk size ") + argv[i + 1]);
             options.block_size = static_cast<uint32_t>(chunk);
+            chunk_text = argv[i + 1];
         } else {
             return report(std::string("unknown option ") + argv[i]);
         }
     }
+    // Checked once the format is known, whatever the order of the options.
+    const char* range = nullptr;
+    if (chunk_text && !chunk_allowed(options.format, options.block_size, &range))
+        return report(std::string("chunk size ") + chunk_text + " is not allowed for " +
+                      disc_format_name(options.format) + ": " + range);
     ContentPack pack = default_content_pack();
     if (payload > 0)
         add_payload(pack, payload);
@@ -118,6 +153,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "--anm-seeds") == 0)
         return write_seeds(argv[2], anm_seed_files());
+    if (argc == 3 && strcmp(argv[1], "--vxm-seeds") == 0)
+        return write_seeds(argv[2], vxm_seed_files());
     if (argc == 3 && strcmp(argv[1], "--mes-seeds") == 0) {
         std::string dir = argv[2];
         int rc = write_seeds(dir + "/file", mes_seed_files());
@@ -134,6 +171,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --mes-seeds <folder>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder>\n");
     return 2;
 }

@@ -262,6 +262,12 @@ TEST(BootProgram, LogGoesToTheLogFileOnATerminal) {
     EXPECT_EQ(r.exit_code, 0);
     std::string log = read_file(opt.cwd + "/logs/jbx.log");
     EXPECT_TRUE(has(log, reached(2))) << log;
-    EXPECT_FALSE(has(r.out, "[BOOT]"));
+    // The terminal hears where the log goes and why the run ended, nothing else of it.
+    EXPECT_EQ(r.out.rfind("jbx: writing the log to " + opt.cwd + "/logs/jbx.log\r\n", 0), 0u)
+        << r.out;
+    std::string end = reached(2);
+    EXPECT_TRUE(has(r.out, end.substr(0, end.size() - 1) + "\r\n")) << r.out;
+    EXPECT_FALSE(has(r.out, kStart)) << r.out;
+    EXPECT_FALSE(has(r.out, kPrismLine)) << r.out;
 }
 #endif

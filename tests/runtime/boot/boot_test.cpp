@@ -2,7 +2,10 @@
 // decision, the graphics log sink, the cache folder, the low stack and whole boots.
 #include "tests/runtime/boot/prism_standin.h"
 #include "runtime/boot/boot.h"
+#include "runtime/config/launcher_config.h"
 #include "runtime/boot/boot_graphics.h"
+#include "runtime/config/display_seam.h"
+#include "runtime/disc/dvd_files.h"
 #include "tests/support/test_process.h"
 #include "ui/launcher_standin.h"
 
@@ -242,8 +245,10 @@ TEST(Boot, LowStackRunsBelowFourGigabytesAndReturns) {
 
 namespace {
 // Whole boots run in the death-test child; its stdout goes where the matcher reads.
+// The game starts only with content: the build's content pack.
 [[noreturn]] void boot_and_exit(std::vector<std::string> args) {
     dup2(2, 1);
+    dvd_files_set_root(JBX_CONTENT_PACK_DIR "/files", JBX_CONTENT_PACK_DIR "/sys/fst.bin");
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -283,6 +288,51 @@ TEST(BootDeathTest, NoBudgetWithoutLauncherRunsUntilTheWindowCloses) {
 }
 
 namespace {
+// A desktop of one 1920x1080 display at 60 Hz and no window yet.
+int one_display(uint32_t* out, int capacity) {
+    if (capacity > 0)
+        out[0] = 1;
+    return capacity > 0 ? 1 : 0;
+}
+uint32_t display_one(void) {
+    return 1;
+}
+bool full_hd(uint32_t display, display_rect* out) {
+    *out = {0, 0, 1920, 1080};
+    return display == 1;
+}
+bool full_hd_mode(uint32_t display, display_mode_info* out) {
+    *out = {1920, 1080, 60, 1, 60.0f};
+    return display == 1;
+}
+bool no(void) {
+    return false;
+}
+const display_seam kOneDisplay = {
+    .query_begin = nullptr,
+    .query_end = nullptr,
+    .displays = one_display,
+    .primary_display = display_one,
+    .display_name = [](uint32_t) -> const char* { return nullptr; },
+    .display_bounds = full_hd,
+    .display_usable_bounds = full_hd,
+    .display_current_mode = full_hd_mode,
+    .window_exists = no,
+    .window_display = [](void) -> uint32_t { return 0; },
+    .window_position = [](int32_t*, int32_t*) { return false; },
+    .window_size = [](int32_t*, int32_t*) { return false; },
+    .window_borders = [](int32_t*, int32_t*, int32_t*, int32_t*) { return false; },
+    .window_set_position = [](int32_t, int32_t) { return false; },
+    .window_sync = no,
+    .window_fullscreen = no,
+    .window_set_fullscreen = [](bool) { return false; },
+    .window_set_size = [](int32_t, int32_t) { return false; },
+    .window_set_aspect = [](float, float) { return false; },
+    .last_error = [](void) -> const char* { return "no window"; },
+    .set_vsync = [](bool) {},
+    .set_live_aa = [](uint32_t, float, bool) {},
+};
+
 [[noreturn]] void boot_and_report_config() {
     dup2(2, 1);
     char arg0[] = "jbx";
@@ -305,9 +355,10 @@ TEST(BootDeathTest, BootPassesTheChoicesToTheGraphicsLayer) {
             setenv("JBX_WINDOW_SIZE", "800x600", 1);
             setenv("JBX_MSAA", "4", 1);
             setenv("JBX_VSYNC", "0", 1); // the launcher's configuration decides
+            display_seam_install(&kOneDisplay);
             boot_and_report_config();
         },
-        // video.display "auto": centred on the stand-in seam's one 1920x1080 display.
+        // video.display "auto": centred on the desktop's one 1920x1080 display.
         testing::ExitedWithCode(0),
         "rc=0 app=dezodevev \\[jbx-native\\] cache=.*bootcfg.*/gpu-cache-v3 w=800 h=600 msaa=4 "
         "vsync=1 level=1 x=560 y=240 sink=1");

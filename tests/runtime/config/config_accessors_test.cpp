@@ -209,4 +209,24 @@ TEST_F(ConfigAccessors, ApplyWindow) {
     EXPECT_EQ(fake.d.window.aspect_min, -1.0f); // left alone
 }
 
+// The configuration asks the launcher only through the hooks the interface installs:
+// without them there is no content and no title art.
+int g_resolves;
+int counted_resolve() {
+    ++g_resolves;
+    return 1;
+}
+
+TEST(ConfigLauncherHooks, ContentAndTitleArtComeFromTheInstalledLauncher) {
+    EXPECT_EQ(content_resolve(), 0);
+    const config_launcher_hooks hooks = {counted_resolve, [] { return true; }};
+    config_set_launcher_hooks(&hooks);
+    EXPECT_EQ(content_resolve(), 1);
+    EXPECT_TRUE(content_present()) << "resolved once already";
+    EXPECT_EQ(g_resolves, 1);
+    EXPECT_TRUE(wordmark_available());
+    config_set_launcher_hooks(nullptr);
+    EXPECT_EQ(content_resolve(), 0);
+}
+
 } // namespace

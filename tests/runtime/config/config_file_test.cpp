@@ -4,6 +4,7 @@
 #include "tests/runtime/config/fake_desktop.h"
 #include "tests/support/test_process.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -127,9 +128,30 @@ TEST_F(ConfigFile, RefusedTextsKeepEveryDefault) {
     for (const auto& text : cases) {
         parsed p = parse(text);
         EXPECT_EQ(p.rc, JBX_CONFIG_REJECTED) << text;
-        EXPECT_EQ(p.out, kRejected) << text;
+        // The reason first, then what is done instead.
+        EXPECT_EQ(p.out.rfind("[LAUNCHER] config.json refused: ", 0), 0u) << p.out;
+        EXPECT_TRUE(p.out.ends_with(kRejected)) << text << p.out;
+        EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 3) << p.out;
         EXPECT_TRUE(same(p.cfg, defaults())) << text;
     }
+}
+
+// A refusal names the key it is about, or says where the text stops being JSON.
+TEST_F(ConfigFile, ARefusalSaysWhy) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"video.vsync\": true, \"video.vsync\": false}", "key \"video.vsync\" appears twice"},
+        {"{\"video.display\": \"" + std::string(1024, 'd') + "\"}",
+         "the value of \"video.display\" is longer than 1023 bytes"},
+        {"{\"video.aa\" 3}", "not valid JSON at byte 13"}, // counted from 1
+        {"[]", "the file is not one JSON object"},
+        {"\xEF\xBB\xBF{}", "the file begins with a byte-order mark"},
+        {"", "the file is empty"},
+        {"{\"x\": " + std::string(32, '[') + std::string(32, ']') + "}",
+         "values nest deeper than 32 levels"},
+    };
+    for (const auto& [text, why] : cases)
+        EXPECT_EQ(parse(text).out, "[LAUNCHER] config.json refused: " + why + "\n" + kRejected)
+            << text;
 }
 
 TEST_F(ConfigFile, AcceptedEdges) {

@@ -209,3 +209,34 @@ TEST(ModuleTestLever, NamesFindTheirOverlay) {
     ASSERT_TRUE(dllstub_test_name("dll/SelMenuDLL.REL", name));
     EXPECT_STREQ(name, "selmenudll");
 }
+
+// The placeholder reaches the overlay system only through the hooks it installs:
+// without them nothing switches and the lever finds no overlay. (The hooks installed
+// last live on: they are the overlay system's own calls.)
+TEST_F(ModuleBindingTest, WithoutTheOverlayHooksNothingSwitches) {
+    omOvlCallEx(123, 1, 0, 0);
+    omOvlCallEx(6, 1, 0, 0);
+    const int32_t depth = omOvlHisDepthGet();
+    module_set_overlay_hooks(nullptr);
+    mgstub_skip_to_supported();
+    EXPECT_EQ(omOvlHisDepthGet(), depth);
+    EXPECT_EQ(mgstub_skipped_take(), 1);
+    EXPECT_EQ(dllstub_test_overlay_for("w01dll"), -1);
+
+    static int32_t asked_for;
+    static const module_overlay_hooks hooks = {
+        OM_OVL_COUNT, omCurrentOvlGet, omOvlPendingGet, omOvlHisDepthGet, omOvlHisDepthSet,
+        [](int32_t levels) {
+            asked_for = levels;
+            OMOVLHIS* entry = omOvlHisGet(levels);
+            return entry ? entry->overlay : -1;
+        },
+        omOvlHisChg, omOvlCallEx, omOvlJumpEx, omOvlReturnEx};
+    module_set_overlay_hooks(&hooks);
+    testing::internal::CaptureStdout();
+    mgstub_skip_to_supported();
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                HasSubstr("[EVENT] overlay.skipped=return num=123 "));
+    EXPECT_EQ(asked_for, 1);
+    EXPECT_EQ(dllstub_test_overlay_for("w01dll"), 123);
+}

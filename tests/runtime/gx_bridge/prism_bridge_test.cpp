@@ -74,6 +74,31 @@ TEST(GxArrayRegistry, RecordsTheBlockSizeAndForgetsFreedBlocks) {
     EXPECT_EQ(gxarray_registry_count(), 0);
 }
 
+// The heaps reach the registry only through the hooks it installs at start-up: a moved
+// block and the blocks of a freed tag are forgotten too.
+TEST(GxArrayRegistry, TheHeapsForgetMovedBlocksAndFreedTags) {
+    static bool heaps = (game_heaps_setup(), true);
+    (void)heaps;
+    gxarray_registry_reset();
+    void* moved = KyMemDirectMalloc(0, 64);
+    void* tagged = KyMemDirectMallocNum(0, 64, 0x4321);
+    void* other = KyMemDirectMallocNum(0, 64, 0x4322);
+    ASSERT_TRUE(moved && tagged && other);
+    gxarray_registry_record(moved, 10);
+    gxarray_registry_record(tagged, 20);
+    gxarray_registry_record(other, 30);
+    void* grown = KyMemDirectRealloc(0, moved, 4096);
+    ASSERT_NE(grown, nullptr);
+    ASSERT_NE(grown, moved);
+    EXPECT_EQ(gxarray_registry_size(moved), 0);
+    KyMemDirectFreeNum(0, 0x4321);
+    EXPECT_EQ(gxarray_registry_size(tagged), 0);
+    EXPECT_EQ(gxarray_registry_size(other), 30) << "another tag stays";
+    EXPECT_EQ(gxarray_registry_count(), 1);
+    KyMemDirectFree(grown);
+    KyMemDirectFreeNum(0, 0x4322);
+}
+
 TEST(GxArrayRegistry, RemovalKeepsTheEntriesDenseAndFullRegistriesStopAdding) {
     gxarray_registry_reset();
     static uint8_t pool[9000];

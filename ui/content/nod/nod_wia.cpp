@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <nettle/sha1.h>
+#include <memory>
 #include <vector>
 
 namespace nod {
@@ -121,7 +122,10 @@ class WiaSource : public Source {
                 if (!load(g, group_end - group_start) ||
                     !junk_free(group_start, offset - group_start, n))
                     return false;
-                memcpy(out, decoded_.data() + (offset - group_start), n);
+                if (zero_group_)
+                    memset(out, 0, n);
+                else
+                    memcpy(out, decoded_.data() + (offset - group_start), n);
             }
             out += n;
             offset += n;
@@ -295,13 +299,13 @@ class WiaSource : public Source {
         if (cached_ == static_cast<int64_t>(g))
             return true;
         cached_ = -1;
+        zero_group_ = false;
         junk_.clear();
         const Group& group = groups_[g];
-        decoded_.resize(chunk_);
         if (group.stored == 0) {
             if (group.packed != 0)
                 return fail("RVZ group %u is packed but stores nothing", g);
-            memset(decoded_.data(), 0, length);
+            zero_group_ = true; // read as zeros, never filled
             cached_ = g;
             return true;
         }
@@ -311,6 +315,9 @@ class WiaSource : public Source {
         // per run, a junk seed 68).
         if (group.stored > 2 * chunk_ + 4096 || group.packed > 2 * chunk_ + 4096)
             return fail("group %u has an implausible stored size", g);
+        // The buffers are never filled ahead: only what the stored bytes decode to is
+        // written, so a group that claims far more than it stores costs no memory.
+        decoded_.resize(chunk_);
         input_.resize(group.stored);
         if (!stream_.read(group.offset, input_.data(), group.stored))
             return false;
@@ -351,7 +358,7 @@ class WiaSource : public Source {
                 if (in_length - at < JUNK_SEED_BYTES)
                     return false;
                 at += JUNK_SEED_BYTES;
-                memset(decoded_.data() + filled, 0, size);
+                // Never read (junk_free refuses it), so never written.
                 junk_.push_back({filled, filled + size});
             } else {
                 if (in_length - at < size)
@@ -382,7 +389,22 @@ class WiaSource : public Source {
     uint64_t group_count_ = 0;
     std::vector<RawEntry> raw_;
     std::vector<Group> groups_;
-    std::vector<uint8_t> input_, packed_, decoded_;
+    // Grown, never shrunk, never zero-filled.
+    struct Buffer {
+        std::unique_ptr<uint8_t[]> bytes;
+        uint64_t length = 0, capacity = 0;
+        void resize(uint64_t n) {
+            if (n > capacity) {
+                bytes.reset(new uint8_t[n]);
+                capacity = n;
+            }
+            length = n;
+        }
+        uint8_t* data() { return bytes.get(); }
+        uint64_t size() const { return length; }
+    };
+    Buffer input_, packed_, decoded_;
+    bool zero_group_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> junk_; // of the cached group
     int64_t cached_ = -1;
 };

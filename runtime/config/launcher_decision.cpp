@@ -1,5 +1,6 @@
 // Whether the launcher runs, decided before the configuration file is read.
-#include "runtime/boot/boot.h"
+#include "runtime/config/launcher_config.h"
+#include "runtime/host/switch_text.h"
 
 #include "runtime/host/env.h"
 
@@ -13,7 +14,7 @@ extern "C" int32_t launcher_decision(bool budget_given, bool script_given, int32
         *forced = menu_forced;
     if (menu_forced)
         return 1;
-    if (launcher && launcher[0] == '0')
+    if (jbx_switch_text_off(launcher))
         return 0;
     return automatic ? 1 : 0;
 }

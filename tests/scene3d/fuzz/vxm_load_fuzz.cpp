@@ -1,0 +1,105 @@
+// VXM bytes come from the disc: no input may make the validator read at or past the
+// end of the bytes (validated from an exact-size copy, so a stray read leaves it), and
+// an accepted image loads into records whose corners lie inside their meshes' arrays,
+// all freed by the model's tag.
+#include "runtime/memory/game_heaps.h"
+#include "src/game/scene3d/vxm_load.h"
+#include "src/game/scene3d/vxm_validate.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+void check_corner(const VXMCorner& c, const VXMMesh& m) {
+    int32_t V = m.vertex->num, N = m.normal->num;
+    int32_t K = m.color ? m.color->num : 0, S = m.st ? m.st->num : 0;
+    if (c.vtx < 0 || c.vtx >= V || c.nrm < 0 || c.nrm >= N || c.col < -1 || c.col >= K ||
+        c.st < -1 || c.st >= S)
+        abort();
+}
+
+void check(const VXMData* d) {
+    // Only a file without objects has no root.
+    if (!d || (d->objectNum > 0 && !d->root) || (d->objectNum == 0 && d->object && !d->root))
+        abort();
+    for (int32_t i = 0; i < d->objectNum; ++i) {
+        const VXMObject& o = d->object[i];
+        if (o.type != VXM_OBJ_MESH)
+            continue;
+        const VXMMesh& m = o.node.mesh;
+        if (!m.face || m.face->num <= 0 || !m.vertex || !m.normal || m.vertex->num <= 0 ||
+            m.normal->num <= 0)
+            continue;
+        const auto* faces = static_cast<const VXMFace*>(m.face->data);
+        for (int32_t f = 0; f < m.face->num; ++f) {
+            uint32_t kind = faces[f].type & 7;
+            int corners = kind == VXM_FACE_TRI || kind == VXM_FACE_STRIP ? 3 : 4;
+            for (int k = 0; k < corners; ++k)
+                check_corner(faces[f].corner[k], m);
+            for (int32_t k = 0; kind == VXM_FACE_STRIP && k < faces[f].stripNum; ++k)
+                check_corner(faces[f].strip[k], m);
+        }
+    }
+}
+uint32_t be32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The matrix palette's bytes the loader allocates for a validated image: its base and
+// count may ask for up to 2 GB, which ends the program as any exhausted heap does.
+uint64_t palette_bytes(const uint8_t* img) {
+    if (be32(img + 12 + 8 * 18) != 1)
+        return 0;
+    const uint8_t* m = img + be32(img + 8 + 8 * 18);
+    uint64_t b = be32(m), q = be32(m + 4), n = be32(img + 12 + 8 * 8), meshes = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        meshes += be32(img + be32(img + 8 + 8 * 8) + 324 * i + 4) == 2;
+    uint64_t need = b + n;
+    for (uint64_t v : {meshes, b + n + meshes * q, b + q * (meshes + 1)})
+        need = v > need ? v : need;
+    return (need + 64) * 48;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool heaps = (game_heaps_setup(), true);
+    (void)heaps;
+    if (size > 0x100000)
+        return 0;
+    // Loads print a line each; rejections stay on stderr beside the fuzzer's reports.
+    static FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    std::vector<uint8_t> copy(data, data + size);
+    VXMValidateResult r;
+    char reason[VXM_REASON_SIZE];
+    bool exact =
+        VXMValidate(copy.empty() ? nullptr : copy.data(), static_cast<uint32_t>(size), &r, reason);
+    if (exact && r.logicalSize > size)
+        abort();
+    if (size == 0)
+        return 0;
+    int32_t before = jbx_heap_used(HEAP_MODEL);
+    void* block = KyMemDirectMalloc(HEAP_MODEL, static_cast<uint32_t>(size));
+    if (!block)
+        return 0;
+    memcpy(block, data, size);
+    // The block may be larger than the input: the loader validates what it holds.
+    bool accepted = VXMValidate(block, jbx_heap_block_size(block), &r, reason);
+    if (accepted && palette_bytes(static_cast<uint8_t*>(block)) > (16u << 20)) {
+        KyMemDirectFree(block);
+        return 0;
+    }
+    VXMData* d = LoadVXM(block);
+    check(d);
+    uint32_t tag = jbx_model_tag(d);
+    KyMemDirectFree(d);
+    KyMemDirectFreeNum(HEAP_MODEL, tag);
+    KyMemDirectFree(block);
+    if (jbx_heap_used(HEAP_MODEL) != before)
+        abort();
+    return 0;
+}
