@@ -7,7 +7,6 @@
 
 #include "runtime/config/config.h"
 #include "runtime/disc/dvd_files.h"
-#include "runtime/frame/tick_pacing.h"
 #include "sound/sound.h"
 
 #include <cstdio>
@@ -46,7 +45,6 @@ bool below_root(const char* root, const char* leaf, size_t limit, char* out) {
 extern "C" void jbx_launcher_apply_content_root(void) {
     if (launcher_inactive())
         return;
-    tick_hz_env_reset();
     const jbx_launcher_config* cfg = launcher_config();
     const char* root = cfg->content_root;
     if (*root) {

@@ -14,6 +14,7 @@
 #include "runtime/host/host_section.h"
 #include "runtime/frame/input_script.h"
 #include "runtime/frame/run_state.h"
+#include "runtime/frame/tick_pacing.h"
 #include "runtime/host/stop_signals.h"
 #include "runtime/config/window_policy.h"
 #include "src/game/game_main.h"
@@ -212,6 +213,8 @@ extern "C" int jbx_main(int argc, char* argv[]) {
                 "[BOOT] launcher menu: quit before game boot -- shutting down Prism, exiting 0");
             return 0;
         }
+        // The configuration may set another tick rate: it is chosen anew.
+        tick_hz_env_reset();
         jbx_launcher_apply_content_root();
     }
 

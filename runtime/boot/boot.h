@@ -21,10 +21,6 @@ int parse_window_dim(const char* text, size_t length, uint32_t* out);
 // The graphics layer's log callback.
 void prism_log_sink(uint32_t level, const char* module, const char* message, size_t length);
 
-// The maximum texture dimension the graphics layer reported (0 unknown).
-void max_texture_dim_set(uint32_t dim);
-uint32_t max_texture_dim_get(void);
-
 // Standard output line-buffered through the boot's own buffer, kept out of save states.
 void boot_stdout_line_buffered(void);
 

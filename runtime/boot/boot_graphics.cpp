@@ -6,6 +6,7 @@
 #include "features/features.h"
 #include "runtime/config/display_choice.h"
 #include "runtime/config/enhancements.h"
+#include "runtime/frame/frame_boundary.h"
 #include "runtime/host/env.h"
 #include "runtime/host/host_section.h"
 
@@ -14,9 +15,6 @@
 #include <cstring>
 
 namespace {
-// Learned from the graphics layer's log; the port's own, written by any thread.
-JBX_HOST_BSS uint32_t s_max_texture_dim;
-
 const char* level_name(uint32_t level) {
     static const char* const kNames[] = {"DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
     return level < 5 ? kNames[level] : "?";
@@ -210,12 +208,4 @@ extern "C" void prism_log_sink(uint32_t level, const char* module, const char* m
         fprintf(stderr, "[FATAL] graphics layer: %s: %.*s\n", module, shown, message);
         jbx_exit(1);
     }
-}
-
-extern "C" void max_texture_dim_set(uint32_t dim) {
-    __atomic_store_n(&s_max_texture_dim, dim, __ATOMIC_RELAXED);
-}
-
-extern "C" uint32_t max_texture_dim_get(void) {
-    return __atomic_load_n(&s_max_texture_dim, __ATOMIC_RELAXED);
 }

@@ -28,6 +28,10 @@ void frame_counts_add(int32_t begun, int32_t ended);
 void render_size_get(int32_t* width, int32_t* height, int32_t* render_width,
                      int32_t* render_height);
 
+// The maximum texture dimension the graphics layer reported (0 unknown), which bounds
+// the render size; boot learns it from the layer's log.
+void max_texture_dim_set(uint32_t dim);
+uint32_t max_texture_dim_get(void);
 // The logical render width (640, or wider in widescreen); handed to the render mode.
 int32_t widescreen_render_width(void);
 // Orderly end with exit code 0.

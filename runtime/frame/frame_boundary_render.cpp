@@ -4,7 +4,6 @@
 #include "runtime/frame/frame_boundary.h"
 
 #include "graphics/gx_front/gx.h"
-#include "runtime/boot/boot.h"
 #include "runtime/config/config.h"
 #include "runtime/host/host_section.h"
 #include "runtime/config/window_policy.h"
@@ -129,4 +128,17 @@ extern "C" void gx_tolerance_autoclose(const char* reason) {
                      s_open.saved_scissor[3]);
         s_open.scissor_override = false;
     }
+}
+
+namespace {
+// Learned from the graphics layer's log; the port's own, written by any thread.
+JBX_HOST_BSS uint32_t s_max_texture_dim;
+} // namespace
+
+extern "C" void max_texture_dim_set(uint32_t dim) {
+    __atomic_store_n(&s_max_texture_dim, dim, __ATOMIC_RELAXED);
+}
+
+extern "C" uint32_t max_texture_dim_get(void) {
+    return __atomic_load_n(&s_max_texture_dim, __ATOMIC_RELAXED);
 }

@@ -97,4 +97,10 @@ void crash_handler_install(void);
 // ---- memory card ------------------------------------------------------------------------
 void card_wire_slot_a(void);
 
+// ---- low memory -------------------------------------------------------------------------
+// Reserves and commits size bytes of read-write memory lying entirely below 4 GB:
+// at the hint when one is given, else at the first free preferred address, else
+// wherever the system picks low memory. Null when none of these gives a low range.
+// The memory is never released during the run.
+void* jbx_host_arena_reserve(void* hint, size_t size);
 } // extern "C"

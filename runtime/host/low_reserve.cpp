@@ -3,7 +3,7 @@
 // mapping), and kept only when it lies entirely below 4 GB.
 #include "runtime/host/low_reserve.h"
 
-#include "runtime/memory/arena.h"
+#include "runtime/host/host.h"
 
 #include <cstdio>
 #include <sys/mman.h>

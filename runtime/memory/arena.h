@@ -4,16 +4,12 @@
 // Its size follows the heap scale, latched once per run.
 #pragma once
 
+#include "runtime/host/host.h" // jbx_host_arena_reserve, which the arena is carved from
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
-// Reserves and commits size bytes of read-write memory lying entirely below 4 GB:
-// at the hint when one is given, else at the first free preferred address, else
-// wherever the system picks low memory. Null when none of these gives a low range.
-// The memory is never released during the run.
-void* jbx_host_arena_reserve(void* hint, size_t size);
-
 // Reserves the game arena and sets the arena marks; fatal when no low range is free.
 void jbx_arena_init(void);
 void* jbx_arena_base(void);

@@ -4,6 +4,7 @@
 #include "runtime/boot/boot.h"
 #include "runtime/config/launcher_config.h"
 #include "runtime/boot/boot_graphics.h"
+#include "runtime/frame/frame_boundary.h"
 #include "runtime/config/display_seam.h"
 #include "runtime/disc/dvd_files.h"
 #include "tests/support/test_process.h"
