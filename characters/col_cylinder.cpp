@@ -215,13 +215,13 @@ bool CylinderSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
 } // namespace
 
 void ColMapPassCylinder(void) {
-    int32_t w = (ColMan.state & COL_STATE_WBUF) ? 1 : 0;
-    for (uint32_t s = 0; s < ColMan.setNum; ++s) {
-        ColMapSet* set = &ColMan.sets[s];
+    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
+    for (uint32_t s = 0; s < ColWork.setNum; ++s) {
+        ColMapSet* set = &ColWork.sets[s];
         if (!set->tri)
             continue;
-        for (int32_t i = 0; i < ColMan.objNum; ++i) {
-            ColObj* o = &ColMan.obj[i];
+        for (int32_t i = 0; i < ColWork.objNum; ++i) {
+            ColObj* o = &ColWork.obj[i];
             if ((o->flags & 0x80000013u) != 1 || !(o->mask & set->mask))
                 continue;
             for (int32_t n = 0; n < kRestartCap && !CylinderSet(o, i, set, w); ++n) {

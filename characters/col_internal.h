@@ -31,7 +31,7 @@ struct ColManWork {
     int32_t stackMax; // room of each range stack
 };
 
-extern ColManWork ColMan;
+extern ColManWork ColWork;
 
 // The kind (0..13) of a mask, -1 when none is selected.
 int32_t ColKindSelect(uint32_t mask);

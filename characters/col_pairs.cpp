@@ -24,7 +24,7 @@ Vec3 Scale(const Vec3& a, float s) {
 }
 
 bool Cylinder() {
-    return (ColMan.state & COL_STATE_CYLINDER) != 0;
+    return (ColWork.state & COL_STATE_CYLINDER) != 0;
 }
 
 // Lowest point of the shape at a position: the sphere's bottom or the cylinder's base.
@@ -52,9 +52,9 @@ void DropPending(ColObj* o) {
 }
 
 void Record(ColObj* a, ColObj* b, int32_t ia, int32_t ib, float time, int32_t kind) {
-    if (ColMan.pairNum >= ColMan.pairMax)
+    if (ColWork.pairNum >= ColWork.pairMax)
         return;
-    ColPair* p = &ColMan.pairs[ColMan.pairNum++];
+    ColPair* p = &ColWork.pairs[ColWork.pairNum++];
     *p = {time, a, b, static_cast<int16_t>(ia), static_cast<int16_t>(ib), kind};
     a->flags |= 0x8000000u;
     b->flags |= 0x8000000u;
@@ -218,7 +218,7 @@ void Push(ColObj* X, const ColObj* Y, int32_t k, const Vec3& n, const Vec3& h, c
         PSVECNormalize(&v, &u);
     X->start = Sub(Sub(P, Scale(v, time)), Scale(u, 0.002f));
     X->motion = v;
-    X->buf[(ColMan.state & COL_STATE_WBUF) ? 1 : 0] = P;
+    X->buf[(ColWork.state & COL_STATE_WBUF) ? 1 : 0] = P;
     X->flags |= 0x40000000u;
     X->sweepStart = time;
     X->contactTime = 1.0f;
@@ -280,9 +280,9 @@ void Resolve(ColPair* pr, bool* resolved) {
 void ColPairSort(ColSortEntry* e, int32_t count) {
     if (count <= 1)
         return;
-    int32_t* sl = ColMan.stackL;
-    int32_t* sr = ColMan.stackR;
-    int32_t cap = ColMan.stackMax;
+    int32_t* sl = ColWork.stackL;
+    int32_t* sr = ColWork.stackR;
+    int32_t cap = ColWork.stackMax;
     auto swap = [e](int32_t a, int32_t b) {
         ColSortEntry t = e[a];
         e[a] = e[b];
@@ -331,14 +331,14 @@ void ColPairSort(ColSortEntry* e, int32_t count) {
 }
 
 void ColPairPass(bool* resolved, bool* dropped) {
-    ColMan.pairNum = 0;
-    const int32_t n = ColMan.objNum;
+    ColWork.pairNum = 0;
+    const int32_t n = ColWork.objNum;
     for (int32_t i = 0; i < n; ++i) {
-        ColObj* A = &ColMan.obj[i];
+        ColObj* A = &ColWork.obj[i];
         if ((A->flags & 0x15) != 1)
             continue;
         for (int32_t j = i + 1; j < n; ++j) {
-            ColObj* B = &ColMan.obj[j];
+            ColObj* B = &ColWork.obj[j];
             if ((B->flags & 0x15) != 1 || !(A->mask & B->mask))
                 continue;
             if (PairBit(A, j) && PairBit(B, i))
@@ -346,10 +346,10 @@ void ColPairPass(bool* resolved, bool* dropped) {
             Detect(A, B, i, j, dropped);
         }
     }
-    int32_t count = ColMan.pairNum;
+    int32_t count = ColWork.pairNum;
     for (int32_t i = 0; i < count; ++i)
-        ColMan.sort[i] = {ColMan.pairs[i].time, &ColMan.pairs[i]};
-    ColPairSort(ColMan.sort, count);
+        ColWork.sort[i] = {ColWork.pairs[i].time, &ColWork.pairs[i]};
+    ColPairSort(ColWork.sort, count);
     for (int32_t i = 0; i < count; ++i)
-        Resolve(ColMan.sort[i].pair, resolved);
+        Resolve(ColWork.sort[i].pair, resolved);
 }

@@ -305,13 +305,13 @@ bool ColContactSeen(const ColObj* obj, const VXMObject* mo, int32_t group) {
 }
 
 void ColMapPassSphere(void) {
-    int32_t w = (ColMan.state & COL_STATE_WBUF) ? 1 : 0;
-    for (uint32_t s = 0; s < ColMan.setNum; ++s) {
-        ColMapSet* set = &ColMan.sets[s];
+    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
+    for (uint32_t s = 0; s < ColWork.setNum; ++s) {
+        ColMapSet* set = &ColWork.sets[s];
         if (!set->tri)
             continue;
-        for (int32_t i = 0; i < ColMan.objNum; ++i) {
-            ColObj* o = &ColMan.obj[i];
+        for (int32_t i = 0; i < ColWork.objNum; ++i) {
+            ColObj* o = &ColWork.obj[i];
             if ((o->flags & 0x80000013u) != 1 || !(o->mask & set->mask))
                 continue;
             for (int32_t n = 0; n < kRestartCap && !SphereSet(o, i, set, w); ++n) {
@@ -361,7 +361,7 @@ int32_t ColPushOut(ColObj* obj, ColMapSet* set, float depth, const int16_t* idx,
         Vec3 row{set->mtx[i][0], set->mtx[i][1], set->mtx[i][2]};
         (&q.x)[i] *= PSVECMag(&row);
     }
-    int32_t w = (ColMan.state & COL_STATE_WBUF) ? 1 : 0;
+    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
     obj->buf[w] = Sub(obj->start, q);
     obj->start = obj->buf[w];
     obj->contactTime = 1.0f;
@@ -379,7 +379,7 @@ int32_t _ColCorrection(ColObj* obj) {
         return 0;
     }
     obj->contactBits |= c->kind;
-    int32_t w = (ColMan.state & COL_STATE_WBUF) ? 1 : 0;
+    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
     Vec3 P = obj->buf[w];
     Vec3 n = c->normal;
     if (obj->flags & 0x2000000u) {
@@ -395,7 +395,7 @@ int32_t _ColCorrection(ColObj* obj) {
             obj->mapCb(obj, obj->user, &P);
         return 1;
     }
-    const ColContactParam& prm = ColMan.param[kind];
+    const ColContactParam& prm = ColWork.param[kind];
     Vec3 v = obj->motion;
     if (!((obj->flags & 0x10000000u) && !(obj->flags & 0x200u))) {
         v.y = v.y * prm.vscale;
@@ -425,24 +425,24 @@ int32_t _ColCorrection(ColObj* obj) {
 }
 
 void ColMapSolve(void) {
-    if (ColMan.state & COL_STATE_SOLVED)
+    if (ColWork.state & COL_STATE_SOLVED)
         return;
-    if (!ColMan.obj)
+    if (!ColWork.obj)
         return;
-    if (!(ColMan.state & COL_STATE_MTX)) {
-        ColMan.state |= COL_STATE_MTX;
-        for (uint32_t s = 0; s < ColMan.setNum; ++s) {
-            PSMTXCopy(ColMan.sets[s].mtx, ColMan.sets[s].prevMtx);
-            PSMTXCopy(ColMan.sets[s].inv, ColMan.sets[s].prevInv);
+    if (!(ColWork.state & COL_STATE_MTX)) {
+        ColWork.state |= COL_STATE_MTX;
+        for (uint32_t s = 0; s < ColWork.setNum; ++s) {
+            PSMTXCopy(ColWork.sets[s].mtx, ColWork.sets[s].prevMtx);
+            PSMTXCopy(ColWork.sets[s].inv, ColWork.sets[s].prevInv);
         }
         ColMapObjUpdate();
-        for (uint32_t s = 0; s < ColMan.setNum; ++s)
-            PSMTXInverse(ColMan.sets[s].mtx, ColMan.sets[s].inv);
+        for (uint32_t s = 0; s < ColWork.setNum; ++s)
+            PSMTXInverse(ColWork.sets[s].mtx, ColWork.sets[s].inv);
     }
-    int32_t w = (ColMan.state & COL_STATE_WBUF) ? 1 : 0;
-    const int32_t n = ColMan.objNum;
+    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
+    const int32_t n = ColWork.objNum;
     for (int32_t i = 0; i < n; ++i) {
-        ColObj* o = &ColMan.obj[i];
+        ColObj* o = &ColWork.obj[i];
         if (!(o->flags & 1))
             continue;
         o->contactBits = 0;
@@ -458,12 +458,12 @@ void ColMapSolve(void) {
         ColContactClear(&o->contact[0]);
         o->flags &= ~0x4000000u;
     }
-    for (uint32_t s = 0; s < ColMan.setNum; ++s) {
-        ColMapSet* set = &ColMan.sets[s];
+    for (uint32_t s = 0; s < ColWork.setNum; ++s) {
+        ColMapSet* set = &ColWork.sets[s];
         if (!set->local)
             continue;
         for (int32_t i = 0; i < n; ++i) {
-            ColObj* o = &ColMan.obj[i];
+            ColObj* o = &ColWork.obj[i];
             if (!(o->flags & 1))
                 continue;
             Vec3 c{0, 0, 0};
@@ -482,8 +482,8 @@ void ColMapSolve(void) {
         }
     }
     for (int32_t i = 0; i < n; ++i)
-        ColMan.obj[i].flags &= 0xFFFFu;
-    bool cylinder = (ColMan.state & COL_STATE_CYLINDER) != 0;
+        ColWork.obj[i].flags &= 0xFFFFu;
+    bool cylinder = (ColWork.state & COL_STATE_CYLINDER) != 0;
     for (int32_t iter = 0;; ++iter) {
         if (cylinder)
             ColMapPassCylinder();
@@ -492,7 +492,7 @@ void ColMapSolve(void) {
         bool resolved = false, dropped = false, again = false;
         ColPairPass(&resolved, &dropped);
         for (int32_t i = 0; i < n; ++i) {
-            ColObj* o = &ColMan.obj[i];
+            ColObj* o = &ColWork.obj[i];
             if (!(o->flags & 1) || (o->flags & 0x40000000u))
                 continue;
             if (o->flags & 0x14000000u) {
@@ -510,7 +510,7 @@ void ColMapSolve(void) {
             o->contactTime = 1.0f;
         }
         for (int32_t i = 0; i < n; ++i) {
-            ColObj* o = &ColMan.obj[i];
+            ColObj* o = &ColWork.obj[i];
             if (!(o->flags & 1))
                 continue;
             if (o->flags & 0xC000000u)
@@ -535,16 +535,16 @@ void ColMapSolve(void) {
         }
     }
     for (int32_t i = 0; i < n; ++i) {
-        ColObj* o = &ColMan.obj[i];
+        ColObj* o = &ColWork.obj[i];
         o->buf[w] = Add(o->start, o->motion);
         o->flags |= o->iterBits;
     }
-    for (uint32_t s = 0; s < ColMan.setNum; ++s) {
-        ColMapSet* set = &ColMan.sets[s];
+    for (uint32_t s = 0; s < ColWork.setNum; ++s) {
+        ColMapSet* set = &ColWork.sets[s];
         for (int32_t i = 0; set->local && i < n; ++i)
-            Xform(set->inv, ColMan.obj[i].buf[w], &set->local[i]);
+            Xform(set->inv, ColWork.obj[i].buf[w], &set->local[i]);
     }
-    ColMan.state = static_cast<uint16_t>((ColMan.state & ~COL_STATE_SOLVED) ^ 0xC);
+    ColWork.state = static_cast<uint16_t>((ColWork.state & ~COL_STATE_SOLVED) ^ 0xC);
 }
 
 } // extern "C"

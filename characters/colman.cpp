@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-ColManWork ColMan;
+ColManWork ColWork;
 
 namespace {
 constexpr uint32_t kColTag = 0x10000000;
@@ -59,11 +59,11 @@ void ObjMtxUpdate(VXMObject* o, const Mtx34 parent, int32_t depth, int32_t limit
     if (type == 1 || type == 7 || type == 8 || type > 9)
         return;
     Mtx34 local, world;
-    TransformMtx(ColMan.animF ? o->node.cur : o->node.base, local);
+    TransformMtx(ColWork.animF ? o->node.cur : o->node.base, local);
     PSMTXConcat(parent, local, world);
-    for (int32_t i = static_cast<int32_t>(ColMan.setNum) - 1; i >= 0; --i) {
-        if (ColMan.sets[i].obj == o) {
-            PSMTXCopy(world, ColMan.sets[i].mtx);
+    for (int32_t i = static_cast<int32_t>(ColWork.setNum) - 1; i >= 0; --i) {
+        if (ColWork.sets[i].obj == o) {
+            PSMTXCopy(world, ColWork.sets[i].mtx);
             break;
         }
     }
@@ -92,13 +92,13 @@ void BuildSet(ColMapSet* set, VXMObject* o, int32_t modelIndex) {
             ColTriangleBuild(&vtx[idx[0]], &vtx[idx[1]], &vtx[idx[2]], &tri[k]);
         }
     }
-    if (ColMan.setNum == COL_OBJ_MAX)
+    if (ColWork.setNum == COL_OBJ_MAX)
         sdk_report_printf(
             "( colman.c : ColMapInit ) | テンポラリのバッファをオーバーライトしています\n");
     memset(set, 0, sizeof *set);
     set->obj = o;
     set->tri = tri;
-    uint32_t n = static_cast<uint32_t>(ColMan.objNum);
+    uint32_t n = static_cast<uint32_t>(ColWork.objNum);
     auto* block = static_cast<Vec3*>(ColAlloc(2 * (n ? n : 1) * sizeof(Vec3)));
     set->local = block;
     set->carried = block ? block + n : nullptr;
@@ -200,7 +200,7 @@ void ColFaceTriangleAt(const VXMFace* face, int32_t j, int16_t* idx) {
 extern "C" {
 
 void ColManInit(void) {
-    memset(&ColMan, 0, sizeof ColMan);
+    memset(&ColWork, 0, sizeof ColWork);
 }
 
 void ColTriangleBuild(const Vec3* p0, const Vec3* p1, const Vec3* p2, ColTri* tri) {
@@ -253,15 +253,15 @@ void ColRotMtxMake(Mtx34 out, const Vec3* rot) {
 }
 
 void ColMapInit(const int16_t* models, int16_t num, int32_t objNum) {
-    if (ColMan.built)
+    if (ColWork.built)
         return;
     if (num < 0)
         num = 0;
-    ColMan.modelNum = num;
-    ColMan.models = static_cast<int16_t*>(ColAlloc(static_cast<uint32_t>(num ? num : 1) * 2));
-    if (ColMan.models && num)
-        memcpy(ColMan.models, models, static_cast<size_t>(num) * 2);
-    ColMan.state = COL_STATE_INIT;
+    ColWork.modelNum = num;
+    ColWork.models = static_cast<int16_t*>(ColAlloc(static_cast<uint32_t>(num ? num : 1) * 2));
+    if (ColWork.models && num)
+        memcpy(ColWork.models, models, static_cast<size_t>(num) * 2);
+    ColWork.state = COL_STATE_INIT;
     if (objNum > COL_OBJ_MAX) {
         sdk_report_printf("( colman.c : ColMapInit ) | %d objects asked for: %d are kept\n",
                           objNum, COL_OBJ_MAX);
@@ -269,28 +269,28 @@ void ColMapInit(const int16_t* models, int16_t num, int32_t objNum) {
     }
     if (objNum < 0)
         objNum = 0;
-    ColMan.objNum = objNum;
-    if (!ColMan.obj)
-        ColMan.obj = static_cast<ColObj*>(ColAlloc(COL_OBJ_MAX * sizeof(ColObj)));
+    ColWork.objNum = objNum;
+    if (!ColWork.obj)
+        ColWork.obj = static_cast<ColObj*>(ColAlloc(COL_OBJ_MAX * sizeof(ColObj)));
     // The pairs of objNum objects, and the range queue of their sort: at least 1024 each.
     int32_t pairs = objNum * (objNum + 1) / 2;
-    ColMan.pairMax = pairs > 1024 ? pairs : 1024;
-    ColMan.stackMax = 2 * ColMan.pairMax + 2;
-    if (!ColMan.sort)
-        ColMan.sort = static_cast<ColSortEntry*>(
-            ColAlloc(static_cast<uint32_t>(ColMan.pairMax) * sizeof(ColSortEntry)));
-    for (auto& p : ColMan.param)
+    ColWork.pairMax = pairs > 1024 ? pairs : 1024;
+    ColWork.stackMax = 2 * ColWork.pairMax + 2;
+    if (!ColWork.sort)
+        ColWork.sort = static_cast<ColSortEntry*>(
+            ColAlloc(static_cast<uint32_t>(ColWork.pairMax) * sizeof(ColSortEntry)));
+    for (auto& p : ColWork.param)
         p = {1, 1.0f, 1.0f, 1.0f, 0};
-    ColMan.pairs = static_cast<ColPair*>(
-        ColAlloc(static_cast<uint32_t>(ColMan.pairMax) * sizeof(ColPair)));
-    ColMan.stackL = static_cast<int32_t*>(ColAlloc(static_cast<uint32_t>(ColMan.stackMax) * 4));
-    ColMan.stackR = static_cast<int32_t*>(ColAlloc(static_cast<uint32_t>(ColMan.stackMax) * 4));
-    if (!ColMan.obj || !ColMan.sort || !ColMan.pairs || !ColMan.stackL || !ColMan.stackR) {
-        ColMan.objNum = 0;
+    ColWork.pairs = static_cast<ColPair*>(
+        ColAlloc(static_cast<uint32_t>(ColWork.pairMax) * sizeof(ColPair)));
+    ColWork.stackL = static_cast<int32_t*>(ColAlloc(static_cast<uint32_t>(ColWork.stackMax) * 4));
+    ColWork.stackR = static_cast<int32_t*>(ColAlloc(static_cast<uint32_t>(ColWork.stackMax) * 4));
+    if (!ColWork.obj || !ColWork.sort || !ColWork.pairs || !ColWork.stackL || !ColWork.stackR) {
+        ColWork.objNum = 0;
         return;
     }
     for (int32_t i = 0; i < objNum; ++i) {
-        ColObj* o = &ColMan.obj[i];
+        ColObj* o = &ColWork.obj[i];
         o->cb1 = o->cb2 = nullptr;
         o->owner = 0;
         o->user1 = o->user2 = 0;
@@ -308,35 +308,35 @@ void ColMapInit(const int16_t* models, int16_t num, int32_t objNum) {
         for (int32_t i = 0; d && d->object && i < d->objectNum; ++i)
             setNum += IsMesh(&d->object[i]);
     }
-    ColMan.sets = static_cast<ColMapSet*>(ColAlloc((setNum ? setNum : 1) * sizeof(ColMapSet)));
-    ColMan.setNum = 0;
-    for (int32_t m = num - 1; ColMan.sets && m >= 0; --m) {
+    ColWork.sets = static_cast<ColMapSet*>(ColAlloc((setNum ? setNum : 1) * sizeof(ColMapSet)));
+    ColWork.setNum = 0;
+    for (int32_t m = num - 1; ColWork.sets && m >= 0; --m) {
         VXMData* d = ModelData(models[m]);
         for (int32_t i = 0; d && d->object && i < d->objectNum; ++i) {
             if (!IsMesh(&d->object[i]))
                 continue;
-            BuildSet(&ColMan.sets[ColMan.setNum], &d->object[i], m);
-            ++ColMan.setNum;
+            BuildSet(&ColWork.sets[ColWork.setNum], &d->object[i], m);
+            ++ColWork.setNum;
         }
     }
-    ColMan.state |= COL_STATE_MTX;
+    ColWork.state |= COL_STATE_MTX;
     ColMapObjUpdate();
-    for (uint32_t i = 0; i < ColMan.setNum; ++i) {
-        ColMapSet* s = &ColMan.sets[i];
+    for (uint32_t i = 0; i < ColWork.setNum; ++i) {
+        ColMapSet* s = &ColWork.sets[i];
         PSMTXInverse(s->mtx, s->inv);
         PSMTXCopy(s->mtx, s->prevMtx);
         PSMTXCopy(s->inv, s->prevInv);
     }
-    ColMan.built = 1;
+    ColWork.built = 1;
 }
 
 uint8_t ColReadyCheck(void) {
-    return ColMan.built;
+    return ColWork.built;
 }
 
 void ColMapObjUpdate(void) {
-    for (int32_t m = ColMan.modelNum - 1; m >= 0; --m) {
-        ColModelView* mv = ColModelViewGet(ColMan.models[m]);
+    for (int32_t m = ColWork.modelNum - 1; m >= 0; --m) {
+        ColModelView* mv = ColModelViewGet(ColWork.models[m]);
         if (!mv || !mv->vxm)
             continue;
         Mtx34 s, r, br, model;
@@ -347,78 +347,78 @@ void ColMapObjUpdate(void) {
         model[0][3] += mv->pos.x;
         model[1][3] += mv->pos.y;
         model[2][3] += mv->pos.z;
-        ColMan.animF = mv->motId != -1;
+        ColWork.animF = mv->motId != -1;
         ObjMtxUpdate(mv->vxm->root, model, 0, mv->vxm->objectNum);
     }
 }
 
 void ColAttrValueSet(int32_t mapModel, int32_t mask) {
-    if (!ColMan.built)
+    if (!ColWork.built)
         return;
-    for (uint32_t i = 0; i < ColMan.setNum; ++i)
-        if ((ColMan.sets[i].mapModel & 0xFF) == mapModel)
-            ColMan.sets[i].mask = mask;
+    for (uint32_t i = 0; i < ColWork.setNum; ++i)
+        if ((ColWork.sets[i].mapModel & 0xFF) == mapModel)
+            ColWork.sets[i].mask = mask;
 }
 
 int32_t ColAttrValueGet(int32_t mapModel) {
-    if (!ColMan.built)
+    if (!ColWork.built)
         return 0;
-    for (uint32_t i = 0; i < ColMan.setNum; ++i)
-        if (ColMan.sets[i].mapModel == mapModel)
-            return ColMan.sets[i].mask;
+    for (uint32_t i = 0; i < ColWork.setNum; ++i)
+        if (ColWork.sets[i].mapModel == mapModel)
+            return ColWork.sets[i].mask;
     return 0;
 }
 
 int32_t ColSolverModeClear(void) {
-    int32_t old = (ColMan.state & COL_STATE_CYLINDER) != 0;
-    ColMan.state &= ~COL_STATE_CYLINDER;
+    int32_t old = (ColWork.state & COL_STATE_CYLINDER) != 0;
+    ColWork.state &= ~COL_STATE_CYLINDER;
     return old;
 }
 
 int32_t ColSolverModeSet(void) {
-    int32_t was = (ColMan.state & COL_STATE_CYLINDER) == 0;
-    ColMan.state |= COL_STATE_CYLINDER;
+    int32_t was = (ColWork.state & COL_STATE_CYLINDER) == 0;
+    ColWork.state |= COL_STATE_CYLINDER;
     return was;
 }
 
 void ColManKill(void) {
-    ColMan.animF = 0;
-    ColMan.built = 0;
-    ColFree(ColMan.pairs);
-    ColFree(ColMan.models);
-    ColFree(ColMan.obj);
-    ColFree(ColMan.sort);
-    ColFree(ColMan.stackL);
-    ColFree(ColMan.stackR);
-    for (uint32_t i = 0; ColMan.sets && i < ColMan.setNum; ++i) {
-        ColFree(ColMan.sets[i].tri);
-        ColFree(ColMan.sets[i].local);
+    ColWork.animF = 0;
+    ColWork.built = 0;
+    ColFree(ColWork.pairs);
+    ColFree(ColWork.models);
+    ColFree(ColWork.obj);
+    ColFree(ColWork.sort);
+    ColFree(ColWork.stackL);
+    ColFree(ColWork.stackR);
+    for (uint32_t i = 0; ColWork.sets && i < ColWork.setNum; ++i) {
+        ColFree(ColWork.sets[i].tri);
+        ColFree(ColWork.sets[i].local);
     }
-    ColFree(ColMan.sets);
-    memset(&ColMan, 0, sizeof ColMan);
+    ColFree(ColWork.sets);
+    memset(&ColWork, 0, sizeof ColWork);
 }
 
 void ColFrameReset(void) {
-    ColMan.state &= ~(COL_STATE_SOLVED | COL_STATE_MTX);
+    ColWork.state &= ~(COL_STATE_SOLVED | COL_STATE_MTX);
 }
 
 void ColContactSave(const ColContactParam* param, uint32_t mask) {
     int32_t k = ColKindSelect(mask);
     if (param && k >= 0)
-        ColMan.param[k] = *param;
+        ColWork.param[k] = *param;
 }
 
 void ColContactLoad(ColContactParam* param, uint32_t mask) {
     int32_t k = ColKindSelect(mask);
     if (param && k >= 0)
-        *param = ColMan.param[k];
+        *param = ColWork.param[k];
 }
 
 void ColObjPosSet(const Vec3* pos, int32_t index) {
     ColObj* o = ColObjGet(index);
     if (!o)
         return;
-    int32_t w = (ColMan.state & COL_STATE_WBUF) ? 1 : 0;
+    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
     o->buf[w] = *pos;
     if (o->flags & 0x1000000)
         o->buf[1 - w] = *pos;
@@ -428,7 +428,7 @@ void ColObjPosGet(Vec3* pos, int32_t index) {
     ColObj* o = ColObjGet(index);
     if (!o)
         return;
-    int32_t b = ((ColMan.state & COL_STATE_SOLVED) != 0) ^ ((ColMan.state & COL_STATE_WBUF) != 0);
+    int32_t b = ((ColWork.state & COL_STATE_SOLVED) != 0) ^ ((ColWork.state & COL_STATE_WBUF) != 0);
     *pos = o->buf[b];
 }
 
@@ -439,9 +439,9 @@ void ColObjSet(const ColObjDesc* desc, int32_t index) {
 }
 
 ColObj* ColObjGet(int32_t index) {
-    if (!ColMan.obj || index < 0 || index >= ColMan.objNum)
+    if (!ColWork.obj || index < 0 || index >= ColWork.objNum)
         return nullptr;
-    return &ColMan.obj[index];
+    return &ColWork.obj[index];
 }
 
 ColObj* ColObjPtr(int32_t index) {
@@ -450,15 +450,15 @@ ColObj* ColObjPtr(int32_t index) {
 
 int32_t ColRayCheck(const Vec3* start, const Vec3* end, int32_t mask, Vec3* hit, uint32_t* kind,
                     int32_t* mapModel, VXMObject** obj, int32_t* group) {
-    if (!ColMan.setNum || !ColMan.sets)
+    if (!ColWork.setNum || !ColWork.sets)
         return 0;
     float best = 1.0f;
     bool found = false;
     uint32_t hitKind = 0;
     int32_t hitModel = 0, hitGroup = 0;
     VXMObject* hitObj = nullptr;
-    for (uint32_t i = 0; i < ColMan.setNum; ++i) {
-        ColMapSet* s = &ColMan.sets[i];
+    for (uint32_t i = 0; i < ColWork.setNum; ++i) {
+        ColMapSet* s = &ColWork.sets[i];
         if (!(s->mask & mask) || !s->tri)
             continue;
         Vec3 p0, p1, d;
