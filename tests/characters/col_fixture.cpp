@@ -40,7 +40,7 @@ ColTestMesh col_floor(float y, float s, uint32_t materialFlags) {
 
 ColTestMesh col_wall_z(float z0, float s, uint32_t materialFlags) {
     ColTestMesh m;
-    m.vertices = {-s, -s, z0, s, -s, z0, -s, s, z0, s, s, z0};
+    m.vertices = {s, -s, z0, -s, -s, z0, s, s, z0, -s, s, z0};
     m.faces = {col_quad(0, 1, 2, 3)};
     m.materialFlags = materialFlags;
     return m;
