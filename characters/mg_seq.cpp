@@ -126,7 +126,7 @@ extern "C" uint16_t MgSeqCreate(int32_t type, ...) {
 extern "C" void MgSeqExec(void) {
     MgSeqRetrace = KyRetraceRateGet();
     // An overlay kill must still free the slots: their sprites die with the overlay.
-    if (Ky3DPauseFlag && !MgSeqKillFlag)
+    if (Ky3DPauseF && !MgSeqKillFlag)
         return;
     for (MgSeqWork& w : s_work) {
         if (w.stat == 0)

@@ -16,12 +16,13 @@ include_directories(${CMAKE_SOURCE_DIR})
 option(JBX_LIBFUZZER "Build the fuzz targets as libFuzzer binaries (clang)" OFF)
 if(JBX_LIBFUZZER)
   # Everything the fuzz targets reach carries coverage and sanitizer instrumentation.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  # Every report ends the run that found it, so a target cannot pass over one.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 if(JBX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

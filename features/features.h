@@ -55,6 +55,38 @@ void jbx_console_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)
 void jbx_fi_reset(void);
 // Re-creates the active cameras' shadow textures for the effective shadow quality.
 void jbx_shadow_apply_quality(void);
+// What the 3D scene engine calls of the enhancements while it draws. Without them:
+// no offset, no override, the base size, the mesh's own arrays.
+struct KY3DMODEL;
+struct VXMObject;
+void jbx_freecam_apply(void);
+void jbx_fi_bump_model_generation(int32_t model);
+void jbx_fi_clear_identity(void);
+void jbx_fi_set_camera(int32_t camera);
+void jbx_fi_set_model(int32_t model);
+void jbx_fi_set_camera_attached(int32_t slot, void (*hook)(int32_t));
+void jbx_fi_set_model_sub(int32_t model, int32_t object);
+void jbx_fi_clear_model(void);
+void jbx_fi_reset_ordinals(void);
+void jbx_fi_assign_ordinal(int32_t entry);
+void jbx_fi_restore_identity(int32_t entry);
+void jbx_ao_depth_token_a(int32_t camera);
+void jbx_ao_depth_token_b(int32_t camera);
+void jbx_ao_capture_camera(int32_t camera);
+void jbx_ao_set_camera_viewport(int32_t camera);
+int jbx_ao_foliage_receiver_begin(int32_t camera);
+void jbx_ao_foliage_receiver_end(int32_t camera);
+void jbx_ao_scene_object_offset(const KY3DMODEL* model, const VXMObject* object, float (*mtx)[4],
+                                int32_t mode);
+// A captured replacement of the mesh's vertex positions, or null: the mesh's own array.
+const void* jbx_ao_scene_object_hook(const KY3DMODEL* model, const VXMObject* object);
+int32_t jbx_shadow_scaled_size(int32_t base_edge);
+int32_t jbx_shadow_track_texture(void* texture, int32_t edge);
+void jbx_shadow_note_texture(void* texture, int32_t edge);
+void jbx_shadow_forget_texture(void* texture);
+void jbx_shadow_copy_size(int32_t edge);
+void jbx_shadow_copy_src(int32_t x, int32_t y, int32_t width, int32_t height);
+void jbx_shadow_copy_end(void);
 }
 
 // Lever indexes.

@@ -88,3 +88,42 @@ extern "C" void jbx_stat_count_dl_call(uint32_t) {}
 extern "C" void jbx_stat_count_dl_recorded(uint32_t) {}
 extern "C" void jbx_stat_count_texture_bind(void) {}
 extern "C" void jbx_stat_count_efb_copy(void) {}
+
+// The 3D scene engine's calls: no free camera, no frame-interpolation identities, no
+// ambient-occlusion capture, shadow textures at their base size.
+extern "C" {
+void jbx_freecam_apply(void) {}
+void jbx_fi_bump_model_generation(int32_t) {}
+void jbx_fi_clear_identity(void) {}
+void jbx_fi_set_camera(int32_t) {}
+void jbx_fi_set_model(int32_t) {}
+void jbx_fi_set_camera_attached(int32_t, void (*)(int32_t)) {}
+void jbx_fi_set_model_sub(int32_t, int32_t) {}
+void jbx_fi_clear_model(void) {}
+void jbx_fi_reset_ordinals(void) {}
+void jbx_fi_assign_ordinal(int32_t) {}
+void jbx_fi_restore_identity(int32_t) {}
+void jbx_ao_depth_token_a(int32_t) {}
+void jbx_ao_depth_token_b(int32_t) {}
+void jbx_ao_capture_camera(int32_t) {}
+void jbx_ao_set_camera_viewport(int32_t) {}
+int jbx_ao_foliage_receiver_begin(int32_t) {
+    return 0;
+}
+void jbx_ao_foliage_receiver_end(int32_t) {}
+void jbx_ao_scene_object_offset(const KY3DMODEL*, const VXMObject*, float (*)[4], int32_t) {}
+const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
+    return nullptr;
+}
+int32_t jbx_shadow_scaled_size(int32_t base_edge) {
+    return base_edge;
+}
+int32_t jbx_shadow_track_texture(void*, int32_t edge) {
+    return edge;
+}
+void jbx_shadow_note_texture(void*, int32_t) {}
+void jbx_shadow_forget_texture(void*) {}
+void jbx_shadow_copy_size(int32_t) {}
+void jbx_shadow_copy_src(int32_t, int32_t, int32_t, int32_t) {}
+void jbx_shadow_copy_end(void) {}
+}

@@ -1,12 +1,17 @@
 #include "devices/input/config_files.h"
 
 #include "graphics/config.h"
+#include "graphics/log.h"
 #include "graphics/sdl3_adapter/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+namespace {
+constexpr prism::LogModule Log("prism::input");
+}
 
 // The host seam lives in the program's image; a program without it (a tool or a test of
 // another layer) cannot replace files and saves nothing.
@@ -33,8 +38,12 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
     if (path.empty())
         return false;
     FILE* f = fopen_regular_file(path.c_str(), "rb");
-    if (!f)
+    if (!f) {
+        // A pipe, a device or a folder where the file belongs: never waited on.
+        if (errno == EINVAL)
+            Log.warn("'{}' is not a regular file; it is not read", path);
         return false;
+    }
     uint8_t buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0)

@@ -9,7 +9,7 @@ namespace prism::input {
 namespace {
 constexpr LogModule Log("prism::input");
 constexpr uint32_t kMagic = 0x444E424B; // "KBND"
-constexpr uint32_t kVersion = 3;
+constexpr int32_t kVersion = 3;
 constexpr size_t kHeader = 32;
 constexpr size_t kFileSize = kHeader + 4 * (1 + 8 * PAD_KEY_BUTTONS + 8 * PAD_KEY_AXES);
 
@@ -32,12 +32,15 @@ bool axes_in_order(const KeyAxisBinding* a) {
 
 bool read_keyboard_bindings(const uint8_t* data, size_t size, KeyboardBindings ports[4]) {
     ByteReader r{data, size};
-    uint32_t magic = 0, version = 0;
+    uint32_t magic = 0, version_bits = 0;
     if (!r.u32(&magic) || magic != kMagic) {
         Log.warn("keyboard_bindings.dat: invalid magic");
         return false;
     }
-    if (!r.u32(&version) || version != kVersion) {
+    // The file's version is a signed 32-bit value.
+    const bool has_version = r.u32(&version_bits);
+    const int32_t version = static_cast<int32_t>(version_bits);
+    if (!has_version || version != kVersion) {
         Log.warn("keyboard_bindings.dat: version mismatch (expected {}, got {})", kVersion,
                  version);
         return false;

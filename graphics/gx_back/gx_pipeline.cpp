@@ -141,9 +141,11 @@ void fill_pipeline_descriptor(const PipelineConfig& config, const PipelineTarget
     out.depth.stencilBack = out.depth.stencilFront;
     out.depth.stencilReadMask = 0xFFFFFFFF;
     out.depth.stencilWriteMask = 0xFFFFFFFF;
-    const f32 bias = -config.depth_bias;
-    out.depth.depthBias =
-        static_cast<int32_t>(config.depth_bias > 0 ? std::floor(bias) : std::ceil(bias));
+    // A bias no integer holds (or no number at all) is never converted as it is.
+    const f32 bias = std::isfinite(config.depth_bias)
+                         ? -std::clamp(config.depth_bias, -kDepthBiasLimit, kDepthBiasLimit)
+                         : 0.0f;
+    out.depth.depthBias = static_cast<int32_t>(bias < 0 ? std::floor(bias) : std::ceil(bias));
     out.depth.depthBiasSlopeScale = -config.depth_bias_slope;
     out.depth.depthBiasClamp = targets.core_features ? config.depth_bias_clamp : 0.0f;
     d.depthStencil = &out.depth;

@@ -38,6 +38,10 @@ struct ShaderConfig {
 };
 static_assert(sizeof(ShaderConfig) == 2720);
 
+// The largest depth bias a key holds: well inside the device's 32-bit integer, far beyond
+// any bias a depth buffer can use.
+inline constexpr f32 kDepthBiasLimit = 1e9f;
+
 struct PipelineConfig {
     u32 version = 14;
     u32 sample_count = 1;

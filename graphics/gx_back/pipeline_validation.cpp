@@ -4,6 +4,8 @@
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/uniform_layout.h"
 
+#include <cmath>
+
 namespace prism::gx {
 namespace {
 
@@ -99,6 +101,10 @@ bool coord_ok(const ShaderConfig& sc, const ShaderInfo& info, u32 j) {
 bool validate_pipeline_config(const PipelineConfig& config) {
     const ShaderConfig& sc = config.shader_config;
     if (config.cull_mode > 3 || config.blend_mode > 3)
+        return false;
+    // The depth bias becomes a 32-bit integer; its slope and clamp go to the device.
+    if (!std::isfinite(config.depth_bias) || std::fabs(config.depth_bias) > kDepthBiasLimit ||
+        !std::isfinite(config.depth_bias_slope) || !std::isfinite(config.depth_bias_clamp))
         return false;
     if (config.depth_compare && config.depth_func > 7)
         return false;

@@ -170,12 +170,17 @@ struct InfoBuilder {
         }
     }
 
+    // A bump coordinate needs its source, which may be a bump coordinate of a higher
+    // number whose own source is marked only then: marked until nothing changes.
     void bump() {
-        for (u32 j = 0; j < 8; ++j) {
-            const TexGen& gen = config.tex_gens[j];
-            if ((info.sampled_tex_coords >> j & 1) && gen.type >= 2 && gen.type <= 9) {
-                mark(info.sampled_tex_coords, gen.bump_src, 8, "texture coordinate");
-                info.flags |= SHADER_USES_LIGHTING;
+        for (u64 before = ~info.sampled_tex_coords; before != info.sampled_tex_coords;) {
+            before = info.sampled_tex_coords;
+            for (u32 j = 0; j < 8; ++j) {
+                const TexGen& gen = config.tex_gens[j];
+                if ((info.sampled_tex_coords >> j & 1) && gen.type >= 2 && gen.type <= 9) {
+                    mark(info.sampled_tex_coords, gen.bump_src, 8, "texture coordinate");
+                    info.flags |= SHADER_USES_LIGHTING;
+                }
             }
         }
     }

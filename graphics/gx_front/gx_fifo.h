@@ -74,6 +74,12 @@ void append_display_list_slow(const void* data, u32 size);
 inline void append(const void* data, u32 size) {
     State& s = g_state;
     if (__builtin_expect(s.recording, 0)) {
+        // A list's writes fit as long as none was dropped before.
+        if (__builtin_expect(!s.dl_overflow && size <= s.dl_capacity - s.dl_length, 1)) {
+            std::memcpy(s.dl_buffer + s.dl_length, data, size);
+            s.dl_length += size;
+            return;
+        }
         append_display_list_slow(data, size);
         return;
     }

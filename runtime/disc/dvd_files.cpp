@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -34,10 +35,16 @@ struct dvd_real_file_t {
     DVDFileInfo* handle;
     FILE* file;
     int32_t length;
+    std::mutex* io; // the file's position and reads
 };
 
 JBX_HOST_BSS dvd_table_state s_table;
 JBX_HOST_BSS dvd_real_file_t s_real[DVD_FILES_REAL_FILES];
+// The open-file table is shared by the game thread and the sound threads that stream
+// through it. Taken before a file's own lock, never while holding one.
+JBX_HOST_BSS std::mutex s_real_lock;
+JBX_HOST_BSS std::mutex s_real_io[DVD_FILES_REAL_FILES];
+JBX_HOST_BSS std::mutex s_load_lock;
 
 // The layer's lines go to standard output, each flushed.
 void log_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -116,6 +123,7 @@ bool build_paths(uint32_t dir, const char* prefix) {
     return true;
 }
 
+// Caller holds s_real_lock.
 dvd_real_file_t* real_file_of(const DVDFileInfo* handle) {
     if (!handle)
         return nullptr;
@@ -215,6 +223,8 @@ extern "C" bool dvd_files_root_status(char* buf, size_t size) {
 }
 
 extern "C" bool dvd_files_load_fst(void) {
+    // The first reader loads the table whole; the others wait for it.
+    std::lock_guard lock(s_load_lock);
     if (s_table.load_attempted)
         return s_table.loaded;
     dvd_files_auto_root();
@@ -355,21 +365,24 @@ extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
     // A handle opened again without a close gives up its earlier file first.
     dvd_files_close(handle);
     memset(handle, 0, sizeof *handle);
-    dvd_real_file_t* slot = nullptr;
-    for (auto& r : s_real)
-        if (!r.handle) {
-            slot = &r;
-            break;
+    {
+        std::lock_guard lock(s_real_lock);
+        dvd_real_file_t* slot = nullptr;
+        for (size_t i = 0; i < DVD_FILES_REAL_FILES && !slot; ++i)
+            if (!s_real[i].handle) {
+                slot = &s_real[i];
+                slot->io = &s_real_io[i];
+            }
+        if (!slot) {
+            log_line("[WARN] dvd_files: real-file table full (%d open), can't track %p\n",
+                     DVD_FILES_REAL_FILES, static_cast<void*>(handle));
+            fclose(f);
+            return 0;
         }
-    if (!slot) {
-        log_line("[WARN] dvd_files: real-file table full (%d open), can't track %p\n",
-                 DVD_FILES_REAL_FILES, static_cast<void*>(handle));
-        fclose(f);
-        return 0;
+        slot->handle = handle;
+        slot->file = f;
+        slot->length = static_cast<int32_t>(size);
     }
-    slot->handle = handle;
-    slot->file = f;
-    slot->length = static_cast<int32_t>(size);
     handle->start_addr = 0;
     handle->length = static_cast<uint32_t>(size);
     return 1;
@@ -390,12 +403,17 @@ extern "C" int dvd_files_fast_open(int32_t entry, DVDFileInfo* handle) {
 }
 
 extern "C" int dvd_files_read(DVDFileInfo* handle, void* dest, int32_t length, int32_t offset) {
+    // The file's own lock is taken under the table's, so no close can come between.
+    std::unique_lock table(s_real_lock);
     dvd_real_file_t* r = real_file_of(handle);
     if (!r || (!dest && length > 0)) {
+        table.unlock();
         log_line("[WARN] dvd_files: read on an untracked DVDFileInfo* %p\n",
                  static_cast<void*>(handle));
         return 0;
     }
+    std::lock_guard io(*r->io);
+    table.unlock();
     if (length < 0 || offset < 0 || offset > r->length || fseek(r->file, offset, SEEK_SET) != 0)
         return 0;
     size_t want = static_cast<size_t>(length);
@@ -411,15 +429,18 @@ extern "C" int dvd_files_read(DVDFileInfo* handle, void* dest, int32_t length, i
 }
 
 extern "C" bool dvd_files_close(DVDFileInfo* handle) {
+    std::lock_guard lock(s_real_lock);
     dvd_real_file_t* r = real_file_of(handle);
     if (!r)
         return false;
+    std::lock_guard io(*r->io); // a read in progress ends first
     fclose(r->file);
     *r = {};
     return true;
 }
 
 extern "C" int dvd_files_open_count(void) {
+    std::lock_guard lock(s_real_lock);
     int n = 0;
     for (auto& r : s_real)
         if (r.handle)
@@ -428,9 +449,12 @@ extern "C" int dvd_files_open_count(void) {
 }
 
 extern "C" void dvd_files_close_all(void) {
+    std::lock_guard lock(s_real_lock);
     for (auto& r : s_real) {
-        if (r.file)
+        if (r.file) {
+            std::lock_guard io(*r.io);
             fclose(r.file);
+        }
         r = {};
     }
 }

@@ -114,7 +114,7 @@ void loop_pass(void) {
     KyPerfBegin(2);
     KyFrameBegin();
     KyPerfBegin(0);
-    Ky3DPreExec();
+    Ky3DFrameStart();
     KyPadRead();
     KyPrintClear();
     KyPrcRunAll(1);
@@ -163,8 +163,7 @@ extern "C" void DEMOInit(const render_mode_record* mode) {
     KyMemHeapsInit();
     KyAudInit();
     KyAramInit();
-    KyRetraceRate = 1;
-    KyRetraceRateF = 1.0f;
+    KyRetraceRateSet(1);
     KyCardInit();
 }
 

@@ -33,6 +33,8 @@ extern KYFRAMEBUFFERS KyFrameBuffers;
 
 void KyFrameBegin(void);
 void KyFrameEnd(uint32_t start_retrace);
+// Retraces per game frame, kept as an integer and as the motions' f32 time step.
+void KyRetraceRateSet(int32_t n);
 int32_t KyRetraceRateGet(void);
 uint16_t KyLoadProcMode(void);
 

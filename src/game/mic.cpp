@@ -528,7 +528,7 @@ extern "C" void KyMCProc(void) {
     for (;;) {
         if (mic_field() == KYMC_FLAG_USE) {
             if (w.notMounted) {
-                if (overlay_in({93, 114, 115, 116}) || KyWipeCheck() || Ky3DPauseGet())
+                if (overlay_in({93, 114, 115, 116}) || KyWipeCheck() || Ky3DPauseF)
                     KyMCDeviceMount();
                 else
                     lost_microphone();

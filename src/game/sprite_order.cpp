@@ -155,8 +155,8 @@ extern "C" void KySprLayerHookReset(void) {
         h = {0, -1, 0};
 }
 
-static void KySprLayerHookCall(int16_t layer3D) {
-    KySprLayerHookFunc(layer3D);
+static void KySprLayerHookCall(int32_t layer3D) {
+    KySprLayerHookFunc(static_cast<int16_t>(layer3D));
 }
 
 extern "C" void KySprDispLayerHookSet(int16_t sprLayer, int16_t cameraMask, int16_t layer3D) {
@@ -177,7 +177,7 @@ extern "C" void KySprLayerHookFunc(int16_t layer3D) {
     for (KYSPRLAYERHOOK& h : KySprLayerHook) {
         if (h.layer3D != layer3D)
             continue;
-        if (static_cast<uint16_t>(h.cameraMask) & Ky3DCameraBitGet()) {
+        if (static_cast<uint16_t>(h.cameraMask) & Ky3DCameraBit) {
             KySprDrawSetup();
             KySprLayerDraw(h.sprLayer);
         }

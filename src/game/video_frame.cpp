@@ -69,6 +69,11 @@ extern "C" void KyFrameEnd(uint32_t start_retrace) {
                                  : KyFrameBuffers.buffer[0];
 }
 
+extern "C" void KyRetraceRateSet(int32_t n) {
+    KyRetraceRate = n;
+    KyRetraceRateF = static_cast<float>(n);
+}
+
 extern "C" int32_t KyRetraceRateGet(void) {
     return KyRetraceRate;
 }

@@ -47,7 +47,7 @@ extern "C" void KyWinKeyRead(int16_t window, int32_t keys[4]) {
             return 0;
         return KyPadState.pressed[p] | KyPadState.dirEdge[p];
     };
-    bool pause = KyWinPauseFlag || omSysPauseCheck() || Ky3DPauseGet();
+    bool pause = KyWinPauseFlag || omSysPauseCheck() || Ky3DPauseF;
     if (KyWinComKeyHead != KyWinComKeyTail && !pause) {
         KYWINCOMKEY& e = KyWinComKey[KyWinComKeyHead];
         for (int p = 0; p < 4; ++p)

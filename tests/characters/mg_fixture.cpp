@@ -25,7 +25,7 @@ void MgTest::SetUp() {
     booted = true;
     GwCommon.settings = 1; // English
     GwSystem.mgNo = -1;
-    Ky3DPauseFlag = 0;
+    Ky3DPauseF = 0;
     KyRetraceRate = 1;
     KySprInit();
     // The animations' ownership cache keeps its array once made: make it first.
@@ -38,7 +38,7 @@ void MgTest::SetUp() {
 }
 
 void MgTest::TearDown() {
-    Ky3DPauseFlag = 0;
+    Ky3DPauseF = 0;
     MgSeqKillAll();
     KyWinAllKill();
     KyPrcRunAll(1); // the killed window process leaves the list

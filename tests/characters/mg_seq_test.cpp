@@ -229,7 +229,7 @@ TEST_F(MgSeq, SlotWithoutExecIsFreedWithWhatItRecorded) {
 }
 
 TEST_F(MgSeq, NoShowAdvancesDuringTheThreeDPause) {
-    Ky3DPauseFlag = 1;
+    Ky3DPauseF = 1;
     uint16_t slot = MgSeqCreate(1, 42, 100, -1);
     pass(5);
     const KYSPRGRP& g = KySprGrpWork[group_of(slot)];
@@ -238,7 +238,7 @@ TEST_F(MgSeq, NoShowAdvancesDuringTheThreeDPause) {
     MgSeqEnd(slot);
     pass();
     EXPECT_EQ(MgSeqStatGet(slot), MGSEQ_STAT_ENDED); // the end waits for the pause
-    Ky3DPauseFlag = 0;
+    Ky3DPauseF = 0;
     pass();
     EXPECT_EQ(MgSeqStatGet(slot), 0);
 }
@@ -246,7 +246,7 @@ TEST_F(MgSeq, NoShowAdvancesDuringTheThreeDPause) {
 TEST_F(MgSeq, KillAllFreesTheSlotsDuringTheThreeDPause) {
     MgSeqCreate(1, 42, -1, -1);
     MgSeqCreate(1, 12, -1, -1);
-    Ky3DPauseFlag = 1;
+    Ky3DPauseF = 1;
     MgSeqKillAll();
     EXPECT_EQ(MgSeqStatGet(MGSEQ_ALL), 0);
     EXPECT_EQ(live_sprites(), 0);

@@ -88,6 +88,8 @@ TEST_F(PadTest, RefusedKeyboardFiles) {
     bad_magic[0] = 'X';
     Bytes v2 = good;
     put_u32_at(v2, 4, 2);
+    Bytes minus_one = good;
+    put_u32_at(minus_one, 4, 0xFFFFFFFF);
     Bytes swapped = good; // port 1's A and B identifiers swapped
     put_u32_at(swapped, 32 + 177 + 1 + 4, 0x0200);
     put_u32_at(swapped, 32 + 177 + 1 + 12, 0x0100);
@@ -100,6 +102,8 @@ TEST_F(PadTest, RefusedKeyboardFiles) {
     const Case cases[] = {
         {"bad magic", bad_magic, "keyboard_bindings.dat: invalid magic", 0, -1, -1},
         {"version 2", v2, "keyboard_bindings.dat: version mismatch (expected 3, got 2)", 0, -1, -1},
+        {"version -1", minus_one, "keyboard_bindings.dat: version mismatch (expected 3, got -1)",
+         0, -1, -1},
         {"three bytes", Bytes{'K', 'B', 'N'}, "keyboard_bindings.dat: invalid magic", 0, -1, -1},
         {"swapped buttons", swapped,
          "keyboard_bindings.dat port=1: corrupt button identifiers, resetting to defaults", 1, -1,

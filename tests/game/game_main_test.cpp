@@ -89,10 +89,10 @@ TEST_F(GameMainTest, EachPassCallsInOrderWithOneBoundary) {
     run(7 + 3);
     const trace_t& t = fake::get().trace;
     const std::set<std::string> sprite = {"KySprOrderBuild", "KySprDrawSetup", "KySprLayerDraw(0)",
-                                          "KySprExec"};
+                                          "KySprExec",       "KyPerfBegin(3)", "KyPerfEnd(3)"};
     const trace_t want = {
         "vi_retrace_count", "KySoftResetCheck", "KyPerfZero",     "KyPerfBegin(2)",
-        "KyFrameBegin",     "KyPerfBegin(0)",   "Ky3DPreExec",    "KyPadRead",
+        "KyFrameBegin",     "KyPerfBegin(0)",   "Ky3DFrameStart",    "KyPadRead",
         "KyPrintClear",     "KyPrcRunAll(1)",   "MgSeqExec",      "KyPerfBegin(1)",
         "Ky3DExec",         "KyDvdErrorCheck",  "KyWipeExec",     "KyPerfEnd(0)",
         "KyPrintDraw",      "KyPerfEnd(1)",     "vrxMusFdoutEnd", "KyFrameEnd(7)",
@@ -108,10 +108,13 @@ TEST_F(GameMainTest, EachPassCallsInOrderWithOneBoundary) {
         if (t[i] != "widescreen_render_width")
             (sprite.count(t[i]) ? sprites : pass).push_back(t[i]);
     EXPECT_EQ(pass, want);
-    // The 3D scene's frame runs the sprite steps: order first, animation last.
-    ASSERT_GE(sprites.size(), 3u);
-    EXPECT_EQ(sprites.front(), "KySprOrderBuild");
-    EXPECT_EQ(sprites.back(), "KySprExec");
+    // The 3D scene's frame runs the sprite steps inside its meter: order first, animation
+    // last.
+    ASSERT_GE(sprites.size(), 5u);
+    EXPECT_EQ(sprites.front(), "KyPerfBegin(3)");
+    EXPECT_EQ(sprites[1], "KySprOrderBuild");
+    EXPECT_EQ(sprites[sprites.size() - 2], "KySprExec");
+    EXPECT_EQ(sprites.back(), "KyPerfEnd(3)");
 
     // The next pass starts one retrace later and has one boundary too.
     size_t c = nth(t, "KySoftResetCheck", 2) - 1;
@@ -145,6 +148,10 @@ TEST_F(GameMainTest, BootSetsUpFrameBuffersHeapAndPlayers) {
     EXPECT_EQ(fb1[640 * 480 / 2 - 1], 0x00800080u);
     EXPECT_EQ(KyRetraceRateGet(), 1);
     EXPECT_EQ(KyRetraceRateF, 1.0f);
+    KyRetraceRateSet(2);
+    EXPECT_EQ(KyRetraceRateGet(), 2);
+    EXPECT_EQ(KyRetraceRateF, 2.0f);
+    KyRetraceRateSet(1);
     EXPECT_EQ(KyLoadProcMode(), 0);
     for (const GWPLAYERCONF& c : GwPlayerConf)
         EXPECT_EQ(c.character, -1);

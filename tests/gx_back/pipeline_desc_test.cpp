@@ -9,6 +9,7 @@
 #include "tests/gx_back/gx_keys.h"
 #include "tests/support/test_process.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,7 +105,11 @@ TEST(GxPipelineDescriptor, DepthTestWriteAndBias) {
     EXPECT_EQ(Desc(k).d.depth.depthCompare, WGPUCompareFunction_Always);
     EXPECT_EQ(Desc(k).d.depth.depthWriteEnabled, WGPUOptionalBool_False);
 
-    const std::pair<float, int> biases[] = {{1.5f, -2}, {-1.5f, 2}, {2.0f, -2}, {0.0f, 0}};
+    // Biases past what a key may hold are clamped to it; no finite number is no bias.
+    const std::pair<float, int> biases[] = {{1.5f, -2},          {-1.5f, 2},
+                                            {2.0f, -2},          {0.0f, 0},
+                                            {3e9f, -1000000000}, {-3e9f, 1000000000},
+                                            {-INFINITY, 0},      {std::nanf(""), 0}};
     for (const auto& [bias, want] : biases) {
         k.depth_bias = bias;
         EXPECT_EQ(Desc(k).d.depth.depthBias, want) << bias;
@@ -348,6 +353,11 @@ TEST(GxPipelineValidate, AcceptsWhatIsBuiltAndRefusesFatalCodes) {
              k.shader_config.tex_gens[0].type = 2;
          }},
         {"wrap", [](PipelineConfig& k) { k.shader_config.tev_stages[0].ind_wrap_s = 7; }},
+        // Floats of a stored key: none that the descriptor would convert undefined.
+        {"huge depth bias", [](PipelineConfig& k) { k.depth_bias = 3e9f; }},
+        {"NaN depth bias", [](PipelineConfig& k) { k.depth_bias = std::nanf(""); }},
+        {"infinite slope", [](PipelineConfig& k) { k.depth_bias_slope = INFINITY; }},
+        {"NaN clamp", [](PipelineConfig& k) { k.depth_bias_clamp = -std::nanf(""); }},
     };
     for (const Case& c : refused) {
         PipelineConfig k = position_key();

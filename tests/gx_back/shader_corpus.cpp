@@ -310,6 +310,18 @@ void add_vertex_variants(std::vector<PipelineConfig>& out) {
     late.shader_config.tex_gens[0].type = 3;
     late.shader_config.tex_gens[0].bump_src = 1;
     out.push_back(late);
+    // Chains of bump coordinates, each reading the one before it: a source is reached only
+    // after its own turn in the coordinates' order.
+    for (u32 length : {2u, 3u}) {
+        PipelineConfig k = nbt_key();
+        ShaderConfig& sc = k.shader_config;
+        sc.tev_stages[0].tex_coord = length;
+        for (u32 j = 1; j <= length; ++j) {
+            sc.tex_gens[j].type = 2 + j;
+            sc.tex_gens[j].bump_src = j - 1;
+        }
+        out.push_back(k);
+    }
 }
 
 void add_indirect_variants(std::vector<PipelineConfig>& out) {

@@ -96,6 +96,24 @@ TEST_F(GxShaderInfo, BumpCoordinateMarksItsSourceAndLighting) {
     EXPECT_EQ(unaligned(k), 368u + 656 + 48 + 16);
 }
 
+// A chain of bump coordinates, each reading the one before it: the stage samples the
+// last, and every source is reached only after its own turn in the coordinates' order.
+TEST_F(GxShaderInfo, ChainedBumpCoordinatesMarkEverySource) {
+    for (u32 length : {2u, 3u}) {
+        PipelineConfig k = empty_key();
+        auto& sc = k.shader_config;
+        sc.num_tev_stages = 1;
+        sc.tev_stages[0].color_pass = {8, 15, 15, 15};
+        sc.tev_stages[0].tex_coord = length;
+        sc.tev_stages[0].tex_map = 0;
+        for (u32 j = 1; j <= length; ++j) {
+            sc.tex_gens[j].type = 2 + j;
+            sc.tex_gens[j].bump_src = j - 1;
+        }
+        EXPECT_EQ(info(k).sampled_tex_coords, (2u << length) - 1) << length;
+    }
+}
+
 TEST_F(GxShaderInfo, KonstChannelsTexturesAndMatrices) {
     PipelineConfig k = empty_key();
     auto& sc = k.shader_config;

@@ -217,7 +217,7 @@ TEST_F(MicScreen, ALostMicrophonePausesTheGameUntilAnAPressMountsItAgain) {
     open(false);
     screen_frames();
     // The game is paused behind the message.
-    EXPECT_EQ(Ky3DPauseGet(), 1);
+    EXPECT_EQ(Ky3DPauseF, 1);
     EXPECT_EQ(KySprPause, 1);
     EXPECT_EQ(omSysPauseEnableGet(), 0);
     EXPECT_NE(bystander_->flags & KYPRC_FLAG_PAUSED_A, 0);
@@ -253,7 +253,7 @@ TEST_F(MicScreen, ALostMicrophonePausesTheGameUntilAnAPressMountsItAgain) {
     EXPECT_EQ(KyMCWork.notMounted, 0);
     EXPECT_EQ(screen_window(), nullptr);
     EXPECT_EQ(backdrop(), nullptr);
-    EXPECT_EQ(Ky3DPauseGet(), 0);
+    EXPECT_EQ(Ky3DPauseF, 0);
     EXPECT_EQ(KySprPause, 0);
     EXPECT_EQ(omSysPauseEnableGet(), 1);
     EXPECT_EQ(bystander_->flags & KYPRC_FLAG_PAUSED_A, 0);
@@ -318,7 +318,7 @@ TEST_F(MicScreen, APauseThatWasOnBeforeStaysOn) {
     ASSERT_NO_FATAL_FAILURE(remount(0));
     EXPECT_EQ(KySprPause, 1);
     EXPECT_EQ(omSysPauseEnableGet(), 0);
-    EXPECT_EQ(Ky3DPauseGet(), 0);
+    EXPECT_EQ(Ky3DPauseF, 0);
     EXPECT_EQ(bystander_->flags & KYPRC_FLAG_PAUSED_A, 0);
 }
 

@@ -85,28 +85,29 @@ void __wrap_KyWinAllKill(void) {
     ++g_scene.win_kills;
 }
 
-// The 3D scene calls, recorded.
-void Ky3DAllKill(void) {}
-void Ky3DPauseSet(int32_t) {}
-void Ky3DModelPosSet(int16_t model, float x, float y, float z) {
+// The 3D scene calls, recorded (redirected with the linker's --wrap).
+void __wrap_Ky3DAllKill(void) {}
+void __wrap_Ky3DPauseSet(int16_t) {}
+void __wrap_Ky3DModelPosSet(int16_t model, float x, float y, float z) {
     ++g_scene.pos_sets;
     g_scene.last_model = model;
     g_scene.pos[0] = x, g_scene.pos[1] = y, g_scene.pos[2] = z;
 }
-void Ky3DModelRotSet(int16_t, float, float, float) {}
-void Ky3DModelScaleSet(int16_t, float, float, float) {}
-void Ky3DCameraScissorSet(uint16_t, int32_t, int32_t, int32_t, int32_t) {}
-void Ky3DCameraPosSet(uint16_t cameras, float ex, float ey, float ez, float ux, float uy, float uz,
-                      float tx, float ty, float tz) {
+void __wrap_Ky3DModelRotSet(int16_t, float, float, float) {}
+void __wrap_Ky3DModelScaleSet(int16_t, float, float, float) {}
+void __wrap_Ky3DCameraScissorSet(uint16_t, int32_t, int32_t, int32_t, int32_t) {}
+void __wrap_Ky3DCameraPosSet(uint16_t cameras, float ex, float ey, float ez, float ux, float uy,
+                             float uz, float tx, float ty, float tz) {
     ++g_scene.camera_sets;
     g_scene.camera_bits = cameras;
     g_scene.eye = {ex, ey, ez};
     g_scene.up = {ux, uy, uz};
     g_scene.target = {tx, ty, tz};
 }
-void Ky3DCameraPosSetV(uint16_t cameras, const Vec3* eye, const Vec3* up, const Vec3* target) {
-    Ky3DCameraPosSet(cameras, eye->x, eye->y, eye->z, up->x, up->y, up->z, target->x, target->y,
-                     target->z);
+void __wrap_Ky3DCameraPosSetV(uint16_t cameras, const Vec3* eye, const Vec3* up,
+                              const Vec3* target) {
+    __wrap_Ky3DCameraPosSet(cameras, eye->x, eye->y, eye->z, up->x, up->y, up->z, target->x,
+                            target->y, target->z);
 }
 }
 

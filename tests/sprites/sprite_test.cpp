@@ -252,15 +252,15 @@ TEST_F(Sprites, TheOrderListRefusesThe768thEntry) {
 }
 
 TEST_F(Sprites, TwoHooksOnOneLayerDrawOnlyTheFirstEntrysLayer) {
-    KySprDispLayerHookSet(3, 0x1, 40);
-    KySprLayerHookSet(5, 40);
+    KySprDispLayerHookSet(3, 0x1, 15);
+    KySprLayerHookSet(5, 15);
     EXPECT_EQ(KySprLayerHook[0].sprLayer, 3);
     EXPECT_EQ(KySprLayerHook[1].cameraMask, -1);
-    EXPECT_EQ(Ky3DLayerHookGet(40) != nullptr, true);
+    EXPECT_EQ(Ky3DLayerHook[0][15] != nullptr, true);
     for (int i = 2; i < 16; ++i)
-        KySprLayerHookSet(static_cast<int16_t>(i), static_cast<int16_t>(50 + i));
-    KySprLayerHookSet(99, 99); // the table is full
-    EXPECT_EQ(Ky3DLayerHookGet(99), nullptr);
+        KySprLayerHookSet(static_cast<int16_t>(i), static_cast<int16_t>(i - 2));
+    KySprLayerHookSet(99, 14); // the table is full
+    EXPECT_EQ(Ky3DLayerHook[0][14], nullptr);
     KySprInit();
     EXPECT_EQ(KySprLayerHook[0].layer3D, -1);
 }

@@ -12,12 +12,14 @@
 //   jbx_contentpack --anm-seeds <folder>
 //   jbx_contentpack --vxm-seeds <folder>
 //   jbx_contentpack --mes-seeds <folder>    (file/ and text/ below it)
+//   jbx_contentpack --scene-textures <source>  (the 3D manager's built-in textures)
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/card_fixture.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/disc_image.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/save_image_fixture.h"
+#include "tools/contentpack/scene_textures.h"
 #include "tools/contentpack/vxm_writer.h"
 
 #include <cerrno>
@@ -160,6 +162,12 @@ int main(int argc, char** argv) {
         int rc = write_seeds(dir + "/file", mes_seed_files());
         return rc ? rc : write_seeds(dir + "/text", mes_text_seeds());
     }
+    if (argc == 3 && strcmp(argv[1], "--scene-textures") == 0) {
+        std::string text = scene_builtin_textures_source(), error;
+        return write_bytes(argv[2], std::vector<uint8_t>(text.begin(), text.end()), &error)
+                   ? 0
+                   : report(error);
+    }
     if (argc == 3 && strcmp(argv[1], "--disc-seeds") == 0) {
         std::string error;
         return write_disc_seeds(argv[2], &error) ? 0 : report(error);
@@ -171,6 +179,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --scene-textures <source>\n");
     return 2;
 }

@@ -5,10 +5,13 @@
 #include "runtime/disc/module_binding.h"
 #include "tests/support/test_process.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <gmock/gmock.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -351,4 +354,35 @@ TEST_F(DiscFilesTest, LoadedLineCountsTheEntries) {
     EXPECT_TRUE(dvd_files_load_fst());
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
                 HasSubstr("[DVD] fst.bin loaded: 266 entries from \"" + dir + "/sys/fst.bin\"\n"));
+}
+
+// The game thread and the sound threads open, read and close through one table at once,
+// the first of them loading the file table: every read of every thread gets its own
+// file's bytes, and the table ends empty.
+TEST_F(DiscCallsTest, ThreadsOpenReadAndCloseAtOnce) {
+    constexpr int kThreads = 8, kRounds = 300;
+    const std::vector<uint8_t> want = pattern(120);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            DVDFileInfo fi;
+            std::vector<uint8_t> buf(40);
+            for (int round = 0; round < kRounds; ++round) {
+                if (DVDOpen("data/a.bin", &fi) != 1) {
+                    ++wrong;
+                    continue;
+                }
+                const int offset = (t * 7 + round) % 80;
+                if (DVDReadPrio(&fi, buf.data(), 40, offset) != 1 ||
+                    !std::equal(buf.begin(), buf.end(), want.begin() + offset))
+                    ++wrong;
+                if (!DVDClose(&fi))
+                    ++wrong;
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(dvd_files_open_count(), 0);
 }

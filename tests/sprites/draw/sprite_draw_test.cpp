@@ -135,11 +135,11 @@ TEST_F(SpriteDraw, TwoHooksOnOneLayerDrawOnlyTheFirstEntrysSpriteLayer) {
     int16_t b = single(read(anm_solid(16, 16, 255, 255, 255, 255)));
     KySprLayerSet(a, 0, 3);
     KySprLayerSet(b, 0, 5);
-    KySprLayerHookSet(3, 40);
-    KySprLayerHookSet(5, 40);
+    KySprLayerHookSet(3, 15);
+    KySprLayerHookSet(5, 15);
     KySprOrderBuild();
-    Ky3DCameraBitSet(1);
-    Ky3DLayerHookGet(40)(40);
+    Ky3DCameraBit = 1;
+    Ky3DLayerHook[0][15](15);
     std::vector<Vertex> v = sprite_vertices();
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[0].x, -4.0f);
