@@ -2,7 +2,8 @@
 // owners' position buffers and the segment test against the map.
 #include "characters/col_internal.h"
 
-#include "characters/col_model_standin.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/null/shims_manual.h"
 
@@ -30,8 +31,16 @@ bool IsMesh(const VXMObject* o) {
     return o && o->type == VXM_OBJ_MESH;
 }
 
+// The engine model of a map model id, null for a free slot or a hook-function model.
+const KY3DMODEL* MapModel(int16_t id) {
+    if (!Ky3DModel || id < 0 || id >= KY3D_MODEL_MAX)
+        return nullptr;
+    const KY3DMODEL* m = &Ky3DModel[id];
+    return (m->vxm && !(m->attr & KY3D_ATTR_HOOKFUNC)) ? m : nullptr;
+}
+
 VXMData* ModelData(int16_t id) {
-    ColModelView* m = ColModelViewGet(id);
+    const KY3DMODEL* m = MapModel(id);
     return m ? m->vxm : nullptr;
 }
 
@@ -336,8 +345,8 @@ uint8_t ColReadyCheck(void) {
 
 void ColMapObjUpdate(void) {
     for (int32_t m = ColWork.modelNum - 1; m >= 0; --m) {
-        ColModelView* mv = ColModelViewGet(ColWork.models[m]);
-        if (!mv || !mv->vxm)
+        const KY3DMODEL* mv = MapModel(ColWork.models[m]);
+        if (!mv)
             continue;
         Mtx34 s, r, br, model;
         PSMTXScale(s, mv->scale.x, mv->scale.y, mv->scale.z);

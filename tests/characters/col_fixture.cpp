@@ -1,7 +1,9 @@
 #include "tests/characters/col_fixture.h"
 
 #include "runtime/memory/game_heaps.h"
-#include "src/game/scene3d/vxm_load.h"
+#include "src/game/game_main.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/sprite.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstring>
@@ -10,7 +12,8 @@
 using namespace jbx::contentpack;
 
 void col_heaps() {
-    static bool done = (game_heaps_setup(), true);
+    static render_mode_record mode = {0, 640, 480, 480};
+    static bool done = (game_heaps_setup(), KyRenderModeSet(&mode), KySprInit(), Ky3DInit(), true);
     (void)done;
 }
 
@@ -46,9 +49,7 @@ ColTestMesh col_wall_z(float z0, float s, uint32_t materialFlags) {
     return m;
 }
 
-ColTestModel::ColTestModel(int16_t model, const std::vector<ColTestMesh>& meshes,
-                           int extraNullObjects)
-    : id(model) {
+ColTestModel::ColTestModel(const std::vector<ColTestMesh>& meshes, int extraNullObjects) {
     col_heaps();
     Vxm v;
     VxmObject root;
@@ -92,20 +93,18 @@ ColTestModel::ColTestModel(int16_t model, const std::vector<ColTestMesh>& meshes
     image = KyMemDirectMallocNum(HEAP_MODEL, static_cast<uint32_t>(bytes.size()), 0);
     memcpy(image, bytes.data(), bytes.size());
     testing::internal::CaptureStdout();
-    view.vxm = VXMNativeLoad(image, nullptr);
+    id = Ky3DModelCreate(image);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(view.vxm->objectNum, static_cast<int16_t>(v.objects.size())) << out;
-    view.motId = -1;
-    view.scale = {1, 1, 1};
-    PSMTXIdentity(view.baseMtx);
-    ColModelViewSet(id, &view);
+    EXPECT_GE(id, 0) << out;
+    EXPECT_EQ(model().vxm->objectNum, static_cast<int16_t>(v.objects.size())) << out;
+}
+
+KY3DMODEL& ColTestModel::model() const {
+    return Ky3DModel[id];
 }
 
 ColTestModel::~ColTestModel() {
-    ColModelViewSet(id, nullptr);
-    uint32_t tag = jbx_model_tag(view.vxm);
-    KyMemDirectFree(view.vxm);
-    KyMemDirectFreeNum(HEAP_MODEL, tag);
+    Ky3DModelKill(id);
     KyMemDirectFree(image);
 }
 

@@ -2,7 +2,7 @@
 // loader, registered as engine models, and the report lines a call prints.
 #pragma once
 
-#include "characters/col_model_standin.h"
+#include "src/game/scene3d/model.h"
 #include "characters/colman.h"
 #include "tools/contentpack/vxm_writer.h"
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// Sets up the game heaps once per process.
+// Sets up the game heaps and the 3D engine once per process.
 void col_heaps();
 
 // A map model: one mesh per face group list, all under one root.
@@ -20,12 +20,12 @@ struct ColTestMesh {
     uint32_t materialFlags = 0x10000; // kind code 1: kind 0
 };
 
-// A loaded map model registered under id; freed with the fixture.
+// A map model made by the engine from the writer's file; killed with the fixture.
 struct ColTestModel {
-    ColModelView view{};
     void* image = nullptr;
     int16_t id = -1;
-    ColTestModel(int16_t id, const std::vector<ColTestMesh>& meshes, int extraNullObjects = 0);
+    explicit ColTestModel(const std::vector<ColTestMesh>& meshes, int extraNullObjects = 0);
+    KY3DMODEL& model() const;
     ~ColTestModel();
     ColTestModel(const ColTestModel&) = delete;
     ColTestModel& operator=(const ColTestModel&) = delete;

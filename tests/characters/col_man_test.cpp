@@ -57,9 +57,8 @@ TEST_F(ColMan, FaceGroupTriangles) {
         {col_tri(0, 1, 2), {{0, 1, 2}}},
     };
     for (auto& c : cases) {
-        ColTestModel m(1, {Mesh(v, {c.face})});
-        int16_t id = 1;
-        ColMapInit(&id, 1, 1);
+        ColTestModel m({Mesh(v, {c.face})});
+        ColMapInit(&m.id, 1, 1);
         ASSERT_EQ(ColWork.setNum, 1u);
         EXPECT_EQ(Triangles(), c.want) << c.face.type;
         ColManKill();
@@ -104,9 +103,8 @@ TEST_F(ColMan, KindsAndContactParams) {
         VXMFace f{};
         EXPECT_EQ(ColFaceKindBit(&o, &f), k.bit) << k.code;
     }
-    int16_t id = 1;
-    ColTestModel m(1, {col_floor(0, 10)});
-    ColMapInit(&id, 1, 1);
+    ColTestModel m({col_floor(0, 10)});
+    ColMapInit(&m.id, 1, 1);
     ColContactParam p{0, 2.0f, 3.0f, 0.5f, 77};
     ColContactSave(&p, 0x4000);
     ColContactSave(&p, 0x8000);
@@ -127,9 +125,8 @@ TEST_F(ColMan, KindsAndContactParams) {
 }
 
 TEST_F(ColMan, ObjectsAndRanges) {
-    int16_t id = 1;
-    ColTestModel m(1, {col_floor(0, 10)});
-    ColMapInit(&id, 1, 3);
+    ColTestModel m({col_floor(0, 10)});
+    ColMapInit(&m.id, 1, 3);
     EXPECT_EQ(ColReadyCheck(), 1);
     EXPECT_EQ(ColObjGet(3), nullptr);
     EXPECT_EQ(ColObjGet(-1), nullptr);
@@ -160,15 +157,15 @@ TEST_F(ColMan, ObjectsAndRanges) {
     ColObjPosSet(&p, 1);
     EXPECT_EQ(ColObjGet(1)->buf[1].y, 2.0f);
     // A second init before the kill does nothing.
-    ColMapInit(&id, 1, 1);
+    ColMapInit(&m.id, 1, 1);
     EXPECT_EQ(ColWork.objNum, 3);
 }
 
 TEST_F(ColMan, SetsAndAttributes) {
-    ColTestModel bare(1, {}, 2);                       // no meshes
-    ColTestModel empty(2, {Mesh({0, 0, 0}, {})});      // a mesh without faces
-    ColTestModel two(3, {col_floor(0, 10), col_wall_z(5, 10)});
-    int16_t ids[] = {1, 2, 3};
+    ColTestModel bare({}, 2);                       // no meshes
+    ColTestModel empty({Mesh({0, 0, 0}, {})});      // a mesh without faces
+    ColTestModel two({col_floor(0, 10), col_wall_z(5, 10)});
+    int16_t ids[] = {bare.id, empty.id, two.id};
     EXPECT_EQ(ColAttrValueGet(0), 0); // not built
     ColAttrValueSet(0, 5);
     ColMapInit(ids, 3, 1);
@@ -189,18 +186,16 @@ TEST_F(ColMan, SetsAndAttributes) {
 
 TEST_F(ColMan, SetOverflowReport) {
     std::vector<ColTestMesh> meshes(257, col_floor(0, 1));
-    ColTestModel m(1, meshes);
-    int16_t id = 1;
-    std::string out = col_stdout([&] { ColMapInit(&id, 1, 1); });
+    ColTestModel m(meshes);
+    std::string out = col_stdout([&] { ColMapInit(&m.id, 1, 1); });
     EXPECT_EQ(out, "( colman.c : ColMapInit ) | テンポラリのバッファをオーバーライトしています\n");
     EXPECT_EQ(ColWork.setNum, 257u);
     EXPECT_EQ(ColReadyCheck(), 1);
 }
 
 TEST_F(ColMan, ObjectCountCut) {
-    ColTestModel m(1, {col_floor(0, 10)});
-    int16_t id = 1;
-    std::string out = col_stdout([&] { ColMapInit(&id, 1, 300); });
+    ColTestModel m({col_floor(0, 10)});
+    std::string out = col_stdout([&] { ColMapInit(&m.id, 1, 300); });
     EXPECT_EQ(col_count(out, "\n"), 1) << out;
     EXPECT_EQ(ColWork.objNum, 256);
     EXPECT_GE(ColWork.pairMax, 256 * 257 / 2);
@@ -209,9 +204,8 @@ TEST_F(ColMan, ObjectCountCut) {
 }
 
 TEST_F(ColMan, RayCheck) {
-    ColTestModel m(1, {col_floor(0, 10, 0x20000)}); // code 2: kind 1
-    int16_t id = 1;
-    ColMapInit(&id, 1, 1);
+    ColTestModel m({col_floor(0, 10, 0x20000)}); // code 2: kind 1
+    ColMapInit(&m.id, 1, 1);
     Vec3 a{1, 5, 1}, b{1, -5, 1}, hit{};
     uint32_t kind = 0;
     int32_t model = -2, group = -2;
@@ -228,7 +222,7 @@ TEST_F(ColMan, RayCheck) {
     ColAttrValueSet(0, 2);
     EXPECT_EQ(ColRayCheck(&a, &b, 1, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     // A moved model moves its collision.
-    m.view.pos = {0, 3, 0};
+    m.model().pos = {0, 3, 0};
     ColMapObjUpdate();
     PSMTXInverse(ColWork.sets[0].mtx, ColWork.sets[0].inv);
     ASSERT_EQ(ColRayCheck(&a, &b, 2, &hit, nullptr, nullptr, nullptr, nullptr), 1);
@@ -236,14 +230,13 @@ TEST_F(ColMan, RayCheck) {
 }
 
 TEST_F(ColMan, SolverModes) {
-    ColTestModel m(1, {col_floor(0, 10)});
-    int16_t id = 1;
+    ColTestModel m({col_floor(0, 10)});
     EXPECT_EQ(ColSolverModeSet(), 1);
     EXPECT_EQ(ColSolverModeSet(), 0);
     EXPECT_EQ(ColSolverModeClear(), 1);
     EXPECT_EQ(ColSolverModeClear(), 0);
     ColSolverModeSet();
-    ColMapInit(&id, 1, 1);
+    ColMapInit(&m.id, 1, 1);
     EXPECT_EQ(ColWork.state & COL_STATE_CYLINDER, 0);
     EXPECT_EQ(ColWork.state & ~COL_STATE_MTX, COL_STATE_INIT);
 }
@@ -263,10 +256,9 @@ TEST_F(ColMan, RotationOrder) {
 TEST_F(ColMan, KillFreesEverything) {
     int32_t before = jbx_heap_used(HEAP_MODEL);
     {
-        ColTestModel m(1, {col_floor(0, 10)});
+        ColTestModel m({col_floor(0, 10)});
         int32_t withModel = jbx_heap_used(HEAP_MODEL);
-        int16_t id = 1;
-        ColMapInit(&id, 1, 4);
+        ColMapInit(&m.id, 1, 4);
         EXPECT_GT(jbx_heap_used(HEAP_MODEL), withModel);
         ColManKill();
         EXPECT_EQ(jbx_heap_used(HEAP_MODEL), withModel);

@@ -41,8 +41,8 @@ class ColSolver : public testing::Test {
 } // namespace
 
 TEST_F(ColSolver, FallOntoFloor) {
-    ColTestModel m(1, {col_floor(0, 50)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50)});
+    Map(m.id);
     Object(0, 10, 30);
     Place(0, {0, 20, 0});
     EXPECT_EQ(Pos(0).y, 20.0f);
@@ -64,8 +64,8 @@ TEST_F(ColSolver, FallOntoFloor) {
 }
 
 TEST_F(ColSolver, ReflectingWall) {
-    ColTestModel m(1, {col_wall_z(20, 50)});
-    Map(1);
+    ColTestModel m({col_wall_z(20, 50)});
+    Map(m.id);
     ColContactParam p{0, 1.0f, 1.0f, 1.0f, 5};
     ColContactSave(&p, 0x1);
     Object(0, 10, 20);
@@ -82,8 +82,8 @@ TEST_F(ColSolver, ReflectingWall) {
 }
 
 TEST_F(ColSolver, FaceWithoutKindLetsThrough) {
-    ColTestModel m(1, {col_floor(0, 50, 0)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50, 0)});
+    Map(m.id);
     Object(0, 10, 30);
     Place(0, {0, 20, 0});
     std::string out = col_stdout([] { col_frame({{0, {0, -10, 0}}}); });
@@ -93,8 +93,8 @@ TEST_F(ColSolver, FaceWithoutKindLetsThrough) {
 }
 
 TEST_F(ColSolver, ZeroMotionAndSecondSolve) {
-    ColTestModel m(1, {col_floor(0, 50)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50)});
+    Map(m.id);
     Object(0, 10, 30);
     Place(0, {3, 40, 4});
     col_frame({{0, {3, 40, 4}}});
@@ -116,8 +116,8 @@ TEST_F(ColSolver, ZeroMotionAndSecondSolve) {
 }
 
 TEST_F(ColSolver, PlacedOverlapIsPushedOut) {
-    ColTestModel m(1, {col_floor(0, 50)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50)});
+    Map(m.id);
     Object(0, 10, 30);
     Place(0, {0, 6, 0});
     ColObj* o = ColObjGet(0);
@@ -127,8 +127,8 @@ TEST_F(ColSolver, PlacedOverlapIsPushedOut) {
 }
 
 TEST_F(ColSolver, SlopeLimit) {
-    ColTestModel m(1, {col_floor(0, 50)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50)});
+    Map(m.id);
     ColContactParam p{1, 1.0f, 1.0f, 0.7f, 0};
     ColContactSave(&p, 0x1);
     Object(0, 10, 30);
@@ -140,14 +140,14 @@ TEST_F(ColSolver, SlopeLimit) {
 }
 
 TEST_F(ColSolver, MovingFloorCarries) {
-    ColTestModel m(1, {col_floor(0, 50)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50)});
+    Map(m.id);
     Object(0, 10, 30);
     Place(0, {0, 20, 0});
     col_frame({{0, {0, -10, 0}}});
     ASSERT_NEAR(Pos(0).y, 10.002f, 1e-5f);
     // The floor rises 2: the resting object touches it and is carried by its movement.
-    m.view.pos.y = 2;
+    m.model().pos.y = 2;
     Vec3 want = Pos(0);
     want.y -= 1;
     col_frame({{0, want}});
@@ -169,15 +169,15 @@ void Sink(ColObj* obj, void*, Vec3*) {
 } // namespace
 
 TEST_F(ColSolver, IterationCapEndsASolve) {
-    ColTestModel m(1, {col_floor(0, 50)});
-    Map(1);
+    ColTestModel m({col_floor(0, 50)});
+    Map(m.id);
     ColContactParam keep{2, 1.0f, 1.0f, 1.0f, 0};
     ColContactSave(&keep, 0x1);
     Object(0, 10, 30);
     Place(0, {0, 20, 0});
     ColObjGet(0)->mapCb = Sink;
     g_sinks = 0;
-    m.view.pos.y = 1; // a moving floor: the bounces of a full contact list carry on too
+    m.model().pos.y = 1; // a moving floor: the bounces of a full contact list carry on too
     std::string out = col_stdout([] { col_frame({{0, {0, 5, 0}}}); });
     EXPECT_EQ(col_count(out, "( colman.c : ColMapSolve ) | 64 iterations: the solve stops here\n"), 1)
         << out;
@@ -191,8 +191,8 @@ TEST_F(ColSolver, FacingWallsEnd) {
     ColTestMesh a = col_wall_z(10, 50), b = col_wall_z(-10, 50);
     for (size_t i = 0; i < b.vertices.size(); i += 3)
         b.vertices[i] = -b.vertices[i]; // facing +z
-    ColTestModel m(1, {a, b});
-    Map(1);
+    ColTestModel m({a, b});
+    Map(m.id);
     ColContactParam p{0, 1.0f, 1.0f, 1.0f, 0};
     ColContactSave(&p, 0x1);
     Object(0, 9.9f, 20);
