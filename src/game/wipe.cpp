@@ -150,7 +150,7 @@ void texture_quad(float x0, float y0, float x1, float y1, uint8_t r, uint8_t g, 
 
 void draw_capture(uint8_t a) {
     KYWIPEWORK& w = KyWipeWork;
-    Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, nullptr, GX_TEXMAP0);
+    Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, 0, GX_TEXMAP0);
     texture_quad(0, 0, W(), 480, 255, 255, 255, a);
 }
 
@@ -230,7 +230,7 @@ int32_t KyWipeSwirl() {
         m[0][3] += W() / 2;
         m[1][3] += 240.0f;
         GXLoadPosMtxImm(m, GX_PNMTX0);
-        Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, nullptr,
+        Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, 0,
                        GX_TEXMAP0);
         if (w.type == 0x82)
             texture_quad(-19, -14, W() + 19, 494, 255, 255, 255, 224);
@@ -266,7 +266,7 @@ int32_t KyWipeTileFlip() {
     GXSetCullMode(GX_CULL_NONE);
     GXSetZMode(0, GX_ALWAYS, 0);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-    Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, nullptr, GX_TEXMAP0);
+    Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, 0, GX_TEXMAP0);
     const float left = -235.10263f, top = 176.32698f, h = 235.0f;
     float span = std::fmax(w.duration - 36.0f, 1.0f);
     float vw = W() / 6;
@@ -331,7 +331,7 @@ int32_t KyWipeWarp() {
         return KyWipeFade(); // nothing to warp: the plain fade stands in
     capture(640);
     set_2d();
-    Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, nullptr, GX_TEXMAP0);
+    Ky3DTexObjLoad(w.buffer, w.bufW, w.bufH, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, 0, GX_TEXMAP0);
     KySprTexLoad(w.warp, 0, GX_TEXMAP1, GX_CLAMP, GX_CLAMP, 1);
     GXSetNumIndStages(1);
     GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD0, GX_TEXMAP1);
