@@ -29,6 +29,7 @@ struct ColManWork {
     uint32_t setNum;
     int32_t pairMax;  // room of the pair list and the sort buffer
     int32_t stackMax; // room of each range stack
+    int32_t iterLast; // iterations of the last solve
 };
 
 extern ColManWork ColWork;
@@ -45,9 +46,9 @@ int32_t ColFaceTriangleCount(const VXMFace* face);
 // Triangle j of a face group as an index triple.
 void ColFaceTriangleAt(const VXMFace* face, int32_t j, int16_t* idx);
 
-// Walks a set's triangles in order with a non-zero normal: fn(group, tri, idx) returns
-// false to stop.
-template <class F> void ColSetTriangles(const ColMapSet* set, F&& fn) {
+// Walks a set's triangles in order with a non-zero normal: triangles that skip(tri) passes
+// are left before their corners are read; fn(group, tri, idx) returns false to stop.
+template <class S, class F> void ColSetTriangles(const ColMapSet* set, S&& skip, F&& fn) {
     int32_t faceNum = 0;
     const VXMFace* faces = ColMeshFaces(set->obj, &faceNum);
     int32_t k = 0;
@@ -57,6 +58,8 @@ template <class F> void ColSetTriangles(const ColMapSet* set, F&& fn) {
             const ColTri* tri = &set->tri[k];
             if (tri->normal.x == 0.0f && tri->normal.y == 0.0f && tri->normal.z == 0.0f)
                 continue;
+            if (skip(tri))
+                continue;
             int16_t idx[3];
             ColFaceTriangleAt(&faces[g], j, idx);
             if (!fn(g, tri, idx))
@@ -64,6 +67,10 @@ template <class F> void ColSetTriangles(const ColMapSet* set, F&& fn) {
         }
     }
 }
+template <class F> void ColSetTriangles(const ColMapSet* set, F&& fn) {
+    ColSetTriangles(set, [](const ColTri*) { return false; }, fn);
+}
+
 // The inside test of a point against a triangle's edge normals.
 bool ColInsideTest(const Vec3* q, const Vec3* vtx, const int16_t* idx, const ColTri* tri);
 // The world normal of a set's triangle.

@@ -187,15 +187,29 @@ bool SphereSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     int32_t faceNum = 0;
     const VXMFace* faces = ColMeshFaces(set->obj, &faceNum);
     bool restart = false;
-    ColSetTriangles(set, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
+    // No local radius exceeds radius x the inverse rotation's Frobenius norm: triangles
+    // beyond that bound are left before the exact radius is worked out.
+    float fro = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            fro += set->inv[i][j] * set->inv[i][j];
+    float rmax2 = o->radius * o->radius * fro * 1.001f;
+    float reach = o->height * 0.5f + m2;
+    auto far = [&](const ColTri* tri) {
+        return Sq(Sub(tri->centroid, P0)) > reach + rmax2 + tri->r2;
+    };
+    ColSetTriangles(set, far, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
+        float c2 = Sq(Sub(tri->centroid, P0));
         Vec3 rn = Scale(tri->normal, o->radius), rl;
         PSMTXMultVecSR(set->inv, &rn, &rl);
         float r = PSVECMag(&rl);
-        if (Sq(Sub(tri->centroid, P0)) > o->height * 0.5f + r * r + m2 + tri->r2)
+        if (c2 > o->height * 0.5f + r * r + m2 + tri->r2)
             return true;
         float tout = 0.0f;
         int32_t res = ColTriSweep(&P0, &P1, &D, r, o->contactTime, o->sweepStart, vtx, idx, tri,
                                   &tout);
+        if (res == -1 || res == -2 || res == -3)
+            return true;
         uint32_t kind = ColFaceKindBit(set->obj, &faces[g]);
         auto pushed = [&](float depth) {
             Vec3 n;
@@ -526,6 +540,7 @@ void ColMapSolve(void) {
             o->iterBits |= o->flags & 0x7C000000u;
             o->flags &= ~0x7C000000u;
         }
+        ColWork.iterLast = iter + 1;
         if (!(resolved || dropped || again))
             break;
         if (iter + 1 >= kIterationCap) {
