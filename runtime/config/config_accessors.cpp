@@ -10,6 +10,7 @@
 #include "runtime/host/host_section.h"
 #include "runtime/config/launcher_config.h"
 #include "sound/sound.h"
+#include "runtime/host/switch_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -186,7 +187,9 @@ extern "C" void config_apply_window(void) {
             s.window_set_size(static_cast<int32_t>(std::lround(640.0 * c.window_scale)),
                               static_cast<int32_t>(std::lround(480.0 * c.window_scale)));
     }
-    if (getenv("JBX_FREE_ASPECT"))
+    // Set to anything but an off text ("0", "false", "no", "off"), even empty.
+    const char* free_aspect = getenv("JBX_FREE_ASPECT");
+    if (free_aspect && !jbx_switch_text_off(free_aspect))
         return;
     bool lock = c.widescreen == 0 && !jbx_enh_widescreen() && !jbx_env_switch("JBX_WIDESCREEN") &&
                 c.aspect_lock;

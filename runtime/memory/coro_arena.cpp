@@ -8,6 +8,7 @@
 #include "features/features.h"
 #include "runtime/memory/arena.h"
 #include "runtime/host/host_section.h"
+#include "runtime/host/switch_text.h"
 
 #include <boost/context/detail/fcontext.hpp>
 #include <boost/version.hpp>
@@ -65,9 +66,10 @@ void exit_report() {
     fflush(stdout);
 }
 
-// Set to anything, even empty, turns the pool's report lines on.
+// Set to anything but an off text, even empty, turns the pool's report lines on.
 bool coro_debug() {
-    return getenv("JBX_CORO_DEBUG") != nullptr;
+    const char* v = getenv("JBX_CORO_DEBUG");
+    return v && !jbx_switch_text_off(v);
 }
 
 void pool_create() {
