@@ -47,7 +47,8 @@ struct Reader {
     template <class T> T get() {
         T v{};
         size_t k = n < sizeof v ? n : sizeof v;
-        memcpy(&v, p, k);
+        if (k)
+            memcpy(&v, p, k);
         p += k;
         n -= k;
         return v;
