@@ -282,6 +282,11 @@ void initialize_with(const FrameDevice& device) {
         l.presents.clear();
     }
     frame_device() = device;
+    // The worker and the recording thread call the device at once.
+    if (device.device &&
+        !wgpuDeviceHasFeature(device.device.Get(), WGPUFeatureName_ImplicitDeviceSynchronization))
+        Log.warn("initialize_with: the device does not lock itself; calls from the render "
+                 "worker and the recording thread may corrupt each other");
     render_worker::start();
 
     WGPULimits limits = WGPU_LIMITS_INIT;

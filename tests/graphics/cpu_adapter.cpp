@@ -1,5 +1,6 @@
 #include "tests/graphics/cpu_adapter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace jbx_test {
@@ -71,6 +72,12 @@ bool HeadlessDevice::create(CpuAdapter which, const WGPUChainedStruct* chain,
     dd.nextInChain = const_cast<WGPUChainedStruct*>(chain);
     dd.requiredLimits = limits;
     std::vector<WGPUFeatureName> features = required_features;
+    // The frame pipeline calls the device from its render worker and from the thread
+    // that records at once: like the graphics device, this one must lock itself.
+    const WGPUFeatureName locking = WGPUFeatureName_ImplicitDeviceSynchronization;
+    if (this->locking && wgpuAdapterHasFeature(adapter.Get(), locking) &&
+        std::find(features.begin(), features.end(), locking) == features.end())
+        features.push_back(locking);
     const WGPUFeatureName core_feature = WGPUFeatureName_CoreFeaturesAndLimits;
     if (core_features && wgpuAdapterHasFeature(adapter.Get(), core_feature))
         features.push_back(core_feature);

@@ -31,6 +31,8 @@ struct HeadlessDevice {
 
     // Whether the device has the core feature set (not compatibility mode).
     bool core = false;
+    // Whether the device is asked to lock itself when the adapter offers it.
+    bool locking = true;
 
     // Chain is the device descriptor's nextInChain; limits may be null. With
     // `core_features` the device gets the core feature set when the adapter offers it,

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace rw = prism::gfx::render_worker;
 
 namespace {
 
+using jbx_test::FrameLog;
 using jbx_test::make_texture;
 using jbx_test::view_of;
 
@@ -135,6 +137,22 @@ TEST_F(FramePipeline, AThirdFrameWaitsForAnEndOfFrameTask) {
     EXPECT_TRUE(begun.load());
     rw::sync();
     EXPECT_EQ(gfx::get_frame_counter(), 3u);
+}
+
+// The worker and the recording thread call the device at once: a device that does not
+// lock itself corrupts the library's command recording, so starting on one is reported.
+TEST_F(FramePipeline, StartingOnADeviceThatDoesNotLockItselfIsReported) {
+    const std::string warning =
+        "prism::gfx initialize_with: the device does not lock itself; calls from the render "
+        "worker and the recording thread may corrupt each other";
+    EXPECT_TRUE(
+        wgpuDeviceHasFeature(gpu.device.Get(), WGPUFeatureName_ImplicitDeviceSynchronization));
+    EXPECT_FALSE(FrameLog::has(warning));
+    TearDown();
+    gpu.locking = false;
+    SetUp();
+    EXPECT_TRUE(FrameLog::has(warning));
+    gpu.locking = true;
 }
 
 TEST_F(FramePipeline, ReplayNeverWaitsAndRefusesWhileAFrameIsOpen) {
