@@ -39,12 +39,18 @@ test-unit: build
 	cd $(BUILD) && { ctest -j $(JOBS) --output-on-failure --timeout 300 || \
 	  ctest --rerun-failed --output-on-failure --timeout 300; }
 
+# The sanitizer build runs each test binary whole with its tests shuffled, all with one
+# seed: it is printed, and `make test-asan SEED=<n>` runs the same orders again.
+ifeq ($(origin SEED),undefined)
+SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
+endif
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	@echo "sanitizer tests: each binary whole, shuffled with seed $(SEED)"
+	cd $(ASAN_BUILD) && GTEST_RANDOM_SEED=$(SEED) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  sh -c 'ctest -j $(JOBS) --output-on-failure --timeout 600 -LE nosan || \
-	    ctest --rerun-failed --output-on-failure --timeout 600 -LE nosan'
+	  sh -c 'ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
+	    ctest --rerun-failed --output-on-failure --timeout 1500 -LE nosan'
 
 # Short libFuzzer runs of every fuzz target, when clang is installed.
 test-fuzz: setup

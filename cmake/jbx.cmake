@@ -26,6 +26,12 @@ if(JBX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitizer and fuzz builds keep line tables only: their reports name files and lines,
+# and they compile about a fifth faster than with full debug information.
+if(JBX_SANITIZE OR JBX_LIBFUZZER)
+  add_compile_options(-g1)
+endif()
+
 # Static library whose code ends up inside the low image (game code, host runtime).
 function(jbx_image_library name)
   add_library(${name} STATIC ${ARGN})
@@ -64,16 +70,40 @@ function(jbx_link_low_image target)
   endif()
 endfunction()
 
+# The binaries whose tests take longest (program runs, device corpora) start first: ctest
+# starts the higher COST first, and a fresh build folder has no timings of its own yet.
+set(JBX_LONG_TEST_BINARIES sound_tests gx_copy_gpu_tests boot_tests game_tests memory_tests
+  disc_tests gx_pipeline_gpu_tests host_tests gx_shader_gpu_tests card graphics_device_tests
+  graphics_present_gpu_tests)
+
 # A GoogleTest binary: linked low like the program, started through the shared
-# test main (which checks the image layout first). Each test case is its own ctest.
+# test main (which checks the image layout first). Each test case is its own ctest, or,
+# with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
 function(jbx_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
-    PROPERTIES ${T_PROPERTIES} LABELS unit)
+  if(name IN_LIST JBX_LONG_TEST_BINARIES)
+    list(APPEND T_PROPERTIES COST 1000)
+  endif()
+  if(JBX_WHOLE_TEST_BINARIES)
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+    # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.
+    set_tests_properties(${name} PROPERTIES LABELS unit)
+    foreach(item IN LISTS T_PROPERTIES)
+      if(item MATCHES "^[A-Z_]+$")
+        set(property ${item})
+      else()
+        set_property(TEST ${name} APPEND PROPERTY ${property} ${item})
+      endif()
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
+      PROPERTIES ${T_PROPERTIES} LABELS unit)
+  endif()
 endfunction()
 
 # A fuzz target: a file defining LLVMFuzzerTestOneInput. It always builds as a

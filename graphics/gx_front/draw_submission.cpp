@@ -73,23 +73,42 @@ u32 usable_count(u32 p, u32 n) {
     }
 }
 
-// Appends the indices of n vertices from base b.
-void make_indices(std::vector<u16>& out, u32 p, u32 b, u32 n) {
-    if (expanded(p)) {
-        for (u16 i : {0, 1, 3, 3, 2, 0})
-            out.push_back(i);
-        return;
+// How many indices make_indices appends for n vertices of primitive p.
+u32 index_count(u32 p, u32 n) {
+    if (expanded(p))
+        return 6;
+    if (n == 3)
+        return 3;
+    switch (p) {
+    case PRIM_QUADS:
+        return n / 4 * 6 + (n % 4 == 3 ? 3 : 0);
+    case PRIM_TRIANGLES:
+        return n;
+    case PRIM_FAN:
+    case PRIM_STRIP:
+        return n >= 3 ? 3 * (n - 2) : 0;
+    default:
+        return 0;
     }
-    if (p == PRIM_QUADS && n == 4) {
+}
+
+// Appends the indices of n vertices from base b, written in one pass over their room.
+void make_indices(std::vector<u16>& out, u32 p, u32 b, u32 n) {
+    if (p == PRIM_QUADS && n == 4 && !expanded(p)) {
         if (b > 0xFFFB)
             Log.fatal("triangle batch exceeds u16 vertex range");
-        for (u32 i : {0u, 1u, 2u, 2u, 3u, 0u})
-            out.push_back(static_cast<u16>(b + i));
+    } else if (!expanded(p) && b + n > 0xFFFF) {
+        Log.fatal("triangle batch exceeds u16 vertex range");
+    }
+    const size_t at = out.size();
+    out.resize(at + index_count(p, n));
+    u16* o = out.data() + at;
+    if (expanded(p)) {
+        for (u16 i : {0, 1, 3, 3, 2, 0})
+            *o++ = i;
         return;
     }
-    if (b + n > 0xFFFF)
-        Log.fatal("triangle batch exceeds u16 vertex range");
-    auto add = [&](u32 i) { out.push_back(static_cast<u16>(b + i)); };
+    auto add = [&](u32 i) { *o++ = static_cast<u16>(b + i); };
     if (n == 3) {
         add(0), add(1), add(2);
     } else if (n == 4 && (p == PRIM_STRIP || p == PRIM_FAN)) {

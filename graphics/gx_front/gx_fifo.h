@@ -91,6 +91,17 @@ inline void append(const void* data, u32 size) {
     grow_append(data, size);
 }
 
+// Takes room for `size` more bytes at the FIFO's end for the caller to store into; null
+// while a display list records or when the buffer must grow (append takes those roads).
+inline u8* take_room(u32 size) {
+    State& s = g_state;
+    if (__builtin_expect(s.recording || size > s.capacity - s.length, 0))
+        return nullptr;
+    u8* at = s.buffer + s.length;
+    s.length += size;
+    return at;
+}
+
 // Where the next appended byte goes: the display list while one records.
 inline u32 cursor() {
     return g_state.recording ? g_state.dl_length : g_state.length;

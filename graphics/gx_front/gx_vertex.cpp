@@ -6,6 +6,7 @@
 #include "graphics/log.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 using namespace prism::gx;
@@ -42,17 +43,14 @@ void truncate_target(u32 end) {
 
 // Vertex bytes reach the stream only inside a primitive: outside one the command
 // processor would read them as commands.
-inline void vertex_bytes(const void* data, u32 size) {
-    fifo::Primitive& p = prim();
-    if (__builtin_expect(!p.open, 0)) {
-        if (!g_reported_outside) {
-            g_reported_outside = true;
-            Log.warn("GX vertex data written outside GXBegin/GXEnd -- dropped");
-        }
-        return;
+inline bool vertex_open() {
+    if (__builtin_expect(prim().open, 1))
+        return true;
+    if (!g_reported_outside) {
+        g_reported_outside = true;
+        Log.warn("GX vertex data written outside GXBegin/GXEnd -- dropped");
     }
-    fifo::append(data, size);
-    p.vertex_end = fifo::cursor();
+    return false;
 }
 
 inline u32 be32(u32 v) {
@@ -61,24 +59,44 @@ inline u32 be32(u32 v) {
 inline u16 be16(u16 v) {
     return __builtin_bswap16(v);
 }
-inline u32 bef(float v) {
+inline u32 swapped(float v) {
     return be32(float_bits(v));
+}
+inline u16 swapped(u16 v) {
+    return be16(v);
+}
+inline u8 swapped(u8 v) {
+    return v;
+}
+
+// Each component is stored big-endian straight into the FIFO: no staging copy on the
+// stack that the append would read back as one wider load. A display list being
+// recorded, or a FIFO that must grow, takes the append's road.
+template <typename T, size_t N> inline void vertex_components(const T (&v)[N]) {
+    if (!vertex_open())
+        return;
+    if (u8* d = fifo::take_room(sizeof v)) {
+        for (size_t i = 0; i < N; ++i) {
+            const auto w = swapped(v[i]);
+            std::memcpy(d + i * sizeof w, &w, sizeof w);
+        }
+    } else {
+        decltype(swapped(v[0])) w[N];
+        for (size_t i = 0; i < N; ++i)
+            w[i] = swapped(v[i]);
+        fifo::append(w, sizeof w);
+    }
+    prim().vertex_end = fifo::cursor();
 }
 
 template <size_t N> inline void vertex_f32(const float (&v)[N]) {
-    u32 w[N];
-    for (size_t i = 0; i < N; ++i)
-        w[i] = bef(v[i]);
-    vertex_bytes(w, sizeof w);
+    vertex_components(v);
 }
 template <size_t N> inline void vertex_u16(const u16 (&v)[N]) {
-    u16 w[N];
-    for (size_t i = 0; i < N; ++i)
-        w[i] = be16(v[i]);
-    vertex_bytes(w, sizeof w);
+    vertex_components(v);
 }
 template <size_t N> inline void vertex_u8(const u8 (&v)[N]) {
-    vertex_bytes(v, N);
+    vertex_components(v);
 }
 
 // (int)(c x 255) in double precision, low 8 bits; NaN counts as 0 and values past
@@ -237,8 +255,8 @@ extern "C" void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
     vertex_u8({r, g, b});
 }
 extern "C" void GXColor1u32(uint32_t rgba) {
-    const u32 v = be32(rgba);
-    vertex_bytes(&v, 4);
+    vertex_u8({static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8),
+               static_cast<u8>(rgba)});
 }
 extern "C" void GXColor1u16(uint16_t rgb) {
     vertex_u16({rgb});

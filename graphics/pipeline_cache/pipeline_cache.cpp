@@ -14,6 +14,7 @@
 #include <xxhash.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -379,9 +380,15 @@ void pipeline_cache_end_frame() {
 
 namespace {
 
+// Stored pipelines first used in these frames are built before the first frame is
+// recorded, for at most kEarlyBuildWait; the rest build in the background.
+constexpr uint32_t kEarlyFrames = 2;
+constexpr auto kEarlyBuildWait = std::chrono::milliseconds(500);
+
+// Queues a stored configuration at low priority; its id, or 0 when it is skipped.
 template <typename Config>
-void prebuild(const uint8_t* bytes, uint32_t first_frame, ShaderType type,
-              wgpu::RenderPipeline (*builder)(const Config&)) {
+uint64_t prebuild(const uint8_t* bytes, uint32_t first_frame, ShaderType type,
+                  wgpu::RenderPipeline (*builder)(const Config&)) {
     Config config;
     std::memcpy(static_cast<void*>(&config), bytes, sizeof config);
     if constexpr (std::is_same_v<Config, prism::gx::PipelineConfig>) {
@@ -389,10 +396,32 @@ void prebuild(const uint8_t* bytes, uint32_t first_frame, ShaderType type,
             Log.warn("Skipping stored GX pipeline {:x}: the key holds codes this program "
                      "cannot build",
                      pipeline_id(type, &config, sizeof config));
-            return;
+            return 0;
         }
     }
-    find_pipeline_impl(type, config, builder, PipelinePriority::Low, first_frame);
+    return find_pipeline_impl(type, config, builder, PipelinePriority::Low, first_frame);
+}
+
+// Builds the early pipelines on the calling thread, while the build thread takes the
+// rest: one that thread is building already is not waited for.
+void build_early_pipelines(Cache& c, const std::vector<uint64_t>& ids) {
+    const auto deadline = std::chrono::steady_clock::now() + kEarlyBuildWait;
+    for (uint64_t id : ids) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::unique_lock lock(c.mutex);
+        std::optional<PipelineBuildRequest> request = take_queued_build(c, id);
+        if (!request)
+            continue;
+        lock.unlock();
+        wgpu::RenderPipeline pipeline = run_build(request->build);
+        lock.lock();
+        insert_built(c, id, std::move(pipeline), request->first_frame_used);
+        lock.unlock();
+        c.created_count.fetch_add(1);
+        finish_queued_build(c);
+        c.pipeline_built.notify_all();
+    }
 }
 
 } // namespace
@@ -417,24 +446,29 @@ void initialize_pipeline_cache() {
     // Set before the rows are queued: a build thread may finish them all before the
     // loading returns, and that last build must see it.
     c.preloading = true;
+    std::vector<uint64_t> early;
     const size_t requested =
-        load_pipeline_cache_db([](ShaderType type, const uint8_t* bytes, uint32_t first_frame) {
+        load_pipeline_cache_db([&](ShaderType type, const uint8_t* bytes, uint32_t first_frame) {
+            uint64_t id = 0;
             switch (type) {
             case ShaderType::Clear:
-                prebuild(bytes, first_frame, type, clear::create_pipeline);
+                id = prebuild(bytes, first_frame, type, clear::create_pipeline);
                 break;
             case ShaderType::GX:
-                prebuild(bytes, first_frame, type, prism::gx::create_pipeline);
+                id = prebuild(bytes, first_frame, type, prism::gx::create_pipeline);
                 break;
             case ShaderType::RmlUi:
-                prebuild(bytes, first_frame, type, rmlui::create_pipeline);
+                id = prebuild(bytes, first_frame, type, rmlui::create_pipeline);
                 break;
             }
+            if (id && first_frame < kEarlyFrames)
+                early.push_back(id);
         });
     if (requested == 0)
         c.preloading = false;
     else if (c.queued_count.load() == 0 && c.preloading.exchange(false))
         gpu::cache::prune(); // every row was built while loading
+    build_early_pipelines(c, early);
     if (!open_pipeline_cache_db())
         return; // loading switched the database off
     start_pipeline_cache_writer();

@@ -6,7 +6,7 @@
 #include "ui/content/nod/nod_decode.h"
 #include "ui/content/nod/nod_source.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -24,9 +24,12 @@ constexpr uint64_t PAYLOAD = 400ull << 20;
 constexpr uint64_t WIA_PAYLOAD = 64ull << 20;
 constexpr uint64_t CHUNK = 1 << 20;
 
+// This thread's processor time (the reader runs on the caller's thread, and reads from the
+// page cache count as its own): the ratios hold on a shared, loaded machine.
 double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct Range {
@@ -190,9 +193,10 @@ double best_of_two(const std::function<double()>& f) {
     return std::min(a, b);
 }
 
+// Every container's goal: at most 1.5 times its codec alone or a plain read.
 void line(const char* format, uint64_t bytes, double t, double baseline, const char* name) {
-    printf("disc read %s: %.0f MB/s over %llu MiB (%.2fx %s)\n", format, bytes / 1e6 / t,
-           static_cast<unsigned long long>(bytes >> 20), t / baseline, name);
+    printf("disc read %s: %.0f MB/s over %llu MiB (%.2fx %s, goal 1.5x)\n", format,
+           bytes / 1e6 / t, static_cast<unsigned long long>(bytes >> 20), t / baseline, name);
 }
 
 // A cut disc whose table has 65,536 entries: the root, one folder and 65,534 files.

@@ -11,6 +11,7 @@
 #include "graphics/gx_back/texture_objects.h"
 #include "tests/gx_back/gx_keys.h"
 #include "tests/gx_back/shader_corpus.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/probe_gpu.h"
@@ -110,7 +111,7 @@ TEST_P(GxPipelineGpu, TextureBindGroups) {
 
 TEST_P(GxPipelineGpu, EveryFieldBuildsARealPipeline) {
     prism::gfx::frame_device().uniform_alignment = 256;
-    const auto corpus = gxtest::pipeline_corpus(200, 25);
+    const auto corpus = jbx_test::every_case_or_sample(gxtest::pipeline_corpus(200, 25), 8);
     size_t failed = 0;
     for (size_t i = 0; i < corpus.size(); ++i) {
         ASSERT_TRUE(validate_pipeline_config(corpus[i])) << "key " << i;

@@ -9,6 +9,7 @@
 #include "graphics/gx_back/shader_gen.h"
 #include "tests/gx_back/gx_keys.h"
 #include "tests/gx_back/shader_corpus.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tools/gxprobe/probe_gpu.h"
 
@@ -138,7 +139,7 @@ class GxShaderGpu : public ::testing::TestWithParam<CpuAdapter> {
 };
 
 TEST_P(GxShaderGpu, CorpusCompilesWithoutAnError) {
-    const auto corpus = gxtest::shader_corpus(200, 24);
+    const auto corpus = jbx_test::every_case_or_sample(gxtest::shader_corpus(200, 24), 8);
     gxprobe::start_gx_pipelines(gpu);
     size_t failed = 0;
     for (size_t i = 0; i < corpus.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "graphics/frame/frame_services.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_front/command_processor.h"
+#include "graphics/pipeline_cache/pipeline_cache.h"
 #include "tests/gx_front/gx_fixture.h"
 #include "tests/gx_front/gx_stream_bytes.h"
 
@@ -15,6 +16,8 @@ namespace gxtest {
 class Decode : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Forgets the pipelines earlier tests built: every key a test draws is built again.
+        prism::gfx::shutdown_pipeline_cache();
         prism::gfx::set_render_target_size(640, 480);
         prism::gfx::begin_frame();
         GXInit(nullptr, 0);

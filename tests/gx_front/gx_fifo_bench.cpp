@@ -93,7 +93,8 @@ int main() {
     const int64_t decode = median(decode_ns);
     std::printf("decode: %lld ns (%.1fx memcpy)\n", static_cast<long long>(decode),
                 static_cast<double>(decode) / static_cast<double>(copy));
-    std::printf("encode+decode: %lld ns, ratio %.1f\n", static_cast<long long>(encode + decode),
-                static_cast<double>(decode) / static_cast<double>(encode > 0 ? encode : 1));
+    std::printf("fifo encode+decode: %.1f us, memcpy %.1f us, ratio %.1f (goal 8)\n",
+                static_cast<double>(encode + decode) / 1e3, static_cast<double>(copy) / 1e3,
+                static_cast<double>(encode + decode) / static_cast<double>(copy));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The program on the content pack, heard through its own WAV capture: the start-up lines
 // under each audio driver, what the capture holds, and exits that never race the audio
 // thread.
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <cstdio>
@@ -137,7 +138,8 @@ TEST(SoundProgram, StressThreadsRunThroughExit) {
 }
 
 TEST(SoundProgram, FullSpeedRunsAllExitCleanly) {
-    for (int i = 0; i < 50; ++i) {
+    const int runs = jbx_test::full_or_sanitized(50, 10);
+    for (int i = 0; i < runs; ++i) {
         process_result r = run_jbx("snd_exit", {"10"},
                                    {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
                                     "SDL_DISKAUDIODELAY=0", "JBX_AUDIO_SELFTEST_STREAMS=66,1"});

@@ -1,4 +1,5 @@
 #include "tests/support/test_process.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/xvfb.h"
 
 #include <cerrno>
@@ -20,17 +21,7 @@ namespace {
 // Under the sanitizers a child runs several times slower (the graphics drivers' many
 // allocations go through the sanitizer's allocator too), and a loaded machine slows it
 // again: the limit only has to catch a hung child, so it is scaled rather than missed.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kTimeoutScale = 3;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int kTimeoutScale = 3;
-#else
-constexpr int kTimeoutScale = 1;
-#endif
-#else
-constexpr int kTimeoutScale = 1;
-#endif
+constexpr int kTimeoutScale = jbx_test::full_or_sanitized(1, 3);
 
 std::vector<std::string>& temp_dirs() {
     static std::vector<std::string> dirs;

@@ -84,7 +84,8 @@ int main() {
                 [](void* p) { free(p); }));
         }
         double a = median(ours), b = median(theirs);
-        printf("block allocator: %d live blocks: %.1f ns alloc+free, malloc+free %.1f ns (%.2fx)\n",
+        printf("block allocator: %d live blocks: %.1f ns alloc+free, malloc+free %.1f ns "
+               "(%.2fx, goal 2x)\n",
                live, a, b, a / b);
     }
     return 0;

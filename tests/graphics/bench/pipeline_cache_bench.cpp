@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-    std::printf("second run: first-use hits %u/%u (%.1f%%); Dawn blob loads %u/%u hit (%.1f%%)\n",
+    std::printf("second run: first-use hits %u/%u (%.1f%%, goal 99%%); Dawn blob loads %u/%u hit "
+                "(%.1f%%)\n",
                 second.hits, second.total, pct(second.hits, second.total), second.blob_hits,
                 second.blob_total, pct(second.blob_hits, second.blob_total));
     std::printf("initialize_pipeline_cache to the last pipeline built: run 1 %.1f ms, run 2 "

@@ -1,7 +1,8 @@
 // Cold start of the graphics layer against a raw WebGPU bring-up, on both CPU adapters,
 // in windows on the bench's own Xvfb. Each measurement is a fresh process (drivers,
 // shader compilers and caches start cold, as the program's do): the layer from the call
-// of prism_initialize to its first presented frame with an empty cache folder; the raw
+// of prism_initialize to its first presented frame with an empty cache folder (and again
+// on that folder, with the pipelines the first start stored); the raw
 // bring-up from the instance through adapter, device and surface to one cleared present.
 // The window the raw bring-up presents into is made before its clock starts.
 #include "graphics/frame/present.h"
@@ -234,18 +235,24 @@ int main(int argc, char** argv) {
         return 1;
     int failures = 0;
     for (const char* name : {"swiftshader", "llvmpipe"}) {
-        std::vector<double> layer, raw;
+        std::vector<double> layer, raw, stored;
         for (int run = 0; run < kRuns; ++run) {
-            // Every layer start gets a cache folder of its own, empty.
+            // Every layer start gets a cache folder of its own, empty; a second start on
+            // it finds the first one's pipelines stored and builds the first frames' ones
+            // before its first frame.
             const fs::path dir = fs::path(root) / (std::string(name) + std::to_string(run));
             fs::create_directories(dir);
+            const std::string layer_args =
+                std::string("--layer ") + name + " '" + dir.string() + "'";
             const double r = child(self, std::string("--raw ") + name);
-            const double l =
-                child(self, std::string("--layer ") + name + " '" + dir.string() + "'");
+            const double l = child(self, layer_args);
+            const double again = child(self, layer_args);
             if (r >= 0)
                 raw.push_back(r);
             if (l >= 0)
                 layer.push_back(l);
+            if (again >= 0)
+                stored.push_back(again);
         }
         if (layer.empty() || raw.empty()) {
             std::printf("cold start to first present (%s): failed\n", name);
@@ -254,6 +261,7 @@ int main(int argc, char** argv) {
         }
         std::printf("cold start to first present (%s): %.1f ms; raw WebGPU bring-up %.1f ms\n",
                     name, median(layer), median(raw));
+        std::printf("start with the stored pipelines (%s): %.1f ms\n", name, median(stored));
     }
     std::printf("(median of %d fresh processes each; %ux%u window; goal: under 1000 ms)\n", kRuns,
                 kWidth, kHeight);

@@ -24,6 +24,7 @@ std::vector<int32_t> values(const jbx_enh_settings& s) {
 class Enhancements : public ::testing::Test {
   protected:
     void SetUp() override { jbx_enh_reset(); }
+    void TearDown() override { jbx_enh_reset(); }
     env_scope preset{"JBX_ENH_PRESET", nullptr};
     env_scope ws{"JBX_ENH_WIDESCREEN", nullptr};
     env_scope sq{"JBX_ENH_SHADOW_QUALITY", nullptr};

@@ -1,5 +1,6 @@
 // The window resize policy, the content aspect policy and the widescreen factors, over
 // a made-up desktop.
+#include "runtime/config/enhancements.h"
 #include "runtime/config/window_policy.h"
 #include "tests/runtime/config/fake_desktop.h"
 
@@ -19,7 +20,12 @@ SDL_Window* fake_handle() {
     return reinterpret_cast<SDL_Window*>(&object);
 }
 
+// The switches start off whatever an earlier test of the binary left on.
 struct Policy : testing::Test {
+    void SetUp() override {
+        jbx_enh_reset();
+        widescreen_setting_set(0);
+    }
     void TearDown() override {
         window_resize_policy(nullptr);
         widescreen_setting_set(0);

@@ -42,6 +42,7 @@ class Bridges : public testing::Test {
     void SetUp() override {
         GXInit(nullptr, 0);
         fifo::reset();
+        frame_boundary_reset_for_test(); // a new frame: draw indices count from 0
         prism_bridge_reset_for_test();
         draw_bisect_reset_for_test();
         unsetenv("JBX_SKIP_DRAWS");

@@ -24,6 +24,12 @@ class GczSource : public Source {
           sums_(std::move(sums)), compressed_size_(compressed_size) {
         size_ = size;
     }
+    ~GczSource() override {
+        if (z_ready_)
+            inflateEnd(&z_);
+    }
+    GczSource(const GczSource&) = delete;
+    GczSource& operator=(const GczSource&) = delete;
 
   protected:
     bool read_inside(uint64_t offset, uint8_t* out, uint64_t length) override {
@@ -96,29 +102,40 @@ class GczSource : public Source {
                     static_cast<unsigned long long>(b), static_cast<unsigned long long>(stored));
     }
 
-    // Block b from its stored bytes into dest (its length).
+    bool stored_sum_matches(uint64_t b, const uint8_t* stored, uint64_t stored_length) const {
+        return adler32(adler32(0, nullptr, 0), stored, static_cast<uInt>(stored_length)) ==
+               sums_[b];
+    }
+
+    // Block b from its stored bytes into dest (its length). A zlib stream carries its own
+    // Adler-32 of what it inflates to, which inflate checks: the block's sum over the
+    // stored bytes is read only for a raw block, or to name the fault of one that fails.
     bool decode(uint64_t b, const uint8_t* stored, uint8_t* dest) {
         uint64_t stored_length = stored_end(b) - stored_start(b), length = block_length(b);
-        if (adler32(adler32(0, nullptr, 0), stored, static_cast<uInt>(stored_length)) != sums_[b])
-            return fail("GCZ block %llu fails its Adler-32 check",
-                        static_cast<unsigned long long>(b));
-        if (raw(b)) {
+        if (raw(b) || !inflate_exact(stored, stored_length, dest, length)) {
+            if (!stored_sum_matches(b, stored, stored_length))
+                return fail("GCZ block %llu fails its Adler-32 check",
+                            static_cast<unsigned long long>(b));
+            if (!raw(b))
+                return fail("GCZ block %llu does not inflate to its %llu bytes",
+                            static_cast<unsigned long long>(b),
+                            static_cast<unsigned long long>(length));
             memcpy(dest, stored, length);
-            return true;
         }
-        if (!inflate_exact(stored, stored_length, dest, length))
-            return fail("GCZ block %llu does not inflate to its %llu bytes",
-                        static_cast<unsigned long long>(b),
-                        static_cast<unsigned long long>(length));
         return true;
     }
 
     // The block's stream must end after exactly length bytes: a stream that would go on
     // is refused once it passes them.
     bool inflate_exact(const uint8_t* in, uint64_t in_length, uint8_t* dest, uint64_t length) {
-        z_stream z{};
-        if (inflateInit(&z) != Z_OK)
+        if (!z_ready_) {
+            if (inflateInit(&z_) != Z_OK)
+                return false;
+            z_ready_ = true;
+        } else if (inflateReset(&z_) != Z_OK) {
             return false;
+        }
+        z_stream& z = z_;
         uint8_t spare;
         z.next_in = const_cast<uint8_t*>(in);
         z.avail_in = static_cast<uInt>(in_length);
@@ -131,9 +148,7 @@ class GczSource : public Source {
             z.avail_out = 1;
             rc = inflate(&z, Z_FINISH);
         }
-        bool ok = rc == Z_STREAM_END && z.total_out == length;
-        inflateEnd(&z);
-        return ok;
+        return rc == Z_STREAM_END && z.total_out == length;
     }
 
     uint64_t block_;
@@ -143,6 +158,9 @@ class GczSource : public Source {
     uint64_t compressed_size_;
     std::vector<uint8_t> input_, decoded_;
     int64_t cached_ = -1;
+    // One inflate state for every block, reset between them.
+    z_stream z_{};
+    bool z_ready_ = false;
 };
 
 } // namespace

@@ -1,0 +1,40 @@
+// Whether this binary runs under a sanitizer, and the lighter walks its heaviest device
+// and program tests take there: every case still checks all it checks, the normal build
+// walks every case, and the sanitizer build keeps an even spread of them.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace jbx_test {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
+// `full` in the normal build, `light` under a sanitizer.
+constexpr int full_or_sanitized(int full, int light) {
+    return kSanitized ? light : full;
+}
+
+// Every case in the normal build; under a sanitizer every `stride`-th one, starting with
+// the first, so that each part of a corpus built part after part keeps some of its cases.
+template <typename T>
+std::vector<T> every_case_or_sample(std::vector<T> all, size_t stride) {
+    if (!kSanitized || stride <= 1)
+        return all;
+    std::vector<T> some;
+    for (size_t i = 0; i < all.size(); i += stride)
+        some.push_back(std::move(all[i]));
+    return some;
+}
+
+} // namespace jbx_test
