@@ -16,10 +16,8 @@
 #include <vector>
 #include <xxhash.h>
 
-extern "C" void* jbx_arena_base(void) __attribute__((weak));
-extern "C" uint32_t jbx_arena_bytes(void) __attribute__((weak));
-extern "C" void* coro_arena_base(void) __attribute__((weak));
-extern "C" size_t coro_arena_size(void) __attribute__((weak));
+// The runtime's rule of what is game memory.
+extern "C" bool jbx_game_memory_owns(uint64_t addr, uint64_t len) __attribute__((weak));
 
 namespace prism::gx {
 namespace {
@@ -139,70 +137,11 @@ void make_indices(std::vector<u16>& out, u32 p, u32 b, u32 n) {
     }
 }
 
-bool in_image(u64 address, u64 size) {
-    struct Span {
-        u64 start, end;
-    } image{0, 0};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* span = static_cast<Span*>(data);
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-                if (ph.p_type != PT_LOAD)
-                    continue;
-                const u64 start = info->dlpi_addr + ph.p_vaddr;
-                if (!span->start || start < span->start)
-                    span->start = start;
-                if (start + ph.p_memsz > span->end)
-                    span->end = start + ph.p_memsz;
-            }
-            return 1; // the program is the first object
-        },
-        &image);
-    return address >= image.start && address + size <= image.end;
-}
-
-// Game memory: the arena, the coroutine pool and the program image.
-bool in_game_memory(u64 address, u64 size) {
-    auto inside = [&](const void* base, u64 bytes) {
-        const u64 b = reinterpret_cast<uintptr_t>(base);
-        return base && address >= b && address + size <= b + bytes;
-    };
-    if (jbx_arena_base && jbx_arena_bytes && inside(jbx_arena_base(), jbx_arena_bytes()))
-        return true;
-    if (coro_arena_base && coro_arena_size && inside(coro_arena_base(), coro_arena_size()))
-        return true;
-    return in_image(address, size);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define JBX_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JBX_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-// The stream carries host pointers: an array is read only where memory is mapped.
-bool readable(u64 address, u64 size) {
-    static const u64 page = static_cast<u64>(sysconf(_SC_PAGESIZE));
-    const u64 first = address & ~(page - 1);
-    const u64 end = address + size;
-    if (end < address)
-        return false;
-#if JBX_ADDRESS_SANITIZER
-    // The address sanitizer's shadow is mapped too, but no game array lies there.
-    constexpr u64 kShadowBegin = 0x7fff8000ull, kShadowEnd = 0x10007fff8000ull;
-    if (address < kShadowEnd && end > kShadowBegin)
-        return false;
-#endif
-    unsigned char resident[64];
-    for (u64 at = first; at < end; at += 64 * page) {
-        const u64 span = end - at < 64 * page ? end - at : 64 * page;
-        if (mincore(reinterpret_cast<void*>(at), span, resident) != 0)
-            return false;
-    }
-    return true;
+// Arrays, like textures, are read only where the runtime says the game owns all of the
+// bytes; programs without the runtime have no game memory.
+bool game_memory(u64 address, u64 size) {
+    return jbx_game_memory_owns && address + size >= address &&
+           jbx_game_memory_owns(address, size);
 }
 
 bool array_reported(u64 address) {
@@ -255,17 +194,17 @@ gfx::Range array_range(u32 a, u64 need) {
         if (!array_reported(array.data))
             Log.warn("array {} at {:#x}: indices need {} bytes, size is {}", a, array.data, need,
                      array.size);
-        if (in_game_memory(array.data, need))
+        if (game_memory(array.data, need))
             bytes = need;
     }
     if (array.uploaded && uploaded.size() >= bytes)
         return uploaded;
     if (array.data < 0x10000 || bytes == 0)
         return {};
-    if (!readable(array.data, bytes)) {
+    if (!game_memory(array.data, bytes)) {
         if (!array_reported(array.data ^ 1))
-            Log.error("array {} at {:#x}: {} bytes are not readable -- not uploaded", a, array.data,
-                      bytes);
+            Log.error("array {} at {:#x}: {} bytes are not game memory -- not uploaded", a,
+                      array.data, bytes);
         return {};
     }
     const gfx::Range r = gfx::push_storage(reinterpret_cast<const void*>(array.data), bytes);

@@ -17,6 +17,8 @@ constexpr int kFontSide = 128;
 // memory, like every texture the game hands the front end.
 uint8_t s_font[kFontSide * kFontSide / 2] __attribute__((aligned(32)));
 bool s_font_built;
+// The palette the glyphs index, in game data as every array the draws read.
+uint8_t s_palette[16][4] __attribute__((aligned(32)));
 
 void build_font(void) {
     for (int glyph = 0; glyph < 256; ++glyph) {
@@ -96,8 +98,10 @@ void glyph_draw(const KYPRINTQUAD& q) {
 } // namespace
 
 extern "C" void print_draw_setup(void) {
-    if (!s_font_built)
+    if (!s_font_built) {
         build_font();
+        memcpy(s_palette, KyPrintPalette, sizeof s_palette);
+    }
     const render_mode_record* mode = KyRenderModeGet();
     const float width = mode ? mode->fb_width : 640.0f;
     const float height = mode ? mode->efb_height : 480.0f;
@@ -112,8 +116,8 @@ extern "C" void print_draw_setup(void) {
     GXSetScissor(0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 
     // The palette is an index array the draws never size: its length is known here.
-    gxarray_registry_record(KyPrintPalette, sizeof KyPrintPalette);
-    GXSetArray(GX_VA_CLR0, KyPrintPalette, 4);
+    gxarray_registry_record(s_palette, sizeof s_palette);
+    GXSetArray(GX_VA_CLR0, s_palette, 4);
     GXSetZMode(0, GX_ALWAYS, 0);
     GXSetCullMode(GX_CULL_NONE);
 

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 namespace fifo = prism::gx::fifo;
 using gxtest::Bytes;
@@ -256,6 +259,32 @@ TEST_F(Draws, IndexedArraysUploadWhatTheirIndicesNeed) {
     fifo::flush();
     EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[9].uploaded >> 32), 480u)
         << "a later draw needing more uploads again";
+}
+
+// Arrays are read only where the runtime's game-memory rule allows, the rule textures
+// follow: a mapped page the game does not own (here one that may not be read at all, which
+// a residency check would pass) is refused with one error and never read.
+TEST_F(Draws, ArraysOutsideGameMemoryAreNeverRead) {
+    gxtest::LogCapture log;
+    const long page = sysconf(_SC_PAGESIZE);
+    void* guard = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(guard, MAP_FAILED);
+    GXClearVtxDesc();
+    GXSetVtxDesc(9, 2);
+    GXSetVtxAttrFmt(0, 9, 1, 4, 0);
+    GXSetArray(9, guard, 36, 12, 0);
+    GXBegin(0x90, 0, 3);
+    GXPosition1x8(0);
+    GXPosition1x8(1);
+    GXPosition1x8(2);
+    GXEnd();
+    fifo::flush();
+    EXPECT_EQ(draw_state.arrays[9].uploaded, 0u);
+    EXPECT_EQ(log.count(fmt::format("prism::gx::fifo: array 9 at {:#x}: 36 bytes are not game "
+                                    "memory -- not uploaded",
+                                    reinterpret_cast<uintptr_t>(guard))),
+              1);
+    munmap(guard, page);
 }
 
 } // namespace
