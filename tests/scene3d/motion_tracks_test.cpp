@@ -5,6 +5,7 @@
 #include "src/game/scene3d/vxm_data.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace jbx::contentpack;
 
@@ -175,5 +176,91 @@ TEST_F(MotionTracks, TheLoopMarkerCapturesTheLoopStart) {
     for (int f = 0; f < 14; ++f)
         frame();
     EXPECT_FLOAT_EQ(Ky3DModel[id].motStart, 12.0f);
+}
+} // namespace
+
+#include "src/game/scene3d/light.h"
+#include "src/game/scene3d/texanim.h"
+
+namespace {
+// min.vxm with n light objects under the root (objects 2 ..).
+Vxm with_lights(int n) {
+    Vxm v = vxm_min();
+    for (int i = 0; i < n; ++i) {
+        VxmObject l;
+        l.name = "light" + std::to_string(i);
+        l.type = 8;
+        l.parent = 0;
+        l.values = {0x01FFFFFF, 0, 0, 0, 0};
+        v.objects.push_back(l);
+        v.objects[0].children.push_back(uint32_t(v.objects.size() - 1));
+    }
+    return v;
+}
+
+TEST_F(MotionTracks, LightTracksMoveAndColourTheModelsLights) {
+    int16_t id = model(with_lights(9));
+    ASSERT_EQ(Ky3DModelLightCreate(id, 0), 8);
+    int16_t g = Ky3DModel[id].modelLight[1];
+    ASSERT_GE(g, 0);
+    VXMTrack tr{};
+    tr.type = 2;
+    tr.target = 3; // the second light object
+    tr.channel = 8;
+    Ky3DTrackLightApply(id, &tr, 5);
+    EXPECT_FLOAT_EQ(Ky3DLight[g].pos.x, 5.0f);
+    tr.channel = 44;
+    Ky3DTrackLightApply(id, &tr, 1.3f);
+    EXPECT_EQ(Ky3DLight[g].color[1], 255);
+    tr.channel = 12;
+    Ky3DTrackLightApply(id, &tr, -10);
+    Vec3 aim = Ky3DModel[id].vxm->object[3].light.target;
+    Vec3 want = {aim.x - 5, aim.y - Ky3DLight[g].pos.y, aim.z - Ky3DLight[g].pos.z};
+    float len = std::sqrt(want.x * want.x + want.y * want.y + want.z * want.z);
+    EXPECT_NEAR(Ky3DLight[g].dir.y, want.y / len, 1e-5);
+    // The ninth light has no entry in the list of eight; an entry of -1 is none.
+    KY3DLIGHT before[KY3D_LIGHT_MAX];
+    memcpy(before, Ky3DLight, sizeof before);
+    tr.target = 10;
+    tr.channel = 8;
+    Ky3DTrackLightApply(id, &tr, 99);
+    Ky3DModel[id].modelLight[0] = -1;
+    tr.target = 2;
+    Ky3DTrackLightApply(id, &tr, 99);
+    EXPECT_EQ(memcmp(before, Ky3DLight, sizeof before), 0);
+}
+
+TEST_F(MotionTracks, LayerTracksMakeTheLayersAnimationRecord) {
+    int16_t id = model(vxm_min());
+    VXMAttribute& a = Ky3DModel[id].vxm->attribute[0];
+    ASSERT_EQ(a.texAnim, nullptr);
+    VXMTrack tr{};
+    tr.type = 10;
+    tr.index = 0;
+    tr.channel = 29;
+    Ky3DTrackAttributeApply(id, &tr, 30);
+    auto* r = static_cast<Ky3DAttrAnim*>(a.texAnim);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->flags, KY3D_ATTRANIM_TRACK);
+    EXPECT_FLOAT_EQ(r->rot.y, 30.0f);
+    EXPECT_FLOAT_EQ(r->scale.x, 1.0f);
+    EXPECT_EQ(r->texAnimId, -1);
+    VXMBitmap bmp{};
+    VXMKeyBitmap key = {0, &bmp};
+    VXMTrack bt{};
+    bt.kind = VXM_KEY_BITMAP;
+    bt.keyNum = 1;
+    bt.bitmapKey = &key;
+    Ky3DTrackEval(&bt, 0);
+    tr.channel = 67;
+    Ky3DTrackAttributeApply(id, &tr, 0);
+    EXPECT_EQ(r->flags, KY3D_ATTRANIM_TRACK | KY3D_ATTRANIM_BITMAP);
+    EXPECT_EQ(r->bitmap, &bmp);
+    EXPECT_EQ(static_cast<Ky3DAttrAnim*>(a.texAnim), r);
+    tr.channel = 62;
+    Ky3DTrackAttributeApply(id, &tr, 1.5f);
+    EXPECT_FLOAT_EQ(a.layerAlpha, 1.0f);
+    // The record goes with the model's blocks (the fixture checks the heap).
+    Ky3DModelKill(id);
 }
 } // namespace

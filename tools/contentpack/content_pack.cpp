@@ -3,6 +3,7 @@
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
+#include "tools/contentpack/screen_models.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_image.h"
@@ -60,8 +61,10 @@ ContentPack default_content_pack() {
              jbx::sound_tools::encode_pdt(jbx::sound_tools::pack_stream_file()));
     pack.put_text("data/contentpack.txt", "jbx synthetic content pack: data archives\n");
     // Every data archive the game boots with, empty until content is made for it.
-    for (auto& [path, bytes] :
-         jbx::archive::archive_set_files({{LETTER_DIR, letter_archive()}, {0xF2, win_archive()}}))
+    std::map<int, jbx::archive::Bytes> archives = screen_archives();
+    archives[LETTER_DIR] = letter_archive();
+    archives[0xF2] = win_archive();
+    for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");
     // A missing language file ends the program when the window system starts.
