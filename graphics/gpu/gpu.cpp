@@ -43,6 +43,8 @@ float g_ssaa_scale = 1.0f;
 uint32_t g_max_dim;
 bool g_core_features, g_bc, g_astc, g_swizzle, g_timestamps;
 std::atomic<bool> g_initialized;
+// Set while shutdown releases the device: its loss then is our own doing.
+std::atomic<bool> g_shutting_down;
 bool g_surface_configured;
 
 void unconfigure() {
@@ -219,9 +221,9 @@ bool request_device(const RequiredLimits& limits, const std::vector<WGPUFeatureN
     desc.requiredFeatures = features.data();
     desc.requiredLimits = &required.limits;
     desc.deviceLostCallbackInfo.mode = WGPUCallbackMode_AllowSpontaneous;
-    desc.deviceLostCallbackInfo.callback = [](WGPUDevice const*, WGPUDeviceLostReason,
+    desc.deviceLostCallbackInfo.callback = [](WGPUDevice const*, WGPUDeviceLostReason reason,
                                               WGPUStringView message, void*,
-                                              void*) { on_device_lost(message); };
+                                              void*) { on_device_lost(reason, message); };
     desc.uncapturedErrorCallbackInfo.callback = [](WGPUDevice const*, WGPUErrorType type,
                                                    WGPUStringView message, void*,
                                                    void*) { on_uncaptured_error(type, message); };
@@ -344,7 +346,13 @@ void on_uncaptured_error(uint32_t type, WGPUStringView message) {
     Log.warn("WebGPU error {}: {}", type, message);
 }
 
-void on_device_lost(WGPUStringView message) {
+void on_device_lost(WGPUDeviceLostReason reason, WGPUStringView message) {
+    const bool released = reason == WGPUDeviceLostReason_Destroyed ||
+                          reason == WGPUDeviceLostReason_CallbackCancelled;
+    if (released && g_shutting_down.load()) {
+        Log.debug("Device released at shutdown: {}", message);
+        return;
+    }
     if (g_initialized.load())
         Log.fatal("Device lost: {}", message);
     Log.warn("Device lost: {}", message);
@@ -632,6 +640,7 @@ void drop_surface() {
 }
 
 void shutdown() {
+    g_shutting_down = true;
     g_initialized = false;
     wait_worker();
     webgpu::gpu_prof::shutdown();
@@ -655,6 +664,7 @@ void shutdown() {
     g_config.surface = WGPUSurfaceConfiguration{};
     g_config.surface.usage = WGPUTextureUsage_RenderAttachment;
     gpu::cache::shutdown();
+    g_shutting_down = false;
 }
 
 WGPUInstance instance() {

@@ -94,8 +94,9 @@ void acquire_gl_context();
 void release_egl_context();
 void acquire_egl_context();
 
-// The device callbacks: warnings while the device is being made, fatal afterwards.
+// The device callbacks: warnings while the device is being made, fatal afterwards; the
+// device our own shutdown destroys is no loss.
 void on_uncaptured_error(uint32_t type, WGPUStringView message);
-void on_device_lost(WGPUStringView message);
+void on_device_lost(WGPUDeviceLostReason reason, WGPUStringView message);
 
 } // namespace prism::gpu

@@ -43,11 +43,10 @@ void request_efb_copy(u64 address, bool clear);
 // 4.107
 u64 get_depth_draw_count();
 // Counts of what the back-end stand-ins saw, for tests.
-struct BackendCounts {
-    int pipeline_requests = 0;
-    PipelineConfig last_config; // the key of the last pipeline built
-};
-BackendCounts& backend_counts();
+// Told of every GX pipeline built (on the thread that builds it), for the tools and tests
+// that watch the builds; unset, a build pays one test of a pointer. Null removes it.
+using PipelineBuildObserver = void (*)(const PipelineConfig& config);
+void set_pipeline_build_observer(PipelineBuildObserver observer);
 
 } // namespace prism::gx
 

@@ -77,11 +77,6 @@ WGPUBlendComponent color_component(const PipelineConfig& config) {
 }
 } // namespace
 
-BackendCounts& backend_counts() {
-    static BackendCounts* counts = new BackendCounts;
-    return *counts;
-}
-
 PipelineTargets& pipeline_targets() {
     static PipelineTargets targets;
     return targets;

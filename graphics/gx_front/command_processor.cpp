@@ -506,6 +506,9 @@ void xf_register(u32 address, u32 v) {
         const u32 row = bits(v, 7, 5);
         if (row <= 12)
             g.src = kSource[row];
+        // The colour strip of kind 3 reads colour 1; row 2 names only "a colour".
+        if (kind == 3 && g.src == 19)
+            g.src = 20;
     } else if (address >= 0x1050 && address <= 0x1057) {
         TexGen& g = s.tex_gens[address - 0x1050];
         g.post_mtx = bits(v, 0, 6) + 64;

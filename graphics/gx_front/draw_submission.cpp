@@ -7,6 +7,7 @@
 #include "graphics/gx_front/gx_vertex_size.h"
 #include "graphics/log.h"
 
+#include <atomic>
 #include <cstring>
 #include <link.h>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 const LogModule Log("prism::gx::fifo");
 
 u64 g_depth_draw_count;
+std::atomic<PipelineBuildObserver> g_build_observer{nullptr};
 std::vector<u16> g_merge_indices;
 std::vector<u16> g_plain_indices;
 bool g_reported_no_frame;
@@ -478,9 +480,13 @@ u64 get_depth_draw_count() {
     return g_depth_draw_count;
 }
 
+void set_pipeline_build_observer(PipelineBuildObserver observer) {
+    g_build_observer.store(observer);
+}
+
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
-    ++backend_counts().pipeline_requests;
-    std::memcpy(static_cast<void*>(&backend_counts().last_config), &config, sizeof config);
+    if (const PipelineBuildObserver observer = g_build_observer.load(std::memory_order_relaxed))
+        observer(config);
     if (!validate_pipeline_config(config)) {
         Log.warn("GX pipeline {:x}: the key holds codes that cannot be built -- no pipeline",
                  XXH3_64bits_withSeed(&config, sizeof config, 1));

@@ -98,9 +98,9 @@ extern "C" void GXSetProjectionOverride(const uint32_t words[16]) {
 extern "C" void GXSetPrismState1000(float constant, float slope, float front_constant,
                                     float front_slope, uint32_t clamp) {
     write_ext(0x1000);
-    for (float v : {constant, slope, front_constant, front_slope})
+    // All five words are floats to the decoder, the clamp too.
+    for (float v : {constant, slope, front_constant, front_slope, static_cast<float>(clamp)})
         put_f32(v);
-    put_u32(clamp);
 }
 
 extern "C" void GXBeginOffscreenCopy(uint32_t width, uint32_t height) {

@@ -4,6 +4,7 @@
 
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/process.h"
+#include "src/game/overlay.h"
 #include "src/null/shims_manual.h"
 
 #include <cstring>
@@ -56,6 +57,9 @@ void set_param(int32_t handle, const vrxSeParam& p) {
 } // namespace
 
 int32_t kyaud_se_start(int32_t id, const vrxSeParam* param) {
+    // A minigame being left from its pause plays no more effects, delayed ones included.
+    if (omSysExitReq)
+        return 0;
     const int32_t rc = vrxSePlay(id, param);
     if (rc < 0)
         sdk_report_printf("#########SE Entry Error<SE %d:ErrorNo %d>\n", id, rc);
@@ -142,10 +146,14 @@ void KyAudSeFadeOut(int32_t handle, int32_t speed) {
 }
 
 void KyAudSePanSet(int32_t handle, uint8_t pan) {
+    if (omSysExitReq)
+        return;
     set_param(handle, vol_pan(0x2, 0, pan));
 }
 
 void KyAudSeVolSet(int32_t handle, uint8_t vol) {
+    if (omSysExitReq)
+        return;
     set_param(handle, vol_pan(0x1, vol, 0));
 }
 
@@ -157,6 +165,8 @@ void KyAudSePitchSet(int32_t handle, int16_t pitch) {
 }
 
 void KyAudSePosSet(int32_t handle, const float* pos) {
+    if (omSysExitReq)
+        return;
     set_param(handle, at(0x40, pos));
 }
 

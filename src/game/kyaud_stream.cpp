@@ -4,6 +4,7 @@
 
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/process.h"
+#include "src/game/overlay.h"
 #include "src/null/shims_manual.h"
 
 namespace {
@@ -88,7 +89,7 @@ template <typename Block> bool start_process(KYPROCESS_FUNC body, const Block& w
 
 extern "C" {
 int32_t KyAudStreamPlay(int16_t id, int16_t channel) {
-    if (KyAudMusOff || kyaud_off())
+    if (KyAudMusOff || kyaud_off() || omSysExitReq)
         return -1;
     const int32_t state = vrxStreamGetState(channel);
     // A channel that does not exist is no busy channel: nothing would ever free it.

@@ -95,6 +95,24 @@ TEST_P(GpuDevice, ValidationErrorWarnsDuringStartAndIsFatalAfter) {
         "WebGPU error 2: made up");
 }
 
+// The orderly end of a run destroys the device itself: no loss is reported, and a loss
+// outside shutdown still is.
+TEST_P(GpuDevice, AnOrderlyShutdownIsNoDeviceLoss) {
+    start(GetParam());
+    ASSERT_TRUE(gpu::device());
+    present_colour(0.2, 0.4, 0.6);
+    prism_shutdown();
+    started = false;
+    for (const jbx_test::LogLine& l : lines())
+        EXPECT_FALSE(l.level >= prism::LOG_WARNING && l.text.find("Device lost") != std::string::npos)
+            << l.text;
+    lines().clear();
+    gpu::on_device_lost(WGPUDeviceLostReason_Destroyed, WGPUStringView{"gone", WGPU_STRLEN});
+    ASSERT_FALSE(lines().empty());
+    EXPECT_EQ(lines().back().level, prism::LOG_WARNING);
+    EXPECT_EQ(lines().back().text, "Device lost: gone");
+}
+
 TEST_P(GpuDevice, ResizeWithFramesQueuedWaitsForTheWorker) {
     start(GetParam());
     std::atomic<bool> ran{false};

@@ -112,6 +112,94 @@ TEST_F(Decoder, SetterStateRoundTripsThroughTheStream) {
              return s.x == 10 && s.y == 10 && s.w == 101 && s.h == 51;
          }},
         {"dst alpha", [] { GXSetDstAlpha(1, 0x40); }, [] { return draw_state.dst_alpha == 0x40; }},
+        {"texgen from colour 1",
+         [] {
+             GXSetNumTexGens(2);
+             GXSetTexCoordGen2(0, 10, 20, 60, 0, 125);
+             GXSetTexCoordGen2(1, 10, 19, 60, 0, 125);
+         },
+         [] {
+             const prism::gx::TexGen* g = draw_state.tex_gens;
+             return g[0].type == 10 && g[0].src == 20 && g[1].type == 10 && g[1].src == 19;
+         }},
+        {"konst selections",
+         [] {
+             GXSetNumTevStages(2);
+             GXSetTevKColorSel(1, 0x0D);
+             GXSetTevKAlphaSel(1, 0x1C);
+         },
+         [] {
+             const prism::gx::TevStage& t = draw_state.tev_stages[1];
+             return t.k_color_sel == 0x0D && t.k_alpha_sel == 0x1C;
+         }},
+        {"swap tables",
+         [] {
+             GXSetTevSwapModeTable(2, 3, 2, 1, 0);
+             GXSetTevSwapMode(1, 2, 3);
+         },
+         [] {
+             const prism::gx::SwapTable& t = draw_state.tev_swap_table[2];
+             const prism::gx::TevStage& st = draw_state.tev_stages[1];
+             return t.r == 3 && t.g == 2 && t.b == 1 && t.a == 0 && st.tev_swap_ras == 2 &&
+                    st.tev_swap_tex == 3;
+         }},
+        {"indirect order and scale",
+         [] {
+             GXSetNumIndStages(2);
+             GXSetIndTexOrder(1, 3, 4);
+             GXSetIndTexCoordScale(1, 2, 5);
+         },
+         [] {
+             const prism::gx::IndStage& i = draw_state.ind_stages[1];
+             return draw_state.num_ind_stages == 2 && i.tex_coord == 3 && i.tex_map == 4 &&
+                    i.scale_s == 2 && i.scale_t == 5;
+         }},
+        {"indirect matrix",
+         [] {
+             const float m[2][3] = {{0.5f, -0.25f, 0.0f}, {0.125f, 0.75f, -0.5f}};
+             GXSetIndTexMtx(2, m, 3);
+         },
+         [] {
+             // Each register holds one column: both rows of it.
+             const prism::gx::IndMtx& m = draw_state.ind_mtx[1];
+             return m.m[0][0] == 0.5f && m.m[1][0] == -0.25f && m.m[2][0] == 0.0f &&
+                    m.m[0][1] == 0.125f && m.m[1][1] == 0.75f && m.m[2][1] == -0.5f &&
+                    m.scale_exp == 3;
+         }},
+        {"texcoord scale", [] { GXSetTexCoordScaleManually(3, 1, 64, 32); },
+         [] {
+             const prism::gx::TexCoordScale& c = draw_state.tex_coord_scale[3];
+             return c.s_size == 63 && c.t_size == 31;
+         }},
+        {"line and point size",
+         [] {
+             GXSetLineWidth(12, 3);
+             GXSetPointSize(20, 5);
+         },
+         [] {
+             return draw_state.line_width == 12 && draw_state.line_tex_offset == 3 &&
+                    draw_state.point_size == 20 && draw_state.point_tex_offset == 5;
+         }},
+        {"post matrix",
+         [] {
+             Mtx34 m;
+             for (int r = 0; r < 3; ++r)
+                 for (int c = 0; c < 4; ++c)
+                     m[r][c] = static_cast<float>(r * 4 + c) + 0.5f;
+             GXLoadTexMtxImm(m, 64 + 3 * 5, 0);
+         },
+         [] {
+             for (int r = 0; r < 3; ++r)
+                 for (int c = 0; c < 4; ++c)
+                     if (draw_state.pt_tex_mtx[5][r][c] != static_cast<float>(r * 4 + c) + 0.5f)
+                         return false;
+             return true;
+         }},
+        {"depth bias", [] { GXSetPrismState1000(1.5f, 2.5f, -3.5f, 4.5f, 7); },
+         [] {
+             const float* d = draw_state.depth_bias_params;
+             return d[0] == 1.5f && d[1] == 2.5f && d[2] == -3.5f && d[3] == 4.5f && d[4] == 7.0f;
+         }},
     };
     for (const Case& c : cases) {
         c.set();

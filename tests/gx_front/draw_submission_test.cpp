@@ -1,4 +1,5 @@
 // Draws decoded from the FIFO into the frame: vertices, indices, merging and the key.
+#include "tests/gx_back/pipeline_builds.h"
 #include "tests/gx_front/gx_decode_fixture.h"
 #include "tests/gx_front/gx_stream_bytes.h"
 
@@ -8,7 +9,7 @@ namespace {
 namespace fifo = prism::gx::fifo;
 using gxtest::Bytes;
 using gxtest::Stream;
-using prism::gx::backend_counts;
+using gxtest::pipeline_builds;
 using prism::gx::draw_state;
 
 class Draws : public gxtest::Decode {};
@@ -40,7 +41,7 @@ TEST_F(Draws, OneQuadBecomesOneIndexedDrawWithItsKey) {
     EXPECT_EQ(vertex_bytes(d), verts.b) << "big-endian, verbatim";
     EXPECT_EQ(prism::gx::get_depth_draw_count(), depth_draws + 1);
 
-    const prism::gx::PipelineConfig& key = backend_counts().last_config;
+    const prism::gx::PipelineConfig& key = pipeline_builds().last_config;
     EXPECT_EQ(key.version, 14u);
     EXPECT_EQ(key.sample_count, 1u);
     EXPECT_EQ(key.shader_config.vertex_stride, 12);
@@ -145,7 +146,7 @@ TEST_F(Draws, LinesAndPointsAreInstancedQuads) {
     EXPECT_EQ(indices(all[0]), (std::vector<uint16_t>{0, 1, 3, 3, 2, 0}));
     EXPECT_EQ(all[0].triangles, 0);
     EXPECT_EQ(all[1].instance_count, 3u);
-    const prism::gx::PipelineConfig& key = backend_counts().last_config;
+    const prism::gx::PipelineConfig& key = pipeline_builds().last_config;
     EXPECT_EQ(key.cull_mode, 0u) << "points are never culled";
     EXPECT_EQ(key.shader_config.flags & 3, 3);
 }
@@ -177,7 +178,7 @@ TEST_F(Draws, UnlitChannelsAndDisabledAlphaTestsKeyAlike) {
             GXPosition3f32(0, 0, 0);
         GXEnd();
         fifo::flush();
-        return backend_counts().last_config;
+        return pipeline_builds().last_config;
     };
     const auto a = key_after([] { GXSetChanCtrl(4, 0, 0, 1, 0, 0, 2); });
     const auto b = key_after([] { GXSetChanCtrl(4, 0, 1, 1, 3, 2, 1); });

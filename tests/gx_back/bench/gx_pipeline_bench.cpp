@@ -2,6 +2,7 @@
 // (3 without a texture, 3 with), on a headless SwiftShader device. Pipelines and shader
 // modules are built in the first frame only. Also the cost of a draw's texture bind
 // group when its map's sampler is cached, against hashing a sampler descriptor.
+#include "tests/gx_back/pipeline_builds.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/gx_backend.h"
@@ -78,7 +79,7 @@ int main() {
         prism::gx::flush_dirty_state();
         prism::gx::fifo::flush();
     });
-    prism::gx::BackendCounts& counts = prism::gx::backend_counts();
+    gxtest::PipelineBuilds& counts = gxtest::pipeline_builds();
     int pipelines = counts.pipeline_requests;
     uint64_t modules = prism::gfx::gx::shader_modules_created();
     frames.frame(scene);

@@ -77,6 +77,7 @@ class KyAud : public testing::Test {
         vrx_reset_for_test();
         KyMemDirectFreeNum(HEAP_SOUND, KYMEM_NUM_NONE);
         KyAudSndOff = 0;
+        omSysExitReq = 0;
         memset(&KyWipeWork, 0, sizeof KyWipeWork);
     }
     // Runs fn in a game process; answers the frames until it ended.
@@ -319,6 +320,40 @@ TEST_F(KyAud, TheSoundOffFlagStartsNothing) {
                       }).first;
     EXPECT_EQ(out, "");
     EXPECT_EQ(KyPrcCount(), 0);
+}
+
+// A minigame being left from its pause (the overlay exit request raised): no effect starts,
+// delayed ones included, no stream starts and a playing effect is left as it is; the
+// overlay kill's clearing lets them play again.
+TEST_F(KyAud, TheOverlayExitRequestStartsNothing) {
+    int32_t playing = 0;
+    printed([&] {
+        playing = KyAudSePlay(2);
+        KyAudSePlayDelay(1, 2);
+    });
+    ASSERT_GT(playing, 0);
+    omSysExitReq = 1;
+    const float pos[3] = {1, 2, 3};
+    std::string out = printed([&] {
+                          EXPECT_EQ(KyAudSePlay(1), 0);
+                          EXPECT_EQ(KyAudSePlayVolPan(1, 1, 2), 0);
+                          EXPECT_EQ(KyAudSePlayPos(1, pos), 0);
+                          EXPECT_EQ(KyAudCharSePlayStd(0, 200), 0);
+                          EXPECT_EQ(KyAudStreamPlay(7, 0), -1);
+                          KyAudSeVolSet(playing, 40);
+                          KyAudSePanSet(playing, 100);
+                          KyAudSePosSet(playing, pos);
+                          frames(5); // the delayed effect comes due
+                      }).first;
+    EXPECT_EQ(count_of(out, "vrxSePlay"), 0u) << out;
+    EXPECT_EQ(count_of(out, "vrxStream"), 0u) << out;
+    const vrx_voice* v = voice_of(playing);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->vol, 127) << "left as it was";
+    EXPECT_EQ(vrx_stream_chans[0].active, 0);
+    omSysExitReq = 0;
+    out = printed([] { EXPECT_GT(KyAudSePlay(1), 0); }).first;
+    EXPECT_EQ(count_of(out, "vrxSePlay(seId=1"), 1u) << out;
 }
 
 TEST_F(KyAud, ADelayedEffectPlaysAfterItsFramesAndFreesItsBlock) {

@@ -1,3 +1,4 @@
+#include "tests/gx_back/pipeline_builds.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/aram.h"
 #include "src/game/overlay.h"
@@ -8,7 +9,7 @@
 #include <cmath>
 
 using drawtest::be_f32;
-using prism::gx::backend_counts;
+using gxtest::pipeline_builds;
 
 namespace {
 // Swirl, tile flip, warp and shapes over the content pack's win.bin, each step's draws
@@ -45,7 +46,7 @@ class PictureWipeDraw : public drawtest::Draw {
     std::vector<Quad> step() {
         KyWipeExec();
         prism::gx::fifo::flush();
-        last_ind_stages = backend_counts().last_config.shader_config.num_ind_stages;
+        last_ind_stages = pipeline_builds().last_config.shader_config.num_ind_stages;
         last_copies = copies();
         std::vector<Quad> out;
         for (const prism::gfx::GxDraw& d : draws()) {

@@ -1,3 +1,4 @@
+#include "tests/gx_back/pipeline_builds.h"
 #include "src/game/scene.h"
 #include "src/game/sprite.h"
 #include "tests/sprites/draw/draw_fixture.h"
@@ -10,7 +11,7 @@
 
 using namespace jbx::contentpack;
 using drawtest::be_f32;
-using prism::gx::backend_counts;
+using gxtest::pipeline_builds;
 using prism::gx::draw_state;
 
 int32_t g_render_width = 640;
@@ -77,11 +78,11 @@ TEST_F(SpriteDraw, AnOpaqueWhiteSpriteUsesOneTevStageAndTransparencyTwo) {
     int16_t g = single(read(anm_solid(8, 8, 1, 2, 3, 255)));
     draw_layer();
     prism::gx::fifo::flush();
-    EXPECT_EQ(backend_counts().last_config.shader_config.num_tev_stages, 1u);
+    EXPECT_EQ(pipeline_builds().last_config.shader_config.num_tev_stages, 1u);
     KySprTPLvlSet(g, 0, 254.0f / 255.0f);
     draw_layer();
     prism::gx::fifo::flush();
-    EXPECT_EQ(backend_counts().last_config.shader_config.num_tev_stages, 2u);
+    EXPECT_EQ(pipeline_builds().last_config.shader_config.num_tev_stages, 2u);
     // Colour register 0: the sprite's colour with layer alpha x transparency / 256.
     EXPECT_FLOAT_EQ(draw_state.tev_colors[1][3] * 255.0f, float(255 * 254 / 256));
 }
