@@ -107,7 +107,8 @@ bool CylinderSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     float m2 = VECSquareMag(&D);
     Vec3 k = Sub(P0, set->center);
     float k2 = VECSquareMag(&k);
-    float R2 = set->radius * set->radius;
+    float R = ColSetReachRadius(set, sqrtf(o->radius * o->radius + o->height * o->height / 4.0f));
+    float R2 = R * R;
     if (k2 > R2) {
         if (m2 == 0.0f)
             return true;

@@ -83,6 +83,10 @@ void ColContactClear(ColContact* c);
 // Whether an applied entry already names this triangle's face group.
 bool ColContactSeen(const ColObj* obj, const VXMObject* mo, int32_t group);
 
+// The set's bounding radius grown by an object's reach (its extent in the set's space):
+// a centre passing just outside the set's sphere can still touch a triangle at its rim.
+float ColSetReachRadius(const ColMapSet* set, float extent);
+
 // The map passes; the pair pass reports a resolved pair and dropped map contacts.
 void ColMapPassSphere(void);
 void ColMapPassCylinder(void);

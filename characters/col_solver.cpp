@@ -170,7 +170,8 @@ bool SphereSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     float m2 = Sq(D);
     Vec3 k = Sub(P0, set->center);
     float k2 = Sq(k);
-    float R2 = set->radius * set->radius;
+    float R = ColSetReachRadius(set, o->radius);
+    float R2 = R * R;
     if (k2 > R2) {
         if (m2 == 0.0f)
             return true;
@@ -271,6 +272,14 @@ bool SphereSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     return !restart;
 }
 } // namespace
+
+float ColSetReachRadius(const ColMapSet* set, float extent) {
+    float fro = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            fro += set->inv[i][j] * set->inv[i][j];
+    return set->radius + extent * sqrtf(fro);
+}
 
 bool ColInsideTest(const Vec3* q, const Vec3* vtx, const int16_t* idx, const ColTri* tri) {
     const Vec3& p0 = vtx[idx[0]];

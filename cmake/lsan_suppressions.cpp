@@ -10,3 +10,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libLLVM\n"
            "leak:libdbus-1.so\n";
 }
+
+// Libraries stay loaded to the end: a driver that SDL or the GL loader opens and closes
+// again would leave its allocations in an unloaded module, which the leak report can
+// neither name nor excuse by library.
+extern "C" int dlclose(void*) {
+    return 0;
+}

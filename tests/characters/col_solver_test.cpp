@@ -207,3 +207,42 @@ TEST_F(ColSolver, FacingWallsEnd) {
     EXPECT_LT(fabsf(Pos(0).z), 10.0f);
     EXPECT_LE(col_count(out, "ColMapSolve"), 4);
 }
+
+TEST_F(ColSolver, EdgeContactOffTheFloorsRim) {
+    // A 20 x 20 floor; the sphere falls past its rim at x 10 with its centre 5 beyond it:
+    // the rim edge meets the sphere where the vertical gap is sqrt(10^2 - 5^2).
+    ColTestModel m({col_floor(0, 10)});
+    Map(m.id);
+    Object(0, 10, 30);
+    Place(0, {15, 20, 0});
+    ColObj* o = ColObjGet(0);
+    o->flags |= 0x100; // no carried movement in the answer
+    col_frame({{0, {15, -20, 0}}});
+    float gap = sqrtf(75.0f);
+    EXPECT_NEAR(o->sweepStart, (20.0f - gap) / 40.0f, 1e-4f);
+    EXPECT_TRUE(o->flags & 0x10000000u);
+    ASSERT_GE(o->contactNum, 1);
+    // Away from the edge, in the edge's frame: (5, gap, 0) / 10.
+    EXPECT_NEAR(o->contact[0].normal.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(o->contact[0].normal.y, gap / 10.0f, 1e-4f);
+    EXPECT_NEAR(o->contact[0].normal.z, 0.0f, 1e-5f);
+    // The slide sends it off the rim, away from the floor.
+    EXPECT_GT(Pos(0).x, 15.0f);
+}
+
+TEST_F(ColSolver, VertexContactAtTheCorner) {
+    // Falling past the corner (10, 0, 10) diagonally outside it: no edge is in reach along
+    // its length, the corner is. The centre passes outside the floor's bounding sphere
+    // (17.7 across); the object's own reach still brings the set in.
+    ColTestModel m({col_floor(0, 10)});
+    Map(m.id);
+    Object(0, 10, 30);
+    Place(0, {13, 20, 14});
+    ColObj* o = ColObjGet(0);
+    col_frame({{0, {13, -20, 14}}});
+    // Corner distance horizontally 5: contact where the vertical gap is sqrt(100 - 25).
+    EXPECT_NEAR(o->sweepStart, (20.0f - sqrtf(75.0f)) / 40.0f, 1e-3f);
+    EXPECT_TRUE(o->flags & 0x10000000u);
+    EXPECT_NEAR(o->contact[0].normal.x, 0.3f, 1e-3f);
+    EXPECT_NEAR(o->contact[0].normal.z, 0.4f, 1e-3f);
+}
