@@ -8,7 +8,7 @@ namespace {
 using archive::Bytes;
 
 // What a screen looks up of one model.
-struct Spec {
+struct ModelEntry {
     uint32_t number;
     float motion = 0;                 // motion length in frames, 0 none
     std::vector<std::string> nodes;   // null nodes, by the name key of the screen's names
@@ -51,7 +51,7 @@ VxmObject mesh_object(const std::string& name, int32_t vertex, int32_t face, flo
     return m;
 }
 
-Vxm build(const Spec& s) {
+Vxm build(const ModelEntry& s) {
     Vxm v;
     auto color = screen_marker_color(s.number);
     VxmMaterial marker;
@@ -166,11 +166,11 @@ std::vector<std::string> stage_names() {
             "pelgar", "cobbin", "fennet", "scrabbet", "quorel", "imbrae"};
 }
 
-std::vector<Spec> specs() {
-    std::vector<Spec> out;
+std::vector<ModelEntry> model_entries() {
+    std::vector<ModelEntry> out;
     // Title models and the opening's.
     out.push_back({0xD50013, 91, {}, {}, {"tavo_ex"}});
-    Spec star{0xD50014, 501, {}, {"grid5", "grid14"}, {}};
+    ModelEntry star{0xD50014, 501, {}, {"grid5", "grid14"}, {}};
     star.big = {{"jbx_title_e", 128}};
     star.type = archive::ZLIB;
     out.push_back(star);
@@ -230,11 +230,11 @@ std::array<uint8_t, 3> screen_marker_color(uint32_t number) {
 
 std::vector<ScreenModel> screen_models() {
     std::vector<ScreenModel> out;
-    std::vector<Spec> all = specs();
-    for (const Spec& s : all)
+    std::vector<ModelEntry> all = model_entries();
+    for (const ModelEntry& s : all)
         out.push_back({s.number, build(s), s.type});
     for (const auto& [file, model] : motion_files())
-        for (Spec s : all)
+        for (ModelEntry s : all)
             if (s.number == model) {
                 s.number = file;
                 s.motion = 120;
