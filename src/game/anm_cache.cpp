@@ -48,6 +48,13 @@ bool anm_cache_has_anim(const KYANM* anim) {
     return false;
 }
 
+// The heaps were made anew: every animation and the cache array itself went with them.
+extern "C" void anm_cache_forget_all(void) {
+    AnmCache = nullptr;
+    AnmCacheCapacity = 0;
+    AnmCacheLive = 0;
+}
+
 extern "C" int32_t anm_cache_live_count(void) {
     return AnmCacheLive;
 }

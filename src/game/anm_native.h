@@ -79,6 +79,7 @@ void* anm_cache_release(KYANM* anim);
 void anm_cache_insert(void* source, KYANM* anim, bool owns, int32_t source_heap,
                       uint32_t source_tag, int32_t anim_heap, uint32_t anim_tag);
 int32_t anm_cache_live_count(void);
+void anm_cache_forget_all(void);
 
 // Fatal when the pointer is a live animation or the source bytes of one.
 void anm_free_check(const void* ptr);

@@ -1,6 +1,7 @@
 // The game's main routine: console-style boot, the engine's initialisers in their
 // fixed order, then one loop pass per game frame, each ending in the frame boundary.
 #include "src/game/game_main.h"
+#include "src/game/anm_native.h"
 #include "runtime/memory/game_memory.h"
 
 #include "characters/minigame.h"
@@ -161,6 +162,7 @@ extern "C" void DEMOInit(const render_mode_record* mode) {
     KySoftResetThreadCreate(current, KyFrameBuffers.buffer[0], KyFrameBuffers.buffer[1]);
     KyRand();
     KyMemHeapsInit();
+    anm_cache_forget_all();
     KyAudInit();
     KyAramInit();
     KyRetraceRateSet(1);

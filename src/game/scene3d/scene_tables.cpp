@@ -6,6 +6,7 @@
 #include "src/game/scene3d/particles.h"
 #include "src/game/scene3d/scene_state.h"
 
+#include "src/game/anm_fatal.h"
 #include "src/game/anm_native.h"
 
 #include "features/features.h"
@@ -69,8 +70,10 @@ KYANM* builtin(int32_t i) {
 }
 
 void textures_make() {
-    if (s_reflect_builtin)
-        return; // the images are held in the program: one load serves the whole run
+    // The images are held in the program: one load serves the run, until the heaps holding
+    // their animations are made anew.
+    if (s_reflect_builtin && anm_cache_has_anim(s_reflect_builtin))
+        return;
     for (int32_t i = 0; i < KY3D_REFLECT_TEX_MAX; ++i)
         Ky3DReflectTex[i] = builtin(i);
     for (int32_t i = 0; i < 5; ++i)
