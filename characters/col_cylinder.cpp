@@ -8,21 +8,6 @@
 namespace {
 constexpr int32_t kRestartCap = 16;
 
-float Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
-float Round3(float v) {
-    return fabsf(v) < 0.001f ? 0.0f : v;
-}
 
 // The time a span [lo, hi] moving by dy meets [elo, ehi]: 0 with *start when they overlap
 // already, -1 when never within the frame.

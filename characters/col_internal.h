@@ -3,6 +3,7 @@
 
 #include "characters/colman.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct ColSortEntry {
@@ -31,6 +32,24 @@ struct ColManWork {
     int32_t stackMax; // room of each range stack
     int32_t iterLast; // iterations of the last solve
 };
+
+// Plain vector arithmetic of the passes (no estimates: those go through the matrix library).
+inline float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 Sub(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 Add(const Vec3& a, const Vec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 Scale(const Vec3& a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+// Components below a thousandth count as zero.
+inline float Round3(float v) {
+    return fabsf(v) < 0.001f ? 0.0f : v;
+}
 
 extern ColManWork ColWork;
 

@@ -10,18 +10,6 @@
 #include <cstring>
 
 namespace {
-float Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
 
 bool Cylinder() {
     return (ColWork.state & COL_STATE_CYLINDER) != 0;

@@ -16,23 +16,8 @@ constexpr int32_t kIterationCap = 64;
 // for ever.
 constexpr int32_t kRestartCap = 16;
 
-float Dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Sub(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 Add(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 Scale(const Vec3& a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
-}
 float Sq(const Vec3& a) {
     return VECSquareMag(&a);
-}
-float Round3(float v) {
-    return fabsf(v) < 0.001f ? 0.0f : v;
 }
 
 void Xform(const Mtx34 m, const Vec3& v, Vec3* out) {
