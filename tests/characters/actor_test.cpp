@@ -530,3 +530,31 @@ TEST_F(Actors, RumbleObjectEndsOnRequest) {
     EXPECT_EQ(a->control & ACTOR_CTRL_RUMBLE_END, 0);
     EXPECT_EQ(m->objNum, before);
 }
+
+TEST_F(Actors, CallersMotionListIsReadNotWritten) {
+    Map();
+    // Longer than the object's 32 motion slots, with the landing motion the service swaps.
+    uint32_t list[41];
+    for (int i = 0; i < 40; ++i)
+        list[i] = i == 4 ? 0x930004 : 0x930000 + i;
+    list[40] = 0;
+    ActorHitBoxParam p{120.0f, 40.0f, 0, 0, nullptr, 0, 0, nullptr};
+    ActorWork* a = ActorCreateWithCol(0, &p, 0, 1, 0x3F, list);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(list[4], 0x930004u);
+    EXPECT_EQ(a->object->mtncnt, 32);
+}
+
+TEST_F(Actors, PadPortOutsideThePadsIsIdle) {
+    Map();
+    GwPlayerConf[1].padPort = 7;
+    ActorWork* a = Settled(1);
+    ASSERT_NE(a, nullptr);
+    KYPADSTATE before = KyPadState;
+    ActorPadSet(a, 50, 50, kA, kA);
+    EXPECT_EQ(memcmp(&before, &KyPadState, sizeof before), 0);
+    memset(&KyPadState, 0x7F, sizeof KyPadState); // every real port pushed and pressed
+    Frames(2);
+    EXPECT_EQ(a->state, 0);
+    EXPECT_EQ(a->motionCode, 0);
+}
