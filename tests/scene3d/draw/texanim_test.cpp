@@ -1,8 +1,7 @@
 // Texture animations and scrolls over min.vxm's "tex0": binding, the frame step, the
 // scroll matrices, the layer's texture in the decoded draw state, and the refusals.
-#include "tests/scene3d/draw/model_fixture.h"
 #include "tests/scene3d/draw/particle_fixture.h"
-#include "tests/gx_front/gx_decode_fixture.h"
+#include "tests/scene3d/draw/particle_scene.h"
 
 #include "src/game/game_main.h"
 #include "src/game/scene3d/texanim.h"
@@ -62,19 +61,12 @@ Anm ones(int n) {
     return a;
 }
 
-class TexAnim : public gxtest::Decode {
+class TexAnim : public ParticleScene {
   protected:
     void SetUp() override {
-        gxtest::Decode::SetUp();
-        draw_scene_start();
-        Ky3DPauseSet(0);
-        KyRetraceRateSet(1);
+        ParticleScene::SetUp();
         model = draw_model(vxm_min());
         ASSERT_GE(model, 0);
-    }
-    void TearDown() override {
-        draw_scene_stop();
-        gxtest::Decode::TearDown();
     }
     // ANM bytes in a heap block; an animation made from them frees them with itself.
     static void* data(const Anm& a) { return vxm_in_heap(write_anm(a)); }
