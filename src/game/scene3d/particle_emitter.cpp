@@ -170,11 +170,11 @@ void spawn(const Ky3DEmitter& e, Ky3DParticle& p, int32_t l, float step, float p
         if (!normalize(&d))
             d = q;
     }
-    float speed = (e.attr & KY3D_EMITTER_SPEED_10)     ? vary(P.speed, 0.1)
-                  : (e.attr & KY3D_EMITTER_SPEED_30)   ? vary(P.speed, 0.3)
-                  : (e.attr & KY3D_EMITTER_SPEED_RAND) ? random_part(bound(
-                                                             static_cast<double>(P.speed) * 1000.0))
-                                                       : P.speed;
+    float speed = (e.attr & KY3D_EMITTER_SPEED_10)   ? vary(P.speed, 0.1)
+                  : (e.attr & KY3D_EMITTER_SPEED_30) ? vary(P.speed, 0.3)
+                  : (e.attr & KY3D_EMITTER_SPEED_RAND)
+                      ? random_part(bound(static_cast<double>(P.speed) * 1000.0))
+                      : P.speed;
     p.vel = scale(d, speed);
     p.accel = P.gravity;
     p.damping = P.damping;
@@ -227,8 +227,8 @@ int16_t make(int16_t model, const Ky3DEmitterParam* param, uint16_t priority) {
             n = i;
     if (n < 0)
         return -1;
-    auto* e = static_cast<Ky3DEmitter*>(
-        KyMemDirectMallocNum(HEAP_HEAP, sizeof(Ky3DEmitter), kRecordTag));
+    auto* e =
+        static_cast<Ky3DEmitter*>(KyMemDirectMallocNum(HEAP_HEAP, sizeof(Ky3DEmitter), kRecordTag));
     if (!e)
         return -1;
     KYPROCESS* proc = KyPrcCreate(Ky3DEmitterProc, priority, 0x1000, 0);
@@ -403,9 +403,9 @@ void Ky3DEmitterUpdate(KY3DMODEL* model, Ky3DParticleWork* w, Mtx34) {
         if (!E)
             continue;
         const Ky3DEmitterParam& P = *E->param;
-        float drawn = p.baseSize * ((E->attr & KY3D_EMITTER_FLICKER)
-                                        ? kFlicker[(E->updateCount + i) & 7]
-                                        : 1.0f);
+        float drawn =
+            p.baseSize *
+            ((E->attr & KY3D_EMITTER_FLICKER) ? kFlicker[(E->updateCount + i) & 7] : 1.0f);
         p.size = drawn;
         if (E->attr & KY3D_EMITTER_FREEZE)
             continue;

@@ -290,14 +290,13 @@ TEST_F(ParticleEmitterBadInput, NumbersOutsideTheTableOrFreeAreRefused) {
     EXPECT_EQ(Ky3DEmitterCreate(anim, 0, &param), -1);
     std::string out = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
-    for (const char* line :
-         {"Error: Ky3DEmitterPosSet: emitter 64 out of range\n",
-          "Error: Ky3DEmitterAttrSet: emitter 5 out of range\n",
-          "Error: Ky3DEmitterColorSet: set 4 out of range\n",
-          "Error: Ky3DEmitterColorSet: set -1 out of range\n",
-          "Error: Ky3DEmitterKill: emitter -3 out of range\n",
-          "Error: Ky3DEmitterModelGet: emitter 70 out of range\n",
-          "Error: Ky3DEmitterLink: emitter 9 out of range\n"})
+    for (const char* line : {"Error: Ky3DEmitterPosSet: emitter 64 out of range\n",
+                             "Error: Ky3DEmitterAttrSet: emitter 5 out of range\n",
+                             "Error: Ky3DEmitterColorSet: set 4 out of range\n",
+                             "Error: Ky3DEmitterColorSet: set -1 out of range\n",
+                             "Error: Ky3DEmitterKill: emitter -3 out of range\n",
+                             "Error: Ky3DEmitterModelGet: emitter 70 out of range\n",
+                             "Error: Ky3DEmitterLink: emitter 9 out of range\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_EQ(out.find("emitter 9 out of range\nError: Ky3DEmitterModelGet"), std::string::npos);
     EXPECT_FALSE(Ky3DEmitterGet(n)->attr & KY3D_EMITTER_COLOR_FIXED);

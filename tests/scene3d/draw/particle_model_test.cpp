@@ -3,8 +3,8 @@
 #include "tests/scene3d/draw/particle_fixture.h"
 #include "tests/scene3d/draw/particle_scene.h"
 
-#include "src/game/game_main.h"
 #include "src/game/block_allocator.h"
+#include "src/game/game_main.h"
 #include "src/game/scene3d/ky_mtx.h"
 #include "src/game/scene3d/particles.h"
 

@@ -325,11 +325,12 @@ TEST_F(TexAnimBadInput, IdsOutsideTheTablesAreRefusedAndNothingIsDone) {
     std::string out = testing::internal::GetCapturedStdout();
     for (const std::string& line : std::vector<std::string>{
              "Error: Ky3DAnimSpeedSet: texture animation 256 out of range\n",
-          "Error: Ky3DAnimFrameSet: texture animation -2 out of range\n",
-          "Error: Ky3DTexScrollRotSet: scroll 16 out of range\n",
-          "Error: Ky3DTexScrollKill: scroll -1 out of range\n",
-          "Error: Ky3DAnimBankSet() BankNo Error\n", "Error: Ky3DTexAnimSet: model 600 out of range\n",
-          "Error: Ky3DTexScrollCreate: model " + std::to_string(hook) + " has no VXM data\n"})
+             "Error: Ky3DAnimFrameSet: texture animation -2 out of range\n",
+             "Error: Ky3DTexScrollRotSet: scroll 16 out of range\n",
+             "Error: Ky3DTexScrollKill: scroll -1 out of range\n",
+             "Error: Ky3DAnimBankSet() BankNo Error\n",
+             "Error: Ky3DTexAnimSet: model 600 out of range\n",
+             "Error: Ky3DTexScrollCreate: model " + std::to_string(hook) + " has no VXM data\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_EQ(out.find("texture animation -1"), std::string::npos) << out;
     EXPECT_EQ(Ky3DTexAnim[id].speed, 1.0f);

@@ -121,7 +121,8 @@ int main() {
     flat.time.assign(n, 0);
     for (size_t i = 0; i < n; ++i)
         flat.time[i] = int16_t(i % 32);
-    const float basis[4][3] = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
+    const float basis[4][3] = {
+        {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
     double plain = 0;
     for (int f = 0; f < kFrames; ++f) {
         Clock::time_point t = Clock::now();
