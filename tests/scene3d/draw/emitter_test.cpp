@@ -224,6 +224,54 @@ TEST_F(ParticleEmitter, KillingALinkedEmitterKeepsTheModelAndTheLastKillsIt) {
     EXPECT_EQ(anim->useNum, 1);
 }
 
+TEST_F(ParticleEmitter, FlickerFollowsTheUpdateCountAndTheAttractorRetires) {
+    param.rate = 1;
+    param.life = 100;
+    int16_t n = Ky3DEmitterCreate(anim, 1, &param);
+    ASSERT_GE(n, 0);
+    Ky3DEmitterAttrSet(n, KY3D_EMITTER_FLICKER);
+    const float flicker[8] = {1.0f, 0.9f, 0.7f, 0.5f, 0.5f, 0.7f, 0.9f, 1.0f};
+    for (int f = 0; f < 10; ++f) {
+        frame(n);
+        EXPECT_FLOAT_EQ(particles(n)[0].size, 10.0f * flicker[f & 7]) << f;
+    }
+    Ky3DEmitterKill(n);
+    // At rest 3 units from the attractor: pulled 1, then 2 a frame; the second update
+    // reaches it.
+    n = Ky3DEmitterCreate(anim, 1, &param);
+    Ky3DEmitterAttractSet(n, 0, 0, 3, 1);
+    EXPECT_TRUE(Ky3DEmitterGet(n)->attr & KY3D_EMITTER_ATTRACT);
+    KyPrcRunAll(1);
+    Ky3DEmitterAttrSet(n, KY3D_EMITTER_STOP);
+    ++GameFrameCount;
+    Ky3DParticleDraw(&Ky3DModel[Ky3DEmitterModelGet(n)], view);
+    EXPECT_EQ(particles(n)[0].size, 10.0f);
+    EXPECT_EQ(particles(n)[0].accel.z, 1.0f);
+    frame(n);
+    EXPECT_EQ(particles(n)[0].pos.z, 1.0f);
+    EXPECT_EQ(particles(n)[0].size, 0.0f);
+}
+
+TEST_F(ParticleEmitter, OneColourSetOrNonePicksSetZeroAndALifeOfOneShowsTheStartOnce) {
+    param.life = 1;
+    param.rate = 1;
+    param.startColor[1][0] = 7;
+    for (int16_t sets : {int16_t(0), int16_t(1), int16_t(-3)}) {
+        param.colorNum = sets;
+        int16_t n = Ky3DEmitterCreate(anim, 1, &param);
+        ASSERT_GE(n, 0);
+        frame(n);
+        const Ky3DParticle& p = particles(n)[0];
+        EXPECT_EQ(p.colorSet, 0.0f) << sets;
+        EXPECT_EQ(p.color[0], 255) << sets;
+        EXPECT_EQ(p.size, 10.0f) << sets;
+        Ky3DEmitterAttrSet(n, KY3D_EMITTER_STOP);
+        frame(n);
+        EXPECT_EQ(particles(n)[0].size, 0.0f) << sets;
+        Ky3DEmitterKill(n);
+    }
+}
+
 TEST_F(ParticleEmitter, TheBoardsEffectNamesAreTheEmitters) {
     int16_t n = Ky3DEffCreate(anim, 8, &param);
     ASSERT_GE(n, 0);
