@@ -7,4 +7,7 @@ extern "C" {
 // Kills a character's model, motions, process and effect models; -1: every character and
 // the shared effect models.
 void CharModelKill(int32_t character);
+// Releases a character's main-memory data files; -1: every character and the shared
+// archive. ARAM copies stay.
+void CharDataReleaseAll(int16_t character);
 }

@@ -2,3 +2,5 @@
 #include "characters/character.h"
 
 extern "C" void CharModelKill(int32_t) {}
+
+extern "C" void CharDataReleaseAll(int16_t) {}
