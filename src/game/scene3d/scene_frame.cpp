@@ -4,8 +4,8 @@
 #include "src/game/scene3d/effects.h"
 #include "src/game/scene3d/model_data.h"
 #include "src/game/scene3d/motion.h"
-#include "src/game/scene3d/particles.h"
 #include "src/game/scene3d/scene_state.h"
+#include "src/game/scene3d/texanim.h"
 
 #include "src/game/perf.h"
 #include "src/game/scene.h"

@@ -2,9 +2,10 @@
 // fog, background, pause, factors and layer hooks.
 #include "src/game/scene3d/builtin_textures.h"
 #include "src/game/scene3d/draw.h"
+#include "src/game/scene3d/emitter.h"
 #include "src/game/scene3d/motion.h"
-#include "src/game/scene3d/particles.h"
 #include "src/game/scene3d/scene_state.h"
+#include "src/game/scene3d/texanim.h"
 
 #include "src/game/anm_fatal.h"
 #include "src/game/anm_native.h"

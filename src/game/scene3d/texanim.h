@@ -34,6 +34,13 @@ static_assert(offsetof(VXMTexAnim, trans) == 8 && offsetof(VXMTexAnim, scaleU) =
               offsetof(VXMTexAnim, bitmap) == 64 && sizeof(VXMTexAnim) == 72);
 
 extern "C" {
+// The tables: every record free; one step a frame; kills by model and of all.
+void Ky3DTexAnimInit(void);
+void Ky3DTexAnimExec(void);
+void Ky3DTexAnimModelKill(int16_t model);
+void Ky3DTexAnimAllKill(void);
+// A duplicate's own copy of a layer's texture animation record.
+VXMTexAnim* Ky3DTexAnimRecordDup(VXMTexAnim* record, uint32_t tag);
 // 1 when the layer's current frame was loaded into the map, 0 when it shows none.
 int32_t Ky3DTexAnimLoad(KY3DMODEL* model, VXMAttribute* attr, uint32_t slot);
 // A texture animation's attr bits (0x4: the layer keeps its own bitmap).
