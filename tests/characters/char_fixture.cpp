@@ -59,6 +59,7 @@ void CharTest::TearDown() {
 
 void CharTest::frame(int n) {
     for (int i = 0; i < n; ++i) {
+        ++KyPassCount;
         KyPrcRunAll(1);
         Ky3DFrameStart();
         Ky3DExec();
