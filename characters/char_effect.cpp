@@ -226,6 +226,22 @@ Vec3 unit(Vec3 v) {
     return out;
 }
 
+// Twelve dust-ring particles around a point: radius, alpha step, size and gravity drawn
+// in that order for each.
+void dust_ring12(const KY3DMODEL& m, const float* pos, CharEffTemplate* t, float rise,
+                 uint32_t size_base) {
+    const float s = m.scale.x;
+    for (int a = 0; a < 360; a += 30) {
+        const float r = s * static_cast<float>(KyRandMod(6) + 6);
+        t->vel = {sind(a) * r, 0, cosd(a) * r};
+        t->alphaStep = static_cast<float>(-8 - static_cast<int32_t>(KyRandMod(4)));
+        const float size = s * static_cast<float>(KyRandMod(20) + size_base);
+        t->gravity = static_cast<float>(KyRandMod(20)) * 0.01f;
+        CharEffectSpawn(8, m.camBit, pos[0] + s * sind(a) * 20.0f, pos[1] + s * rise,
+                        pos[2] + s * cosd(a) * 20.0f, size, t);
+    }
+}
+
 void sparkle(int16_t ch, const char* object, float reach, bool ring) {
     if (!char_present(ch))
         return;
@@ -549,19 +565,8 @@ void CharOrbitStart(int16_t ch, int16_t md) {
 }
 
 void CharDustRing(int16_t ch, const float* pos) {
-    if (!char_present(ch) || !pos)
-        return;
-    const KY3DMODEL& m = Ky3DModel[charWork[ch].model];
-    const float s = m.scale.x;
-    for (int a = 0; a < 360; a += 30) {
-        const float r = s * static_cast<float>(KyRandMod(6) + 6);
-        charTmplDustRing.vel = {sind(a) * r, 0, cosd(a) * r};
-        charTmplDustRing.alphaStep = static_cast<float>(-8 - static_cast<int32_t>(KyRandMod(4)));
-        const float size = s * static_cast<float>(KyRandMod(20) + 20);
-        charTmplDustRing.gravity = static_cast<float>(KyRandMod(20)) * 0.01f;
-        CharEffectSpawn(8, m.camBit, pos[0] + s * sind(a) * 20.0f, pos[1] + s * 10.0f,
-                        pos[2] + s * cosd(a) * 20.0f, size, &charTmplDustRing);
-    }
+    if (char_present(ch) && pos)
+        dust_ring12(Ky3DModel[charWork[ch].model], pos, &charTmplDustRing, 10.0f, 20);
 }
 
 void CharDustRingStep(int16_t ch, const float* pos) {
@@ -574,16 +579,7 @@ void CharDustRing2(int16_t ch, const float* pos) {
         return;
     const KY3DMODEL& m = Ky3DModel[charWork[ch].model];
     const float s = m.scale.x;
-    for (int a = 0; a < 360; a += 30) {
-        const float r = s * static_cast<float>(KyRandMod(6) + 6);
-        charTmplDustRing2Out.vel = {sind(a) * r, 0, cosd(a) * r};
-        charTmplDustRing2Out.alphaStep =
-            static_cast<float>(-8 - static_cast<int32_t>(KyRandMod(4)));
-        const float size = s * static_cast<float>(KyRandMod(20) + 30);
-        charTmplDustRing2Out.gravity = static_cast<float>(KyRandMod(20)) * 0.01f;
-        CharEffectSpawn(8, m.camBit, pos[0] + s * sind(a) * 20.0f, pos[1] + s * 15.0f,
-                        pos[2] + s * cosd(a) * 20.0f, size, &charTmplDustRing2Out);
-    }
+    dust_ring12(m, pos, &charTmplDustRing2Out, 15.0f, 30);
     for (int a = 0; a < 360; a += 45) {
         charTmplDustRing2In.vel = {s * sind(a) * 20.0f, 5.0f, s * cosd(a) * 20.0f};
         spawn_scaled(3, m.camBit, m.pos.x, m.pos.y + s * 10.0f, m.pos.z, 40.0f,

@@ -245,4 +245,12 @@ TEST_F(CharEffects, BurstsAndRingsFillTheirModels) {
     CharSparkleRing(1, kPos, kPos);
     EXPECT_EQ(live(3, 0), 8);
     EXPECT_EQ(live(5, 0), 8);
+    CharModelCreate(0, 1);
+    CharDustRing2(0, kPos);
+    EXPECT_EQ(live(8, 0), 12);
+    EXPECT_EQ(live(3, 0), 16);
+    played();
+    CharDustRingStep(0, kPos);
+    EXPECT_EQ(live(8, 0), 24);
+    EXPECT_EQ(played(), (std::vector<int32_t>{185}));
 }
