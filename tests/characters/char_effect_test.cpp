@@ -85,6 +85,7 @@ TEST_F(CharEffects, TypesAboveEightAreRefused) {
 }
 
 TEST_F(CharEffects, ADustPuffFadesAndBrowns) {
+    charTmplDust.vel = {0, 2, 1}; // the walk puffs rewrite it
     int16_t j = puff(1);
     update(1, 0);
     const Ky3DParticle& p = particle(1, 0, j);

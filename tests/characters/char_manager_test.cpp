@@ -5,6 +5,8 @@
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "src/game/scene.h"
+#include "src/game/scene3d/texanim.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "tools/archive/archive_encode.h"
 
 #include <cstring>
@@ -219,6 +221,9 @@ TEST_F(CharManager, AKilledCharacterLeavesNothingBehind) {
 }
 
 TEST_F(CharManager, CharacterNumbersOutsideTheCastAreRefused) {
+    uint32_t flags[CHAR_NUM];
+    for (int i = 0; i < CHAR_NUM; ++i)
+        flags[i] = charWork[i].flags;
     for (int16_t ch : {int16_t(-2), int16_t(14), int16_t(99), int16_t(-1)}) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(CharModelCreate(ch, 1), -1);
@@ -248,9 +253,9 @@ TEST_F(CharManager, CharacterNumbersOutsideTheCastAreRefused) {
     CharDustEnable(15, 0);
     for (int16_t w : charDustWord)
         EXPECT_EQ(w, 0);
-    for (const CharWork& w : charWork) {
-        EXPECT_EQ(w.voiceVol, 127);
-        EXPECT_EQ(w.flags, 0u);
+    for (int i = 0; i < CHAR_NUM; ++i) {
+        EXPECT_EQ(charWork[i].voiceVol, 127);
+        EXPECT_EQ(charWork[i].flags, flags[i]);
     }
     EXPECT_TRUE(played().empty());
     // Index 14 reaches the last dust word only.
@@ -273,4 +278,27 @@ TEST_F(CharManager, ModelsComeWithTheirMotionListAndRaiseTheMarker) {
     EXPECT_EQ(CharMotionMarkerCheck(0), 0);
     frame(1); // the motion reaches frame 60: the marker is raised
     EXPECT_GE(CharMotionMarkerCheck(0), 1);
+}
+
+TEST_F(CharManager, EyeTexturesStartOverOnlyWithAVariantBit) {
+    for (uint16_t variant : {uint16_t(0), uint16_t(8)}) {
+        SCOPED_TRACE(variant);
+        int16_t md = CharModelCreate(0, variant);
+        ASSERT_GE(md, 0);
+        VXMData* d = Ky3DModel[md].vxm;
+        ASSERT_GE(d->attributeNum, 1);
+        VXMAttribute& eye = d->attribute[0];
+        ASSERT_STREQ(eye.bitmap->name, "tavo_eyes");
+        VXMTexAnim anim{};
+        anim.flags = 0x4;
+        anim.trans = {3, 4, 5};
+        anim.scale = {2, 2, 2};
+        eye.texAnim = &anim;
+        CharEyeMatSet(0);
+        EXPECT_EQ(anim.trans.x, variant ? 0.0f : 3.0f);
+        EXPECT_EQ(anim.scale.y, variant ? 1.0f : 2.0f);
+        EXPECT_EQ(anim.flags, 0x4);
+        eye.texAnim = nullptr;
+        CharModelKill(0);
+    }
 }
