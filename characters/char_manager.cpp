@@ -472,12 +472,11 @@ void CharEyeMatSet(int16_t character) {
     for (int32_t i = 0; d && d->attribute && i < d->attributeNum; ++i) {
         VXMAttribute& a = d->attribute[i];
         const char* name = a.bitmap && a.bitmap->name ? a.bitmap->name : "";
-        if (!a.texAnim || (strcmp(name, pair[0]) != 0 && strcmp(name, pair[1]) != 0))
+        if (!a.texAnim || !(a.texAnim->flags & KY3D_ATTRANIM_TEXANIM) ||
+            (strcmp(name, pair[0]) != 0 && strcmp(name, pair[1]) != 0))
             continue;
-        // The running state of the layer's animation starts over.
-        a.texAnim->trans = {0, 0, 0};
-        a.texAnim->rot = {0, 0, 0};
-        a.texAnim->scale = {1, 1, 1};
+        // The eyes' animation starts over from its first frame.
+        Ky3DAnimFrameSet(a.texAnim->texAnimId, 0);
     }
 }
 

@@ -285,20 +285,15 @@ TEST_F(CharManager, EyeTexturesStartOverOnlyWithAVariantBit) {
         SCOPED_TRACE(variant);
         int16_t md = CharModelCreate(0, variant);
         ASSERT_GE(md, 0);
-        VXMData* d = Ky3DModel[md].vxm;
-        ASSERT_GE(d->attributeNum, 1);
-        VXMAttribute& eye = d->attribute[0];
-        ASSERT_STREQ(eye.bitmap->name, "tavo_eyes");
-        VXMTexAnim anim{};
-        anim.flags = 0x4;
-        anim.trans = {3, 4, 5};
-        anim.scale = {2, 2, 2};
-        eye.texAnim = &anim;
+        ASSERT_STREQ(Ky3DModel[md].vxm->attribute[0].bitmap->name, "tavo_eyes");
+        void* anm = KyDataSelHeapReadNum(0x210008, 0x10000000, 2);
+        int16_t id = Ky3DTexAnimSet(anm, md, "tavo_eyes");
+        ASSERT_GE(id, 0);
+        Ky3DTexAnim[id].frame = 1;
+        Ky3DTexAnim[id].time = 0.5f;
         CharEyeMatSet(0);
-        EXPECT_EQ(anim.trans.x, variant ? 0.0f : 3.0f);
-        EXPECT_EQ(anim.scale.y, variant ? 1.0f : 2.0f);
-        EXPECT_EQ(anim.flags, 0x4);
-        eye.texAnim = nullptr;
+        EXPECT_EQ(Ky3DTexAnim[id].frame, variant ? 0 : 1);
+        EXPECT_EQ(Ky3DTexAnim[id].time, variant ? 0.0f : 0.5f);
         CharModelKill(0);
     }
 }
