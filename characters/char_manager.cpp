@@ -13,8 +13,10 @@
 #include "src/game/scene3d/vxm_data.h"
 #include "src/null/shims_manual.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr uint32_t kTag = 0x10000000;
@@ -160,6 +162,22 @@ void data_close_of(void* image) {
         KyDataClose(static_cast<uint32_t>(KyDataWork[index].dir) << 16);
 }
 
+// A record with nothing: no model, free slots, no file tracked.
+constexpr CharWork empty_record() {
+    CharWork w{};
+    w.model = w.mainFile = w.shiftFile = w.eventMain = w.eventShift = -1;
+    for (int i = 0; i < CHAR_MOTION_MAX; ++i)
+        w.motion[i] = w.motionFile[i] = -1;
+    w.voiceVol = 127;
+    w.voicePan = 64;
+    w.trackFile[0] = w.trackFile[1] = kFree;
+    return w;
+}
+
+template <size_t... I> constexpr std::array<CharWork, CHAR_NUM> empty_records(std::index_sequence<I...>) {
+    return {{(static_cast<void>(I), empty_record())...}};
+}
+
 bool kill_drops() {
     for (KYPROCESS*& p : charDropProc) {
         if (p)
@@ -170,8 +188,14 @@ bool kill_drops() {
 }
 } // namespace
 
+// The records are empty before the boot module's set-up too: nothing reads a slot of
+// motion 0 that no character loaded.
+constexpr std::array<CharWork, CHAR_NUM> kEmpty = empty_records(std::make_index_sequence<CHAR_NUM>{});
+
 extern "C" {
-CharWork charWork[CHAR_NUM];
+CharWork charWork[CHAR_NUM] = {kEmpty[0],  kEmpty[1],  kEmpty[2],  kEmpty[3], kEmpty[4],
+                               kEmpty[5],  kEmpty[6],  kEmpty[7],  kEmpty[8], kEmpty[9],
+                               kEmpty[10], kEmpty[11], kEmpty[12], kEmpty[13]};
 int16_t charDustWord[CHAR_DUST_WORDS];
 KYPROCESS* charDropProc[CHAR_DROP_SLOTS];
 int32_t (*charOverlayGet)(void) = omCurrentOvlGet;
