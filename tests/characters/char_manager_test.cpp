@@ -315,3 +315,25 @@ TEST_F(CharManager, AMissingMotionInTheListIsMinusOneAndTheRestLoad) {
     frame(3);
     EXPECT_EQ(charWork[0].mainFile, 1);
 }
+
+TEST_F(CharManager, APreloadInAProcessParksTheArchiveAndDropsTheMainCopy) {
+    static bool done;
+    done = false;
+    ASSERT_NE(KyPrcCreate([] {
+        CharARAMPreload(2);
+        CharARAMPreload(2); // resident already: nothing more
+        done = true;
+        KyPrcEnd();
+    }, 100, 0x4000, 0), nullptr);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 20 && !done; ++i)
+        KyPrcRunAll(1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done);
+    EXPECT_NE(CharARAMHandleGet(2), 0u);
+    EXPECT_EQ(KyAramAddrGet(0xC50000), CharARAMHandleGet(2));
+    EXPECT_LT(KyDataWorkIndexGet(0xC50000), 0);
+    CharARAMFree(2);
+    EXPECT_EQ(CharARAMHandleGet(2), 0u);
+    EXPECT_EQ(KyAramAddrGet(0xC50000), 0u);
+}
