@@ -14,6 +14,8 @@
 #include "src/game/sprite.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 #include "tools/archive/archive_encode.h"
+#include "characters/character.h"
+#include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/vxm_writer.h"
 
@@ -99,8 +101,9 @@ bool tb_scene_boot() {
     const std::string root = folder;
     s_folder.path = root;
     ContentPack pack;
-    for (auto& [path, bytes] :
-         jbx::archive::archive_set_files({{TB_MODEL_DIR, jbx::archive::write_archive(files)}}))
+    std::map<int, jbx::archive::Bytes> archives = character_archives();
+    archives[TB_MODEL_DIR] = jbx::archive::write_archive(files);
+    for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));
     std::string error;
     if (!write_content_folder(root, pack, &error)) {
@@ -116,6 +119,7 @@ bool tb_scene_boot() {
     KyRenderModeSet(&KyBootRenderMode);
     KySprInit();
     Ky3DInit();
+    CharManInit();
     booted = 1;
     return true;
 }
@@ -133,6 +137,7 @@ void tb_scene_start() {
 
 void tb_scene_stop() {
     tqModelKillAll();
+    CharModelKill(-1);
     tqBoard.objMan = nullptr;
     if (s_man)
         KyPrcTerminate(s_man);

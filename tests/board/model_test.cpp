@@ -1,6 +1,7 @@
 // The board model table on the real 3D manager: linked instances and their hidden master,
 // the phase directories, a full table, the update pass with its view cull and fade, the
 // motion slots, the per-object cull, and handles that name no record.
+#include "characters/character.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/camera.h"
@@ -349,5 +350,31 @@ TEST_F(BoardModel, LoadedModelsCullEachMeshByItsOwnBox) {
                                                         << c.pos.z;
     }
     left->flags &= ~0x400u;
+}
+TEST_F(BoardModel, CharacterModelsComeFromTheCharacterManagerOnLayerThree) {
+    const uint32_t motions[] = {CharMotionDataNumGet(0, 1), 0xFFFFFFFFu};
+    int16_t h = tqModelCharCreate(0, 0x123456, motions, 1);
+    tqModelWork* r = tqModelWorkGet(h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->character, 0);
+    EXPECT_EQ(r->layer, 3);
+    EXPECT_EQ(r->master, nullptr); // the link flag makes no instance of a character
+    ASSERT_GE(r->model, 0);
+    EXPECT_EQ(r->model, charWork[0].model);
+    EXPECT_EQ(Ky3DModel[r->model].layer, 3);
+    EXPECT_EQ(r->motionNum, 2);
+    EXPECT_GE(r->motion[1], 0);
+    // Its data number is kept, yet a plain linked create never takes it for a master.
+    EXPECT_EQ(r->dataNum, 0x123456u);
+    int16_t plain = tqModelCreate(0x123456, nullptr, 1);
+    EXPECT_NE(tqModelWorkGet(plain)->master, r);
+    tqModelKill(plain);
+
+    tqModelMotionSet(h, 1, 0x40000001);
+    EXPECT_EQ(tqModelMotionNoGet(h), 1);
+    EXPECT_GT(tqModelMotionMaxGet(h), 0.0f);
+    tqModelKill(h);
+    EXPECT_EQ(tqModelWorkGet(h), nullptr);
+    EXPECT_EQ(charWork[0].model, -1);
 }
 } // namespace
