@@ -143,11 +143,31 @@ TB_WATCH(tqWinKill)
 TB_WATCH(tqBoardWipeKill)
 TB_WATCH(KyDataCloseAll)
 TB_WATCH(tqSinTblKill)
+TB_WATCH(tqSoloCreate)
+TB_WATCH(tqSoloGameOver)
 #undef TB_WATCH
+
+#define TB_WATCH_PLAYER(name)                                                                      \
+    void __real_##name(int32_t player);                                                            \
+    void __wrap_##name(int32_t player) {                                                           \
+        note(std::string(#name " ") + std::to_string(player));                                     \
+        __real_##name(player);                                                                     \
+    }
+TB_WATCH_PLAYER(tqEventDuelStartV)
+TB_WATCH_PLAYER(tqEventGuestStartV)
+TB_WATCH_PLAYER(tqEventAntagonistStartV)
+#undef TB_WATCH_PLAYER
+
+int32_t __real_tqSoloEventNotify(int32_t kind, int32_t value);
+int32_t __wrap_tqSoloEventNotify(int32_t kind, int32_t value) {
+    note("tqSoloEventNotify " + std::to_string(kind) + " " + std::to_string(value));
+    return __real_tqSoloEventNotify(kind, value);
+}
 
 void __real_tqPlayerTurnAll(int32_t resumed);
 void __wrap_tqPlayerTurnAll(int32_t resumed) {
     ++g_rec.turns;
+    g_rec.resumed.push_back(resumed);
     note(tqBoardClosing() ? "tqPlayerTurnAll closing" : "tqPlayerTurnAll");
     while (g_rec.holdTurns)
         KyPrcYield();

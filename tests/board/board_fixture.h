@@ -31,6 +31,7 @@ struct board_record {
     int createHooks = 0;
     int killHooks = 0;
     int turns = 0;                  // tqPlayerTurnAll and tqPlayerTurnSolo
+    std::vector<int32_t> resumed;   // tqPlayerTurnAll's argument, turn by turn
     bool holdTurns = false;         // a turn waits while this is set
     bool wipeRunning = false;       // what KyWipeStatGet answers
     std::vector<int32_t> jumps;     // overlays given to omOvlJumpEx

@@ -81,6 +81,71 @@ TEST_F(BoardMain, AGameResumedAfterItsLastTurnClosesAtOnce) {
     EXPECT_EQ(g_rec.jumps, (std::vector<int32_t>{TB_OVL_BOARD, TB_OVL_RESULT}));
 }
 
+TEST_F(BoardMain, ARestartedBoardPicksUpWhereItsFlagsSay) {
+    struct Case {
+        uint32_t flag;
+        const char* event; // the event variant started, or null
+        int32_t resumed;   // the first turn's argument
+    };
+    const Case cases[] = {
+        {TQ_FLAG_RESTART_PHASE, nullptr, 0},
+        {TQ_FLAG_RESTART_DUEL, "tqEventDuelStartV 2", 1},
+        {TQ_FLAG_RESTART_GUEST, "tqEventGuestStartV 2", 1},
+        {TQ_FLAG_RESTART_ANTAGONIST, "tqEventAntagonistStartV 2", 1},
+        {TQ_FLAG_RESTART_SCRIPT, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        g_setup = {};
+        g_rec = {};
+        g_setup.skipSetup = true;
+        tb_start();
+        // A party continued in its last turn: a phase change reloads between rounds, an
+        // event in the middle of player 2's turn.
+        GwSystem.mode = TQ_MODE_PARTY;
+        GwSystem.turn = 3;
+        GwSystem.lastTurn = 3;
+        GwSystem.phaseLen = 3;
+        GwSystem.curPlayer = c.resumed ? 2 : 0;
+        KyFlagSet(TQ_FLAG_BOARD_RUNS);
+        KyFlagSet(TQ_FLAG_GAME_STARTED);
+        KyFlagSet(TQ_FLAG_RELOAD);
+        KyFlagSet(c.flag);
+        tb_run_until_result(30);
+        tb_output();
+        EXPECT_EQ(omCurrentOvlGet(), TB_OVL_RESULT);
+        EXPECT_EQ(g_rec.resumed, std::vector<int32_t>{c.resumed});
+        int events = tb_count("tqEventDuelStartV 2") + tb_count("tqEventGuestStartV 2") +
+                     tb_count("tqEventAntagonistStartV 2");
+        EXPECT_EQ(events, c.event ? 1 : 0);
+        if (c.event)
+            EXPECT_EQ(tb_count(c.event), 1);
+        EXPECT_FALSE(KyFlagCheck(c.flag));
+        EXPECT_FALSE(KyFlagCheck(TQ_FLAG_RELOAD));
+        // A resumed turn skips the turn's opening: no last-five event before it.
+        EXPECT_EQ(tb_count("tqLastFiveEvent"), c.resumed ? 0 : 1);
+        tb_stop();
+    }
+}
+
+TEST_F(BoardMain, ASoloGameCountsItsTurnsAndEndsInTheSoloGameOver) {
+    g_setup.solo = true;
+    g_setup.lastTurn = 3;
+    tb_start();
+    for (int i = 0; i < 10; ++i)
+        tb_frame();
+    tb_output();
+    EXPECT_EQ(tb_count("tqSoloCreate"), 1);
+    EXPECT_EQ(tb_count("tqPlayerTurnSolo"), 3);
+    EXPECT_EQ(tb_count("tqPlayerTurnAll"), 0);
+    // Every one of the last five turns shows the counter; the solo mode hears of it once.
+    EXPECT_EQ(tb_count("tqTurnCountShow"), 3);
+    EXPECT_EQ(tb_count("tqLastFiveEvent"), 0);
+    EXPECT_EQ(tb_count("tqSoloEventNotify 12 0"), 1);
+    EXPECT_EQ(tb_count("tqSoloGameOver"), 1);
+    EXPECT_EQ(GwSystem.turn, 4);
+}
+
 TEST_F(BoardMain, StartingCoinsFollowTheKindOfGame) {
     struct Case {
         const char* name;
