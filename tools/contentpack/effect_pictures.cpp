@@ -1,6 +1,7 @@
 #include "tools/contentpack/effect_pictures.h"
 
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 #include "tools/contentpack/screen_models.h"
 
@@ -36,7 +37,7 @@ uint8_t wave(double phase) {
 constexpr double kTurn = 6.283185307179586;
 } // namespace
 
-std::map<uint16_t, std::vector<uint8_t>> effect_anm_files() {
+std::map<uint16_t, std::vector<uint8_t>> water_anm_files() {
     std::map<uint16_t, std::vector<uint8_t>> files;
     // Intensity waves across both axes: the signed offsets of the surface's warp.
     files[EFFECT_WATER_BUMP] = picture(7, 8, 1, [](int x, int y) {
@@ -64,8 +65,11 @@ std::map<uint16_t, std::vector<uint8_t>> effect_anm_files() {
 archive::Bytes effect_archive() {
     static const uint32_t kTypes[] = {archive::LZSS, archive::STORED, archive::ZLIB, archive::RLE};
     std::map<uint16_t, archive::StoredFile> stored;
+    std::vector<std::vector<uint8_t>> effects = effect_anm_files();
+    for (size_t i = 0; i < effects.size(); ++i)
+        stored[static_cast<uint16_t>(i)] = archive::make_file(archive::STORED, effects[i]);
     size_t n = 0;
-    for (const auto& [index, bytes] : effect_anm_files())
+    for (const auto& [index, bytes] : water_anm_files())
         stored[index] = archive::make_file(kTypes[n++ % 4], bytes);
     return screen_archive(stored);
 }

@@ -1,5 +1,5 @@
-// The effect archive (directory 0x21): the water surface's pictures, each an ANM of one
-// bitmap, stored in mixed compression types; the other files are small placeholders.
+// The effect archive (directory 0x21): the characters' effect animations first, then the
+// water surface's pictures, each an ANM of one bitmap, stored in mixed compression types.
 #pragma once
 
 #include "tools/archive/archive_encode.h"
@@ -18,8 +18,8 @@ enum {
     EFFECT_WATER_RIPPLE = 0x0D,  // an IA8 ring
 };
 
-// The ANM images by file index.
-std::map<uint16_t, std::vector<uint8_t>> effect_anm_files();
+// The water's ANM images by file index.
+std::map<uint16_t, std::vector<uint8_t>> water_anm_files();
 archive::Bytes effect_archive();
 
 } // namespace jbx::contentpack
