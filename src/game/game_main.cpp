@@ -170,6 +170,7 @@ extern "C" void DEMOInit(const render_mode_record* mode) {
 }
 
 extern "C" void GameMain(void) {
+    GwBootSeen = 0;
     DEMOInit(&KyBootRenderMode);
     KyPrcListReset();
     KyPadInit();
