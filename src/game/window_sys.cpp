@@ -67,6 +67,14 @@ extern "C" KYWINDOW* KyWinGet(int16_t window) {
     return &KyWinWork[window];
 }
 
+extern "C" void KyWinHeapsForget(void) {
+    KyWinFontAnim = s_icons = s_cursor = s_part24 = s_part25 = nullptr;
+    KyWinMesData = nullptr;
+    KyWinMesDataSize = 0;
+    KyWinProc = nullptr;
+    records_free();
+}
+
 extern "C" void KyWinInit(void) {
     KyWinAramAddr = KyAramDirStore(kDir);
     records_free();

@@ -25,7 +25,9 @@ void Wipe(int16_t mode, int16_t frames) {
 
 uint32_t ElapsedMs(int64_t t0) {
     uint32_t ticks = static_cast<uint32_t>(OSGetTick() - t0);
-    return ticks / (os_bus_clock / 4000);
+    // Before the console clock is started the bus clock reads 0: count at its rate.
+    uint32_t per_ms = os_bus_clock / 4000;
+    return ticks / (per_ms ? per_ms : OS_TIMER_CLOCK / 1000);
 }
 
 void Hold(int64_t t0, uint32_t ms) {
