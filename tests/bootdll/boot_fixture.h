@@ -1,5 +1,7 @@
 // Shared by the boot module's tests: the game's main loop over the fake console runs the
 // boot overlay on the build's content pack; a per-frame hook presses pads and watches.
+// Each start of the game takes one of the 16 OS heaps for good: a binary starts it at
+// most 16 times.
 #pragma once
 
 #include <cstdint>

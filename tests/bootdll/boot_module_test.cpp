@@ -251,3 +251,89 @@ TEST_F(BootModule, WarningEndsOnAButtonOfAnyPadAndShowsThePromptFirst) {
     EXPECT_GE(left - warned, 20 + 90);
     EXPECT_LE(left - warned, 20 + 90 + 8);
 }
+
+// Boot entered anew by a call once the boot-seen flag is set (here by the route lever)
+// is a second pass: the screens with fixed waits, no one-time set-up, no holds and no
+// base-sample load.
+TEST_F(BootModule, CallAfterTheRouteIsASecondPassWithoutTheOneTimeSetup) {
+    setenv("JBX_BOOT_TO", "mdsel", 1);
+    int32_t warned = -1, called = -1, second = -1;
+    std::string out = run(4000, [&](int32_t frame) {
+        if (called < 0) {
+            pass_warning(frame, &warned);
+            if (overlay() == 93) {
+                unsetenv("JBX_BOOT_TO");
+                omOvlCallEx(1, 1, 0, 0);
+                called = frame;
+                warned = -1;
+            }
+            return true;
+        }
+        if (second < 0 && overlay() == 1 && events("boot.warning_ready") > 1)
+            second = frame;
+        if (second > 0 && warned < 0) {
+            press(PAD_A);
+            warned = frame;
+        }
+        return !opening_runs();
+    });
+    ASSERT_GT(called, 0) << out;
+    ASSERT_GT(second, 0) << out;
+    ASSERT_TRUE(opening_runs()) << out;
+    size_t again = nth(out, "******* Boot ObjectSetup", 1);
+    ASSERT_NE(again, std::string::npos);
+    const std::string pass2 = out.substr(again);
+    EXPECT_NE(pass2.find("[JBX-DIAG-WARN]"), std::string::npos);
+    EXPECT_TRUE(hold_lines(pass2).empty()) << "no millisecond holds on a second pass";
+    EXPECT_EQ(pass2.find("vrxSysGetSampSize"), std::string::npos);
+    EXPECT_EQ(pass2.find("vrxSysLoadGroup(grp=0"), std::string::npos);
+    EXPECT_NE(pass2.find("[JBX-DIAG-TITLE]"), std::string::npos);
+    // The first pass loaded the base samples once.
+    EXPECT_EQ(count(out, "vrxSysLoadGroup(grp=0"), 1);
+}
+
+// Bad boot data: a carried record whose size field claims more than it holds is decoded
+// only from its own bytes; a missing disc file gives the loader's line and a placeholder
+// and the boot goes on.
+TEST_F(BootModule, BadPicturesAndMissingFilesGivePlaceholders) {
+    KYANM* lying = nullptr;
+    KYANM* cut = nullptr;
+    KYANM* missing = nullptr;
+    int16_t no_model = 0;
+    int16_t w[3] = {}, h[3] = {};
+    std::string out = run(400, [&](int32_t) {
+        if (events("boot.setup") == 0)
+            return true;
+        for (int i = 0; i < BOOT_IMAGE_MAX; ++i) {
+            KYANM* a = bootdll::ImageDecode(i);
+            w[i] = a->bmp[0].sizeX;
+            h[i] = a->bmp[0].sizeY;
+        }
+        // Decoded size 1 MB from twelve bytes of LZSS data.
+        static const uint8_t kLying[20] = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                           0xFF, 'A',  'N',  'M',  0x00, 0x01, 0x00, 0x01,
+                                           0x00, 0x00, 0x00, 0x10};
+        lying = bootdll::ImageRecordDecode(kLying, sizeof kLying);
+        const BootImageRecord& w = BootImage[BOOT_IMAGE_WARNING];
+        cut = bootdll::ImageRecordDecode(w.bytes, w.size / 2);
+        missing = bootdll::AnimRead(0xD5007F);
+        no_model = bootdll::ModelRead(0xD5007E);
+        return false;
+    });
+    for (KYANM* a : {lying, cut, missing}) {
+        ASSERT_NE(a, nullptr) << out;
+        // The invisible placeholder: one 8 x 8 picture.
+        EXPECT_EQ(a->bmp[0].sizeX, 8);
+        EXPECT_EQ(a->bmp[0].sizeY, 8);
+    }
+    // The model loader's inert model stands in for a missing model.
+    EXPECT_GE(no_model, 0);
+    EXPECT_NE(out.find("boot: picture record does not decode"), std::string::npos) << out;
+    // The carried pictures themselves decode whole.
+    EXPECT_EQ(w[BOOT_IMAGE_LOGO], 128);
+    EXPECT_EQ(h[BOOT_IMAGE_LOGO], 128);
+    EXPECT_EQ(w[BOOT_IMAGE_WARNING], 608);
+    EXPECT_EQ(h[BOOT_IMAGE_WARNING], 448);
+    EXPECT_EQ(w[BOOT_IMAGE_PROMPT], 64);
+    EXPECT_EQ(h[BOOT_IMAGE_PROMPT], 16);
+}

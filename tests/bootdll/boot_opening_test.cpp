@@ -144,18 +144,14 @@ int32_t frames_to_title(BootTest& t, uint16_t buttons, int32_t after, std::strin
 }
 } // namespace
 
-TEST_F(BootOpening, StartOnPadZeroEndsItWithAThirtyFrameWipe) {
-    std::string out;
-    int32_t n = frames_to_title(*this, PAD_START, 60, &out);
-    ASSERT_GT(n, 0) << out;
-    EXPECT_GE(n, 30);
-    EXPECT_LE(n, 30 + 4);
-}
-
-TEST_F(BootOpening, AEndsItInTheBootOverlay) {
-    std::string out;
-    int32_t n = frames_to_title(*this, PAD_A, 60, &out);
-    ASSERT_GT(n, 0) << out;
-    EXPECT_GE(n, 30);
-    EXPECT_LE(n, 30 + 4);
+// START on pad 0, and A while the boot overlay runs, end it with a 30-frame wipe out.
+TEST_F(BootOpening, StartOrAEndsItWithAThirtyFrameWipe) {
+    for (uint16_t button : {PAD_START, PAD_A}) {
+        SetUp();
+        std::string out;
+        int32_t n = frames_to_title(*this, button, 60, &out);
+        ASSERT_GT(n, 0) << button << out;
+        EXPECT_GE(n, 30) << button;
+        EXPECT_LE(n, 30 + 4) << button;
+    }
 }

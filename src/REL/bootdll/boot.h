@@ -59,6 +59,8 @@ KYANM* AnimRead(uint32_t num);
 // A carried picture decoded into a model-heap block of its decoded size; the placeholder
 // when the block cannot be had or the picture does not decode.
 KYANM* ImageDecode(int32_t image);
+// The same for a record of `record_size` bytes.
+KYANM* ImageRecordDecode(const uint8_t* record, uint32_t record_size);
 // A model read from the disc with the overlay tag; -1 when it cannot be made.
 int16_t ModelRead(uint32_t num);
 } // namespace bootdll

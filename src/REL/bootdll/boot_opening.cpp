@@ -256,6 +256,10 @@ void FaceShow(int32_t tex, int32_t face) {
 using namespace bootdll;
 
 extern "C" void BootOpeningCreate(void) {
+    Op = {};
+    Op.pageTex[0] = Op.pageTex[1] = Op.help = -1;
+    for (int16_t& w : Op.win)
+        w = -1;
     Op.bg = model_on(0xD50016, 1);
     if (Op.bg >= 0) {
         Ky3DMotionSpeedSet(Op.bg, 0.015f);

@@ -27,30 +27,31 @@ constexpr uint32_t kMotLoop = uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_LOOP;
 // Page-copy modes.
 enum : uint16_t { OP_COPY_PAGE_A = 0, OP_COPY_PAGE_B = 1, OP_COPY_DARK = 2, OP_COPY_NONE = 3 };
 
+// All zero until the opening is made (the program image carries no other start values).
 struct OpeningState {
-    int16_t bg = -1, book = -1, stage = -1, finale = -1;
-    int16_t prop[OP_PROP_MAX] = {-1, -1, -1, -1};
-    void* page[2] = {}; // page A (disc heap), page B
-    void* dark = nullptr; // the darkened copy (intensity)
-    KYANM* pageAnim[2] = {};
-    int16_t pageTex[2] = {-1, -1};
-    KYANM* face[OP_FACE_MAX] = {};
-    int16_t faceTex[OP_FACE_TEX_MAX] = {};
-    uint16_t copyMode = OP_COPY_NONE;
-    float darkLevel = 0;
-    uint16_t stageNo = 0;
-    float rootAngle = 0;
-    int32_t done = 0;
-    float hostAngle[2] = {};
-    int32_t talkStop = 0, talkScaleOff = 0;
-    float floatOfs[3] = {};
-    float floatBase[3] = {};
-    float floatRot[3] = {};
-    float floatWeight = 1;
-    float propAnchor[3] = {};
-    int16_t win[OP_WIN_MAX] = {-1, -1, -1, -1};
-    int16_t help = -1;
-    KYPROCESS* stageProc = nullptr;
+    int16_t bg, book, stage, finale;
+    int16_t prop[OP_PROP_MAX];
+    void* page[2]; // page A (disc heap), page B
+    void* dark;    // the darkened copy (intensity)
+    KYANM* pageAnim[2];
+    int16_t pageTex[2];
+    KYANM* face[OP_FACE_MAX];
+    int16_t faceTex[OP_FACE_TEX_MAX];
+    uint16_t copyMode;
+    float darkLevel;
+    uint16_t stageNo;
+    float rootAngle;
+    int32_t done;
+    float hostAngle[2];
+    int32_t talkStop, talkScaleOff;
+    float floatOfs[3];
+    float floatBase[3];
+    float floatRot[3];
+    float floatWeight;
+    float propAnchor[3];
+    int16_t win[OP_WIN_MAX];
+    int16_t help;
+    KYPROCESS* stageProc;
 };
 extern OpeningState Op;
 

@@ -61,6 +61,16 @@ double overshoot(double amplitude, double k, double n) {
     return amplitude * kOvershoot * sind(130.0 * k / span);
 }
 
+// Props 3 and 4 grow to half size over n frames, prop 3 with an overshoot.
+void props34_grow(uint32_t n) {
+    for (uint32_t k = 1; k <= n; ++k) {
+        double s3 = 0.5 * kOvershoot * sind(130.0 * k / n), s4 = 0.5 * sind(90.0 * k / n);
+        prop_scale(2, s3, s3, 0.5);
+        prop_scale(3, s4, s4, 0.5);
+        KyPrcYield();
+    }
+}
+
 // Faces of characters from..9 changing at random intervals for `frames` frames: faces
 // 7i + first and 7i + first + 1 in turn, each wait from `lo` frames for `spread` more.
 void faces_changing(uint32_t frames, int32_t from, int32_t first, uint32_t lo, uint32_t spread,
@@ -307,12 +317,7 @@ void TaskProp2PopIn(uint32_t frames, uint32_t) {
         KyPrcYield();
     }
     KyAudSePlay(1201);
-    for (uint32_t k = 1; k <= half; ++k) {
-        double s3 = 0.5 * kOvershoot * sind(130.0 * k / h), s4 = 0.5 * sind(90.0 * k / h);
-        prop_scale(2, s3, s3, 0.5);
-        prop_scale(3, s4, s4, 0.5);
-        KyPrcYield();
-    }
+    props34_grow(half);
 }
 
 void TaskPropsAway(uint32_t frames, uint32_t) {
@@ -336,12 +341,7 @@ void TaskProps34PopIn(uint32_t frames, uint32_t) {
     prop_show(3, b.x, 80, b.z + 150);
     Op.propAnchor[0] = b.x, Op.propAnchor[1] = 80, Op.propAnchor[2] = b.z + 150;
     KyAudSePlay(1202);
-    for (uint32_t k = 1; k <= frames; ++k) {
-        double s3 = 0.5 * kOvershoot * sind(130.0 * k / frames), s4 = 0.5 * sind(90.0 * k / frames);
-        prop_scale(2, s3, s3, 0.5);
-        prop_scale(3, s4, s4, 0.5);
-        KyPrcYield();
-    }
+    props34_grow(frames);
 }
 
 void TaskFinale(uint32_t, uint32_t) {

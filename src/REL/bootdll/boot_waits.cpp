@@ -59,18 +59,21 @@ KYANM* AnimRead(uint32_t num) {
 
 KYANM* ImageDecode(int32_t image) {
     if (image < 0 || image >= BOOT_IMAGE_MAX)
-        return nullptr;
-    const BootImageRecord& r = BootImage[image];
-    if (r.size < 8)
-        return nullptr;
-    uint32_t size = KyDataBe32(r.bytes), type = KyDataBe32(r.bytes + 4);
+        return KySprAnimRead(nullptr);
+    return ImageRecordDecode(BootImage[image].bytes, BootImage[image].size);
+}
+
+KYANM* ImageRecordDecode(const uint8_t* record, uint32_t record_size) {
+    if (!record || record_size < 8)
+        return KySprAnimRead(nullptr);
+    uint32_t size = KyDataBe32(record), type = KyDataBe32(record + 4);
     void* buffer = size ? KyMemDirectMallocNum(HEAP_MODEL, size, OM_OVL_TAG) : nullptr;
     if (!buffer)
         return KySprAnimRead(nullptr);
     // Never read past the record, whatever its size field says.
-    int32_t rc = KyDecodeDataBounded(r.bytes + 8, r.size - 8, buffer, size, type);
+    int32_t rc = KyDecodeDataBounded(record + 8, record_size - 8, buffer, size, type);
     if (rc != KY_DECODE_OK) {
-        sdk_report_printf("boot: image %d does not decode (%d)\n", image, rc);
+        sdk_report_printf("boot: picture record does not decode (%d)\n", rc);
         KyMemDirectFree(buffer);
         return KySprAnimRead(nullptr);
     }
