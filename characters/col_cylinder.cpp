@@ -8,7 +8,6 @@
 namespace {
 constexpr int32_t kRestartCap = 16;
 
-
 // The time a span [lo, hi] moving by dy meets [elo, ehi]: 0 with *start when they overlap
 // already, -1 when never within the frame.
 float SpanTime(float lo, float hi, float elo, float ehi, float dy, bool* start) {
@@ -109,7 +108,12 @@ bool CylinderSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     const Vec3* vtx = ColMeshVertices(set->obj, &vtxNum);
     const VXMFace* faces = ColMeshFaces(set->obj, &faceNum);
     bool restart = false;
-    ColSetTriangles(set, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
+    // No support point reaches beyond the cylinder's half-diagonal.
+    float h2 = fabsf(o->height) / 2.0f;
+    float bound = h2 + sqrtf(o->radius * o->radius + h2 * h2) * 1.01f;
+    ColNear near{P0, bound * bound + m2};
+    auto all = [](const ColTri*) { return false; };
+    ColSetTriangles(set, near, all, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
         const Vec3& n = tri->normal;
         Support sp = SupportOf(o, n);
         Vec3 c = Sub(tri->centroid, P0);
@@ -243,7 +247,8 @@ extern "C" int32_t ColEdgeSweep(const Vec3* p0, const Vec3* d, const ColObj* obj
         // Distance of the moving centre to the edge's line, signed, in the x-z plane.
         double len = sqrt(eh2);
         double nx = -ez / len, nz = ex / len;
-        double dist0 = nx * (static_cast<double>(p0->x) - a->x) + nz * (static_cast<double>(p0->z) - a->z);
+        double dist0 =
+            nx * (static_cast<double>(p0->x) - a->x) + nz * (static_cast<double>(p0->z) - a->z);
         double rate = nx * d->x + nz * d->z;
         double cross = ex * d->z - ez * d->x;
         double r = obj->radius;

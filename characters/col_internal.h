@@ -11,6 +11,26 @@ struct ColSortEntry {
     ColPair* pair;
 };
 
+// A set's triangles by grid cell, in the set's local space (see col_grid.cpp).
+struct ColTriRef {
+    int16_t idx[3];
+    uint8_t live; // a non-zero normal: 1 on the grid, 2 on the always-walked list
+    int32_t group;
+};
+struct ColSetGrid {
+    ColTriRef* ref; // per triangle: its corners and face group
+    int32_t triNum;
+    Vec3 origin;
+    float inv; // 1 / cell size
+    int32_t dim[3];
+    int32_t* cellStart; // cell c holds cellTri[cellStart[c] .. cellStart[c + 1])
+    int32_t* cellTri;
+    int32_t* always; // triangles without a finite box, walked every time
+    int32_t alwaysNum;
+    uint32_t* stamp; // the query that last took each triangle
+    uint32_t stampNow;
+};
+
 struct ColManWork {
     int16_t* models;
     int16_t modelNum;
@@ -28,9 +48,14 @@ struct ColManWork {
     uint8_t built;
     ColMapSet* sets;
     uint32_t setNum;
-    int32_t pairMax;  // room of the pair list and the sort buffer
-    int32_t stackMax; // room of each range stack
-    int32_t iterLast; // iterations of the last solve
+    int32_t pairMax;   // room of the pair list and the sort buffer
+    int32_t stackMax;  // room of each range stack
+    int32_t iterLast;  // iterations of the last solve
+    ColSetGrid* grids; // one per set
+    int32_t* cand;     // candidate triangles of the walks in progress
+    int32_t candMax;
+    int32_t candTop;
+    uint8_t gridOff; // walk every triangle (to compare against the grid)
 };
 
 // Plain vector arithmetic of the passes (no estimates: those go through the matrix library).
@@ -52,6 +77,10 @@ inline float Round3(float v) {
 }
 
 extern ColManWork ColWork;
+
+// Zeroed collision memory from the model heap under the overlay tag; null when it is full.
+void* ColAlloc(uint32_t size);
+void ColFree(void* p);
 
 // The kind (0..13) of a mask, -1 when none is selected.
 int32_t ColKindSelect(uint32_t mask);
@@ -87,7 +116,46 @@ template <class S, class F> void ColSetTriangles(const ColMapSet* set, S&& skip,
     }
 }
 template <class F> void ColSetTriangles(const ColMapSet* set, F&& fn) {
-    ColSetTriangles(set, [](const ColTri*) { return false; }, fn);
+    ColSetTriangles(
+        set, [](const ColTri*) { return false; }, fn);
+}
+
+// Builds and frees the sets' grids.
+void ColGridBuild(void);
+void ColGridFree(void);
+// The triangles of a set that may lie with |centroid - p| squared <= reach2 + squared
+// radius, in ascending order, at ColWork.cand[*base ..]: their number, or -1 when the whole
+// set is to be walked. ColGridRelease(*base) ends the walk.
+int32_t ColGridQuery(const ColMapSet* set, const Vec3& p, float reach2, int32_t* base);
+void ColGridRelease(int32_t base);
+
+// Where a walk's distance pre-rejection centres: triangles with |centroid - p| squared
+// above reach2 + their squared radius are left anyway.
+struct ColNear {
+    Vec3 p;
+    float reach2;
+};
+
+// ColSetTriangles over the triangles that can lie near: the same calls in the same order,
+// minus triangles that the walk's own pre-rejection would leave.
+template <class S, class F>
+void ColSetTriangles(const ColMapSet* set, const ColNear& near, S&& skip, F&& fn) {
+    int32_t base = 0;
+    int32_t n = ColGridQuery(set, near.p, near.reach2, &base);
+    if (n < 0) {
+        ColSetTriangles(set, skip, fn);
+        return;
+    }
+    const ColSetGrid* g = &ColWork.grids[set - ColWork.sets];
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t k = ColWork.cand[base + i];
+        const ColTri* tri = &set->tri[k];
+        if (skip(tri))
+            continue;
+        if (!fn(g->ref[k].group, tri, g->ref[k].idx))
+            break;
+    }
+    ColGridRelease(base);
 }
 
 // The inside test of a point against a triangle's edge normals.

@@ -184,7 +184,8 @@ bool SphereSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     auto far = [&](const ColTri* tri) {
         return Sq(Sub(tri->centroid, P0)) > reach + rmax2 + tri->r2;
     };
-    ColSetTriangles(set, far, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
+    ColNear near{P0, reach + rmax2};
+    ColSetTriangles(set, near, far, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
         float c2 = Sq(Sub(tri->centroid, P0));
         Vec3 rn = Scale(tri->normal, o->radius), rl;
         PSMTXMultVecSR(set->inv, &rn, &rl);
@@ -192,8 +193,8 @@ bool SphereSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
         if (c2 > o->height * 0.5f + r * r + m2 + tri->r2)
             return true;
         float tout = 0.0f;
-        int32_t res = ColTriSweep(&P0, &P1, &D, r, o->contactTime, o->sweepStart, vtx, idx, tri,
-                                  &tout);
+        int32_t res =
+            ColTriSweep(&P0, &P1, &D, r, o->contactTime, o->sweepStart, vtx, idx, tri, &tout);
         if (res == -1 || res == -2 || res == -3)
             return true;
         uint32_t kind = ColFaceKindBit(set->obj, &faces[g]);

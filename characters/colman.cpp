@@ -2,9 +2,9 @@
 // owners' position buffers and the segment test against the map.
 #include "characters/col_internal.h"
 
+#include "runtime/memory/game_heaps.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
-#include "runtime/memory/game_heaps.h"
 #include "src/null/shims_manual.h"
 
 #include <cmath>
@@ -14,6 +14,7 @@ ColManWork ColWork;
 
 namespace {
 constexpr uint32_t kColTag = 0x10000000;
+} // namespace
 
 void* ColAlloc(uint32_t size) {
     void* p = KyMemDirectMallocNum(HEAP_MODEL, size, kColTag);
@@ -26,6 +27,8 @@ void ColFree(void* p) {
     if (p)
         KyMemDirectFree(p);
 }
+
+namespace {
 
 bool IsMesh(const VXMObject* o) {
     return o && o->type == VXM_OBJ_MESH;
@@ -196,7 +199,9 @@ void ColFaceTriangleAt(const VXMFace* face, int32_t j, int16_t* idx) {
             idx[0] = c[0].vtx, idx[1] = c[1].vtx, idx[2] = c[3].vtx;
         return;
     default: {
-        auto s = [face](int32_t k) { return k < 3 ? face->stripHead[k].vtx : face->strip[k - 3].vtx; };
+        auto s = [face](int32_t k) {
+            return k < 3 ? face->stripHead[k].vtx : face->strip[k - 3].vtx;
+        };
         if (j % 2 == 0)
             idx[0] = s(j), idx[1] = s(j + 2), idx[2] = s(j + 1);
         else
@@ -272,8 +277,8 @@ void ColMapInit(const int16_t* models, int16_t num, int32_t objNum) {
         memcpy(ColWork.models, models, static_cast<size_t>(num) * 2);
     ColWork.state = COL_STATE_INIT;
     if (objNum > COL_OBJ_MAX) {
-        sdk_report_printf("( colman.c : ColMapInit ) | %d objects asked for: %d are kept\n",
-                          objNum, COL_OBJ_MAX);
+        sdk_report_printf("( colman.c : ColMapInit ) | %d objects asked for: %d are kept\n", objNum,
+                          COL_OBJ_MAX);
         objNum = COL_OBJ_MAX;
     }
     if (objNum < 0)
@@ -290,8 +295,8 @@ void ColMapInit(const int16_t* models, int16_t num, int32_t objNum) {
             ColAlloc(static_cast<uint32_t>(ColWork.pairMax) * sizeof(ColSortEntry)));
     for (auto& p : ColWork.param)
         p = {1, 1.0f, 1.0f, 1.0f, 0};
-    ColWork.pairs = static_cast<ColPair*>(
-        ColAlloc(static_cast<uint32_t>(ColWork.pairMax) * sizeof(ColPair)));
+    ColWork.pairs =
+        static_cast<ColPair*>(ColAlloc(static_cast<uint32_t>(ColWork.pairMax) * sizeof(ColPair)));
     ColWork.stackL = static_cast<int32_t*>(ColAlloc(static_cast<uint32_t>(ColWork.stackMax) * 4));
     ColWork.stackR = static_cast<int32_t*>(ColAlloc(static_cast<uint32_t>(ColWork.stackMax) * 4));
     if (!ColWork.obj || !ColWork.sort || !ColWork.pairs || !ColWork.stackL || !ColWork.stackR) {
@@ -336,6 +341,7 @@ void ColMapInit(const int16_t* models, int16_t num, int32_t objNum) {
         PSMTXCopy(s->mtx, s->prevMtx);
         PSMTXCopy(s->inv, s->prevInv);
     }
+    ColGridBuild();
     ColWork.built = 1;
 }
 
@@ -399,6 +405,7 @@ void ColManKill(void) {
     ColFree(ColWork.sort);
     ColFree(ColWork.stackL);
     ColFree(ColWork.stackR);
+    ColGridFree();
     for (uint32_t i = 0; ColWork.sets && i < ColWork.setNum; ++i) {
         ColFree(ColWork.sets[i].tri);
         ColFree(ColWork.sets[i].local);
@@ -479,7 +486,8 @@ int32_t ColRayCheck(const Vec3* start, const Vec3* end, int32_t mask, Vec3* hit,
         const Vec3* vtx = ColMeshVertices(s->obj, &vtxNum);
         int32_t faceNum = 0;
         const VXMFace* faces = ColMeshFaces(s->obj, &faceNum);
-        ColSetTriangles(s, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
+        auto all = [](const ColTri*) { return false; };
+        ColSetTriangles(s, {p0, d2}, all, [&](int32_t g, const ColTri* tri, const int16_t* idx) {
             Vec3 c;
             Sub(tri->centroid, p0, &c);
             if (VECSquareMag(&c) > tri->r2 + d2)

@@ -107,14 +107,18 @@ function(jbx_add_gtest name)
 endfunction()
 
 # A fuzz target: a file defining LLVMFuzzerTestOneInput. It always builds as a
-# regression test that replays its seed folder; with clang and JBX_LIBFUZZER it also
-# builds as a libFuzzer binary.
+# regression test that replays its seed folder and the inputs in REGRESSIONS (a folder of
+# inputs that once failed); with clang and JBX_LIBFUZZER it also builds as a libFuzzer
+# binary.
 function(jbx_add_fuzz_target name)
-  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;REGRESSIONS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
   jbx_link_low_image(${name}_replay)
-  add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_SEEDS})
+  if(F_REGRESSIONS AND NOT EXISTS ${F_REGRESSIONS})
+    set(F_REGRESSIONS "")
+  endif()
+  add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_SEEDS} ${F_REGRESSIONS})
   set_tests_properties(${name}_replay PROPERTIES LABELS fuzz)
   if(JBX_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzz ${F_SOURCES})

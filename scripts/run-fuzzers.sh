@@ -32,9 +32,17 @@ export -f run_one
 rm -f "$build"/*.result
 xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' "$build" "$seconds" < "$list"
 passed=$(cat "$build"/*.result 2>/dev/null | grep -c pass || true)
-failed=$(cat "$build"/*.result 2>/dev/null | grep -c fail || true)
-total=$(wc -l < "$list")
-missing=$((total - passed - failed))
-failed=$((failed + missing))
-echo "fuzz: $passed passed, $failed failed"
+failed_names=""
+for t in $(cut -d' ' -f1 "$list"); do
+  if [ "$(cat "$build/$t.result" 2>/dev/null)" != pass ]; then
+    failed_names="$failed_names $t"
+  fi
+done
+failed=$(echo $failed_names | wc -w)
+echo "fuzz: $passed passed, $failed failed${failed_names:+:$failed_names}"
+# The failing logs again at the end, where a shortened CI log still shows them.
+for t in $failed_names; do
+  echo "---- $t ----"
+  tail -n 25 "$build/$t.log" 2>/dev/null || echo "(no log: the target did not run)"
+done
 [ "$failed" -eq 0 ]

@@ -44,3 +44,6 @@ extern float KyRetraceRateF;
 // Main-loop passes so far; the pad read callback uses it to tell frames apart.
 extern uint32_t KyPassCount;
 }
+
+// The pass counter by the name the 3D engine and the board stamp frames with.
+inline uint32_t& GameFrameCount = KyPassCount;

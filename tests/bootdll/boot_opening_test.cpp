@@ -15,10 +15,10 @@ namespace {
 std::vector<int16_t> g_face_swaps; // texture animation ids the opening swapped faces on
 } // namespace
 
-extern "C" void __real_Ky3DTexAnimDataSet(int16_t id, KYANM* anim);
-extern "C" void __wrap_Ky3DTexAnimDataSet(int16_t id, KYANM* anim) {
+extern "C" KYANM* __real_Ky3DTexAnimDataSet(int16_t id, KYANM* anim);
+extern "C" KYANM* __wrap_Ky3DTexAnimDataSet(int16_t id, KYANM* anim) {
     g_face_swaps.push_back(id);
-    __real_Ky3DTexAnimDataSet(id, anim);
+    return __real_Ky3DTexAnimDataSet(id, anim);
 }
 
 TEST_F(BootOpening, FaceTableReadsTheFacesInItsOrder) {
@@ -116,8 +116,10 @@ TEST_F(BootOpening, TimelineEndsAfterItsSleepsAndTheApproach) {
     // Four openings and four closings of the narration window at most add to it.
     EXPECT_LE(done - begun, 4050 + 180 + 8 * 30);
     EXPECT_LE(bootdll::Op.rootAngle, -200.0f + 1e-3f);
-    // The stage model lacks the texture animations here (ids below 0): no face swaps.
-    EXPECT_TRUE(g_face_swaps.empty());
+    // Faces are swapped on the stage's texture animations, never through an id below 0.
+    EXPECT_FALSE(g_face_swaps.empty());
+    for (int16_t id : g_face_swaps)
+        EXPECT_GE(id, 0);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/characters/col_maps.h"
 
+#include "characters/colman.h"
+
 #include "runtime/memory/game_heaps.h"
 #include "src/game/game_main.h"
 #include "src/game/scene3d/scene_state.h"
@@ -96,4 +98,63 @@ int16_t col_model_create(const Vxm& v, void** image) {
     *image = KyMemDirectMallocNum(HEAP_MODEL, static_cast<uint32_t>(bytes.size()), 0);
     memcpy(*image, bytes.data(), bytes.size());
     return Ky3DModelCreate(*image);
+}
+
+ColTestMesh col_terrain(int n, float cell, uint32_t seed, uint32_t materialFlags) {
+    ColTestMesh m;
+    m.materialFlags = materialFlags;
+    uint32_t s = seed;
+    auto next = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    };
+    const float half = n * cell * 0.5f;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x) {
+            // Mostly rolling, now and then a spike steep enough to act as a wall.
+            float h = next() * cell * 0.3f;
+            if (next() < 0.08f)
+                h += cell * 1.5f;
+            m.vertices.insert(m.vertices.end(), {x * cell - half, h, z * cell - half});
+        }
+    auto at = [n](int x, int z) { return static_cast<int16_t>(z * (n + 1) + x); };
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            if ((x + z) % 7 == 3) {
+                // Two loose triangles instead of the quad.
+                m.faces.push_back(col_tri(at(x, z), at(x, z + 1), at(x + 1, z)));
+                m.faces.push_back(col_tri(at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)));
+            } else {
+                m.faces.push_back(col_quad(at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z + 1)));
+            }
+        }
+    return m;
+}
+
+void col_trace_objects(int32_t count, std::vector<uint8_t>* out) {
+    auto put = [out](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out->insert(out->end(), b, b + n);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const ColObj* o = ColObjGet(i);
+        if (!o)
+            continue;
+        put(o->buf, sizeof o->buf);
+        put(&o->start, sizeof o->start);
+        put(&o->motion, sizeof o->motion);
+        put(&o->flags, sizeof o->flags);
+        put(&o->contactBits, sizeof o->contactBits);
+        put(&o->surface, sizeof o->surface);
+        put(&o->contactNum, sizeof o->contactNum);
+        for (int32_t c = 0; c <= COL_CONTACT_MAX; ++c) {
+            const ColContact& e = o->contact[c];
+            put(&e.disp, sizeof e.disp);
+            put(&e.normal, sizeof e.normal);
+            put(&e.kind, sizeof e.kind);
+            put(&e.mapModel, sizeof e.mapModel);
+            put(&e.obj, sizeof e.obj);
+            put(&e.group, sizeof e.group);
+        }
+    }
 }

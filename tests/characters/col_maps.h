@@ -24,7 +24,15 @@ ColTestMesh col_floor(float y, float s, uint32_t materialFlags = 0x10000);
 // A wall in the plane z = z0 facing -z, of half-size s.
 ColTestMesh col_wall_z(float z0, float s, uint32_t materialFlags = 0x10000);
 
+// n x n cells of a bumpy ground centred on the origin, with spikes steep enough to stand
+// as walls: 2 n n triangles, the same for the same seed.
+ColTestMesh col_terrain(int n, float cell, uint32_t seed, uint32_t materialFlags = 0x10000);
+
 // The writer's model: one mesh per entry under one root, each with its own material.
 jbx::contentpack::Vxm col_map_vxm(const std::vector<ColTestMesh>& meshes, int extraNullObjects = 0);
 // An engine model of the file (image: its block in the model heap, freed by the caller).
 int16_t col_model_create(const jbx::contentpack::Vxm& v, void** image);
+
+// Appends the solve's results for objects 0..count-1 (positions, motion, flags, contacts)
+// as bytes, to compare two runs exactly.
+void col_trace_objects(int32_t count, std::vector<uint8_t>* out);

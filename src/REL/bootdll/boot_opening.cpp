@@ -15,7 +15,7 @@
 #include "src/game/pad.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/light.h"
-#include "src/game/scene3d/texanim_set.h"
+#include "src/game/scene3d/texanim.h"
 #include "src/game/window.h"
 #include "src/game/wipe.h"
 
@@ -183,8 +183,10 @@ void page_make(int32_t i, int32_t heap) {
     Op.pageTex[i] = -1;
     if (!Op.pageAnim[i])
         return;
-    // The animation owns the picture from here: its kill frees it.
+    // The animation owns the picture from here: its last kill frees it. The opening holds
+    // one count of its own, the book's texture animation another.
     Op.pageAnim[i]->bmp[0].data = Op.page[i];
+    KySprAnimLock(Op.pageAnim[i]);
     if (Op.book >= 0)
         Op.pageTex[i] = Ky3DTexAnimSet(Op.pageAnim[i], Op.book, i ? "op_book_dummy2" : "op_book_dummy");
 }

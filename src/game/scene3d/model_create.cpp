@@ -5,6 +5,7 @@
 #include "src/game/scene3d/motion.h"
 #include "src/game/scene3d/object_dup.h"
 #include "src/game/scene3d/particles.h"
+#include "src/game/scene3d/texanim.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_load.h"
 
@@ -245,10 +246,12 @@ extern "C" void Ky3DModelKill(int16_t id) {
     KY3DMODEL& m = *mp;
     --layerNum[m.layer];
     if (m.attr & KY3D_ATTR_HOOKFUNC) {
+        // The work lies in a block of the tag: its animation is read before the free.
+        KYANM* anim = (m.attr & KY3D_ATTR_PARTICLE) ? Ky3DParticleAnimGet(m.hookData) : nullptr;
         KyMemDirectFreeNum(HEAP_MODEL, m.tag);
-        if ((m.attr & KY3D_ATTR_PARTICLE) && m.hookData)
-            if (KYANM* anim = Ky3DParticleAnimGet(m.hookData))
-                KySprAnimKill(anim);
+        m.hookData = nullptr;
+        if (anim)
+            KySprAnimKill(anim);
         caster_drop(m);
         m.vxm = nullptr;
         return;

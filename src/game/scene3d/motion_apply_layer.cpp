@@ -2,7 +2,7 @@
 #include "src/game/scene3d/light.h"
 #include "src/game/scene3d/motion_internal.h"
 #include "src/game/scene3d/scene_state.h"
-#include "src/game/scene3d/texanim.h"
+#include "src/game/scene3d/texanim_layers.h"
 
 #include "runtime/memory/game_heaps.h"
 
@@ -13,26 +13,8 @@ float clamp01(float v) {
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
-// The layer's animation record, made on first use with the model's (or the duplicate's)
-// tag so that it goes with the model's data.
 Ky3DAttrAnim* attr_anim(const KY3DMODEL& m, VXMAttribute& a) {
-    if (a.texAnim)
-        return static_cast<Ky3DAttrAnim*>(a.texAnim);
-    uint32_t tag = m.dupSource != -1 ? m.dupTag : m.tag;
-    auto* r = static_cast<Ky3DAttrAnim*>(KyMemDirectMallocNum(HEAP_MODEL, sizeof(Ky3DAttrAnim), tag));
-    if (!r)
-        return nullptr;
-    r->flags = 0;
-    r->texAnimId = -1;
-    r->scrollId = -1;
-    r->trans = {0, 0, 0};
-    r->rot = {0, 0, 0};
-    r->scale = {1, 1, 1};
-    r->scaleU = r->scaleV = 1.0f;
-    r->transU = r->transV = 0.0f;
-    r->bitmap = nullptr;
-    a.texAnim = r;
-    return r;
+    return Ky3DTexLayerRecord(static_cast<int16_t>(&m - Ky3DModel), a);
 }
 } // namespace
 

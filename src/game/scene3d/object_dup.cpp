@@ -2,8 +2,8 @@
 
 #include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/motion.h"
-#include "src/game/scene3d/particles.h"
 #include "src/game/scene3d/scene_state.h"
+#include "src/game/scene3d/texanim.h"
 #include "src/game/scene3d/vxm_load.h"
 
 #include "features/features.h"

@@ -1,18 +1,7 @@
-// Stand-in for texture animation, particle models and emitters until they are built:
-// nothing is bound, stepped or held.
-#include "src/game/scene3d/particles.h"
+// Stand-in for emitters until they are built: none exists.
+#include "src/game/scene3d/emitter.h"
 
 extern "C" {
-void Ky3DTexAnimInit(void) {}
-void Ky3DTexAnimExec(void) {}
-void Ky3DTexAnimModelKill(int16_t) {}
-void Ky3DTexAnimAllKill(void) {}
 void Ky3DEmitterInit(void) {}
 void Ky3DEmitterAllKill(void) {}
-KYANM* Ky3DParticleAnimGet(void*) {
-    return nullptr;
-}
-VXMTexAnim* Ky3DTexAnimRecordDup(VXMTexAnim* record, uint32_t) {
-    return record;
-}
 }

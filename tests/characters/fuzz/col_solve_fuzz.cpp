@@ -1,13 +1,17 @@
-// Any object descriptors, positions and motions over a fixed map of floors, walls, a slope
-// and a moving part, in both solver variants: every solve ends and stays in its tables.
+// Any object descriptors, positions and motions over a fixed map of floors, walls, a slope,
+// bumpy ground and a moving part, in both solver variants: every solve ends and stays in its
+// tables, and the triangle grid changes no result (each input runs with it and without).
 #include "characters/col_internal.h"
+#include "src/game/random.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
 #include "tests/characters/col_maps.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 int16_t s_map = -1;
@@ -36,9 +40,10 @@ void MapOnce() {
     if (s_map >= 0)
         return;
     void* image = nullptr;
-    s_map = col_model_create(col_map_vxm({col_floor(0, 100), col_wall_z(50, 100, 0x80000),
-                                          col_wall_z(-50, 100, 0x30000), Slope(), Strip()}),
-                             &image);
+    s_map = col_model_create(
+        col_map_vxm({col_floor(0, 100), col_wall_z(50, 100, 0x80000), col_wall_z(-50, 100, 0x30000),
+                     Slope(), Strip(), col_terrain(8, 20.0f, 11u, 0x20000)}),
+        &image);
 }
 
 struct Reader {
@@ -54,16 +59,15 @@ struct Reader {
         return v;
     }
 };
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    col_heaps();
-    MapOnce();
+void Run(const uint8_t* data, size_t size, bool gridOff, std::vector<uint8_t>* trace) {
     Reader r{data, size};
+    KyRandState = 1;
     uint8_t head = r.get<uint8_t>();
     int32_t objects = 1 + head % 12;
     ColManInit();
     ColMapInit(&s_map, 1, objects);
+    ColWork.gridOff = gridOff;
     if (head & 0x80)
         ColSolverModeSet();
     for (int32_t k = 0; k < 3; ++k) {
@@ -92,9 +96,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t i = -1; i <= objects; ++i)
             ColObjPosGet(&out, i);
         Vec3 a{r.get<float>(), 100, r.get<float>()}, b{a.x, -100, a.z};
-        ColRayCheck(&a, &b, -1, &out, nullptr, nullptr, nullptr, nullptr);
+        int32_t hit = ColRayCheck(&a, &b, -1, &out, nullptr, nullptr, nullptr, nullptr);
+        col_trace_objects(objects, trace);
+        trace->push_back(static_cast<uint8_t>(hit));
+        if (hit) {
+            const auto* o = reinterpret_cast<const uint8_t*>(&out);
+            trace->insert(trace->end(), o, o + sizeof out);
+        }
     }
     Ky3DModel[s_map].pos.y = 0;
     ColManKill();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    col_heaps();
+    MapOnce();
+    std::vector<uint8_t> with, without;
+    Run(data, size, false, &with);
+    Run(data, size, true, &without);
+    if (with != without) {
+        fprintf(stderr, "col_solve: the triangle grid changed a result\n");
+        abort();
+    }
     return 0;
 }

@@ -23,13 +23,6 @@
 using namespace jbx::contentpack;
 
 namespace {
-// The decoded state right after layer 0's models were drawn.
-prism::gx::DrawState s_after;
-void snapshot(int32_t) {
-    prism::gx::fifo::flush();
-    s_after = prism::gx::draw_state;
-}
-
 class ModelDraw : public gxtest::Decode {
   protected:
     void SetUp() override {
@@ -88,7 +81,7 @@ TEST_F(ModelDraw, MinVxmCountsTwoPolygonsAndOneMaterialChange) {
 
 TEST_F(ModelDraw, MinVxmCaptureShowsTheEngineStateCalls) {
     ASSERT_GE(draw_model(vxm_min()), 0);
-    Ky3DLayerHookSet(1, 8, snapshot);
+    Ky3DLayerHookSet(1, 8, draw_snapshot);
     std::string cap = captured_frame();
     for (const char* line :
          {"BlendMode   type=1 src=4 dst=5", "ZMode       en=1 fn=3 upd=1", "NumTevStages 1",
@@ -97,7 +90,7 @@ TEST_F(ModelDraw, MinVxmCaptureShowsTheEngineStateCalls) {
         EXPECT_TRUE(has(cap, line)) << line << "\n" << cap;
     EXPECT_TRUE(has(cap, "  8x8 fmt=5")) << cap;
 
-    const prism::gx::DrawState& s = s_after;
+    const prism::gx::DrawState& s = draw_snapshot_state;
     EXPECT_EQ(s.alpha_compare.comp0, 6u);
     EXPECT_EQ(s.alpha_compare.ref0, 1u);
     EXPECT_EQ(s.alpha_compare.op, 0u);
@@ -113,13 +106,13 @@ TEST_F(ModelDraw, MinVxmCaptureShowsTheEngineStateCalls) {
 
 TEST_F(ModelDraw, HalfTransparencyAddsTheAlphaStageAndDefers) {
     ASSERT_GE(draw_model(translucent(0.5f)), 0);
-    Ky3DLayerHookSet(1, 8, snapshot);
+    Ky3DLayerHookSet(1, 8, draw_snapshot);
     std::string cap = captured_frame();
     for (const char* line :
          {"TevColorIn  st1  a=15 b=15 c=15 d=0", "TevAlphaIn  st1  a=7 b=0 c=1 d=7",
           "ZMode       en=1 fn=3 upd=0", "NumTevStages 2"})
         EXPECT_TRUE(has(cap, line)) << line << "\n" << cap;
-    EXPECT_EQ(byte_of(s_after.tev_colors[1][3]), 127);
+    EXPECT_EQ(byte_of(draw_snapshot_state.tev_colors[1][3]), 127);
     EXPECT_EQ(Ky3DDrawListNum, 1);
     EXPECT_EQ(Ky3DDrawList[0].depth, 100.0f - 1000000.0f);
 }

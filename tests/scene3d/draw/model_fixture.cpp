@@ -7,6 +7,7 @@
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
 
+#include "graphics/gx_front/gx_fifo.h"
 #include "runtime/memory/game_heaps.h"
 
 #include <cctype>
@@ -51,6 +52,13 @@ void draw_scene_stop() {
 void draw_frame() {
     Ky3DFrameStart();
     Ky3DExec();
+}
+
+prism::gx::DrawState draw_snapshot_state;
+
+void draw_snapshot(int32_t) {
+    prism::gx::fifo::flush();
+    draw_snapshot_state = prism::gx::draw_state;
 }
 
 namespace {

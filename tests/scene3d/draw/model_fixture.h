@@ -2,6 +2,7 @@
 // them, and the 3D manager set up over a 640 x 480 render mode with camera 0.
 #pragma once
 
+#include "graphics/gx_back/draw_state.h"
 #include "src/game/scene3d/draw.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
@@ -19,6 +20,10 @@ void draw_scene_start();
 void draw_scene_stop();
 // Ky3DFrameStart + Ky3DExec.
 void draw_frame();
+// A layer hook that keeps the decoded state in draw_snapshot_state: set on slot 8, it
+// holds the state right after layer 0's models were drawn.
+void draw_snapshot(int32_t slot);
+extern prism::gx::DrawState draw_snapshot_state;
 
 // An unlit untextured square of edge `edge` at the origin facing +z, one material of
 // colour rgb; `root` names the root, `mesh` the square.

@@ -1,10 +1,13 @@
-// Models drawn through the whole road (the 3D manager's frame, the FIFO, the command
-// processor, the GX back end) into a 640 x 480 EFB on both CPU adapters, read back at
-// the pixels camera 0 of the template and the lighting rules give.
+// Models and particle models drawn through the whole road (the 3D manager's frame, the
+// FIFO, the command processor, the GX back end) into a 640 x 480 EFB on both CPU
+// adapters, read back at the pixels camera 0 of the template and the lighting rules give.
 #include "tests/graphics/screen_frames.h"
 #include "tests/scene3d/draw/model_fixture.h"
+#include "tests/scene3d/draw/particle_fixture.h"
 
+#include "src/game/game_main.h"
 #include "src/game/scene3d/light.h"
+#include "src/game/scene3d/particles.h"
 #include "tools/contentpack/screen_models.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,7 @@ class ModelDrawGpu : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
     }
     jbx_test::ScreenFrames screen;
 };
+using ParticleGpu = ModelDrawGpu;
 } // namespace
 
 // Edges x 320 -+ 10 kX = 255.62, 384.38 and y 240 -+ 10 kY = 182.06, 297.94: columns
@@ -121,7 +125,50 @@ TEST_P(ModelDrawGpu, EveryScreenModelShowsItsMarkerAtTheCentre) {
     }
 }
 
+// The quad turns to face the camera, so it covers the pixels of an unlit 20 x 20 square
+// at the origin (columns 256-383, rows 182-297) however the model is turned.
+TEST_P(ParticleGpu, ARedSpriteCoversExactlyTheSquaresPixelsWhateverTheRotation) {
+    Ky3DPauseSet(0);
+    KyRetraceRateSet(1);
+    KYANM* red = particle_anim_solid(16, 16, 255, 0, 0, 255);
+    ASSERT_NE(red, nullptr);
+    int16_t id = Ky3DParticleCreate(red, 1);
+    ASSERT_GE(id, 0);
+    auto* w = static_cast<Ky3DParticleWork*>(Ky3DModel[id].hookData);
+    w->particle[0].pos = {0, 0, 0};
+    w->particle[0].size = 20;
+    const Vec3 turns[] = {{0, 0, 0}, {30, 45, 60}};
+    for (const Vec3& r : turns) {
+        SCOPED_TRACE(std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.z));
+        Ky3DModelRotSet(id, r.x, r.y, r.z);
+        ++GameFrameCount;
+        ASSERT_TRUE(screen.draw(draw_frame)) << "no whole frame";
+        int wrong = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                bool in = x >= 256 && x <= 383 && y >= 182 && y <= 297;
+                Rgba want = in ? Rgba{255, 0, 0, 0} : kClearRgba;
+                want[3] = 0;
+                Rgba got = screen.at(x, y);
+                got[3] = 0;
+                if (got != want && ++wrong <= 8)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << int(got[0]) << ", "
+                                  << int(got[1]) << ", " << int(got[2]);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    Ky3DModelKill(id);
+    KySprAnimKill(red);
+}
+
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, ModelDrawGpu,
+                         ::testing::Values(jbx_test::CpuAdapter::Vulkan,
+                                           jbx_test::CpuAdapter::OpenGLES),
+                         [](const ::testing::TestParamInfo<jbx_test::CpuAdapter>& info) {
+                             return std::string(jbx_test::cpu_adapter_name(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, ParticleGpu,
                          ::testing::Values(jbx_test::CpuAdapter::Vulkan,
                                            jbx_test::CpuAdapter::OpenGLES),
                          [](const ::testing::TestParamInfo<jbx_test::CpuAdapter>& info) {

@@ -242,7 +242,8 @@ class WiaSource : public Source {
         case Method::none:
             if (in_length != length)
                 return false;
-            memcpy(out, in, length);
+            if (length) // an empty group has no buffer to copy from
+                memcpy(out, in, length);
             return true;
         case Method::purge:
             return unpurge(in, in_length, out, length);
