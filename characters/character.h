@@ -9,6 +9,9 @@ extern "C" {
 void CharModelKill(int32_t character);
 // Prepares the character records once, when the boot screen sets up.
 void CharManInit(void);
+// Releases a character's main-memory data files; -1: every character and the shared
+// archive. ARAM copies stay.
+void CharDataReleaseAll(int16_t character);
 
 // What the player-actor service asks of the characters.
 // The model with the listed motions (up to the list's 0) loaded into motions[]; -1 none.
