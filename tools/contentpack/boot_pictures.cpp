@@ -1,5 +1,6 @@
 #include "tools/contentpack/boot_pictures.h"
 
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 
@@ -51,8 +52,8 @@ std::string boot_images_source() {
     std::vector<std::vector<uint8_t>> files = boot_images();
     for (size_t i = 0; i < files.size(); ++i) {
         archive::Bytes record;
-        archive::put_be32(record, uint32_t(files[i].size()));
-        archive::put_be32(record, archive::LZSS);
+        jbx_append_be32(record, uint32_t(files[i].size()));
+        jbx_append_be32(record, archive::LZSS);
         archive::Bytes body = archive::encode(archive::LZSS, files[i]);
         record.insert(record.end(), body.begin(), body.end());
         snprintf(buf, sizeof buf, "alignas(32) static const uint8_t record%zu[%zu] = {", i,
