@@ -258,18 +258,20 @@ TEST_F(BootModule, WarningEndsOnAButtonOfAnyPadAndShowsThePromptFirst) {
 TEST_F(BootModule, CallAfterTheRouteIsASecondPassWithoutTheOneTimeSetup) {
     setenv("JBX_BOOT_TO", "mdsel", 1);
     int32_t warned = -1, called = -1, second = -1;
+    uint32_t first_warning = 0;
     std::string out = run(4000, [&](int32_t frame) {
         if (called < 0) {
             pass_warning(frame, &warned);
             if (overlay() == 93) {
                 unsetenv("JBX_BOOT_TO");
+                first_warning = event_seq_of("boot.warning_ready");
                 omOvlCallEx(1, 1, 0, 0);
                 called = frame;
                 warned = -1;
             }
             return true;
         }
-        if (second < 0 && overlay() == 1 && events("boot.warning_ready") > 1)
+        if (second < 0 && overlay() == 1 && event_seq_of("boot.warning_ready") > first_warning)
             second = frame;
         if (second > 0 && warned < 0) {
             press(PAD_A);
