@@ -255,3 +255,19 @@ TEST_F(CharEffects, BurstsAndRingsFillTheirModels) {
     EXPECT_EQ(live(8, 0), 24);
     EXPECT_EQ(played(), (std::vector<int32_t>{185}));
 }
+
+TEST_F(CharEffects, SparklesNeedAMotionOfTheCharactersOwn) {
+    CharModelCreate(0, 1);
+    CharHandSparkle(0); // no motion yet
+    EXPECT_EQ(charEffectModel[3][0], -1);
+    play(0, 3);
+    CharHandSparkle(0);
+    EXPECT_EQ(live(3, 0), 8);
+    EXPECT_EQ(live(5, 0), 8);
+    CharShoeSparkle(0);
+    EXPECT_EQ(live(3, 0), 16);
+    EXPECT_EQ(live(5, 0), 16);
+    CharHeadPopSpawn(0, 120.0f);
+    EXPECT_EQ(live(0, 0), 1);
+    EXPECT_EQ(particle(0, 0, 0).emitterNo, 0);
+}

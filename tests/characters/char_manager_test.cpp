@@ -258,6 +258,8 @@ TEST_F(CharManager, CharacterNumbersOutsideTheCastAreRefused) {
         EXPECT_EQ(charWork[i].flags, flags[i]);
     }
     EXPECT_TRUE(played().empty());
+    EXPECT_EQ(CharHookNameGet(0, 0, 5), nullptr);
+    EXPECT_EQ(CharHookNameGet(0, 0, -1), nullptr);
     // Index 14 reaches the last dust word only.
     CharDustEnable(14, 0);
     EXPECT_EQ(charDustWord[14], 0x10);
@@ -296,4 +298,42 @@ TEST_F(CharManager, EyeTexturesStartOverOnlyWithAVariantBit) {
         EXPECT_EQ(Ky3DTexAnim[id].time, variant ? 0.0f : 0.5f);
         CharModelKill(0);
     }
+}
+
+TEST_F(CharManager, AMissingMotionInTheListIsMinusOneAndTheRestLoad) {
+    const uint32_t numbers[] = {0x930200, 0x930001, 0x210099, 0};
+    int16_t ids[3] = {7, 7, 7};
+    testing::internal::CaptureStdout();
+    int16_t md = CharModelCreateWithMotions(0, 1, numbers, ids);
+    testing::internal::GetCapturedStdout();
+    ASSERT_GE(md, 0);
+    EXPECT_EQ(ids[0], -1);
+    EXPECT_GE(ids[1], 0);
+    EXPECT_EQ(ids[2], -1);
+    EXPECT_NE(charWork[0].process, nullptr);
+    Ky3DMotionSet(md, ids[1]);
+    frame(3);
+    EXPECT_EQ(charWork[0].mainFile, 1);
+}
+
+TEST_F(CharManager, APreloadInAProcessParksTheArchiveAndDropsTheMainCopy) {
+    static bool done;
+    done = false;
+    ASSERT_NE(KyPrcCreate([] {
+        CharARAMPreload(2);
+        CharARAMPreload(2); // resident already: nothing more
+        done = true;
+        KyPrcEnd();
+    }, 100, 0x4000, 0), nullptr);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 20 && !done; ++i)
+        KyPrcRunAll(1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done);
+    EXPECT_NE(CharARAMHandleGet(2), 0u);
+    EXPECT_EQ(KyAramAddrGet(0xC50000), CharARAMHandleGet(2));
+    EXPECT_LT(KyDataWorkIndexGet(0xC50000), 0);
+    CharARAMFree(2);
+    EXPECT_EQ(CharARAMHandleGet(2), 0u);
+    EXPECT_EQ(KyAramAddrGet(0xC50000), 0u);
 }
