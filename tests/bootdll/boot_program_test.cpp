@@ -113,7 +113,7 @@ Picture shot_until(const std::string& display, const std::string& dir, int secon
         p = jbx_test::screenshot(display, dir, kTitle, kW, kH);
         if (p.width == kW && done(p))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < end);
     return p;
 }
@@ -157,8 +157,9 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
     ASSERT_EQ(warn.width, kW) << "no screenshot of the warning";
     EXPECT_TRUE(warning_shown(warn)) << first;
 
-    // The second logo: its hold follows the first two "%dms" lines.
-    ASSERT_TRUE(jbx.wait_for("ms\n", 2, 60)) << jbx.output();
+    // The second logo follows the first logo, during whose hold the title models are
+    // made; it shows for its own hold (less the time the opening takes to load).
+    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-TITLE]", 1, 60)) << jbx.output();
     // 96 x 64 on the 576 x 480 screen: 213.3 x 128 window pixels about the centre, on
     // black once the wipe has ended.
     auto logo_shown = [&](const Picture& p) {
@@ -169,7 +170,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
                    mismatches(p, 530, 547, 750, kH - 4, "0,0,0", &first) ==
                0;
     };
-    Picture logo = shot_until(display, dir, 10, logo_shown);
+    Picture logo = shot_until(display, dir, 30, logo_shown);
     ASSERT_EQ(logo.width, kW) << "no screenshot of the second logo";
     EXPECT_TRUE(logo_shown(logo)) << first;
 
