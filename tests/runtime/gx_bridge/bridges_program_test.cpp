@@ -31,7 +31,9 @@ process_result run_jbx(const std::string& dir, std::vector<std::string> env) {
     env.push_back("JBX_DIAG_DRAWCOUNT=1");
     opt.env = std::move(env);
     opt.timeout_seconds = 240;
-    return run_process(JBX_PROGRAM_PATH, {"130"}, opt);
+    // The run ends on the boot screen's warning before its prompt appears (tick 130): every
+    // frame after the wipe draws the same.
+    return run_process(JBX_PROGRAM_PATH, {"125"}, opt);
 }
 
 // The draw counts the frame boundary printed, in tick order.
