@@ -558,3 +558,41 @@ TEST_F(Actors, PadPortOutsideThePadsIsIdle) {
     EXPECT_EQ(a->state, 0);
     EXPECT_EQ(a->motionCode, 0);
 }
+
+TEST_F(Actors, PoundHangsThenDropsWithItsBox) {
+    Map();
+    ActorWork* a = Settled();
+    ASSERT_NE(a, nullptr);
+    JumpPress(a);
+    Frames(2); // take-off, then A is up: the low rise, in the air
+    ASSERT_EQ(a->state, 1);
+    ASSERT_EQ(a->phase, 2);
+    ActorPadSet(a, 0, 0, kA, kA);
+    Frames(1);
+    ActorPadSet(a, 0, 0, 0, 0);
+    ASSERT_EQ(a->state, 5);
+    Frames(2);
+    float y = a->body->pos.y;
+    for (int i = 0; i < 19; ++i) { // 20 frames in all
+        Frames(1);
+        EXPECT_NEAR(a->body->pos.y, y, 1e-3f) << i; // hangs
+        EXPECT_EQ(ActorMod.hitBox[0], nullptr);
+    }
+    Frames(1);
+    ASSERT_NE(ActorMod.hitBox[0], nullptr);
+    EXPECT_EQ(ActorMod.hitBox[0]->user2, 4);
+    EXPECT_EQ(ColObjGet(ActorMod.hitBox[0]->slot)->radius, 80.0f);
+    bool landed = false;
+    for (int i = 0; i < 60 && !landed; ++i) {
+        Frames(1);
+        landed = (a->hitFlags & 0x200) != 0;
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(a->phase, 3);
+    EXPECT_EQ(a->motionCode, 8);
+    EXPECT_EQ(ActorMod.hitBox[0], nullptr);
+    EXPECT_FALSE(ColObjGet(4)->flags & 1); // the box's collision object is free again
+    Frames(45);
+    EXPECT_EQ(a->state, 0);
+    EXPECT_EQ(a->control & ACTOR_CTRL_LOCKS, 0);
+}
