@@ -7,6 +7,9 @@ extern "C" {
 // Kills a character's model, motions, process and effect models; -1: every character and
 // the shared effect models.
 void CharModelKill(int32_t character);
+// Releases a character's main-memory data files; -1: every character and the shared
+// archive. ARAM copies stay.
+void CharDataReleaseAll(int16_t character);
 
 // What the player-actor service asks of the characters.
 // The model with the listed motions (up to the list's 0) loaded into motions[]; -1 none.

@@ -3,6 +3,7 @@
 
 extern "C" {
 void CharModelKill(int32_t) {}
+void CharDataReleaseAll(int16_t) {}
 
 int16_t CharModelCreateWithMotions(int16_t, uint16_t, const uint32_t* numbers, int16_t* motions) {
     for (int32_t i = 0; numbers && motions && numbers[i]; ++i)

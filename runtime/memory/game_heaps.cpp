@@ -79,7 +79,9 @@ bool checked_size(const char* op, uint32_t size, int32_t* out) {
 // The heap whose range holds the block header before ptr, for a valid block start.
 int32_t valid_block_heap(const void* ptr) {
     int32_t h = jbx_heap_of(ptr);
-    if (h < 0 || addr(ptr) - addr(s_heap[h]) < KYMEM_HEADER)
+    // A block's body is as aligned as its header; anything else points inside a block.
+    if (h < 0 || addr(ptr) - addr(s_heap[h]) < KYMEM_HEADER ||
+        addr(ptr) % alignof(KYMEMBLOCK) != 0)
         return -1;
     auto* b = reinterpret_cast<const KYMEMBLOCK*>(static_cast<const char*>(ptr) - KYMEM_HEADER);
     uintptr_t end = addr(s_heap[h]) + s_capacity[h];

@@ -98,7 +98,7 @@ extern "C" void GwInit(void) {
     GwCommon.settings = (GwCommon.settings & 0xD8) | (kLanguage & 7) | 0x20;
     GwSystem.mesWait = 32;
     GwSystem.settings = (GwSystem.settings & 0xFC39) | 0x46;
-    GwSystem.flags |= 1;
+    GwSystem.mode |= 1;
     clear_common_work();
 }
 

@@ -50,34 +50,80 @@ static_assert(offsetof(GWCOMMON, starBank) == 0x59A && offsetof(GWCOMMON, mgReco
 
 // The current game's system work; saved with it.
 struct GWSYSTEM {
-    uint16_t flags;          // 0x000
-    uint16_t settings;       // 0x002 bits 6-7 message speed
-    uint8_t unk004[0x30];    // 0x004
-    uint8_t mesWait;         // 0x034 message auto-advance wait in frames
-    uint8_t unk035[3];       // 0x035
-    int16_t mgNo;            // 0x038 row of the current minigame, -1 none
-    uint8_t unk03A[0x204];   // 0x03A
-    uint8_t flagBank[3][16]; // 0x23E game flag banks 0, 1, 2
-    uint8_t unk26E[0x52];    // 0x26E
+    uint8_t mode;               // 0x000 bit 0 party game (clear: solo), bit 1 team game
+    uint8_t unk001;             // 0x001
+    uint16_t settings;          // 0x002 bits 6-7 message speed
+    uint8_t turn;               // 0x004 from 1
+    uint8_t lastTurn;           // 0x005
+    uint8_t starBits;           // 0x006
+    uint8_t starCount;          // 0x007 star handouts, wrapping
+    uint8_t board;              // 0x008 board number in bits 3-7, star slot in bits 0-2
+    uint8_t coinTriple;         // 0x009 1: coin amounts tripled
+    uint8_t curPlayer;          // 0x00A 0..3, 255 none
+    uint8_t unk00B[3];          // 0x00B
+    uint16_t unk00E;            // 0x00E
+    uint8_t phase;              // 0x010 bit 1 current phase (night), bit 0 phase last shown
+    uint8_t phaseTurns;         // 0x011 turns played in the phase
+    uint8_t phaseLen;           // 0x012 turns per phase
+    uint8_t turnPhase;          // 0x013 where the current player's turn stands
+    uint8_t unk014[0x20];       // 0x014
+    uint8_t mesWait;            // 0x034 message auto-advance wait in frames
+    uint8_t unk035[3];          // 0x035
+    int16_t mgNo;               // 0x038 row of the current minigame, -1 none
+    int16_t unk03A;             // 0x03A
+    uint16_t unk03C;            // 0x03C
+    int16_t spaceCapsule[256];  // 0x03E capsule kind on each space id, -1 none
+    uint8_t flagBank[3][16];    // 0x23E game flag banks 0, 1, 2
+    uint8_t unk26E[0x52];       // 0x26E
 };
 static_assert(sizeof(GWSYSTEM) == 704 && offsetof(GWSYSTEM, flagBank) == 0x23E);
-static_assert(offsetof(GWSYSTEM, mgNo) == 0x38);
+static_assert(offsetof(GWSYSTEM, mgNo) == 0x38 && offsetof(GWSYSTEM, spaceCapsule) == 0x3E);
+static_assert(offsetof(GWSYSTEM, phase) == 0x10 && offsetof(GWSYSTEM, turnPhase) == 0x13);
+static_assert(offsetof(GWSYSTEM, curPlayer) == 0x0A && offsetof(GWSYSTEM, unk00E) == 0x0E);
 
 // Per-player game values; saved.
 struct GWPLAYER {
-    uint8_t unk00[0x1E]; // 0x00
-    int16_t coins;       // 0x1E 0..999
-    uint8_t unk20[4];    // 0x20
-    int16_t coinMax;     // 0x24 most coins held
-    uint16_t unk26;      // 0x26
-    uint16_t screen28;   // 0x28 cleared at every screen's set-up
-    uint16_t screen2A;   // 0x2A cleared unless flag 0x1000F is set
-    uint32_t screen2C;   // 0x2C cleared at every screen's set-up
-    int16_t stars;       // 0x30 0..999
-    int16_t starMax;     // 0x32 most stars held
-    uint8_t unk34[0xD4]; // 0x34
+    uint16_t flag1;          // 0x00 bits 0-1 difficulty, 2 computer, 3-6 character,
+                             //      10-15 dice selector
+    uint16_t flag2;          // 0x02 bit 0 team, 2-3 own index, 4 electrified, 5 metal
+    uint8_t handicap;        // 0x04 stars at the start of a party game
+    uint8_t padPort;         // 0x05
+    uint8_t capsule[3];      // 0x06 0xFF empty
+    uint8_t unk09;           // 0x09
+    uint16_t spaceKind : 3;  // 0x0A landed-space kind, the status panel's colour
+    uint16_t moving : 1;     //      bit 3
+    uint16_t stat4 : 1;      //      bit 4
+    uint16_t stat5 : 1;      //      bit 5
+    uint16_t queueSlot : 2;  //      bits 6-7
+    uint16_t diceCount : 2;  //      bits 8-9, written when a roll starts
+    uint16_t rank : 2;       //      bits 10-11
+    uint16_t stat12 : 1;     //      bit 12
+    uint16_t stat13 : 1;     //      bit 13
+    uint16_t : 2;
+    int8_t steps;            // 0x0C steps left
+    uint8_t unk0D;           // 0x0D
+    int16_t space;           // 0x0E current space
+    int16_t spacePrev;       // 0x10
+    int16_t stepStart;       // 0x12
+    int16_t stepDest;        // 0x14
+    uint8_t landCount[8];    // 0x16 landings per space kind, capped at 99
+    int16_t coins;           // 0x1E 0..999
+    int16_t coinsCollected;  // 0x20
+    int16_t unk22;           // 0x22
+    int16_t coinMax;         // 0x24 most coins held
+    uint16_t unk26;          // 0x26
+    uint16_t screen28;       // 0x28 cleared at every screen's set-up
+    uint16_t screen2A;       // 0x2A cleared unless flag 0x1000F is set
+    uint32_t screen2C;       // 0x2C cleared at every screen's set-up
+    int16_t stars;           // 0x30 0..999
+    int16_t starMax;         // 0x32 most stars held
+    int16_t capsulesUsed;    // 0x34
+    int16_t capsuleUsed;     // 0x36 capsule used this turn, -1 none
+    uint8_t unk38[0xD0];     // 0x38
 };
 static_assert(sizeof(GWPLAYER) == 264 && offsetof(GWPLAYER, stars) == 0x30);
+static_assert(offsetof(GWPLAYER, steps) == 0x0C && offsetof(GWPLAYER, landCount) == 0x16);
+static_assert(offsetof(GWPLAYER, coinMax) == 0x24 && offsetof(GWPLAYER, capsuleUsed) == 0x36);
 
 // Who plays with which pad; not saved.
 struct GWPLAYERCONF {

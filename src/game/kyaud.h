@@ -64,6 +64,8 @@ void KyAudAllStopNow(void);
 void KyAudAllStop(int32_t speed);
 void KyAudMusFadeOutAll(int32_t speed);
 void KyAudMusAllStopNow(void);
+// Every music track and every stream, at once (effects go on).
+void KyAudMusicAllStop(void);
 void KyAudSeAllStopNow(void);
 void KyAudStreamAllStopNow(void);
 void KyAudStreamAllStop(int32_t speed);

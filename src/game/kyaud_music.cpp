@@ -53,6 +53,11 @@ void KyAudMusAllStopNow(void) {
     vrxMusStopAll(0, 0);
 }
 
+void KyAudMusicAllStop(void) {
+    vrxMusStopAll(0, 0);
+    vrxStreamStopAll(0);
+}
+
 void KyAudSeAllStopNow(void) {
     vrxSeStopAll(0, 0);
 }

@@ -69,6 +69,11 @@ void Ky3DSceneLightSet(const Vec3* pos, const Vec3* dir, const uint8_t* color,
                        const uint8_t* ambient, const uint8_t* material);
 }
 
+// The matrices of an entry's mesh: position and normal matrix 0, the shadow and
+// projection texture matrices and the highlight matrix; the vertex cache invalidated
+// when asked.
+void Ky3DDrawEntryMtxLoad(Ky3DDrawEntry* entry, bool invalidate);
+
 // "JBX_DRAW_CENSUS_OBJ" read once: true while the frame tick is its value or the next.
 bool Ky3DObjCensusActive(void);
 // Tests: the lever is read again at the next draw.

@@ -6,6 +6,7 @@
 #include "src/game/gx_enums.h"
 #include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/draw_cache.h"
+#include "src/game/scene3d/effects.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/texanim.h"
 #include "src/game/scene3d/vxm_data.h"
@@ -279,11 +280,12 @@ void FaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
     const VXMMesh& mesh = obj->node.mesh;
     if (!cd || !cd->batch || !cd->dl)
         return;
-    if (!mesh.materials || index >= d->materialNum) {
+    VXMMaterial* m = mesh.materials && index < d->materialNum ? &mesh.materials[index] : nullptr;
+    Ky3DFoliageRecord(e, face, m, c.batch);
+    if (!m) {
         call_batch(e);
         return;
     }
-    VXMMaterial* m = &mesh.materials[index];
     uint32_t flags = m->flags | obj->flags;
     KonstReset();
     if (m == c.lastMaterial) {
@@ -404,6 +406,7 @@ void FaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
     } else {
         Ky3DMaterialLightSet(e, m);
     }
+    Ky3DFoliageRedrawState();
     call_batch(e);
 }
 

@@ -16,8 +16,16 @@ const KYANMBANK* bank_of(const KYANM* anim, int32_t bank) {
     return b->frame && b->timeNum > 0 ? b : nullptr;
 }
 
+int32_t clamp(int32_t v, int32_t count) {
+    return v < 0 ? 0 : v >= count ? count - 1 : v;
+}
+
 int32_t clamp_frame(const KYANMBANK* b, int32_t frame) {
-    return frame < 0 ? 0 : frame >= b->timeNum ? b->timeNum - 1 : frame;
+    return clamp(frame, b->timeNum);
+}
+
+float ratio(int32_t a, int32_t b) {
+    return b != 0 ? static_cast<float>(a) / static_cast<float>(b) : 0.0f;
 }
 } // namespace
 
@@ -56,4 +64,26 @@ void Ky3DFlipbookStep(const KYANM* anim, int32_t bank, int16_t* frame, float* ti
     *time += speed * rate - whole;
     if (*time >= duration())
         advance();
+}
+
+bool Ky3DFlipbookPictureGet(const KYANM* anim, int32_t pattern, Ky3DFlipbookPicture* out) {
+    int32_t bitmaps = anim ? anim->bmpNum & 0x7FFF : 0;
+    if (!anim || !anim->pat || anim->patNum <= 0 || !anim->bmp || bitmaps <= 0)
+        return false;
+    out->pattern = clamp(pattern, anim->patNum);
+    const KYANMPAT& p = anim->pat[out->pattern];
+    bool layered = p.layer && p.layerNum > 0;
+    out->layer = layered ? p.layer[0] : KYANMLAYER{};
+    out->bitmap = clamp(out->layer.bmpNo, bitmaps);
+    out->bmp = &anim->bmp[out->bitmap];
+    const KYANMBMP& b = *out->bmp;
+    if (!layered) {
+        out->layer.sizeX = b.sizeX;
+        out->layer.sizeY = b.sizeY;
+    }
+    out->scaleU = ratio(out->layer.sizeX, b.sizeX);
+    out->scaleV = ratio(out->layer.sizeY, b.sizeY);
+    out->transU = ratio(out->layer.startX, b.sizeX);
+    out->transV = ratio(out->layer.startY, b.sizeY);
+    return true;
 }

@@ -321,30 +321,16 @@ int32_t batch_count(const VXMConstData* cd) {
     return static_cast<int32_t>(jbx_heap_block_size(cd->batch) / sizeof(Ky3DDLBatch));
 }
 
-// ObjDraw's steps 1 to 8; `post` is the deferred list's position, -1 for a draw at once.
-void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
-    VXMObject* obj = e->object;
-    VXMConstData* cd = Ky3DConstData(obj);
-    const VXMBuffer* group = obj->node.mesh.face;
-    int32_t faces = group && group->data ? group->num : 0;
-    if (Ky3DObjCensusActive()) {
-        if (post < 0) {
-            printf("[CENSUS-OBJ]   ObjDraw model=%d obj=%s faceCount=%d", model_index(e->model),
-                   name_of(obj), group ? group->num : -1);
-            census_mtx(e->matrix);
-        } else {
-            printf("[CENSUS-OBJ]   PostDraw #%d model=%d obj=%s z=%.1f\n", post,
-                   model_index(e->model), name_of(obj), e->depth);
-        }
-        fflush(stdout);
-    }
-    Ky3DDrawCache& c = Ky3DDrawCacheState;
+} // namespace
+
+void Ky3DDrawEntryMtxLoad(Ky3DDrawEntry* e, bool invalidate) {
+    VXMConstData* cd = Ky3DConstData(e->object);
     gx_load_pos_mtx_bridge(e->matrix, GX_PNMTX0);
     Mtx34 nrm;
     if (!PSMTXInvXpose(e->matrix, nrm))
         PSMTXIdentity(nrm);
     GXLoadNrmMtxImm(nrm, GX_PNMTX0);
-    if (post < 0)
+    if (invalidate)
         GXInvalidateVtxCache();
 
     uint32_t cflags = cd ? cd->flags : 0;
@@ -374,6 +360,28 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
     }
     if ((e->model->attr & KY3D_ATTR_HILITE) || (cflags & KY3D_CONST_HILITE))
         HiliteMtxSet(e);
+}
+
+namespace {
+// ObjDraw's steps 1 to 8; `post` is the deferred list's position, -1 for a draw at once.
+void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
+    VXMObject* obj = e->object;
+    VXMConstData* cd = Ky3DConstData(obj);
+    const VXMBuffer* group = obj->node.mesh.face;
+    int32_t faces = group && group->data ? group->num : 0;
+    if (Ky3DObjCensusActive()) {
+        if (post < 0) {
+            printf("[CENSUS-OBJ]   ObjDraw model=%d obj=%s faceCount=%d", model_index(e->model),
+                   name_of(obj), group ? group->num : -1);
+            census_mtx(e->matrix);
+        } else {
+            printf("[CENSUS-OBJ]   PostDraw #%d model=%d obj=%s z=%.1f\n", post,
+                   model_index(e->model), name_of(obj), e->depth);
+        }
+        fflush(stdout);
+    }
+    Ky3DDrawCache& c = Ky3DDrawCacheState;
+    Ky3DDrawEntryMtxLoad(e, post < 0);
 
     c.batch = 0;
     c.lightKey = -1;

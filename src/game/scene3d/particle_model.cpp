@@ -28,8 +28,8 @@ namespace {
 constexpr uint32_t GX_LEQUAL = 3;
 constexpr uint8_t kIntensityI8 = 7, kIntensityI4 = 8;
 
-const Vec3 kCorner[4] = {{-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f},
-                         {-0.5f, -0.5f, 0.0f}};
+const Vec3 kCorner[4] = {
+    {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}};
 // The texture coordinates of the corners, shared by every particle model.
 alignas(32) const float kCornerSt[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
@@ -101,42 +101,26 @@ int32_t corners_build(Ky3DParticleWork* w, const Mtx34 basis) {
     return visible;
 }
 
-float ratio(int32_t a, int32_t b) {
-    return b != 0 ? static_cast<float>(a) / static_cast<float>(b) : 0.0f;
-}
-
 // Texture map 0 and its coordinate generation: bitmap 0, or the flipbook's current
 // frame, stepped afterwards unless paused.
 void texture_set(KY3DMODEL* model, Ky3DParticleWork* w) {
     KYANM* anim = w->anim;
-    int32_t bitmaps = anim->bmpNum & 0x7FFF;
     if (!(w->flags & KY3D_PARTICLE_FLIPBOOK)) {
         KySprTexLoad(anim, 0, 0, GX_CLAMP, GX_CLAMP, 1);
         return;
     }
     const KYANMFRAME* f = Ky3DFlipbookFrame(anim, w->animBank, w->animFrame);
-    const KYANMLAYER* layer = nullptr;
-    if (f && anim->pat && anim->patNum > 0) {
-        int32_t pat = f->patNo < 0 ? 0 : f->patNo >= anim->patNum ? anim->patNum - 1 : f->patNo;
-        const KYANMPAT& p = anim->pat[pat];
-        if (p.layer && p.layerNum > 0)
-            layer = &p.layer[0];
-    }
-    int32_t bmp = layer ? layer->bmpNo : 0;
-    if (bmp >= bitmaps)
-        bmp = bitmaps - 1;
-    if (bmp < 0)
-        bmp = 0;
-    KySprTexLoad(anim, bmp, 0, GX_CLAMP, GX_CLAMP, 1);
+    Ky3DFlipbookPicture pic;
+    bool shown = f && Ky3DFlipbookPictureGet(anim, f->patNo, &pic);
+    KySprTexLoad(anim, shown ? pic.bitmap : 0, 0, GX_CLAMP, GX_CLAMP, 1);
     if (!paused(model))
         Ky3DFlipbookStep(anim, w->animBank, &w->animFrame, &w->animTime, w->animSpeed,
                          static_cast<float>(KyRetraceRate), KY3D_FLIPBOOK_WRAP);
     Mtx34 tex;
     PSMTXIdentity(tex);
-    if (layer && bitmaps > 0 && anim->bmp) {
-        const KYANMBMP& b = anim->bmp[bmp];
-        PSMTXScale(tex, ratio(layer->sizeX, b.sizeX), ratio(layer->sizeY, b.sizeY), 1.0f);
-        KyMtxTransAdd(tex, ratio(layer->startX, b.sizeX), ratio(layer->startY, b.sizeY), 0.0f);
+    if (shown) {
+        PSMTXScale(tex, pic.scaleU, pic.scaleV, 1.0f);
+        KyMtxTransAdd(tex, pic.transU, pic.transV, 0.0f);
     }
     Ky3DTexMtxLoad(tex, GX_TEXMTX0, GX_MTX2x4);
     Ky3DTexGen(0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
@@ -271,8 +255,7 @@ void Ky3DParticleDraw(KY3DMODEL* model, Mtx34 mtx) {
         return;
     if (!(w->flags & KY3D_PARTICLE_TIME_STOP) && !Ky3DPauseF)
         ++w->time;
-    if (w->timeMax != 0 &&
-        static_cast<uint32_t>(w->time) >= static_cast<uint32_t>(w->timeMax))
+    if (w->timeMax != 0 && static_cast<uint32_t>(w->time) >= static_cast<uint32_t>(w->timeMax))
         w->time = w->timeMax;
     w->lastFrame = static_cast<int32_t>(GameFrameCount);
 }
@@ -286,8 +269,7 @@ Ky3DParticleWork* Ky3DParticleWorkGet(const char* op, int32_t id) {
     if (!Ky3DRangeCheck(op, "model", id, KY3D_MODEL_MAX))
         return nullptr;
     const KY3DMODEL* m = Ky3DModel ? &Ky3DModel[id] : nullptr;
-    if (m && m->vxm && (m->attr & KY3D_ATTR_PARTICLE) && m->hook == Ky3DParticleDraw &&
-        m->hookData)
+    if (m && m->vxm && (m->attr & KY3D_ATTR_PARTICLE) && m->hook == Ky3DParticleDraw && m->hookData)
         return static_cast<Ky3DParticleWork*>(m->hookData);
     sdk_report_printf("Error: %s: model %d out of range\n", op, id);
     return nullptr;

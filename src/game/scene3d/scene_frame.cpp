@@ -172,6 +172,17 @@ void Ky3DModelMtxBuild(const KY3DMODEL* m, const Mtx34 view, Mtx34 out) {
     PSMTXConcat(view, local, out);
 }
 
+void Ky3DModelDeformExec(int16_t id) {
+    KY3DMODEL& m = Ky3DModel[id];
+    Ky3DDeformCountReset(m.vxm);
+    if (m.shapeMotId != -1)
+        Ky3DShapeExec(m.vxm);
+    if (m.attr & KY3D_ATTR_CLUSTER)
+        Ky3DModelClusterApply(id);
+    if (Ky3DVxmHasEnvelopes(m.vxm))
+        Ky3DEnvelopeExec(m.vxm);
+}
+
 void Ky3DModelFrameStep(int16_t id) {
     KY3DMODEL& m = Ky3DModel[id];
     bool changed = false;
@@ -193,15 +204,8 @@ void Ky3DModelFrameStep(int16_t id) {
     bool hook = m.attr & KY3D_ATTR_HOOKFUNC;
     if (!(m.attr & (KY3D_ATTR_HOOKFUNC | KY3D_ATTR_NO_OBJ_UPDATE)) ||
         (m.attr & KY3D_ATTR_OBJ_UPDATE)) {
-        if (!hook) {
-            Ky3DDeformCountReset(m.vxm);
-            if (m.shapeMotId != -1)
-                Ky3DShapeExec(m.vxm);
-            if (m.attr & KY3D_ATTR_CLUSTER)
-                Ky3DModelClusterApply(id);
-            if (Ky3DVxmHasEnvelopes(m.vxm))
-                Ky3DEnvelopeExec(m.vxm);
-        }
+        if (!hook)
+            Ky3DModelDeformExec(id);
         GXInvalidateVtxCache();
     } else if (changed) {
         GXInvalidateVtxCache();

@@ -109,6 +109,9 @@ void Ky3DLayerHookAllSet(int16_t slot, Ky3DLayerHookFunc hook);
 void Ky3DLayerHookReset(int16_t slot);
 void Ky3DCamSwitchSet(int16_t value);
 void Ky3DDrawFlagSet(int32_t flag);
+// Puts an animation in reflection texture entry 0, freeing the one there unless it is
+// the built-in picture.
+void Ky3DReflectTexEntrySet(KYANM* anim);
 }
 
 // The census tick: -2 until JBX_DRAW_CENSUS is read, then its value when at least 1,
@@ -124,5 +127,8 @@ bool Ky3DRangeCheck(const char* op, const char* arg, int32_t value, int32_t coun
 
 // The model's world matrix under a view: view x T(pos) x Rz x Ry x Rx x S(scale) x baseMtx.
 void Ky3DModelMtxBuild(const KY3DMODEL* m, const Mtx34 view, Mtx34 out);
+// The mesh deformation of a model with VXM data: counters reset, shape blend, cluster
+// deformation, envelopes.
+void Ky3DModelDeformExec(int16_t id);
 // One motion step of a model as the camera passes run it (without their conditions).
 void Ky3DModelFrameStep(int16_t id);

@@ -149,11 +149,7 @@ extern "C" void Ky3DAllKill(void) {
     Ky3DCameraAllKill();
     Ky3DLightAllKill();
     Ky3DTexAnimAllKill();
-    if (Ky3DReflectTex[0] != s_reflect_builtin) {
-        if (Ky3DReflectTex[0])
-            KySprAnimKill(Ky3DReflectTex[0]);
-        Ky3DReflectTex[0] = s_reflect_builtin;
-    }
+    Ky3DReflectTexEntrySet(s_reflect_builtin);
     for (KY3DSHADOW& s : Ky3DShadowSlot) {
         if (!s.tex)
             continue;
@@ -178,6 +174,14 @@ extern "C" void Ky3DAllKill(void) {
 }
 
 extern "C" {
+void Ky3DReflectTexEntrySet(KYANM* anim) {
+    if (Ky3DReflectTex[0] == anim)
+        return;
+    if (Ky3DReflectTex[0] && Ky3DReflectTex[0] != s_reflect_builtin)
+        KySprAnimKill(Ky3DReflectTex[0]);
+    Ky3DReflectTex[0] = anim;
+}
+
 void Ky3DBGColorSet(uint8_t r, uint8_t g, uint8_t b) {
     Ky3DBGColor.r = r, Ky3DBGColor.g = g, Ky3DBGColor.b = b;
 }

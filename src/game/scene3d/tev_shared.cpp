@@ -209,7 +209,7 @@ uint32_t ShadowStageSet(Ky3DDrawEntry* e, uint32_t s, uint32_t t) {
 void ProjStageSet(uint32_t s, int32_t b, uint32_t t, uint32_t map, uint32_t mtx) {
     Ky3DTexGen(t, GX_TG_MTX3x4, GX_TG_POS, mtx);
     Ky3DTevOrder(s, t, map, GX_COLOR0A0);
-    KonstValueSet(s, b >= 0 && b < KY3D_PROJECTION_MAX ? Ky3DProjection[b].color[0] : 0);
+    KonstValueSet(s, b >= 0 && b < KY3D_PROJECTION_MAX ? Ky3DProjection[b].color[3] : 0);
     Ky3DTevOp reg2;
     reg2.out = GX_TEVREG2;
     Ky3DTevCol(s, GX_CC_ZERO, GX_CC_TEXA, GX_CC_KONST, GX_CC_ZERO, reg2);

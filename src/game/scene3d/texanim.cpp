@@ -88,10 +88,6 @@ int16_t bind(const char* op, int16_t model, const char* name) {
 bool paused(uint16_t attr) {
     return Ky3DPauseF && !(attr & KY3D_TEXANIM_NOPAUSE);
 }
-
-float ratio(int32_t a, int32_t b) {
-    return b != 0 ? static_cast<float>(a) / static_cast<float>(b) : 0.0f;
-}
 } // namespace
 
 extern "C" {
@@ -232,7 +228,7 @@ int32_t Ky3DTexAnimLoad(KY3DMODEL* model, VXMAttribute* attr, uint32_t slot) {
     const KY3DTEXANIM& r = Ky3DTexAnim[id];
     KYANM* anim = r.anim;
     const KYANMFRAME* f = r.model != kFree ? Ky3DFlipbookFrame(anim, r.bank, r.frame) : nullptr;
-    if (!f || !anim->pat || anim->patNum <= 0)
+    if (!f)
         return 0;
     bool census = Ky3DObjCensusActive();
     if (f->patNo == -1) {
@@ -243,34 +239,26 @@ int32_t Ky3DTexAnimLoad(KY3DMODEL* model, VXMAttribute* attr, uint32_t slot) {
         }
         return 0;
     }
-    int32_t pat = f->patNo < 0 ? 0 : f->patNo >= anim->patNum ? anim->patNum - 1 : f->patNo;
-    const KYANMPAT& p = anim->pat[pat];
-    int32_t bitmaps = anim->bmpNum & 0x7FFF;
-    if (!anim->bmp || bitmaps <= 0)
+    Ky3DFlipbookPicture pic;
+    if (!Ky3DFlipbookPictureGet(anim, f->patNo, &pic))
         return 0;
-    bool layered = p.layer && p.layerNum > 0;
-    KYANMLAYER l = layered ? p.layer[0] : KYANMLAYER{};
-    int32_t bmp = l.bmpNo < 0 ? 0 : l.bmpNo >= bitmaps ? bitmaps - 1 : l.bmpNo;
-    const KYANMBMP& b = anim->bmp[bmp];
-    if (!layered) { // a pattern without layers shows its whole bitmap
-        l.sizeX = b.sizeX;
-        l.sizeY = b.sizeY;
-    }
-    a->scaleU = ratio(l.sizeX, b.sizeX);
-    a->scaleV = ratio(l.sizeY, b.sizeY);
-    a->transU = ratio(l.startX, b.sizeX);
-    a->transV = ratio(l.startY, b.sizeY);
+    const KYANMLAYER& l = pic.layer;
+    const KYANMBMP& b = *pic.bmp;
+    a->scaleU = pic.scaleU;
+    a->scaleV = pic.scaleV;
+    a->transU = pic.transU;
+    a->transV = pic.transV;
     if (census) {
         printf("[CENSUS-ANIM] animId=%d anim=%p bank=%d anmNo=%d patNo=%d layerNum=%d bmpNo=%d "
                "bmp=%dx%d fmt=%d layer start=(%d,%d) size=(%d,%d) -> scale=(%.3f,%.3f) "
                "trans=(%.3f,%.3f) slot=%d\n",
-               id, static_cast<void*>(anim), r.bank, r.frame, pat, p.layerNum, bmp, b.sizeX,
-               b.sizeY, b.dataFmt, l.startX, l.startY, l.sizeX, l.sizeY, a->scaleU, a->scaleV,
-               a->transU, a->transV, slot);
+               id, static_cast<void*>(anim), r.bank, r.frame, pic.pattern,
+               anim->pat[pic.pattern].layerNum, pic.bitmap, b.sizeX, b.sizeY, b.dataFmt, l.startX,
+               l.startY, l.sizeX, l.sizeY, a->scaleU, a->scaleV, a->transU, a->transV, slot);
         fflush(stdout);
     }
-    KySprTexLoad(anim, bmp, static_cast<int32_t>(slot), attr->wrapS == 1 ? GX_REPEAT : GX_CLAMP,
-                 attr->wrapT == 1 ? GX_REPEAT : GX_CLAMP,
+    KySprTexLoad(anim, pic.bitmap, static_cast<int32_t>(slot),
+                 attr->wrapS == 1 ? GX_REPEAT : GX_CLAMP, attr->wrapT == 1 ? GX_REPEAT : GX_CLAMP,
                  (model && (model->attr & KY3D_ATTR_TEXANIM_NEAR)) ? 0 : 1);
     return 1;
 }

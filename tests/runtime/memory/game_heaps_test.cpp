@@ -168,6 +168,8 @@ TEST(GameHeaps, BlockQuestions) {
         EXPECT_EQ(heap, -1);
         EXPECT_EQ(size, 0u);
         EXPECT_EQ(tag, 0u);
+        // A pointer inside a block that no header could sit before (a particle's colour).
+        EXPECT_EQ(jbx_heap_block_size(static_cast<char*>(p) + 68), 0u);
         KyMemDirectFree(p);
         EXPECT_EQ(jbx_heap_block_size(p), 0u);
         // The first byte after a heap belongs to the next one; after the last, to none.

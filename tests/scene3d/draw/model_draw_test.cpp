@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 using namespace jbx::contentpack;
 
 namespace {
@@ -39,7 +41,9 @@ class ModelDraw : public gxtest::Decode {
     }
     // The capture lines of one frame.
     static std::string captured_frame() {
-        std::string path = testing::TempDir() + "model_draw_capture.txt";
+        // One file a process: ctest runs the tests of this fixture side by side.
+        std::string path =
+            testing::TempDir() + "model_draw_capture_" + std::to_string(getpid()) + ".txt";
         setenv("JBX_FRAMESCOPE", "1", 1);
         setenv("JBX_FRAMESCOPE_OUT", path.c_str(), 1);
         framescope_reset_for_test();

@@ -1,11 +1,10 @@
 // Particle models: the recorded list, the fresh particles, the corners a draw builds,
 // the counters and the callback, the flipbook and the pipeline state read back decoded.
-#include "tests/scene3d/draw/model_fixture.h"
 #include "tests/scene3d/draw/particle_fixture.h"
-#include "tests/gx_front/gx_decode_fixture.h"
+#include "tests/scene3d/draw/particle_scene.h"
 
-#include "src/game/game_main.h"
 #include "src/game/block_allocator.h"
+#include "src/game/game_main.h"
 #include "src/game/scene3d/ky_mtx.h"
 #include "src/game/scene3d/particles.h"
 
@@ -29,25 +28,21 @@ void count_hook(KY3DMODEL* model, Ky3DParticleWork* work, Mtx34) {
     g_hook_work = work;
 }
 
-class ParticleModel : public gxtest::Decode {
+class ParticleModel : public ParticleScene {
   protected:
     void SetUp() override {
-        gxtest::Decode::SetUp();
-        draw_scene_start();
-        Ky3DPauseSet(0);
+        ParticleScene::SetUp();
         anim = particle_anim_solid(16, 16, 255, 0, 0, 255);
         ASSERT_NE(anim, nullptr);
         g_hook_calls = 0;
         Ky3DCameraBit = 1;
         Ky3DShadowPassF = 0;
         Ky3DPolyCnt = 0;
-        KyRetraceRateSet(1);
         PSMTXTrans(view, 0, 0, -100);
     }
     void TearDown() override {
-        draw_scene_stop();
+        ParticleScene::TearDown();
         KySprAnimKill(anim);
-        gxtest::Decode::TearDown();
     }
     static Ky3DParticleWork* work(int16_t id) {
         return static_cast<Ky3DParticleWork*>(Ky3DModel[id].hookData);

@@ -1,8 +1,7 @@
 // Texture animations and scrolls over min.vxm's "tex0": binding, the frame step, the
 // scroll matrices, the layer's texture in the decoded draw state, and the refusals.
-#include "tests/scene3d/draw/model_fixture.h"
 #include "tests/scene3d/draw/particle_fixture.h"
-#include "tests/gx_front/gx_decode_fixture.h"
+#include "tests/scene3d/draw/particle_scene.h"
 
 #include "src/game/game_main.h"
 #include "src/game/scene3d/texanim.h"
@@ -10,8 +9,11 @@
 #include "tests/scene3d/vxm_fixture.h"
 
 #include "graphics/gx_back/draw_state.h"
+#include "runtime/frame/run_state.h"
 #include "runtime/memory/game_heaps.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,19 +64,12 @@ Anm ones(int n) {
     return a;
 }
 
-class TexAnim : public gxtest::Decode {
+class TexAnim : public ParticleScene {
   protected:
     void SetUp() override {
-        gxtest::Decode::SetUp();
-        draw_scene_start();
-        Ky3DPauseSet(0);
-        KyRetraceRateSet(1);
+        ParticleScene::SetUp();
         model = draw_model(vxm_min());
         ASSERT_GE(model, 0);
-    }
-    void TearDown() override {
-        draw_scene_stop();
-        gxtest::Decode::TearDown();
     }
     // ANM bytes in a heap block; an animation made from them frees them with itself.
     static void* data(const Anm& a) { return vxm_in_heap(write_anm(a)); }
@@ -189,6 +184,22 @@ TEST_F(TexAnim, KillUnbindsTheLayerAndSharingTakesAReference) {
     KySprAnimKill(red);
 }
 
+// The board hands over an animation it made rather than file data: the record holds
+// that animation with one more reference.
+TEST_F(TexAnim, AMadeAnimationIsTakenAsItIs) {
+    KYANM* made = KySprAnimMake(8, 8, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->useNum, 0);
+    int16_t id = Ky3DTexAnimSet(made, model, "tex0");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(Ky3DTexAnim[id].anim, made);
+    EXPECT_EQ(made->useNum, 1);
+    KySprAnimLock(made);
+    Ky3DTexAnimKill(id);
+    EXPECT_EQ(made->useNum, 1);
+    KySprAnimKill(made);
+}
+
 TEST_F(TexAnim, TheTableHolds256AndAnUnknownNameChangesNothing) {
     testing::internal::CaptureStdout();
     std::vector<uint8_t> before(sizeof Ky3DTexAnim);
@@ -298,6 +309,32 @@ TEST_F(TexAnimDraw, MapZeroHoldsTheCurrentPatternsBitmapOrTheLayersOwn) {
     EXPECT_EQ(Ky3DPolyCnt, 2);
 }
 
+TEST_F(TexAnimDraw, TheObjectCensusNamesThePictureOrThatThereIsNone) {
+    int16_t id = Ky3DTexAnimSet(data(two_patterns()), model, "tex0");
+    ASSERT_GE(id, 0);
+    Ky3DPauseSet(1);
+    Ky3DAnimFrameSet(id, 1);
+    setenv("JBX_DRAW_CENSUS_OBJ", "1", 1);
+    Ky3DObjCensusReset();
+    jbx_tick_count = 1;
+    testing::internal::CaptureStdout();
+    draw_frame();
+    Ky3DTexAnim[id].anim->bank[0].frame[1].patNo = -1;
+    draw_frame();
+    std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("JBX_DRAW_CENSUS_OBJ");
+    Ky3DObjCensusReset();
+    char anim[32];
+    snprintf(anim, sizeof anim, "%p", static_cast<void*>(Ky3DTexAnim[id].anim));
+    std::string head = "[CENSUS-ANIM] animId=" + std::to_string(id) + " anim=" + anim;
+    EXPECT_NE(out.find(head + " bank=0 anmNo=1 patNo=1 layerNum=1 bmpNo=1 bmp=32x8 fmt=7 layer "
+                              "start=(8,2) size=(16,4) -> scale=(0.500,0.500) "
+                              "trans=(0.250,0.250) slot=0\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(head + " bank=0 anmNo=1 patNo=-1 (no draw)\n"), std::string::npos) << out;
+}
+
 TEST_F(TexAnimDraw, MipMapSetPutsEveryImageInOneBlockOfTheLayer) {
     Anm a = two_patterns();
     a.bitmaps[1] = a.bitmaps[0];
@@ -333,11 +370,12 @@ TEST_F(TexAnimBadInput, IdsOutsideTheTablesAreRefusedAndNothingIsDone) {
     std::string out = testing::internal::GetCapturedStdout();
     for (const std::string& line : std::vector<std::string>{
              "Error: Ky3DAnimSpeedSet: texture animation 256 out of range\n",
-          "Error: Ky3DAnimFrameSet: texture animation -2 out of range\n",
-          "Error: Ky3DTexScrollRotSet: scroll 16 out of range\n",
-          "Error: Ky3DTexScrollKill: scroll -1 out of range\n",
-          "Error: Ky3DAnimBankSet() BankNo Error\n", "Error: Ky3DTexAnimSet: model 600 out of range\n",
-          "Error: Ky3DTexScrollCreate: model " + std::to_string(hook) + " has no VXM data\n"})
+             "Error: Ky3DAnimFrameSet: texture animation -2 out of range\n",
+             "Error: Ky3DTexScrollRotSet: scroll 16 out of range\n",
+             "Error: Ky3DTexScrollKill: scroll -1 out of range\n",
+             "Error: Ky3DAnimBankSet() BankNo Error\n",
+             "Error: Ky3DTexAnimSet: model 600 out of range\n",
+             "Error: Ky3DTexScrollCreate: model " + std::to_string(hook) + " has no VXM data\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     EXPECT_EQ(out.find("texture animation -1"), std::string::npos) << out;
     EXPECT_EQ(Ky3DTexAnim[id].speed, 1.0f);

@@ -516,3 +516,15 @@ TEST_F(KyAud, StopAllStopsEffectsAndStreams) {
     EXPECT_EQ(voice_of(h), nullptr);
     EXPECT_EQ(vrx_stream_chans[0].active, 0);
 }
+
+TEST_F(KyAud, MusicAllStopEndsEveryStreamAndLeavesTheEffects) {
+    int32_t h = 0;
+    printed([&] {
+        h = KyAudSePlay(2);
+        KyAudStreamPlay(7, 0);
+        KyAudMusicAllStop();
+    });
+    EXPECT_NE(voice_of(h), nullptr);
+    for (const auto& chan : vrx_stream_chans)
+        EXPECT_EQ(chan.active, 0);
+}

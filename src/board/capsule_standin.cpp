@@ -1,0 +1,14 @@
+// Stand-in for the capsule items until they are built: no capsules, and the events a
+// board restarts into end at once.
+#include "src/board/capsule.h"
+
+extern "C" {
+void tqCapsuleInit(void) {}
+void tqCapsuleStateClear(void) {}
+void tqCapsuleModelInit(void) {}
+void tqCapsuleDispenserInit(void) {}
+void tqCapsuleRingNop(void) {}
+void tqEventDuelStartV(int32_t) {}
+void tqEventGuestStartV(int32_t) {}
+void tqEventAntagonistStartV(int32_t) {}
+}

@@ -1,0 +1,32 @@
+// Board events (stars and their host, the map view, the menu, the taunts, the shops and
+// the single-player mode), as the board core and the board map modules call them.
+#pragma once
+
+#include <cstdint>
+
+typedef void (*tqStarHook)(void);
+
+extern "C" {
+void tqMenuFirstRowEnable(int32_t on);
+void tqStarHostInit(void);
+void tqStarHostNop(void);
+void tqStarObjInit(void);
+void tqStarObjKill(void);
+// The star bit set and the star slot (the board byte's low 3 bits).
+void tqStarBitsClear(void);
+void tqMapByteLowSet(int32_t n);
+int32_t tqStarSlotGet(void);
+int32_t tqStarSpaceSet(int32_t space);
+void tqStarBuyHookSet(tqStarHook hook);
+void tqMapViewCreate(int32_t dataNum);
+void tqMapViewKill(void);
+void tqShopCreate(uint32_t dataNum);
+void tqTauntCreate(void* data, int32_t n);
+void tqTauntKill(void);
+void tqSoloSetup(int32_t a, int32_t b, int32_t c);
+void tqSoloCreate(void);
+void tqSoloKill(void);
+int32_t tqSoloTurnExec(int32_t player);
+int32_t tqSoloEventNotify(int32_t kind, int32_t value);
+void tqSoloGameOver(void);
+}

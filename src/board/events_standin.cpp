@@ -1,0 +1,42 @@
+// Stand-in for the board events until they are built: no stars, host, map view, shops,
+// taunts or single-player mode. The star bits and the star slot are game-wide fields and
+// are kept.
+#include "src/board/events.h"
+
+#include "src/game/gamework.h"
+
+extern "C" {
+void tqMenuFirstRowEnable(int32_t) {}
+void tqStarHostInit(void) {}
+void tqStarHostNop(void) {}
+void tqStarObjInit(void) {}
+void tqStarObjKill(void) {}
+void tqStarBitsClear(void) {
+    GwSystem.starBits = 0;
+}
+void tqMapByteLowSet(int32_t n) {
+    GwSystem.board = static_cast<uint8_t>((GwSystem.board & ~7) | (n & 7));
+}
+int32_t tqStarSlotGet(void) {
+    return GwSystem.board & 7;
+}
+int32_t tqStarSpaceSet(int32_t) {
+    return 0;
+}
+void tqStarBuyHookSet(tqStarHook) {}
+void tqMapViewCreate(int32_t) {}
+void tqMapViewKill(void) {}
+void tqShopCreate(uint32_t) {}
+void tqTauntCreate(void*, int32_t) {}
+void tqTauntKill(void) {}
+void tqSoloSetup(int32_t, int32_t, int32_t) {}
+void tqSoloCreate(void) {}
+void tqSoloKill(void) {}
+int32_t tqSoloTurnExec(int32_t) {
+    return 1;
+}
+int32_t tqSoloEventNotify(int32_t, int32_t) {
+    return 0;
+}
+void tqSoloGameOver(void) {}
+}

@@ -1,0 +1,15 @@
+// Stand-in for the host's last-five-turns event and scripted play until they are built:
+// the event returns at once, no script runs.
+#include "src/board/host_scripts.h"
+
+extern "C" {
+void tqLastFiveEvent(void) {}
+void tqScriptInit(void) {}
+void tqScriptStart(void) {}
+int32_t tqScriptSync(int32_t) {
+    return -1;
+}
+int32_t tqScriptSkipped(void) {
+    return 0;
+}
+}

@@ -1,0 +1,23 @@
+// Stand-in for the board players until they are built: no player models; coins go to
+// the game-wide records (a team's pool is its first member's).
+#include "src/board/players.h"
+
+#include "src/game/gamework.h"
+
+extern "C" {
+void tqPlayerInit(int32_t) {}
+void tqPlayerKill(void) {}
+void tqPlayerCoinSet(int32_t player, int32_t coins) {
+    GwCoinSet(player, coins);
+}
+int32_t tqPlayerCoinGet(int32_t player) {
+    return GwCoinGet(player);
+}
+void tqTeamCoinSet(int32_t team, int32_t coins) {
+    for (int32_t i = 0; i < 4; ++i)
+        if ((GwPlayer[i].flag2 & 1) == (team & 1)) {
+            GwCoinSet(i, coins);
+            return;
+        }
+}
+}

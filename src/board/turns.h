@@ -1,0 +1,24 @@
+// Player turns, the game start, junctions, toll gates and the board's fades, as the rest
+// of the board calls them.
+#pragma once
+
+#include <cstdint>
+
+typedef void (*tqPlayerTurnHook)(int32_t player);
+
+extern "C" {
+// The turn order of a new party game (the single-player opening in a solo game).
+void tqGameStart(void);
+void tqPlayerTurnAll(int32_t resumed);
+void tqPlayerTurnSolo(int32_t resumed);
+// The board-wide turn-start and turn-end hooks; null removes them.
+void tqPlayerStepHookSet(tqPlayerTurnHook hook);
+void tqPlayerMoveHookSet(tqPlayerTurnHook hook);
+void tqJunctionInit(void);
+void tqGateInit(void);
+void tqGateKillAll(void);
+// Waits until the engine wipe has ended.
+void tqWipeWait(void);
+void tqFadeIn(void);
+void tqWhiteOut(void);
+}

@@ -1,0 +1,17 @@
+// Stand-in for player turns, the game start, junctions, gates and fades until they are
+// built: every turn and every show returns at once, no wipe runs.
+#include "src/board/turns.h"
+
+extern "C" {
+void tqGameStart(void) {}
+void tqPlayerTurnAll(int32_t) {}
+void tqPlayerTurnSolo(int32_t) {}
+void tqPlayerStepHookSet(tqPlayerTurnHook) {}
+void tqPlayerMoveHookSet(tqPlayerTurnHook) {}
+void tqJunctionInit(void) {}
+void tqGateInit(void) {}
+void tqGateKillAll(void) {}
+void tqWipeWait(void) {}
+void tqFadeIn(void) {}
+void tqWhiteOut(void) {}
+}
