@@ -1,10 +1,25 @@
-// Stand-in for the board players until they are built: no player models; coins go to
-// the game-wide records (a team's pool is its first member's).
+// Stand-in for the board players until they are built: no player models (positions and
+// facings read as zero and are not kept); coins go to the game-wide records (a team's pool
+// is its first member's).
 #include "src/board/players.h"
 
 #include "src/game/gamework.h"
 
 extern "C" {
+TQPLAYERWORK tqPlayerWork[4];
+
+TQPLAYERWORK* tqPlayerGet(int32_t player) {
+    return &tqPlayerWork[player & 3];
+}
+void tqPlayerPosGet(int32_t, Vec3* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+}
+void tqPlayerPosSetV(int32_t, const Vec3*) {}
+float tqPlayerRotYGet(int32_t) {
+    return 0.0f;
+}
+void tqPlayerRotYSet(int32_t, float) {}
+void tqPlayerMotionShift(int32_t, int32_t, float, float, uint32_t) {}
 void tqPlayerInit(int32_t) {}
 void tqPlayerKill(void) {}
 void tqPlayerCoinSet(int32_t player, int32_t coins) {
