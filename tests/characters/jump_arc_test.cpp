@@ -54,12 +54,18 @@ void __wrap_KyPrcYield(void) {
 }
 }
 
-TEST(Curves, JumpArcHopsOverTheFrames) {
+namespace {
+// Runs a hop from the start point and the facing above with fresh records.
+void Hop(Vec3 target, float angle, int32_t frames) {
     g_frame = 0;
     g_steps.clear();
     g_shifts.clear();
-    const Vec3 target{30.0f, 5.0f, 20.0f};
-    tqPlayerJumpArc(2, &target, 20.0f, 50.0f, 10);
+    tqPlayerJumpArc(2, &target, angle, 50.0f, frames);
+}
+} // namespace
+
+TEST(Curves, JumpArcHopsOverTheFrames) {
+    Hop({30.0f, 5.0f, 20.0f}, 20.0f, 10);
     ASSERT_EQ(g_steps.size(), 11u);
     for (int i = 0; i <= 10; ++i) {
         const Step& s = g_steps[i];
@@ -87,11 +93,7 @@ TEST(Curves, JumpArcHopsOverTheFrames) {
 }
 
 TEST(Curves, JumpArcOfNoFramesLandsAtOnce) {
-    g_frame = 0;
-    g_steps.clear();
-    g_shifts.clear();
-    const Vec3 target{1.0f, 2.0f, 3.0f};
-    tqPlayerJumpArc(0, &target, 0.0f, 50.0f, 0);
+    Hop({1.0f, 2.0f, 3.0f}, 0.0f, 0);
     ASSERT_EQ(g_steps.size(), 1u);
     EXPECT_EQ(g_steps[0].pos.x, 1.0f);
     EXPECT_NEAR(g_steps[0].pos.y, 2.0f, 1e-4f);
