@@ -40,6 +40,7 @@ const char* resolve(std::string& keep, const char* given, const char* fallback) 
 
 // Steps 1 to 4 of beginning a frame; false when nothing can be drawn.
 bool frame_possible() {
+    gpu::settle_surface();
     if (!window::is_usable()) {
         gpu::release_surface();
         return false;

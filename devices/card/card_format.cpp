@@ -2,6 +2,8 @@
 // card time and status derivation.
 #include "devices/card/card_format.h"
 
+#include "runtime/host/big_endian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -9,22 +11,19 @@
 namespace prism::card {
 
 uint16_t load_be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+    return jbx_be16(p);
 }
 uint32_t load_be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return jbx_be32(p);
 }
 uint64_t load_be64(const uint8_t* p) {
     return static_cast<uint64_t>(load_be32(p)) << 32 | load_be32(p + 4);
 }
 void store_be16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
+    jbx_put_be16(p, v);
 }
 void store_be32(uint8_t* p, uint32_t v) {
-    store_be16(p, static_cast<uint16_t>(v >> 16));
-    store_be16(p + 2, static_cast<uint16_t>(v));
+    jbx_put_be32(p, v);
 }
 void store_be64(uint8_t* p, uint64_t v) {
     store_be32(p, static_cast<uint32_t>(v >> 32));

@@ -1,17 +1,29 @@
 #include "graphics/frame/debug_capture.h"
 
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/efb_copies.h"
 #include "graphics/gx_back/image_files.h"
 
 #include <cstring>
+#include <functional>
 
 namespace prism::gfx {
 namespace {
 
 constexpr uint64_t kMapTimeoutNs = 5'000'000'000;
+
+// Runs a readback on the render worker and waits for it. The worker holds the device's
+// context for it, which the calling thread lets go of first.
+void read_on_worker(const std::function<void()>& work) {
+    render_worker::enqueue([&] {
+        DeviceContextScope context;
+        work();
+    });
+    wait_worker_idle();
+}
 
 } // namespace
 
@@ -100,7 +112,7 @@ extern "C" int32_t prism_gx_debug_dump_copy_png(uint64_t destination_address, co
     if (!copy.texture || copy.width == 0 || copy.height == 0 || !path)
         return 0;
     int32_t result = 0;
-    gfx::render_worker::enqueue([&] {
+    gfx::read_on_worker([&] {
         const gfx::Readback back = gfx::read_texture(copy.texture.Get(), 0, 0, copy.width,
                                                      copy.height, "Shadow Dump Readback Buffer");
         if (back.bytes.empty())
@@ -108,7 +120,6 @@ extern "C" int32_t prism_gx_debug_dump_copy_png(uint64_t destination_address, co
         const std::vector<uint8_t> grey = gfx::red_bytes(back, copy.width, copy.height);
         result = gfx::write_png_gray8(path, grey.data(), copy.width, copy.height) ? 1 : 0;
     });
-    gfx::render_worker::sync();
     return result;
 }
 
@@ -118,7 +129,7 @@ extern "C" uint32_t prism_gx_debug_capture_present_frame(
     uint32_t* captured_height, int32_t* format) {
     using namespace prism;
     uint32_t result = 0;
-    gfx::render_worker::enqueue([&] {
+    gfx::read_on_worker([&] {
         const gpu::RenderTexture& source = gpu::present_source();
         const uint32_t w = source.width, h = source.height;
         if (!source.texture || w == 0 || h == 0 || x >= w || y >= h)
@@ -152,6 +163,5 @@ extern "C" uint32_t prism_gx_debug_capture_present_frame(
             memcpy(destination + uint64_t{row} * cw * 4,
                    back.bytes.data() + uint64_t{row} * back.pitch, uint64_t{cw} * 4);
     });
-    gfx::render_worker::sync();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/frame/frame_resources.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -36,7 +37,12 @@ ContextOwner& context_owner() {
     static ContextOwner* o = new ContextOwner;
     return *o;
 }
+thread_local ContextWaits t_waits;
 } // namespace
+
+ContextWaits context_waits_of_this_thread() {
+    return t_waits;
+}
 
 bool acquire_device_context() {
     auto acquire = frame_device().acquire_context;
@@ -47,7 +53,15 @@ bool acquire_device_context() {
     const std::thread::id self = std::this_thread::get_id();
     if (o.owner == self)
         return false;
-    o.released.wait(lock, [&] { return o.owner == std::thread::id(); });
+    if (o.owner != std::thread::id()) {
+        const auto start = std::chrono::steady_clock::now();
+        o.released.wait(lock, [&] { return o.owner == std::thread::id(); });
+        t_waits.count += 1;
+        t_waits.nanoseconds += static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+                .count());
+    }
     o.owner = self;
     acquire();
     return true;

@@ -65,6 +65,14 @@ struct DeviceContextScope {
     bool took_;
 };
 
+// How often, and how long, the calling thread has waited for another thread's hold on
+// the context since it started.
+struct ContextWaits {
+    uint64_t count = 0;
+    uint64_t nanoseconds = 0;
+};
+ContextWaits context_waits_of_this_thread();
+
 FrameDevice& frame_device();
 
 // Lets the library deliver the callbacks of finished GPU work.

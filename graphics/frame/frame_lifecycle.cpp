@@ -354,8 +354,13 @@ void initialize() {
     device.color_format = gpu::graphics_config().surface.format;
     device.depth_format = gpu::graphics_config().depth_format;
     device.current_targets = device_targets;
-    device.release_context = gpu::release_gl_context;
-    device.acquire_context = gpu::acquire_gl_context;
+    // Only an OpenGL context is one thread's at a time; every other backend's device
+    // synchronises its own calls, and its users never wait for each other here.
+    if (device.backend_type == WGPUBackendType_OpenGLES ||
+        device.backend_type == WGPUBackendType_OpenGL) {
+        device.release_context = gpu::release_gl_context;
+        device.acquire_context = gpu::acquire_gl_context;
+    }
     initialize_with(device);
     release_device_context();
 }

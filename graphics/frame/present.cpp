@@ -325,7 +325,7 @@ void release_pipelines() {
 void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_overlay,
              const Viewport& viewport, const std::shared_ptr<imgui::DrawData>& imgui_data) {
     Pipelines& p = pipelines();
-    WGPUSurface surface = gpu::surface();
+    WGPUSurface surface = gpu::presentable_surface();
     const bool usable = window::is_usable();
     WGPUSurfaceTexture current = WGPU_SURFACE_TEXTURE_INIT;
     current.status = WGPUSurfaceGetCurrentTextureStatus_Error;

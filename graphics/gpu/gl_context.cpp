@@ -4,9 +4,15 @@
 // worker and the main thread take turns.
 #include "graphics/gpu/gpu.h"
 
+#include "graphics/frame/render_worker.h"
+#include "graphics/log.h"
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace prism::gpu {
@@ -29,6 +35,18 @@ struct Saved {
     Context context;
 };
 Saved g_saved{};
+
+// Which thread took the context last and has not let go, for the line that names it.
+struct Holder {
+    uint32_t tid = 0;
+    bool worker = false;
+};
+std::mutex g_holder_mutex;
+Holder g_holder;
+
+// Longer than any one piece of device work takes on a CPU adapter.
+constexpr std::chrono::milliseconds kContextWait{5000};
+constexpr LogModule Log("prism::gpu");
 
 const Egl* egl() {
     static const Egl loaded = [] {
@@ -67,21 +85,63 @@ void release_egl_context() {
     const Egl* e = egl();
     if (!e || !e->get_current_context())
         return;
+    std::lock_guard lock(g_holder_mutex);
     g_saved = {e->get_current_display(), e->get_current_surface(kDraw),
                e->get_current_surface(kRead), e->get_current_context()};
     e->make_current(g_saved.display, nullptr, nullptr, nullptr);
+    g_holder = {};
 }
 
 void acquire_egl_context() {
+    acquire_egl_context_within(kContextWait);
+}
+
+void acquire_egl_context_within(std::chrono::milliseconds limit) {
     const Egl* e = egl();
-    if (!e || !g_saved.context || e->get_current_context() == g_saved.context)
+    if (!e)
+        return;
+    if (Context current = e->get_current_context()) {
+        // Current here already: the one let go of last, or a new device's, which the
+        // library made current on the thread that created it.
+        std::lock_guard lock(g_holder_mutex);
+        g_saved = {e->get_current_display(), e->get_current_surface(kDraw),
+                   e->get_current_surface(kRead), current};
+        g_holder = {static_cast<uint32_t>(::gettid()), gfx::render_worker::is_worker_thread()};
+        return;
+    }
+    Saved want;
+    {
+        std::lock_guard lock(g_holder_mutex);
+        want = g_saved;
+    }
+    if (!want.context)
         return;
     // The other thread may hold the context a moment longer (EGL refuses a context that
-    // is current elsewhere): wait for its release rather than work without one.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (!e->make_current(g_saved.display, g_saved.draw, g_saved.read, g_saved.context) &&
-           std::chrono::steady_clock::now() < give_up)
+    // is current elsewhere): wait for its release. Device work never goes on without the
+    // context; a holder that never lets go is named, and the run ends.
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!e->make_current(want.display, want.draw, want.read, want.context)) {
+        if (std::chrono::steady_clock::now() >= give_up) {
+            std::string holder;
+            {
+                std::lock_guard lock(g_holder_mutex);
+                holder = g_holder.tid ? "thread " + std::to_string(g_holder.tid) +
+                                            (g_holder.worker ? " (the render worker)" : "")
+                                      : "a thread that used the device without taking it";
+            }
+            Log.fatal("The OpenGL ES context is still held by {} after {} ms; thread {} cannot "
+                      "do its device work without it",
+                      holder, limit.count(), ::gettid());
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    std::lock_guard lock(g_holder_mutex);
+    g_holder = {static_cast<uint32_t>(::gettid()), gfx::render_worker::is_worker_thread()};
+}
+
+bool egl_context_current_here() {
+    const Egl* e = egl();
+    return e && e->get_current_context() != nullptr;
 }
 
 } // namespace prism::gpu

@@ -46,6 +46,9 @@ std::atomic<bool> g_initialized;
 // Set while shutdown releases the device: its loss then is our own doing.
 std::atomic<bool> g_shutting_down;
 bool g_surface_configured;
+// What the render worker asked to be done with the surface (kept, released or dropped).
+constexpr int kKeepSurface = 0, kReleaseSurface = 1, kDropSurface = 2;
+std::atomic<int> g_surface_request{kKeepSurface};
 
 void unconfigure() {
     if (g_surface && g_surface_configured)
@@ -494,6 +497,7 @@ bool initialize(prism_backend backend, bool allow_cpu_adapter) {
 
 bool configure_surface(bool recreate) {
     wait_worker();
+    settle_surface();
     if (!g_instance || !g_device)
         return false;
     if (!window::is_usable()) {
@@ -626,17 +630,41 @@ RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multis
 }
 
 void release_surface() {
+    if (gfx::render_worker::is_worker_thread()) {
+        int none = kKeepSurface;
+        g_surface_request.compare_exchange_strong(none, kReleaseSurface);
+        return;
+    }
     wait_worker();
     DeviceWork work;
     unconfigure();
     g_surface = nullptr;
+    g_surface_request = kKeepSurface;
 }
 
 void drop_surface() {
+    if (gfx::render_worker::is_worker_thread()) {
+        g_surface_request = kDropSurface;
+        return;
+    }
     wait_worker();
     DeviceWork work;
     g_surface_configured = false;
     g_surface = nullptr;
+    g_surface_request = kKeepSurface;
+}
+
+void settle_surface() {
+    switch (g_surface_request.load()) {
+    case kReleaseSurface:
+        release_surface();
+        break;
+    case kDropSurface:
+        drop_surface();
+        break;
+    default:
+        break;
+    }
 }
 
 void shutdown() {
@@ -650,6 +678,7 @@ void shutdown() {
     release_texture(g_resolve);
     release_texture(g_depth);
     g_queue = nullptr;
+    settle_surface();
     unconfigure();
     g_surface = nullptr;
     g_device = nullptr;
@@ -678,6 +707,9 @@ WGPUQueue queue() {
 }
 WGPUSurface surface() {
     return g_surface.Get();
+}
+WGPUSurface presentable_surface() {
+    return g_surface_request.load() == kKeepSurface ? g_surface.Get() : nullptr;
 }
 WGPUBackendType backend_type() {
     return g_backend_type;

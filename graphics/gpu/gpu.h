@@ -5,6 +5,7 @@
 #include "graphics/prism.h"
 #include "graphics/webgpu/wgpu.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -36,6 +37,10 @@ void release_surface();
 // Lets go of the surface handle without unconfiguring it: after an acquisition error
 // the surface is not trusted with more calls. The next frame makes a new one.
 void drop_surface();
+// The surface belongs to the main thread, which reads it unlocked: called on the render
+// worker, the two above only ask, and the worker presents to nothing from then on. The
+// main thread carries the request out at its next frame start (or surface change).
+void settle_surface();
 void shutdown();
 RenderTexture create_render_texture(uint32_t width, uint32_t height, bool multisampled);
 
@@ -43,6 +48,8 @@ WGPUInstance instance();
 WGPUDevice device();
 WGPUQueue queue();
 WGPUSurface surface();
+// The surface the render worker may present to: none once it asked for it to go.
+WGPUSurface presentable_surface();
 WGPUBackendType backend_type();
 GraphicsConfig& graphics_config();
 float ssaa_scale();
@@ -91,8 +98,13 @@ void release_gl_context();
 void acquire_gl_context();
 // The same for the EGL context of any device (a tool's headless one), whatever the
 // layer's own backend.
+// A taker waits while another thread holds the context; one held longer than the limit
+// (five seconds for the plain form) ends the run with a line naming the holder.
 void release_egl_context();
 void acquire_egl_context();
+void acquire_egl_context_within(std::chrono::milliseconds limit);
+// Whether this thread has an EGL context current.
+bool egl_context_current_here();
 
 // The device callbacks: warnings while the device is being made, fatal afterwards; the
 // device our own shutdown destroys is no loss.

@@ -1,6 +1,7 @@
 #include "graphics/gx_back/texture_convert.h"
 
 #include "graphics/log.h"
+#include "runtime/host/big_endian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,6 @@ inline uint8_t widen6(uint32_t v) {
 }
 inline uint8_t widen3(uint32_t a) {
     return static_cast<uint8_t>((a << 5) | (a << 2) | (a >> 1));
-}
-inline uint32_t be16(const uint8_t* p) {
-    return uint32_t{p[0]} << 8 | p[1];
 }
 inline void put(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     const uint8_t texel[4] = {r, g, b, a};
@@ -140,7 +138,7 @@ void decode_cmpr(const uint8_t* src, uint32_t w, uint32_t h, uint32_t mips, uint
             for (uint32_t tx = 0; tx < (lw + 7) / 8; ++tx) {
                 for (uint32_t sb = 0; sb < 4; ++sb, src += 8) {
                     uint8_t pal[4][4];
-                    block_palette(be16(src), be16(src + 2), false, pal);
+                    block_palette(jbx_be16(src), jbx_be16(src + 2), false, pal);
                     const uint8_t* rows = src + 4;
                     write_block(
                         pal, tx * 8 + (sb & 1) * 4, ty * 8 + (sb >> 1) * 4, lw, lh, out,
@@ -231,7 +229,7 @@ void decode(uint32_t format, const uint8_t* s, uint32_t w, uint32_t h, uint32_t 
             format == GX_TF_RGB565 ? texel_table<rgb565_texel>() : texel_table<rgb5a3_texel>();
         decode_chain<4, 4, 32, 4>(s, w, h, m, o,
                                   [&table](const uint8_t* t, uint32_t k, uint8_t* d) {
-                                      std::memcpy(d, &table.rgba[be16(t + 2 * k)], 4);
+                                      std::memcpy(d, &table.rgba[jbx_be16(t + 2 * k)], 4);
                                   });
         break;
     }
@@ -251,7 +249,7 @@ void decode(uint32_t format, const uint8_t* s, uint32_t w, uint32_t h, uint32_t 
         break;
     case GX_TF_C14X2:
         decode_chain<4, 4, 32, 2>(s, w, h, m, o, [](const uint8_t* t, uint32_t k, uint8_t* d) {
-            put_index(d, be16(t + 2 * k) & 0x3FFF);
+            put_index(d, jbx_be16(t + 2 * k) & 0x3FFF);
         });
         break;
     case GX_TF_CMPR:
@@ -336,9 +334,9 @@ ConvertedTexture convert_tlut(uint32_t format, uint32_t entries, std::span<const
         if (format == GX_TF_IA8)
             ia8_texel(s, o);
         else if (format == GX_TF_RGB565)
-            rgb565_texel(be16(s), o);
+            rgb565_texel(jbx_be16(s), o);
         else
-            rgb5a3_texel(be16(s), o);
+            rgb5a3_texel(jbx_be16(s), o);
     }
     return r;
 }

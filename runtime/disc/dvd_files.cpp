@@ -7,7 +7,7 @@
 // captures nor overwrites them.
 #include "runtime/disc/dvd_files.h"
 
-#include "runtime/disc/fst_bytes.h"
+#include "runtime/host/big_endian.h"
 
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/host/host_section.h"
@@ -63,13 +63,13 @@ bool entry_is_dir(uint32_t i) {
     return entry_at(i)[0] == 1;
 }
 const char* entry_name(uint32_t i) {
-    return s_table.strings + (fst_be32(entry_at(i)) & 0xFFFFFF);
+    return s_table.strings + (jbx_be32(entry_at(i)) & 0xFFFFFF);
 }
 uint32_t entry_word4(uint32_t i) {
-    return fst_be32(entry_at(i) + 4);
+    return jbx_be32(entry_at(i) + 4);
 }
 uint32_t entry_word8(uint32_t i) {
-    return fst_be32(entry_at(i) + 8);
+    return jbx_be32(entry_at(i) + 8);
 }
 
 char ascii_lower(char c) {
@@ -262,7 +262,7 @@ extern "C" bool dvd_files_load_fst(void) {
         return false;
     }
     s_table.image = image;
-    s_table.count = fst_be32(image + 8);
+    s_table.count = jbx_be32(image + 8);
     s_table.strings = reinterpret_cast<const char*>(image) + 12ull * s_table.count;
     s_table.paths = static_cast<char**>(calloc(s_table.count, sizeof(char*)));
     if (!s_table.paths) {

@@ -3,7 +3,7 @@
 // the game cannot start without non-empty. Nothing here changes files.
 #include "runtime/disc/dvd_files.h"
 
-#include "runtime/disc/fst_bytes.h"
+#include "runtime/host/big_endian.h"
 
 #include "runtime/host/host.h"
 
@@ -79,10 +79,10 @@ bool check_wanted_file(scan_state* s, const char* path, uint32_t size) {
 
 // Walks the entries of directory dir (up to its end); path holds its relative path.
 bool scan_dir(scan_state* s, uint32_t dir, char* path, size_t path_length) {
-    uint32_t end = fst_be32(s->fst + 12ull * dir + 8);
+    uint32_t end = jbx_be32(s->fst + 12ull * dir + 8);
     for (uint32_t i = dir + 1; i < end;) {
         const uint8_t* e = s->fst + 12ull * i;
-        const char* name = s->strings + (fst_be32(e) & 0xFFFFFF);
+        const char* name = s->strings + (jbx_be32(e) & 0xFFFFFF);
         size_t name_length = strlen(name);
         size_t length = path_length ? path_length + 1 + name_length : name_length;
         if (length > DVD_FILES_ENTRY_PATH_MAX) {
@@ -95,9 +95,9 @@ bool scan_dir(scan_state* s, uint32_t dir, char* path, size_t path_length) {
         if (e[0] == 1) {
             if (!scan_dir(s, i, path, length))
                 return false;
-            i = fst_be32(e + 8);
+            i = jbx_be32(e + 8);
         } else {
-            if (dvd_files_is_wanted(path) && !check_wanted_file(s, path, fst_be32(e + 8)))
+            if (dvd_files_is_wanted(path) && !check_wanted_file(s, path, jbx_be32(e + 8)))
                 return false;
             ++i;
         }
@@ -200,7 +200,7 @@ extern "C" uint32_t dvd_files_wanted_bit(const char* path) {
 
 extern "C" int dvd_files_scan_wanted(const uint8_t* fst, const char* files_dir, uint32_t* mask,
                                      char* message, size_t message_size) {
-    uint32_t count = fst_be32(fst + 8);
+    uint32_t count = jbx_be32(fst + 8);
     scan_state s{
         fst,         reinterpret_cast<const char*>(fst) + 12ull * count, files_dir, 0, 0, message,
         message_size};

@@ -4,7 +4,7 @@
 // trick on the host.
 #include "runtime/disc/dvd_files.h"
 
-#include "runtime/disc/fst_bytes.h"
+#include "runtime/host/big_endian.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -90,8 +90,8 @@ bool check_entry(const uint8_t* fst, uint32_t i, const char* strings, uint64_t s
     }
     const uint8_t* e = fst + 12ull * i;
     uint32_t type = e[0];
-    uint32_t name_offset = fst_be32(e) & 0xFFFFFF;
-    uint32_t word4 = fst_be32(e + 4), word8 = fst_be32(e + 8);
+    uint32_t name_offset = jbx_be32(e) & 0xFFFFFF;
+    uint32_t word4 = jbx_be32(e + 4), word8 = jbx_be32(e + 8);
     if (type > 1) {
         refuse(message, "FST entry %llu has invalid type %llu", static_cast<unsigned long long>(i),
                static_cast<unsigned long long>(type));
@@ -164,11 +164,11 @@ bool check_sibling_clash(const uint8_t* fst, uint32_t count, const char* strings
         while (depth > 1 && stack[2 * (depth - 1) + 1] <= i)
             --depth;
         const uint8_t* e = fst + 12ull * i;
-        const char* name = strings + (fst_be32(e) & 0xFFFFFF);
+        const char* name = strings + (jbx_be32(e) & 0xFFFFFF);
         records[n++] = {name, name_hash(name), stack[2 * (depth - 1)], i};
         if (e[0] == 1) {
             stack[2 * depth] = i;
-            stack[2 * depth + 1] = fst_be32(e + 8);
+            stack[2 * depth + 1] = jbx_be32(e + 8);
             ++depth;
         }
     }
@@ -237,15 +237,15 @@ extern "C" int dvd_files_validate_fst(const uint8_t* bytes, size_t size, char* m
                static_cast<unsigned long long>(DVD_FILES_FST_MAX));
         return 0;
     }
-    if (fst_be32(bytes) != 0x01000000u) {
+    if (jbx_be32(bytes) != 0x01000000u) {
         refuse(message, "FST root entry is not the canonical directory entry");
         return 0;
     }
-    if (fst_be32(bytes + 4) != 0) {
+    if (jbx_be32(bytes + 4) != 0) {
         refuse(message, "FST root directory has a nonzero parent index");
         return 0;
     }
-    uint32_t count = fst_be32(bytes + 8);
+    uint32_t count = jbx_be32(bytes + 8);
     if (count < 1 || count > FST_MAX_ENTRIES || count > size / 12) {
         refuse(message, "FST entry count %llu does not fit in %llu bytes",
                static_cast<unsigned long long>(count), static_cast<unsigned long long>(size));

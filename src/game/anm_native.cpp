@@ -4,6 +4,7 @@
 #include "src/game/anm_native.h"
 #include "src/game/anm_fatal.h"
 
+#include "runtime/host/big_endian.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
 #include "src/null/shims_manual.h"
@@ -23,11 +24,9 @@
 namespace {
 constexpr uint32_t kNonHeapTag = KYMEM_NUM_NONE;
 
-int16_t be16(const uint8_t* p) {
-    return static_cast<int16_t>(p[0] << 8 | p[1]);
-}
-uint32_t be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+// The file's halfwords are signed.
+int16_t bes16(const uint8_t* p) {
+    return static_cast<int16_t>(jbx_be16(p));
 }
 
 struct Tile {
@@ -56,27 +55,27 @@ Reject validate(const uint8_t* d, uint64_t extent, Counts* counts) {
         return {"ANM header outside verified extent",
                 static_cast<uint32_t>(std::min<uint64_t>(extent, 0xFFFFFFFFu)), 20};
     uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(extent, 0xFFFFFFFFu));
-    int32_t banks = be16(d), pats = be16(d + 2), bmps = be16(d + 4);
+    int32_t banks = bes16(d), pats = bes16(d + 2), bmps = bes16(d + 4);
     if (banks < 1 || pats < 1 || bmps < 1)
         return {"ANM has invalid top-level count", static_cast<uint32_t>(banks),
                 uint32_t{static_cast<uint16_t>(bmps)} | uint32_t{static_cast<uint16_t>(pats)}
                                                             << 16};
-    uint32_t bank_off = be32(d + 8), pat_off = be32(d + 12), bmp_off = be32(d + 16);
+    uint32_t bank_off = jbx_be32(d + 8), pat_off = jbx_be32(d + 12), bmp_off = jbx_be32(d + 16);
     if (!inside(bank_off, banks, 8, end) || !inside(pat_off, pats, 16, end) ||
         !inside(bmp_off, bmps, 20, end))
         return {"ANM top-level record array outside extent", bank_off, pat_off};
     uint64_t frames = 0;
     for (int32_t i = 0; i < banks; ++i) {
         const uint8_t* bank = d + bank_off + 8 * i;
-        int32_t n = be16(bank);
-        uint32_t off = be32(bank + 4);
+        int32_t n = bes16(bank);
+        uint32_t off = jbx_be32(bank + 4);
         frames += n > 0 ? n : 0;
         if (n < 1 || frames > 0xFFFFFFFFu || !inside(off, n, 12, end))
             return {"ANM frame array outside extent", static_cast<uint32_t>(i),
                     static_cast<uint32_t>(n)};
         for (int32_t f = 0; f < n; ++f) {
             const uint8_t* fr = d + off + 12 * f;
-            int32_t pat = be16(fr), time = be16(fr + 2);
+            int32_t pat = bes16(fr), time = bes16(fr + 2);
             if (pat < 0 || pat >= pats || time < -1)
                 return {"ANM frame has invalid pattern/time", static_cast<uint32_t>(i),
                         static_cast<uint32_t>(f)};
@@ -85,14 +84,14 @@ Reject validate(const uint8_t* d, uint64_t extent, Counts* counts) {
     uint64_t layers = 0;
     for (int32_t i = 0; i < pats; ++i) {
         const uint8_t* pat = d + pat_off + 16 * i;
-        int32_t n = be16(pat);
-        uint32_t off = be32(pat + 12);
+        int32_t n = bes16(pat);
+        uint32_t off = jbx_be32(pat + 12);
         layers += n > 0 ? n : 0;
         if (n < 0 || layers > 0xFFFFFFFFu || !inside(off, n, 32, end))
             return {"ANM layer array outside extent", static_cast<uint32_t>(i),
                     static_cast<uint32_t>(n)};
         for (int32_t l = 0; l < n; ++l) {
-            int32_t bmp = be16(d + off + 32 * l + 2);
+            int32_t bmp = bes16(d + off + 32 * l + 2);
             if (bmp < 0 || bmp >= bmps)
                 return {"ANM layer bitmap index outside array", static_cast<uint32_t>(i),
                         static_cast<uint32_t>(l)};
@@ -101,8 +100,8 @@ Reject validate(const uint8_t* d, uint64_t extent, Counts* counts) {
     for (int32_t i = 0; i < bmps; ++i) {
         const uint8_t* bm = d + bmp_off + 20 * i;
         uint32_t bpp = bm[0], fmt = bm[1];
-        int32_t pal = be16(bm + 2), w = be16(bm + 4), h = be16(bm + 6);
-        uint32_t size = be32(bm + 8), pal_off = be32(bm + 12), img_off = be32(bm + 16);
+        int32_t pal = bes16(bm + 2), w = bes16(bm + 4), h = bes16(bm + 6);
+        uint32_t size = jbx_be32(bm + 8), pal_off = jbx_be32(bm + 12), img_off = jbx_be32(bm + 16);
         bool bpp_ok = bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
         uint64_t tiled = 0;
         if (fmt <= 10 && w >= 1 && h >= 1) {
@@ -167,43 +166,43 @@ Layout layout(void* block, int32_t banks, int32_t pats, int32_t bmps, uint64_t f
 }
 
 KYANM* build(uint8_t* d, uint32_t end, const Counts& c, int32_t heap, uint32_t tag) {
-    int32_t banks = be16(d), pats = be16(d + 2), bmps = be16(d + 4);
+    int32_t banks = bes16(d), pats = bes16(d + 2), bmps = bes16(d + 4);
     uint64_t size = 32 + 16 * uint64_t(banks) + 24 * uint64_t(pats) + 32 * uint64_t(bmps) +
                     12 * c.frames + 32 * c.layers;
     Layout l = layout(alloc_native(heap, size, tag), banks, pats, bmps, c.frames);
     l.anim->bankNum = static_cast<int16_t>(banks);
     l.anim->patNum = static_cast<int16_t>(pats);
     l.anim->bmpNum = static_cast<int16_t>(bmps);
-    uint32_t bank_off = be32(d + 8), pat_off = be32(d + 12), bmp_off = be32(d + 16);
+    uint32_t bank_off = jbx_be32(d + 8), pat_off = jbx_be32(d + 12), bmp_off = jbx_be32(d + 16);
     KYANMFRAME* fr = l.frames;
     for (int32_t i = 0; i < banks; ++i) {
         const uint8_t* b = d + bank_off + 8 * i;
         KYANMBANK& nb = l.banks[i];
-        nb.timeNum = be16(b);
-        nb.unk = be16(b + 2);
+        nb.timeNum = bes16(b);
+        nb.unk = bes16(b + 2);
         nb.frame = fr;
-        const uint8_t* src = d + be32(b + 4);
+        const uint8_t* src = d + jbx_be32(b + 4);
         for (int32_t f = 0; f < nb.timeNum; ++f, ++fr, src += 12)
-            *fr = {be16(src),     be16(src + 2), be16(src + 4),
-                   be16(src + 6), be16(src + 8), be16(src + 10)};
+            *fr = {bes16(src),     bes16(src + 2), bes16(src + 4),
+                   bes16(src + 6), bes16(src + 8), bes16(src + 10)};
     }
     KYANMLAYER* ly = l.layers;
     for (int32_t i = 0; i < pats; ++i) {
         const uint8_t* p = d + pat_off + 16 * i;
         KYANMPAT& np = l.pats[i];
-        np.layerNum = be16(p);
-        np.centerX = be16(p + 2);
-        np.centerY = be16(p + 4);
-        np.sizeX = be16(p + 6);
-        np.sizeY = be16(p + 8);
+        np.layerNum = bes16(p);
+        np.centerX = bes16(p + 2);
+        np.centerY = bes16(p + 4);
+        np.sizeX = bes16(p + 6);
+        np.sizeY = bes16(p + 8);
         np.layer = ly;
-        const uint8_t* src = d + be32(p + 12);
+        const uint8_t* src = d + jbx_be32(p + 12);
         for (int32_t n = 0; n < np.layerNum; ++n, ++ly, src += 32) {
             ly->alpha = src[0];
             ly->flip = src[1];
             int16_t* out = &ly->bmpNo;
             for (int k = 0; k < 15; ++k)
-                out[k] = be16(src + 2 + 2 * k);
+                out[k] = bes16(src + 2 + 2 * k);
         }
     }
     for (int32_t i = 0; i < bmps; ++i) {
@@ -211,14 +210,14 @@ KYANM* build(uint8_t* d, uint32_t end, const Counts& c, int32_t heap, uint32_t t
         KYANMBMP& nb = l.bmps[i];
         nb.pixSize = b[0];
         nb.dataFmt = b[1];
-        nb.palNum = be16(b + 2);
-        nb.sizeX = be16(b + 4);
-        nb.sizeY = be16(b + 6);
-        nb.dataSize = be32(b + 8);
-        uint32_t pal_off = be32(b + 12);
+        nb.palNum = bes16(b + 2);
+        nb.sizeX = bes16(b + 4);
+        nb.sizeY = bes16(b + 6);
+        nb.dataSize = jbx_be32(b + 8);
+        uint32_t pal_off = jbx_be32(b + 12);
         // An unchecked offset (no palette declared) that leaves the bytes is no pointer.
         nb.palData = pal_off != 0 && pal_off < end ? d + pal_off : nullptr;
-        nb.data = d + be32(b + 16);
+        nb.data = d + jbx_be32(b + 16);
     }
     return l.anim;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/disc/dvd.h"
+#include "runtime/host/big_endian.h"
 #include "src/game/data_archive_names.h"
 
 #include <cstdint>
@@ -83,8 +84,7 @@ void KyDvdErrorCheck(void);
 
 // Big-endian 32-bit word.
 inline uint32_t KyDataBe32(const void* p) {
-    auto* b = static_cast<const uint8_t*>(p);
-    return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+    return jbx_be32(static_cast<const uint8_t*>(p));
 }
 
 // A data number names an archive row: not negative, its directory below the row count.

@@ -1,6 +1,7 @@
 // The data decompressor. Every decoder is given the extent of its source and stops when
 // the stream runs out; what it could not produce is zero-filled and reported.
 #include "src/game/decode.h"
+#include "runtime/host/big_endian.h"
 #include "runtime/host/env.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/block_allocator.h"
@@ -107,7 +108,7 @@ void decode_lz77(Source& in, Sink& out) {
             for (uint8_t& c : b)
                 if (!in.take(&c))
                     return;
-            word = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+            word = jbx_be32(b);
             bits = 32;
         }
         bool literal = word & 0x80000000u;
@@ -185,7 +186,7 @@ uint32_t decode_zlib(Source& in, Sink& out, uint32_t size) {
         return 0;
     }
     const uint8_t* l = in.p + 4;
-    uint32_t clen = uint32_t{l[0]} << 24 | uint32_t{l[1]} << 16 | uint32_t{l[2]} << 8 | l[3];
+    uint32_t clen = jbx_be32(l);
     size_t avail = in.size - 8;
     if (clen > avail) {
         clen = static_cast<uint32_t>(avail);

@@ -24,32 +24,28 @@ const char* const kMesFile[KYMES_LANG_MAX] = {
 
 uint8_t s_empty[1]; // the text of a lookup that fails
 
-uint32_t be32(const uint8_t* p) {
-    return KyDataBe32(p);
-}
-
 // Where a message's text starts, or null (with the error line) when the id names
 // nothing inside the file.
 uint8_t* locate(const uint8_t* file, uint32_t size, uint32_t mes) {
     uint32_t dir = mes >> 16, index = mes & 0xFFFF;
-    uint32_t dirs = size >= 4 ? be32(file) : 0;
+    uint32_t dirs = size >= 4 ? KyDataBe32(file) : 0;
     uint64_t dir_entry = 4 + 4 * uint64_t{dir};
     if (dir >= dirs || dir_entry + 4 > size) {
         sdk_report_printf("Error: Message Dir Over\n");
         return nullptr;
     }
-    uint64_t d = be32(file + dir_entry) & ~3u;
+    uint64_t d = KyDataBe32(file + dir_entry) & ~3u;
     if (d + 8 > size) {
         sdk_report_printf("Error: Message Dir Over\n");
         return nullptr;
     }
-    uint32_t count = be32(file + d + 4);
+    uint32_t count = KyDataBe32(file + d + 4);
     uint64_t msg_entry = d + 8 + 4 * uint64_t{index};
     if (index >= count || msg_entry + 4 > size) {
         sdk_report_printf("Error: Message Number Over\n");
         return nullptr;
     }
-    uint64_t at = d + 12 + (be32(file + msg_entry) & ~3u);
+    uint64_t at = d + 12 + (KyDataBe32(file + msg_entry) & ~3u);
     if (at >= size) {
         sdk_report_printf("Error: Message Number Over\n");
         return nullptr;
@@ -62,13 +58,13 @@ uint8_t* locate(const uint8_t* file, uint32_t size, uint32_t mes) {
 uint32_t bad_directories(const uint8_t* file, uint32_t size) {
     if (size < 4)
         return 1;
-    uint32_t dirs = be32(file), bad = 0;
+    uint32_t dirs = KyDataBe32(file), bad = 0;
     for (uint32_t dir = 0; dir < dirs; ++dir) {
         uint64_t dir_entry = 4 + 4 * uint64_t{dir};
         if (dir_entry + 4 > size)
             return bad + (dirs - dir);
-        uint64_t d = be32(file + dir_entry) & ~3u;
-        if (d + 8 > size || d + 8 + 4 * uint64_t{be32(file + d + 4)} > size)
+        uint64_t d = KyDataBe32(file + dir_entry) & ~3u;
+        if (d + 8 > size || d + 8 + 4 * uint64_t{KyDataBe32(file + d + 4)} > size)
             ++bad;
     }
     return bad;

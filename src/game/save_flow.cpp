@@ -4,6 +4,7 @@
 // window, asking whether to retry. They run in game processes and wait frame by frame.
 #include "src/game/save.h"
 
+#include "runtime/host/big_endian.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/kyaud.h"
 #include "src/game/esprite.h"
@@ -88,11 +89,8 @@ void mes_in(int16_t win, uint32_t mes) {
     KyWinWait(win);
 }
 
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 bool sum_holds(const uint8_t* box) {
-    return be16(box + SAVE_BOX_SUM_OFS) == save_sum(box, SAVE_BOX_SUM_OFS);
+    return jbx_be16(box + SAVE_BOX_SUM_OFS) == save_sum(box, SAVE_BOX_SUM_OFS);
 }
 
 // A box other than the current one that was damaged in memory comes back from its good

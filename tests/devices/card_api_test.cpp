@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using card_reader::be16;
 using card_reader::read_bytes;
 using card_reader::write_bytes;
 

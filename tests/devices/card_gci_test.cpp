@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace prism::card;
-using card_reader::be16;
 using card_reader::read_bytes;
 using card_reader::write_bytes;
 using jbx::contentpack::CardFixtureFile;
@@ -99,8 +98,8 @@ TEST(CardGci, CreateWritesTheWholeFile) {
     ASSERT_EQ(bytes.size(), 41024u);
     EXPECT_EQ(memcmp(bytes.data(), "TQ4K01", 6), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[8])), "GALACRS");
-    EXPECT_EQ(be16(&bytes[56]), 5);
-    EXPECT_EQ(be16(&bytes[54]), 5);
+    EXPECT_EQ(jbx_be16(&bytes[56]), 5);
+    EXPECT_EQ(jbx_be16(&bytes[54]), 5);
     for (size_t i = 64; i < bytes.size(); ++i)
         ASSERT_EQ(bytes[i], 0) << i;
     int32_t free_bytes, free_files;

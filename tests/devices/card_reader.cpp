@@ -8,13 +8,6 @@
 
 namespace card_reader {
 
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(be16(p)) << 16 | be16(p + 2);
-}
-
 std::string Entry::name() const {
     const char* n = reinterpret_cast<const char*>(&bytes[8]);
     return std::string(n, strnlen(n, 32));
@@ -23,7 +16,7 @@ std::string Entry::name() const {
 bool valid_pair(const uint8_t* data, size_t halfwords, const uint8_t* stored) {
     uint16_t sum, inverse;
     jbx::contentpack::card_fixture_checksum(data, halfwords, &sum, &inverse);
-    return be16(stored) == sum && be16(stored + 2) == inverse;
+    return jbx_be16(stored) == sum && jbx_be16(stored + 2) == inverse;
 }
 
 Entry Image::entry(int index, int copy) const {
@@ -32,11 +25,11 @@ Entry Image::entry(int index, int copy) const {
 }
 
 uint16_t Image::free_blocks(int copy) const {
-    return be16(block(3 + (copy < 0 ? current_map : copy)) + 6);
+    return jbx_be16(block(3 + (copy < 0 ? current_map : copy)) + 6);
 }
 
 uint16_t Image::link(uint32_t b, int copy) const {
-    return be16(block(3 + (copy < 0 ? current_map : copy)) + 10 + 2 * (b - 5));
+    return jbx_be16(block(3 + (copy < 0 ? current_map : copy)) + 10 + 2 * (b - 5));
 }
 
 std::vector<uint16_t> Image::chain(int index) const {
@@ -79,15 +72,15 @@ Image read_image(const std::string& path) {
     img.bytes = read_bytes(path);
     if (img.bytes.size() < 5 * 8192)
         return img;
-    img.mbit = be16(&img.bytes[34]);
+    img.mbit = jbx_be16(&img.bytes[34]);
     img.header_valid = valid_pair(img.block(0), 254, img.block(0) + 508);
     for (int c = 0; c < 2; ++c) {
         const uint8_t* dir = img.block(1 + c);
         const uint8_t* map = img.block(3 + c);
         img.dir_valid[c] = valid_pair(dir, 4094, dir + 8188);
         img.map_valid[c] = valid_pair(map + 4, 4094, map);
-        img.dir_counter[c] = be16(dir + 8186);
-        img.map_counter[c] = be16(map + 4);
+        img.dir_counter[c] = jbx_be16(dir + 8186);
+        img.map_counter[c] = jbx_be16(map + 4);
     }
     img.current_dir = img.dir_counter[0] > img.dir_counter[1] ? 0 : 1;
     img.current_map = img.map_counter[0] > img.map_counter[1] ? 0 : 1;

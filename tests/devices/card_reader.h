@@ -2,21 +2,20 @@
 // files decoded byte by byte from the card layout, without the back ends' code.
 #pragma once
 
+#include "runtime/host/big_endian.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace card_reader {
 
-uint16_t be16(const uint8_t* p);
-uint32_t be32(const uint8_t* p);
-
 struct Entry {
     std::vector<uint8_t> bytes; // the 64 stored bytes
     bool free() const { return bytes[0] == 0xFF; }
     std::string name() const;
-    uint16_t first_block() const { return be16(&bytes[54]); }
-    uint16_t block_count() const { return be16(&bytes[56]); }
+    uint16_t first_block() const { return jbx_be16(&bytes[54]); }
+    uint16_t block_count() const { return jbx_be16(&bytes[56]); }
 };
 
 struct Image {

@@ -1,6 +1,7 @@
 // Reading the pack's disc (with a 400 MiB payload) through the reader in each container,
 // against plain reads of the same byte ranges and, for GCZ, against inflating the same
 // blocks from memory. Also the open time, the peak RSS and the walk of a large table.
+#include "runtime/host/big_endian.h"
 #include "tests/disc/disc_streams.h"
 #include "tools/contentpack/disc_wia.h"
 #include "ui/content/nod/nod_decode.h"
@@ -40,10 +41,7 @@ struct Range {
 // The file entries of the pack's full disc.
 std::vector<Range> file_ranges(const ContentPack& pack) {
     std::vector<uint8_t> fst = pack_disc_fst(pack, false);
-    auto be32 = [&](size_t at) {
-        return static_cast<uint32_t>(fst[at]) << 24 | fst[at + 1] << 16 | fst[at + 2] << 8 |
-               fst[at + 3];
-    };
+    auto be32 = [&](size_t at) { return jbx_be32(&fst[at]); };
     std::vector<Range> out;
     uint32_t count = be32(8);
     for (uint32_t i = 1; i < count; ++i)

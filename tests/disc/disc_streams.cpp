@@ -1,3 +1,4 @@
+#include "runtime/host/big_endian.h"
 #include "tests/disc/disc_streams.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ std::map<std::string, std::string> file_verdicts(std::vector<uint8_t> image) {
 uint64_t entry_offset(const jbx::contentpack::ContentPack& pack, uint32_t index) {
     std::vector<uint8_t> fst = jbx::contentpack::pack_disc_fst(pack, true);
     const uint8_t* e = &fst[12 * index + 4];
-    return static_cast<uint64_t>(e[0]) << 24 | e[1] << 16 | e[2] << 8 | e[3];
+    return jbx_be32(e);
 }
 
 void reseal_wia_headers(std::vector<uint8_t>& b) {

@@ -1,5 +1,6 @@
 // Damaged containers: every bad header field fails the open with a message before the
 // reader sizes anything by it, and a bad block fails only the reads that touch it.
+#include "runtime/host/big_endian.h"
 #include "tests/disc/disc_streams.h"
 
 #include <cstring>
@@ -215,10 +216,8 @@ TEST(BadContainers, FileTableOutsideItsBoundsIsRefusedByMeta) {
     disc.read(0, base.data(), base.size());
     auto with_fst = [&](uint32_t offset, uint32_t size) {
         std::vector<uint8_t> b = base;
-        for (int k = 0; k < 4; ++k) {
-            b[0x424 + k] = static_cast<uint8_t>(offset >> (24 - 8 * k));
-            b[0x428 + k] = static_cast<uint8_t>(size >> (24 - 8 * k));
-        }
+        jbx_put_be32(b, 0x424, offset);
+        jbx_put_be32(b, 0x428, size);
         return b;
     };
     const std::pair<std::vector<uint8_t>, const char*> cases[] = {
@@ -264,8 +263,7 @@ TEST(BadContainers, NamesOutsideTheStringTableAreNull) {
     DiscLayout disc = disc_layout(pack, true);
     std::vector<uint8_t> bytes(0x4000);
     disc.read(0, bytes.data(), 0x440);
-    for (int k = 0; k < 4; ++k)
-        bytes[0x428 + k] = static_cast<uint8_t>(fst.size() >> (24 - 8 * k));
+    jbx_put_be32(bytes, 0x428, static_cast<uint32_t>(fst.size()));
     memcpy(&bytes[DISC_FST_OFFSET], fst.data(), fst.size());
     MemoryStream stream;
     stream.bytes = bytes;

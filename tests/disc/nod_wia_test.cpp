@@ -1,5 +1,6 @@
 // WIA and RVZ beyond the happy path: RVZ junk runs, damaged headers, tables and groups,
 // and decoders that must stop at exactly their length.
+#include "runtime/host/big_endian.h"
 #include "tests/disc/disc_streams.h"
 #include "tools/contentpack/disc_wia.h"
 #include "ui/content/nod/nod_decode.h"
@@ -65,13 +66,6 @@ TEST(Rvz, JunkInsideAWantedFileFailsOnlyThatFile) {
     }
 }
 
-void put_be32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        b[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
-}
-uint32_t get_be32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
-}
 
 struct HeaderCase {
     const char* what;
@@ -86,40 +80,40 @@ TEST(WiaBadInput, EveryBoundFailsTheOpenWithAMessage) {
     const HeaderCase cases[] = {
         {"unchanged WIA", false, WiaMethod::bzip2, [](auto&) {}, ""},
         {"unchanged RVZ", true, WiaMethod::zstd, [](auto&) {}, ""},
-        {"disc type 2", false, WiaMethod::none, [&](auto& b) { put_be32(b, H2, 2); },
+        {"disc type 2", false, WiaMethod::none, [&](auto& b) { jbx_put_be32(b, H2, 2); },
          "WIA disc type 2 is not a GameCube disc"},
         {"WIA chunk of 1 MiB", false, WiaMethod::none,
-         [&](auto& b) { put_be32(b, H2 + 0x0C, 1u << 20); },
+         [&](auto& b) { jbx_put_be32(b, H2 + 0x0C, 1u << 20); },
          "WIA chunk size 0x100000 is not allowed"},
         {"WIA chunk over 128 MiB", false, WiaMethod::none,
-         [&](auto& b) { put_be32(b, H2 + 0x0C, 130u << 20); }, "WIA chunk size"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0x0C, 130u << 20); }, "WIA chunk size"},
         {"RVZ chunk of 48 KiB", true, WiaMethod::zstd,
-         [&](auto& b) { put_be32(b, H2 + 0x0C, 0xC000); }, "RVZ chunk size 0xc000 is not allowed"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0x0C, 0xC000); }, "RVZ chunk size 0xc000 is not allowed"},
         {"RVZ chunk of 16 KiB", true, WiaMethod::zstd,
-         [&](auto& b) { put_be32(b, H2 + 0x0C, 0x4000); }, "RVZ chunk size"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0x0C, 0x4000); }, "RVZ chunk size"},
         {"RVZ chunk of 256 MiB", true, WiaMethod::zstd,
-         [&](auto& b) { put_be32(b, H2 + 0x0C, 256u << 20); }, "RVZ chunk size"},
-        {"PURGE in RVZ", true, WiaMethod::zstd, [&](auto& b) { put_be32(b, H2 + 4, 1); },
+         [&](auto& b) { jbx_put_be32(b, H2 + 0x0C, 256u << 20); }, "RVZ chunk size"},
+        {"PURGE in RVZ", true, WiaMethod::zstd, [&](auto& b) { jbx_put_be32(b, H2 + 4, 1); },
          "RVZ compression method 1 is not supported"},
-        {"zstd in WIA", false, WiaMethod::none, [&](auto& b) { put_be32(b, H2 + 4, 5); },
+        {"zstd in WIA", false, WiaMethod::none, [&](auto& b) { jbx_put_be32(b, H2 + 4, 5); },
          "WIA compression method 5 is not supported"},
         {"LZMA dictionary of 128 MiB", false, WiaMethod::lzma,
-         [&](auto& b) { put_be32(b, H2 + 0xD6, 0x00000008); }, "WIA LZMA properties"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0xD6, 0x00000008); }, "WIA LZMA properties"},
         {"LZMA2 dictionary code 40", false, WiaMethod::lzma2, [&](auto& b) { b[H2 + 0xD5] = 40; },
          "WIA LZMA properties"},
         {"raw table past the file", false, WiaMethod::none,
-         [&](auto& b) { put_be32(b, H2 + 0xC0, 0x10000000); }, "WIA raw-data table lies outside"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0xC0, 0x10000000); }, "WIA raw-data table lies outside"},
         {"group table past the file", true, WiaMethod::zstd,
-         [&](auto& b) { put_be32(b, H2 + 0xD0, 0x10000000); }, "RVZ group table lies outside"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0xD0, 0x10000000); }, "RVZ group table lies outside"},
         {"raw table one entry longer", false, WiaMethod::bzip2,
-         [&](auto& b) { put_be32(b, H2 + 0xB4, get_be32(b, H2 + 0xB4) + 1); },
+         [&](auto& b) { jbx_put_be32(b, H2 + 0xB4, jbx_be32(&b[H2 + 0xB4]) + 1); },
          "WIA raw-data table does not decode to exactly 48 bytes"},
         {"raw table of 4G entries", false, WiaMethod::none,
-         [&](auto& b) { put_be32(b, H2 + 0xB4, 0xFFFFFFFFu); }, "WIA raw-data entry count"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0xB4, 0xFFFFFFFFu); }, "WIA raw-data entry count"},
         {"group table one entry shorter", true, WiaMethod::zstd,
-         [&](auto& b) { put_be32(b, H2 + 0xC4, get_be32(b, H2 + 0xC4) - 1); }, "RVZ group count"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0xC4, jbx_be32(&b[H2 + 0xC4]) - 1); }, "RVZ group count"},
         {"partitions on a GameCube disc", false, WiaMethod::none,
-         [&](auto& b) { put_be32(b, H2 + 0x90, 1); }, "WIA of a GameCube disc names 1 partitions"},
+         [&](auto& b) { jbx_put_be32(b, H2 + 0x90, 1); }, "WIA of a GameCube disc names 1 partitions"},
         {"disc of 16 GiB", false, WiaMethod::none, [&](auto& b) { b[0x24 + 3] = 4; },
          "WIA disc size"},
     };
@@ -138,7 +132,7 @@ TEST(WiaBadInput, EveryBoundFailsTheOpenWithAMessage) {
 }
 
 uint64_t get_be64(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint64_t>(get_be32(b, at)) << 32 | get_be32(b, at + 4);
+    return static_cast<uint64_t>(jbx_be32(&b[at])) << 32 | jbx_be32(&b[at + 4]);
 }
 
 // The growth of this process's peak resident memory while fn runs, in a child so that
@@ -178,8 +172,8 @@ TEST(RvzBadInput, AGroupClaimingMoreThanItStoresCostsNoMemory) {
     std::filesystem::remove_all(dir);
     size_t table = get_be64(b, 0x48 + 0xC8);
     ASSERT_LE(table + 12, b.size());
-    put_be32(b, table + 4, 0x80000000u | 16); // 16 bytes, through the method
-    put_be32(b, table + 8, 2 * chunk + 4096); // packed runs of twice the chunk
+    jbx_put_be32(b, table + 4, 0x80000000u | 16); // 16 bytes, through the method
+    jbx_put_be32(b, table + 8, 2 * chunk + 4096); // packed runs of twice the chunk
     reseal_wia_headers(b);
     std::map<std::string, std::string> verdicts;
     uint64_t growth = peak_growth_mib([&] {
@@ -221,7 +215,7 @@ TEST(WiaBadInput, DamagedGroupFailsOnlyTheReadsThatTouchIt) {
         bool rvz = method == WiaMethod::zstd;
         std::vector<uint8_t> b = wia_bytes(disc, {rvz, method, rvz ? 0x8000u : 2u << 20, {}});
         // The last group's stored bytes end right before the raw-data table.
-        size_t tables = get_be32(b, 0x48 + 0xB8 + 4);
+        size_t tables = jbx_be32(&b[0x48 + 0xB8 + 4]);
         b[tables - 6] ^= 0x55;
         MemoryStream stream;
         stream.bytes = b;

@@ -46,7 +46,11 @@ class ImGuiGlueHeadless : public testing::Test {
   protected:
     void SetUp() override {
         saved = prism::config();
-        dir = work_dir("headless") / "";
+        // A folder of its own: the binary's tests run at once as separate processes, and
+        // one test's settings file must not be another's.
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(work_dir("headless-" + test));
+        dir = work_dir("headless-" + test) / "";
         settings = dir.string();
         prism::config().config_dir = settings.c_str();
         prism::config().cache_dir = settings.c_str();

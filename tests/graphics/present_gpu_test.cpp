@@ -260,11 +260,15 @@ TEST(PresentAcquisition, FailedStatusesNeverStopThePresents) {
     for (const Status& s : statuses) {
         SCOPED_TRACE(s.line);
         g_status_log.clear();
+        const WGPUSurface before = prism::gpu::surface();
         prism::gfx::render_worker::enqueue(
             [&] { prism::present::handle_failed_acquisition(s.status); });
         prism::gfx::render_worker::sync();
         EXPECT_TRUE(status_logged(s.level, s.line));
-        EXPECT_EQ(prism::gpu::surface() != nullptr, s.surface_kept);
+        // The worker only asks: the main thread, which reads the surface without a lock,
+        // lets it go at its next frame start.
+        EXPECT_EQ(prism::gpu::presentable_surface() != nullptr, s.surface_kept);
+        EXPECT_EQ(prism::gpu::surface(), before) << "changed under the main thread";
 
         prism::gx::draw_state.clear_color[0] = s.r / 255.0f;
         prism::gx::draw_state.clear_color[1] = s.g / 255.0f;

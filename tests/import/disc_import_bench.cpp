@@ -5,6 +5,7 @@
 // when it cancels a running import.
 #include "tests/import/import_fixture.h"
 
+#include "runtime/host/big_endian.h"
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
@@ -33,10 +34,7 @@ struct Range {
 
 std::vector<Range> wanted_ranges(const ContentPack& pack) {
     std::vector<uint8_t> fst = pack_disc_fst(pack, false);
-    auto be32 = [&](size_t at) {
-        return static_cast<uint32_t>(fst[at]) << 24 | fst[at + 1] << 16 | fst[at + 2] << 8 |
-               fst[at + 3];
-    };
+    auto be32 = [&](size_t at) { return jbx_be32(&fst[at]); };
     uint32_t count = be32(8);
     const char* strings = reinterpret_cast<const char*>(fst.data()) + 12ull * count;
     std::vector<std::pair<uint32_t, std::string>> dirs{{count, ""}};

@@ -1,3 +1,4 @@
+#include "runtime/host/big_endian.h"
 #include "src/game/scene3d/vxm_validate.h"
 #include "tests/scene3d/vxm_fixture.h"
 
@@ -8,11 +9,6 @@
 using namespace jbx::contentpack;
 
 namespace {
-void set32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
 // A header of 176 bytes: "VXM", every count 0.
 Bytes empty_file() {
     Bytes b(176, 0);
@@ -95,22 +91,22 @@ TEST(VxmValidate, HeaderEdges) {
     EXPECT_EQ(r.logicalSize, 176u);
     EXPECT_EQ(vxm_reason(b, 175), "VXM header outside verified allocation (175, 176)");
     EXPECT_EQ(vxm_reason({}, 0), "VXM header outside verified allocation (0, 176)");
-    set32(b, 12, 1); // one scene element
+    jbx_put_be32(b, 12, 1); // one scene element
     EXPECT_EQ(vxm_reason(b), "non-empty VXM has no string table (0, 1)");
     b = empty_file();
-    set32(b, 12 + 8 * 5, 0x8000);
+    jbx_put_be32(b, 12 + 8 * 5, 0x8000);
     EXPECT_EQ(vxm_reason(b), "VXM section count exceeds s16 runtime field (5, 32768)");
     b = empty_file();
-    set32(b, 12 + 8 * 19, 0x8000); // symbols may hold more
+    jbx_put_be32(b, 12 + 8 * 19, 0x8000); // symbols may hold more
     EXPECT_EQ(vxm_reason(b), "non-empty VXM has no string table (19, 32768)");
     b = empty_file();
-    set32(b, 12 + 8 * 3, 0x80000000u);
+    jbx_put_be32(b, 12 + 8 * 3, 0x80000000u);
     EXPECT_EQ(vxm_reason(b), "negative VXM section count (3, 2147483648)");
     // The table's end is a 64-bit sum: it does not wrap to 511.
     b = empty_file();
     b.resize(1024);
-    set32(b, 8 + 8 * 20, 0xFFFFFFFFu);
-    set32(b, 12 + 8 * 20, 0x200);
+    jbx_put_be32(b, 8 + 8 * 20, 0xFFFFFFFFu);
+    jbx_put_be32(b, 12 + 8 * 20, 0x200);
     EXPECT_EQ(vxm_reason(b), "VXM logical length outside allocation (4294967295, 512)");
     Bytes m = write_vxm(vxm_min());
     m.back() = 'x';

@@ -1,5 +1,6 @@
 // Macro resolution, effect playback and the sound controls on the pack's bank and on
 // small groups made for one rule.
+#include "runtime/host/big_endian.h"
 #include "sound/sound.h"
 #include "tests/sound/sound_fixture.h"
 #include "tools/sound/sound_content.h"
@@ -26,10 +27,7 @@ struct blob_slot {
         slot.grp_idx = 1;
         slot.gid = 0x101;
     }
-    uint32_t be(size_t at) const {
-        return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
-               bytes[at + 3];
-    }
+    uint32_t be(size_t at) const { return jbx_be32(&bytes[at]); }
     // Resolves an object; the result's sample in *sample.
     int32_t resolve(uint16_t id, int key, vrx_resolve_result* r, uint16_t* sample) {
         return resolve_first_sample(&slot, id, key, 4, sample, r);

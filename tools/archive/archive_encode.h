@@ -25,8 +25,6 @@ enum Type : uint32_t {
 // The compressed data of plain bytes in the given type: what follows a file's 8-byte
 // header in an archive. Throws std::invalid_argument for a type without an encoder.
 Bytes encode(uint32_t type, const Bytes& plain);
-// Appends v as four big-endian bytes.
-void put_be32(Bytes& out, uint32_t v);
 
 // One file as it is stored: decoded size, type and the bytes after the header.
 struct StoredFile {

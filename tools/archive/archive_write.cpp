@@ -1,4 +1,5 @@
 // The archive container and the full set of data archives of a content folder.
+#include "runtime/host/big_endian.h"
 #include "src/game/data_archive_names.h"
 #include "tools/archive/archive_encode.h"
 
@@ -35,17 +36,17 @@ StoredFile make_file(uint32_t type, const Bytes& plain) {
 
 Bytes write_archive(const std::vector<StoredFile>& files) {
     Bytes out;
-    put_be32(out, static_cast<uint32_t>(files.size()));
+    jbx_append_be32(out, static_cast<uint32_t>(files.size()));
     uint64_t at = 4 + 4 * uint64_t{files.size()};
     for (const StoredFile& f : files) {
-        put_be32(out, static_cast<uint32_t>(at));
+        jbx_append_be32(out, static_cast<uint32_t>(at));
         at += 8 + f.body.size();
     }
     if (at > 0xFFFFFFFFu)
         throw std::length_error("archive larger than 4 GB");
     for (const StoredFile& f : files) {
-        put_be32(out, f.decoded_size);
-        put_be32(out, f.type);
+        jbx_append_be32(out, f.decoded_size);
+        jbx_append_be32(out, f.type);
         out.insert(out.end(), f.body.begin(), f.body.end());
     }
     return out;

@@ -1,5 +1,6 @@
 // Encoders for the archive compression types. Each produces exactly what the game's
 // decoder reads back into the plain bytes.
+#include "runtime/host/big_endian.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/archive/lz_match.h"
 
@@ -7,12 +8,6 @@
 #include <zlib.h>
 
 namespace jbx::archive {
-void put_be32(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
 
 namespace {
 
@@ -48,25 +43,20 @@ Bytes encode_lzss(const Bytes& in) {
 // LZ77 with 32-bit flag words (most significant bit first, 1 = literal).
 Bytes encode_lz77(const Bytes& in) {
     Bytes out;
-    put_be32(out, static_cast<uint32_t>(in.size()));
+    jbx_append_be32(out, static_cast<uint32_t>(in.size()));
     MatchFinder finder(in.data(), in.size(), 4096, 273);
     size_t word_at = 0;
     uint32_t word = 0;
     int items = 32;
     bool have_word = false;
-    auto flush_word = [&] {
-        out[word_at] = static_cast<uint8_t>(word >> 24);
-        out[word_at + 1] = static_cast<uint8_t>(word >> 16);
-        out[word_at + 2] = static_cast<uint8_t>(word >> 8);
-        out[word_at + 3] = static_cast<uint8_t>(word);
-    };
+    auto flush_word = [&] { jbx_put_be32(out, word_at, word); };
     for (size_t i = 0; i < in.size();) {
         if (items == 32) {
             if (have_word)
                 flush_word();
             have_word = true;
             word_at = out.size();
-            put_be32(out, 0);
+            jbx_append_be32(out, 0);
             word = 0;
             items = 0;
         }
@@ -130,8 +120,8 @@ Bytes encode_zlib(const Bytes& in) {
     if (compress2(z.data(), &len, in.data(), static_cast<uLong>(in.size()), 9) != Z_OK)
         throw std::runtime_error("zlib compression failed");
     Bytes out;
-    put_be32(out, static_cast<uint32_t>(in.size()));
-    put_be32(out, static_cast<uint32_t>(len));
+    jbx_append_be32(out, static_cast<uint32_t>(in.size()));
+    jbx_append_be32(out, static_cast<uint32_t>(len));
     out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(len));
     return out;
 }

@@ -1,4 +1,5 @@
 // Memory-card fixtures written byte by byte from the card layout.
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/card_fixture.h"
 
 #include <algorithm>
@@ -7,19 +8,11 @@
 namespace jbx::contentpack {
 
 namespace {
-void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v >> 8);
-    b[at + 1] = static_cast<uint8_t>(v);
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, static_cast<uint16_t>(v >> 16));
-    put16(b, at + 2, static_cast<uint16_t>(v));
-}
 void seal(std::vector<uint8_t>& b, size_t from, size_t halfwords, size_t at) {
     uint16_t sum, inverse;
     card_fixture_checksum(&b[from], halfwords, &sum, &inverse);
-    put16(b, at, sum);
-    put16(b, at + 2, inverse);
+    jbx_put_be16(b, at, sum);
+    jbx_put_be16(b, at + 2, inverse);
 }
 } // namespace
 
@@ -48,13 +41,13 @@ std::vector<uint8_t> card_fixture_entry(const CardFixtureFile& f, uint16_t first
     memcpy(&e[4], f.maker_code.data(), std::min<size_t>(2, f.maker_code.size()));
     e[7] = f.banner_format;
     memcpy(&e[8], f.name.data(), std::min<size_t>(32, f.name.size()));
-    put32(e, 40, f.time);
-    put32(e, 44, f.icon_addr);
-    put16(e, 48, f.icon_formats);
-    put16(e, 50, f.icon_speeds);
-    put16(e, 54, first_block);
-    put16(e, 56, static_cast<uint16_t>(f.block_count()));
-    put32(e, 60, f.comment_addr);
+    jbx_put_be32(e, 40, f.time);
+    jbx_put_be32(e, 44, f.icon_addr);
+    jbx_put_be16(e, 48, f.icon_formats);
+    jbx_put_be16(e, 50, f.icon_speeds);
+    jbx_put_be16(e, 54, first_block);
+    jbx_put_be16(e, 56, static_cast<uint16_t>(f.block_count()));
+    jbx_put_be32(e, 60, f.comment_addr);
     return e;
 }
 
@@ -71,11 +64,11 @@ std::vector<uint8_t> raw_image_fixture(uint32_t mbit, const std::vector<CardFixt
     std::vector<uint8_t> img(static_cast<size_t>(mbit) * 131072, 0xFF);
     // Header: serial, format time, settings and reserved fields zero; size; encoding 0.
     std::fill(img.begin(), img.begin() + 38, 0);
-    put16(img, 34, static_cast<uint16_t>(mbit));
+    jbx_put_be16(img, 34, static_cast<uint16_t>(mbit));
     seal(img, 0, 254, 508);
 
     std::vector<uint8_t> dir(kCardBlock, 0xFF), map(kCardBlock, 0);
-    put16(dir, 8186, 0);
+    jbx_put_be16(dir, 8186, 0);
     uint32_t next = 5;
     for (size_t i = 0; i < files.size() && i < 127; ++i) {
         uint32_t count = files[i].block_count();
@@ -86,16 +79,16 @@ std::vector<uint8_t> raw_image_fixture(uint32_t mbit, const std::vector<CardFixt
         std::copy_n(files[i].data.begin(), std::min(files[i].data.size(), data_size), data.begin());
         for (uint32_t k = 0; k < count; ++k) {
             uint32_t block = next + k;
-            put16(map, 10 + 2 * (block - 5), k + 1 == count ? 0xFFFF : block + 1);
+            jbx_put_be16(map, 10 + 2 * (block - 5), k + 1 == count ? 0xFFFF : block + 1);
             memcpy(&img[static_cast<size_t>(block) * kCardBlock], &data[k * kCardBlock],
                    kCardBlock);
         }
         next += count;
     }
     seal(dir, 0, 4094, 8188);
-    put16(map, 4, 0);
-    put16(map, 6, static_cast<uint16_t>(block_total - 5 - (next - 5)));
-    put16(map, 8, static_cast<uint16_t>(next - 1));
+    jbx_put_be16(map, 4, 0);
+    jbx_put_be16(map, 6, static_cast<uint16_t>(block_total - 5 - (next - 5)));
+    jbx_put_be16(map, 8, static_cast<uint16_t>(next - 1));
     seal(map, 4, 4094, 0);
     for (int copy = 0; copy < 2; ++copy) {
         std::copy(dir.begin(), dir.end(), img.begin() + (1 + copy) * kCardBlock);

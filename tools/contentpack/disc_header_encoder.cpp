@@ -1,3 +1,4 @@
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/disc_header_encoder.h"
 
 #include <algorithm>
@@ -5,11 +6,6 @@
 namespace jbx::contentpack {
 
 namespace {
-void put_be32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        out[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
-}
-
 // Copies text into a fixed field, cut so that a NUL always ends it.
 void put_text(std::vector<uint8_t>& out, size_t at, size_t field, const std::string& text) {
     size_t n = std::min(text.size(), field - 1);
@@ -22,12 +18,12 @@ std::vector<uint8_t> encode_boot_bin(const std::string& disc_id, const std::stri
                                      uint32_t dol_offset, uint32_t fst_offset, uint32_t fst_size) {
     std::vector<uint8_t> out(BOOT_BIN_BYTES, 0);
     std::copy_n(disc_id.begin(), std::min<size_t>(disc_id.size(), 6), out.begin());
-    put_be32(out, 0x1C, 0xC2339F3Du);
+    jbx_put_be32(out, 0x1C, 0xC2339F3Du);
     put_text(out, 0x20, 0x3E0, game_name);
-    put_be32(out, 0x420, dol_offset);
-    put_be32(out, 0x424, fst_offset);
-    put_be32(out, 0x428, fst_size);
-    put_be32(out, 0x42C, fst_size);
+    jbx_put_be32(out, 0x420, dol_offset);
+    jbx_put_be32(out, 0x424, fst_offset);
+    jbx_put_be32(out, 0x428, fst_size);
+    jbx_put_be32(out, 0x42C, fst_size);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/contentpack/disc_image.h"
 
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_wia.h"
 
@@ -16,11 +17,6 @@
 namespace jbx::contentpack {
 
 namespace {
-
-void put_be32(uint8_t* at, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        at[k] = static_cast<uint8_t>(v >> (24 - 8 * k));
-}
 
 void put_le32(uint8_t* at, uint32_t v) {
     for (int k = 0; k < 4; ++k)
@@ -39,33 +35,33 @@ constexpr uint32_t DOL_TEXT_BYTES = 0x100;
 
 std::vector<uint8_t> encode_bi2() {
     std::vector<uint8_t> out(DISC_BI2_BYTES, 0);
-    put_be32(&out[0x04], 0x01800000u); // simulated memory size
-    put_be32(&out[0x18], 1);           // country code: USA
+    jbx_put_be32(&out[0x04], 0x01800000u); // simulated memory size
+    jbx_put_be32(&out[0x18], 1);           // country code: USA
     return out;
 }
 
 std::vector<uint8_t> encode_apploader() {
     std::vector<uint8_t> out(0x20 + APPLOADER_CODE_BYTES, 0);
     memcpy(out.data(), "2026/01/01", 10);
-    put_be32(&out[0x10], 0x81200000u); // entry point
-    put_be32(&out[0x14], APPLOADER_CODE_BYTES);
-    put_be32(&out[0x18], 0); // trailer size
+    jbx_put_be32(&out[0x10], 0x81200000u); // entry point
+    jbx_put_be32(&out[0x14], APPLOADER_CODE_BYTES);
+    jbx_put_be32(&out[0x18], 0); // trailer size
     for (uint32_t at = 0x20; at < out.size(); at += 4)
-        put_be32(&out[at], PPC_BLR);
+        jbx_put_be32(&out[at], PPC_BLR);
     return out;
 }
 
 // One text section at file offset 0x100, loaded at 0x80003100 and entered there.
 std::vector<uint8_t> encode_dol() {
     std::vector<uint8_t> out(0x100 + DOL_TEXT_BYTES, 0);
-    put_be32(&out[0x00], 0x100);       // text 0 file offset
-    put_be32(&out[0x48], 0x80003100u); // text 0 address
-    put_be32(&out[0x90], DOL_TEXT_BYTES);
-    put_be32(&out[0xD8], 0x80003200u); // bss address
-    put_be32(&out[0xDC], 0);           // bss size
-    put_be32(&out[0xE0], 0x80003100u); // entry point
+    jbx_put_be32(&out[0x00], 0x100);       // text 0 file offset
+    jbx_put_be32(&out[0x48], 0x80003100u); // text 0 address
+    jbx_put_be32(&out[0x90], DOL_TEXT_BYTES);
+    jbx_put_be32(&out[0xD8], 0x80003200u); // bss address
+    jbx_put_be32(&out[0xDC], 0);           // bss size
+    jbx_put_be32(&out[0xE0], 0x80003100u); // entry point
     for (uint32_t at = 0x100; at < out.size(); at += 4)
-        put_be32(&out[at], PPC_BLR);
+        jbx_put_be32(&out[at], PPC_BLR);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // [0x80, 0x50000) and [0x50000, end), no partitions), groups of one chunk each as
 // independent streams of the method, the raw-data and group tables after the groups.
 // Blank groups are stored as size 0 without being read, so a sparse disc writes fast.
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/disc_wia.h"
 
 #include <algorithm>
@@ -26,17 +27,13 @@ constexpr uint32_t LZMA_DICTIONARY = 8u << 20;
 constexpr uint8_t LZMA2_DICTIONARY_CODE = 22; // (2 | 0) << (22 / 2 + 11) = 8 MiB
 constexpr uint32_t JUNK_SEED_BYTES = 68;
 
-void put_be32(uint8_t* at, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        at[k] = static_cast<uint8_t>(v >> (24 - 8 * k));
-}
 void put_be64(uint8_t* at, uint64_t v) {
-    put_be32(at, static_cast<uint32_t>(v >> 32));
-    put_be32(at + 4, static_cast<uint32_t>(v));
+    jbx_put_be32(at, static_cast<uint32_t>(v >> 32));
+    jbx_put_be32(at + 4, static_cast<uint32_t>(v));
 }
 void append_be32(std::vector<uint8_t>& out, uint32_t v) {
     uint8_t b[4];
-    put_be32(b, v);
+    jbx_put_be32(b, v);
     out.insert(out.end(), b, b + 4);
 }
 
@@ -260,13 +257,13 @@ bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOp
             bool compressed;
             if (!encode(options.method, bytes.data(), bytes.size(), &stored, &compressed, rvz))
                 return fail("cannot compress a group of " + path);
-            put_be32(entry, static_cast<uint32_t>(at / 4));
-            put_be32(
+            jbx_put_be32(entry, static_cast<uint32_t>(at / 4));
+            jbx_put_be32(
                 entry + 4,
                 static_cast<uint32_t>(stored.size()) |
                     (rvz && compressed && options.method != WiaMethod::none ? 0x80000000u : 0));
             if (rvz)
-                put_be32(entry + 8, packed);
+                jbx_put_be32(entry + 8, packed);
             if (!file.write_at(stored.data(), stored.size(), at))
                 return fail("cannot write " + path);
             if (records)
@@ -284,8 +281,8 @@ bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOp
     for (size_t i = 0; i < ranges.size(); ++i) {
         put_be64(&raw_table[24 * i], ranges[i].offset);
         put_be64(&raw_table[24 * i + 8], ranges[i].size);
-        put_be32(&raw_table[24 * i + 16], ranges[i].first_group);
-        put_be32(&raw_table[24 * i + 20], ranges[i].groups);
+        jbx_put_be32(&raw_table[24 * i + 16], ranges[i].first_group);
+        jbx_put_be32(&raw_table[24 * i + 20], ranges[i].groups);
     }
     // The tables always go through the method.
     std::vector<uint8_t> raw_stored, group_stored;
@@ -300,22 +297,22 @@ bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOp
         return fail("cannot write " + path);
 
     uint8_t h2[HEADER2_BYTES] = {};
-    put_be32(h2, 1); // GameCube
-    put_be32(h2 + 4, static_cast<uint32_t>(options.method));
+    jbx_put_be32(h2, 1); // GameCube
+    jbx_put_be32(h2 + 4, static_cast<uint32_t>(options.method));
     static const int32_t levels[] = {0, 0, 9, 5, 5, 3};
-    put_be32(h2 + 8, static_cast<uint32_t>(levels[static_cast<int>(options.method)]));
-    put_be32(h2 + 0x0C, static_cast<uint32_t>(chunk));
+    jbx_put_be32(h2 + 8, static_cast<uint32_t>(levels[static_cast<int>(options.method)]));
+    jbx_put_be32(h2 + 0x0C, static_cast<uint32_t>(chunk));
     disc.read(0, h2 + 0x10, DISC_HEAD_BYTES);
-    put_be32(h2 + 0x90, 0);
-    put_be32(h2 + 0x94, 0x30);
+    jbx_put_be32(h2 + 0x90, 0);
+    jbx_put_be32(h2 + 0x94, 0x30);
     put_be64(h2 + 0x98, HEADER1_BYTES + HEADER2_BYTES);
     sha1(nullptr, 0, h2 + 0xA0);
-    put_be32(h2 + 0xB4, static_cast<uint32_t>(ranges.size()));
+    jbx_put_be32(h2 + 0xB4, static_cast<uint32_t>(ranges.size()));
     put_be64(h2 + 0xB8, raw_at);
-    put_be32(h2 + 0xC0, static_cast<uint32_t>(raw_stored.size()));
-    put_be32(h2 + 0xC4, groups);
+    jbx_put_be32(h2 + 0xC0, static_cast<uint32_t>(raw_stored.size()));
+    jbx_put_be32(h2 + 0xC4, groups);
     put_be64(h2 + 0xC8, group_at);
-    put_be32(h2 + 0xD0, static_cast<uint32_t>(group_stored.size()));
+    jbx_put_be32(h2 + 0xD0, static_cast<uint32_t>(group_stored.size()));
     if (options.method == WiaMethod::lzma) {
         lzma_options_lzma o = lzma_options();
         h2[0xD4] = 5;
@@ -328,9 +325,9 @@ bool write_wia(const std::string& path, const DiscLayout& disc, const WiaWriteOp
     }
     uint8_t h1[HEADER1_BYTES] = {};
     memcpy(h1, rvz ? "RVZ\x01" : "WIA\x01", 4);
-    put_be32(h1 + 4, 0x01000000u);
-    put_be32(h1 + 8, rvz ? 0x00030000u : 0x00090000u);
-    put_be32(h1 + 0x0C, HEADER2_BYTES);
+    jbx_put_be32(h1 + 4, 0x01000000u);
+    jbx_put_be32(h1 + 8, rvz ? 0x00030000u : 0x00090000u);
+    jbx_put_be32(h1 + 0x0C, HEADER2_BYTES);
     sha1(h2, sizeof h2, h1 + 0x10);
     put_be64(h1 + 0x24, disc.size());
     put_be64(h1 + 0x2C, file_size);

@@ -1,3 +1,4 @@
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/fst_encoder.h"
 
 #include <map>
@@ -6,13 +7,6 @@
 namespace jbx::contentpack {
 
 namespace {
-
-void put_be32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = static_cast<uint8_t>(v >> 24);
-    out[at + 1] = static_cast<uint8_t>(v >> 16);
-    out[at + 2] = static_cast<uint8_t>(v >> 8);
-    out[at + 3] = static_cast<uint8_t>(v);
-}
 
 struct Node {
     std::map<std::string, std::unique_ptr<Node>> dirs;
@@ -54,9 +48,9 @@ std::vector<uint8_t> encode_fst(const std::vector<FstEntry>& entries) {
             strings += e.name;
             strings += '\0';
         }
-        put_be32(out, 12 * i, (e.dir ? 0x01000000u : 0) | (name_offset & 0xFFFFFF));
-        put_be32(out, 12 * i + 4, e.word4);
-        put_be32(out, 12 * i + 8, e.word8);
+        jbx_put_be32(out, 12 * i, (e.dir ? 0x01000000u : 0) | (name_offset & 0xFFFFFF));
+        jbx_put_be32(out, 12 * i + 4, e.word4);
+        jbx_put_be32(out, 12 * i + 8, e.word8);
     }
     out.insert(out.end(), strings.begin(), strings.end());
     return out;

@@ -1,3 +1,4 @@
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 
 #include <algorithm>
@@ -31,11 +32,6 @@ TileShape tile_of(uint32_t format) {
     default:
         throw std::invalid_argument("not a tiled GX format");
     }
-}
-
-void put_be16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
 }
 
 // Calls `texel(tile, k, x, y)` for every texel of every tile that lies in the image.
@@ -149,8 +145,8 @@ std::vector<uint8_t> encode_cmpr(uint32_t width, uint32_t height, std::span<cons
                 if (x0 >= width || y0 >= height)
                     continue;
                 const Block b = encode_block(rgba, width, height, x0, y0, false);
-                put_be16(p, b.c0);
-                put_be16(p + 2, b.c1);
+                jbx_put_be16(p, b.c0);
+                jbx_put_be16(p + 2, b.c1);
                 for (int y = 0; y < 4; ++y)
                     p[4 + y] = static_cast<uint8_t>(b.index[y][0] << 6 | b.index[y][1] << 4 |
                                                     b.index[y][2] << 2 | b.index[y][3]);
@@ -221,11 +217,11 @@ std::vector<uint8_t> encode_gx_texels(uint32_t format, uint32_t width, uint32_t 
         });
     case 4:
         return tiles(format, width, height, [&](uint8_t* t, uint32_t k, uint32_t x, uint32_t y) {
-            put_be16(t + 2 * k, rgb565_of(at(x, y)));
+            jbx_put_be16(t + 2 * k, rgb565_of(at(x, y)));
         });
     case 5:
         return tiles(format, width, height, [&](uint8_t* t, uint32_t k, uint32_t x, uint32_t y) {
-            put_be16(t + 2 * k, rgb5a3_of(at(x, y)));
+            jbx_put_be16(t + 2 * k, rgb5a3_of(at(x, y)));
         });
     case 6:
         return tiles(format, width, height, [&](uint8_t* t, uint32_t k, uint32_t x, uint32_t y) {
@@ -276,7 +272,7 @@ std::vector<uint8_t> encode_gx_indices(uint32_t format, uint32_t width, uint32_t
         });
     case 10:
         return tiles(format, width, height, [&](uint8_t* t, uint32_t k, uint32_t x, uint32_t y) {
-            put_be16(t + 2 * k, at(x, y) & 0x3FFF);
+            jbx_put_be16(t + 2 * k, at(x, y) & 0x3FFF);
         });
     default:
         throw std::invalid_argument("not an indexed GX format");
@@ -294,10 +290,10 @@ std::vector<uint8_t> encode_gx_palette(uint32_t tlut_format, std::span<const uin
             out[e * 2 + 1] = p[0];
             break;
         case 1:
-            put_be16(&out[e * 2], rgb565_of(p));
+            jbx_put_be16(&out[e * 2], rgb565_of(p));
             break;
         case 2:
-            put_be16(&out[e * 2], rgb5a3_of(p));
+            jbx_put_be16(&out[e * 2], rgb5a3_of(p));
             break;
         default:
             throw std::invalid_argument("not a GX palette format");

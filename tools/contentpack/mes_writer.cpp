@@ -1,13 +1,10 @@
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/mes_writer.h"
 
 #include <cstdio>
 
 namespace jbx::contentpack {
 namespace {
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
 void align4(std::vector<uint8_t>& b) {
     while (b.size() % 4)
         b.push_back(0);
@@ -85,18 +82,18 @@ MesText mes_text(const std::string& s) {
 
 std::vector<uint8_t> write_mes(const MesFile& f) {
     std::vector<uint8_t> b(4 + 4 * f.dirs.size(), 0);
-    put32(b, 0, f.count.value_or(static_cast<uint32_t>(f.dirs.size())));
+    jbx_put_be32(b, 0, f.count.value_or(static_cast<uint32_t>(f.dirs.size())));
     align4(b);
     for (size_t d = 0; d < f.dirs.size(); ++d) {
         const MesDir& dir = f.dirs[d];
         size_t at = b.size();
-        put32(b, 4 + 4 * d, over(f.offset_over, d).value_or(static_cast<uint32_t>(at)));
+        jbx_put_be32(b, 4 + 4 * d, over(f.offset_over, d).value_or(static_cast<uint32_t>(at)));
         b.resize(at + 8 + 4 * dir.messages.size(), 0);
-        put32(b, at + 4, dir.count.value_or(static_cast<uint32_t>(dir.messages.size())));
+        jbx_put_be32(b, at + 4, dir.count.value_or(static_cast<uint32_t>(dir.messages.size())));
         for (size_t i = 0; i < dir.messages.size(); ++i) {
             align4(b);
             uint32_t off = static_cast<uint32_t>(b.size() - (at + 12));
-            put32(b, at + 8 + 4 * i, over(dir.offset_over, i).value_or(off));
+            jbx_put_be32(b, at + 8 + 4 * i, over(dir.offset_over, i).value_or(off));
             b.insert(b.end(), dir.messages[i].begin(), dir.messages[i].end());
             b.push_back(0);
         }

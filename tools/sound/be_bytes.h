@@ -1,6 +1,8 @@
 // Big-endian byte images: the console's order for every sound file.
 #pragma once
 
+#include "runtime/host/big_endian.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,14 +19,12 @@ inline void put_u8(Bytes& b, size_t at, uint8_t v) {
 inline void put_u16(Bytes& b, size_t at, uint16_t v) {
     if (b.size() < at + 2)
         b.resize(at + 2);
-    b[at] = static_cast<uint8_t>(v >> 8);
-    b[at + 1] = static_cast<uint8_t>(v);
+    jbx_put_be16(b, at, v);
 }
 inline void put_u32(Bytes& b, size_t at, uint32_t v) {
     if (b.size() < at + 4)
         b.resize(at + 4);
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    jbx_put_be32(b, at, v);
 }
 inline void append(Bytes& b, const Bytes& tail) {
     b.insert(b.end(), tail.begin(), tail.end());

@@ -1,6 +1,7 @@
 // The disc-image import worker: the image through the disc reader, its file table
 // walked for the wanted files, each copied into the staging tree, then the publish.
 #include "graphics/sdl3_adapter/sdl3.h"
+#include "runtime/host/big_endian.h"
 #include "ui/content/content_import.h"
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
@@ -155,8 +156,7 @@ void run(const std::string& destination, SDL_IOStream** slot, nod_handle** disc,
     if (!validate_fst(fst.data, fst.length, message))
         return import_fail("the disc contains an invalid file system table: %s", message);
     Traversal t;
-    uint32_t count = static_cast<uint32_t>(fst.data[8]) << 24 | fst.data[9] << 16 |
-                     fst.data[10] << 8 | fst.data[11];
+    uint32_t count = jbx_be32(fst.data + 8);
     t.dirs.push_back({count, ""});
     nod_partition_iterate_fst(*part, import_traversal_visit, &t);
     if (!t.ok)

@@ -4,7 +4,7 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
-#include "runtime/disc/fst_bytes.h"
+#include "runtime/host/big_endian.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -79,18 +79,18 @@ bool sync_fd_of(const std::string& host, int flags) {
 
 void walk_fst_paths(const std::vector<uint8_t>& fst,
                     const std::function<void(const std::string&, bool, uint32_t)>& visit) {
-    uint32_t count = fst_be32(&fst[8]);
+    uint32_t count = jbx_be32(&fst[8]);
     const char* strings = reinterpret_cast<const char*>(fst.data()) + 12ull * count;
     std::vector<std::pair<uint32_t, std::string>> dirs{{count, ""}};
     for (uint32_t i = 1; i < count; ++i) {
         while (dirs.back().first <= i)
             dirs.pop_back();
         const uint8_t* e = &fst[12ull * i];
-        std::string name = strings + (fst_be32(e) & 0xFFFFFF);
+        std::string name = strings + (jbx_be32(e) & 0xFFFFFF);
         std::string path = dirs.back().second.empty() ? name : dirs.back().second + "/" + name;
         if (e[0] == 1)
-            dirs.push_back({fst_be32(e + 8), path});
-        visit(path, e[0] == 1, fst_be32(e + 8));
+            dirs.push_back({jbx_be32(e + 8), path});
+        visit(path, e[0] == 1, jbx_be32(e + 8));
     }
 }
 

@@ -2,6 +2,8 @@
 // section table, each section's element size, and big-endian reads.
 #pragma once
 
+#include "runtime/host/big_endian.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -47,10 +49,10 @@ struct VXMSectionEntry {
 };
 
 inline uint16_t vxm_be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+    return jbx_be16(p);
 }
 inline uint32_t vxm_be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    return jbx_be32(p);
 }
 inline int16_t vxm_bes16(const uint8_t* p) {
     return static_cast<int16_t>(vxm_be16(p));

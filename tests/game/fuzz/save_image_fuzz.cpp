@@ -1,6 +1,7 @@
 // Any bytes as a slot image: the sums, each box's check, the restores from the backups
 // and the three loads with the player-configuration refresh. No box whose sum fails is
 // accepted, and every read stays inside the 40960 bytes.
+#include "runtime/host/big_endian.h"
 #include "src/game/gamework.h"
 #include "src/game/save_image.h"
 
@@ -9,15 +10,12 @@
 #include <cstring>
 
 namespace {
-uint16_t be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
 // The box's sum as the rule gives it, computed here on its own.
 bool box_sum_holds(const uint8_t* box) {
     uint32_t sum = 0;
     for (uint32_t i = 0; i < SAVE_BOX_SUM_OFS; ++i)
         sum += box[i];
-    return be16(box + SAVE_BOX_SUM_OFS) == (~sum & 0xFFFF);
+    return jbx_be16(box + SAVE_BOX_SUM_OFS) == (~sum & 0xFFFF);
 }
 } // namespace
 

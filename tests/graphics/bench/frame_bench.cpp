@@ -235,7 +235,8 @@ uint64_t group_id(const Scene& s, uint32_t t) {
     return gfx::get_bind_group_id(bd);
 }
 
-void layer_frame(Scene& s, uint64_t pipeline, const gfx::TextureHandle& copy_target) {
+void layer_frame(Scene& s, uint64_t pipeline, const gfx::TextureHandle& copy_target,
+                 bool wait = true) {
     prism_update();
     while (!prism_begin_frame())
         prism_update();
@@ -262,6 +263,8 @@ void layer_frame(Scene& s, uint64_t pipeline, const gfx::TextureHandle& copy_tar
     }
     gfx::queue_efb_copy(copy_target, {0, 0, 64, 64}, false, false, false, nullptr, 0.0f, 6);
     prism_end_frame();
+    if (!wait)
+        return;
     gfx::render_worker::sync();
     gfx::DeviceContextScope context;
     wait_gpu();
@@ -470,6 +473,20 @@ int run(const char* adapter_name) {
     const Times direct = summarise(time_frames([&] { raw_frame(raw, scene); }));
     std::printf("2D frame (%s): %.2f ms mean, %.2f ms p95; raw WebGPU %.2f ms; ratio %.2f\n",
                 adapter_name, layer.mean, layer.p95, direct.mean, layer.mean / direct.mean);
+    std::fflush(stdout);
+    // As the program runs: the next frame is recorded while the worker presents the last
+    // one, and the main thread waits only where the device's context must be shared.
+    gfx::render_worker::sync();
+    const gfx::ContextWaits before = gfx::context_waits_of_this_thread();
+    for (int i = 0; i < kFrames; ++i)
+        layer_frame(scene, pipeline, copy_target, false);
+    gfx::render_worker::sync();
+    const gfx::ContextWaits after = gfx::context_waits_of_this_thread();
+    const double waited_ms = double(after.nanoseconds - before.nanoseconds) / 1e6;
+    std::printf("2D frames back to back (%s): main thread waited for the device context %llu "
+                "times in %d frames, %.2f ms, %.1f us a frame\n",
+                adapter_name, static_cast<unsigned long long>(after.count - before.count),
+                kFrames, waited_ms, waited_ms * 1000.0 / kFrames);
     std::fflush(stdout);
     {
         gfx::DeviceContextScope context;

@@ -3,6 +3,7 @@
 // fuzzer time allocating the image.
 #include "graphics/gx_back/image_files.h"
 #include "graphics/log.h"
+#include "runtime/host/big_endian.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +12,11 @@
 namespace {
 void quiet(uint32_t, const char*, const char*, size_t) {}
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prism::set_log_callback(quiet);
-    if (size >= 24 && (be32(data + 16) > 1024 || be32(data + 20) > 1024))
+    if (size >= 24 && (jbx_be32(data + 16) > 1024 || jbx_be32(data + 20) > 1024))
         return 0;
     const std::vector<uint8_t> bytes(data, data + size);
     const auto image = prism::gfx::decode_png(bytes);

@@ -1,6 +1,7 @@
 // Any bytes as a disc's file table: through the validator and, when it accepts them,
 // the import's walk over the reader on a raw image in memory around them. Every file the
 // walk keeps is wanted and safe on the host, in index order.
+#include "runtime/host/big_endian.h"
 #include "tests/disc/disc_streams.h"
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
@@ -18,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(stream.bytes.data(), "TQ4K58", 6);
     const uint8_t magic[4] = {0xC2, 0x33, 0x9F, 0x3D};
     memcpy(&stream.bytes[0x1C], magic, 4);
-    for (int k = 0; k < 4; ++k) {
-        stream.bytes[0x424 + k] = static_cast<uint8_t>(fst_at >> (24 - 8 * k));
-        stream.bytes[0x428 + k] = static_cast<uint8_t>(size >> (24 - 8 * k));
-    }
+    jbx_put_be32(&stream.bytes[0x424], static_cast<uint32_t>(fst_at));
+    jbx_put_be32(&stream.bytes[0x428], static_cast<uint32_t>(size));
     memcpy(&stream.bytes[fst_at], data, size);
     nod_stream_record record = memory_stream(&stream);
     nod_handle *disc = nullptr, *part = nullptr;

@@ -1,5 +1,6 @@
 // The file-table rules and the host-safe name rule.
 #include "runtime/disc/dvd_files.h"
+#include "runtime/host/big_endian.h"
 #include "tools/contentpack/content_pack.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@ std::string verdict(const std::vector<uint8_t>& fst) {
 }
 
 std::vector<uint8_t> with_word(std::vector<uint8_t> fst, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        fst[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+    jbx_put_be32(fst, at, v);
     return fst;
 }
 

@@ -2,6 +2,7 @@
 // end of the bytes (validated from an exact-size copy, so a stray read leaves it), and
 // an accepted image loads into records whose corners lie inside their meshes' arrays,
 // all freed by the model's tag.
+#include "runtime/host/big_endian.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/scene3d/vxm_load.h"
 #include "src/game/scene3d/vxm_validate.h"
@@ -45,19 +46,16 @@ void check(const VXMData* d) {
         }
     }
 }
-uint32_t be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 // The matrix palette's bytes the loader allocates for a validated image: its base and
 // count may ask for up to 2 GB, which ends the program as any exhausted heap does.
 uint64_t palette_bytes(const uint8_t* img) {
-    if (be32(img + 12 + 8 * 18) != 1)
+    if (jbx_be32(img + 12 + 8 * 18) != 1)
         return 0;
-    const uint8_t* m = img + be32(img + 8 + 8 * 18);
-    uint64_t b = be32(m), q = be32(m + 4), n = be32(img + 12 + 8 * 8), meshes = 0;
+    const uint8_t* m = img + jbx_be32(img + 8 + 8 * 18);
+    uint64_t b = jbx_be32(m), q = jbx_be32(m + 4), n = jbx_be32(img + 12 + 8 * 8), meshes = 0;
     for (uint64_t i = 0; i < n; ++i)
-        meshes += be32(img + be32(img + 8 + 8 * 8) + 324 * i + 4) == 2;
+        meshes += jbx_be32(img + jbx_be32(img + 8 + 8 * 8) + 324 * i + 4) == 2;
     uint64_t need = b + n;
     for (uint64_t v : {meshes, b + n + meshes * q, b + q * (meshes + 1)})
         need = v > need ? v : need;

@@ -1,5 +1,6 @@
 // Any bytes as a message file: loaded, then every id of its directories looked up and
 // its text walked to the end. No lookup may leave the file.
+#include "runtime/host/big_endian.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/mes.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
@@ -22,9 +23,6 @@ void check_inside(const uint8_t* text) {
         abort();
 }
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KyWinMesFileSet(data, static_cast<uint32_t>(size));
     if (!KyWinMesData)
         return 0;
-    uint32_t dirs = size >= 4 ? be32(data) : 0;
+    uint32_t dirs = size >= 4 ? jbx_be32(data) : 0;
     for (uint32_t d = 0; d < dirs && d < 64; ++d) {
         uint32_t count = 0;
         if (4 + 4 * uint64_t{d} + 4 <= size) {
-            uint64_t at = be32(data + 4 + 4 * d) & ~3u;
+            uint64_t at = jbx_be32(data + 4 + 4 * d) & ~3u;
             if (at + 8 <= size)
-                count = be32(data + at + 4);
+                count = jbx_be32(data + at + 4);
         }
         for (uint32_t i = 0; i <= count && i < 256; ++i)
             check_inside(KyWinMesTextGet(d << 16 | i));

@@ -56,7 +56,7 @@ struct Partition {
         boot.resize(BOOT_BIN_BYTES);
         if (!disc->read(0, boot.data(), boot.size()))
             return false;
-        uint64_t offset = nod::be32(&boot[0x424]), size = nod::be32(&boot[0x428]);
+        uint64_t offset = jbx_be32(&boot[0x424]), size = jbx_be32(&boot[0x428]);
         if (size == 0 || size > FST_MAX_BYTES)
             return fail("the disc's file table size %llu is outside 1..%llu bytes",
                         static_cast<unsigned long long>(size),
@@ -72,13 +72,13 @@ struct Partition {
     uint32_t entries() const {
         if (fst.size() < 12)
             return 0;
-        return static_cast<uint32_t>(std::min<uint64_t>(nod::be32(&fst[8]), fst.size() / 12));
+        return static_cast<uint32_t>(std::min<uint64_t>(jbx_be32(&fst[8]), fst.size() / 12));
     }
     const char* name(uint32_t index) const {
-        uint64_t strings = 12ull * nod::be32(&fst[8]);
+        uint64_t strings = 12ull * jbx_be32(&fst[8]);
         if (strings > fst.size())
             return nullptr;
-        uint64_t at = strings + (nod::be32(&fst[12ull * index]) & 0xFFFFFF);
+        uint64_t at = strings + (jbx_be32(&fst[12ull * index]) & 0xFFFFFF);
         if (at >= fst.size() || !memchr(&fst[at], 0, fst.size() - at))
             return nullptr;
         return reinterpret_cast<const char*>(&fst[at]);
@@ -208,7 +208,7 @@ extern "C" void nod_partition_iterate_fst(const nod_handle* partition, nod_fst_c
             uint32_t count = p.entries();
             for (uint32_t i = 1; i < count;) {
                 const uint8_t* e = &p.fst[12ull * i];
-                uint32_t next = callback(i, e[0], p.name(i), nod::be32(e + 8), context);
+                uint32_t next = callback(i, e[0], p.name(i), jbx_be32(e + 8), context);
                 // A walk goes forward only: an index at or below this one would loop.
                 if (next <= i)
                     break;
@@ -233,7 +233,7 @@ extern "C" int nod_partition_open_file(nod_handle* partition, uint32_t index, no
             if (e[0] != 0)
                 return fail("file table entry %u is not a file", index), -1;
             // A range past the image's end opens; its reads fail there, never as zeros.
-            uint64_t offset = nod::be32(e + 4), size = nod::be32(e + 8);
+            uint64_t offset = jbx_be32(e + 4), size = jbx_be32(e + 8);
             *out =
                 new nod_handle{nod_handle::file, partition->image, partition->part, offset, size};
             return 0;

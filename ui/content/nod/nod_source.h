@@ -2,6 +2,7 @@
 // one read call whatever the container.
 #pragma once
 
+#include "runtime/host/big_endian.h"
 #include "ui/content/nod/nod.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@ namespace nod {
 // Records the failure for nod_error_message (printf-style); always returns false.
 bool fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-uint32_t be32(const uint8_t* p);
 uint32_t le32(const uint8_t* p);
 uint64_t le64(const uint8_t* p);
 

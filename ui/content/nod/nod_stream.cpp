@@ -25,11 +25,6 @@ const char* last_error() {
     return t_error.empty() ? nullptr : t_error.c_str();
 }
 
-uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
 uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[1]) << 8 | p[0];
@@ -90,7 +85,7 @@ std::unique_ptr<Source> open_raw(Stream& stream) {
     int64_t length = stream.length();
     uint8_t head[0x20];
     if (length < static_cast<int64_t>(sizeof head) || !stream.read(0, head, sizeof head) ||
-        be32(head + 0x1C) != GAMECUBE_MAGIC) {
+        jbx_be32(head + 0x1C) != GAMECUBE_MAGIC) {
         fail("unrecognized format");
         return nullptr;
     }

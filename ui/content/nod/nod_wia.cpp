@@ -33,7 +33,7 @@ constexpr uint32_t JUNK_SEED_BYTES = 68;
 std::atomic<uint64_t> g_group_decodes{0};
 
 uint64_t be64(const uint8_t* p) {
-    return static_cast<uint64_t>(be32(p)) << 32 | be32(p + 4);
+    return static_cast<uint64_t>(jbx_be32(p)) << 32 | jbx_be32(p + 4);
 }
 
 void sha1(const uint8_t* data, size_t length, uint8_t out[SHA1_BYTES]) {
@@ -71,8 +71,8 @@ class WiaSource : public Source {
         sha1(h1, 0x34, digest);
         if (memcmp(digest, h1 + 0x34, SHA1_BYTES) != 0)
             return fail("%s header 1 fails its SHA-1 check", name);
-        if (be32(h1 + 0x0C) != HEADER2_BYTES)
-            return fail("%s header 2 size 0x%x is not 0xDC", name, be32(h1 + 0x0C));
+        if (jbx_be32(h1 + 0x0C) != HEADER2_BYTES)
+            return fail("%s header 2 size 0x%x is not 0xDC", name, jbx_be32(h1 + 0x0C));
         if (!stream_.read(HEADER1_BYTES, h2_, sizeof h2_))
             return false;
         sha1(h2_, sizeof h2_, digest);
@@ -136,22 +136,22 @@ class WiaSource : public Source {
 
   private:
     bool read_header2(const char* name) {
-        if (be32(h2_) != 1)
-            return fail("%s disc type %u is not a GameCube disc", name, be32(h2_));
-        uint32_t method = be32(h2_ + 4);
+        if (jbx_be32(h2_) != 1)
+            return fail("%s disc type %u is not a GameCube disc", name, jbx_be32(h2_));
+        uint32_t method = jbx_be32(h2_ + 4);
         bool known = rvz_ ? method == 0 || (method >= 2 && method <= 5) : method <= 4;
         if (!known)
             return fail("%s compression method %u is not supported", name, method);
         options_.method = static_cast<Method>(method);
-        chunk_ = be32(h2_ + 0x0C);
+        chunk_ = jbx_be32(h2_ + 0x0C);
         bool chunk_ok = chunk_ > 0 && chunk_ <= MAX_CHUNK &&
                         (chunk_ % WIA_CHUNK_UNIT == 0 ||
                          (rvz_ && chunk_ >= 0x8000 && (chunk_ & (chunk_ - 1)) == 0));
         if (!chunk_ok)
             return fail("%s chunk size 0x%llx is not allowed", name,
                         static_cast<unsigned long long>(chunk_));
-        if (be32(h2_ + 0x90) != 0)
-            return fail("%s of a GameCube disc names %u partitions", name, be32(h2_ + 0x90));
+        if (jbx_be32(h2_ + 0x90) != 0)
+            return fail("%s of a GameCube disc names %u partitions", name, jbx_be32(h2_ + 0x90));
         uint8_t properties = h2_[0xD4];
         if (properties > 7)
             return fail("%s compressor data of %u bytes is too long", name, properties);
@@ -180,17 +180,17 @@ class WiaSource : public Source {
     }
 
     bool read_raw_table(const char* name) {
-        uint32_t count = be32(h2_ + 0xB4);
+        uint32_t count = jbx_be32(h2_ + 0xB4);
         if (count == 0 || count > MAX_RAW_ENTRIES)
             return fail("%s raw-data entry count %u is outside 1..65536", name, count);
         std::vector<uint8_t> table;
-        if (!read_table(name, "raw-data", count, 24, be64(h2_ + 0xB8), be32(h2_ + 0xC0), &table))
+        if (!read_table(name, "raw-data", count, 24, be64(h2_ + 0xB8), jbx_be32(h2_ + 0xC0), &table))
             return false;
         uint64_t previous_end = 0;
         uint64_t groups = 0;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* e = &table[24ull * i];
-            RawEntry r{be64(e), be64(e + 8), be32(e + 16), be32(e + 20), 0};
+            RawEntry r{be64(e), be64(e + 8), jbx_be32(e + 16), jbx_be32(e + 20), 0};
             r.base = r.offset / GROUP_ALIGN * GROUP_ALIGN;
             uint64_t needed = r.size == 0 ? 0 : (r.offset + r.size - r.base + chunk_ - 1) / chunk_;
             if (r.offset < previous_end || r.offset > size_ || r.size > size_ - r.offset ||
@@ -208,25 +208,25 @@ class WiaSource : public Source {
     }
 
     bool read_group_table(const char* name) {
-        uint32_t count = be32(h2_ + 0xC4);
+        uint32_t count = jbx_be32(h2_ + 0xC4);
         if (count != group_count_)
             return fail("%s group count %u is not the %llu the raw data needs", name, count,
                         static_cast<unsigned long long>(group_count_));
         uint32_t entry_bytes = rvz_ ? 12 : 8;
         std::vector<uint8_t> table;
-        if (!read_table(name, "group", count, entry_bytes, be64(h2_ + 0xC8), be32(h2_ + 0xD0),
+        if (!read_table(name, "group", count, entry_bytes, be64(h2_ + 0xC8), jbx_be32(h2_ + 0xD0),
                         &table))
             return false;
         groups_.resize(count);
         for (uint32_t g = 0; g < count; ++g) {
             const uint8_t* e = &table[static_cast<uint64_t>(entry_bytes) * g];
-            uint32_t size_word = be32(e + 4);
+            uint32_t size_word = jbx_be32(e + 4);
             Group& group = groups_[g];
-            group.offset = static_cast<uint64_t>(be32(e)) * 4;
+            group.offset = static_cast<uint64_t>(jbx_be32(e)) * 4;
             if (rvz_) {
                 group.stored = size_word & 0x7FFFFFFF;
                 group.compressed = (size_word >> 31) != 0;
-                group.packed = be32(e + 8);
+                group.packed = jbx_be32(e + 8);
             } else {
                 group.stored = size_word;
                 group.compressed = true;
@@ -267,7 +267,7 @@ class WiaSource : public Source {
         while (at < segments) {
             if (segments - at < 8)
                 return false;
-            uint64_t offset = be32(in + at), size = be32(in + at + 4);
+            uint64_t offset = jbx_be32(in + at), size = jbx_be32(in + at + 4);
             at += 8;
             if (offset < filled || offset > length || size > length - offset ||
                 size > segments - at)
@@ -350,7 +350,7 @@ class WiaSource : public Source {
         while (at < in_length) {
             if (in_length - at < 4)
                 return false;
-            uint32_t word = be32(in + at);
+            uint32_t word = jbx_be32(in + at);
             uint64_t size = word & 0x7FFFFFFF;
             at += 4;
             if (size > length - filled)
