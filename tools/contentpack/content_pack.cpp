@@ -1,6 +1,7 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/screen_models.h"
@@ -64,6 +65,8 @@ ContentPack default_content_pack() {
     std::map<int, jbx::archive::Bytes> archives = screen_archives();
     archives[LETTER_DIR] = letter_archive();
     archives[0xF2] = win_archive();
+    for (auto& [dir, bytes] : character_archives())
+        archives[dir] = std::move(bytes);
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");
