@@ -10,6 +10,7 @@
 #include "src/game/pad.h"
 #include "src/game/scene3d/camera.h"
 #include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
 #include "src/game/window.h"
 #include "tests/characters/col_fixture.h"
 
@@ -140,6 +141,11 @@ TEST_F(Actors, CreateRefusals) {
         EXPECT_EQ(ColObjGet(p)->cb1, ActorContact);
         EXPECT_EQ(ColObjGet(p)->mapCb, ActorColMapCB);
         EXPECT_EQ(ColObjGet(p)->user, a->body);
+        // The character's model with its 16 motions in the object's slots.
+        EXPECT_GE(a->body->model, 0);
+        for (int m = 0; m < 16; ++m)
+            EXPECT_GE(a->object->motion[m], 0) << m;
+        EXPECT_EQ(Ky3DModel[a->body->model].camBit, 1);
     }
     EXPECT_EQ(Actor(0, 0), nullptr); // a fifth
 }
