@@ -1,4 +1,5 @@
 #include "characters/actor_internal.h"
+#include "characters/character.h"
 
 #include "runtime/disc/dvd_files.h"
 #include "runtime/memory/game_heaps.h"
@@ -57,7 +58,11 @@ class Actors : public testing::Test {
         Ky3DCameraPosSet(1, 0, 0, -100, 0, 1, 0, 0, 0, 0);
     }
     void TearDown() override {
+        // What the overlay kill does: actors, then the characters' models and motions.
         ActorFree();
+        testing::internal::CaptureStdout();
+        CharModelKill(-1);
+        testing::internal::GetCapturedStdout();
         if (man_)
             KyPrcTerminate(man_);
         KyWinAllKill();
