@@ -8,7 +8,8 @@ TICKS      ?= 120
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test test-unit test-asan test-fuzz bench clean
+.PHONY: all setup configure build run test test-unit test-asan test-fuzz bench clean \
+  prebuild-asan prebuild-fuzz
 
 all: build
 
@@ -18,8 +19,10 @@ setup:
 $(BUILD)/build.ninja: | setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON \
+  -DJBX_BUILD_BENCHMARKS=OFF
 $(ASAN_BUILD)/build.ninja: | setup
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON -DJBX_BUILD_BENCHMARKS=OFF
+	$(ASAN_CONFIGURE)
 
 configure: $(BUILD)/build.ninja
 
@@ -53,16 +56,37 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	    ctest --rerun-failed --output-on-failure --timeout 1500 -LE nosan'
 
 # Short libFuzzer runs of every fuzz target, when clang is installed.
+FUZZ_CONFIGURE = cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON \
+  -DJBX_BUILD_BENCHMARKS=OFF -DJBX_BUILD_PROGRAM=OFF >/dev/null
 test-fuzz: setup
 	@if command -v clang++ >/dev/null 2>&1; then \
-	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON \
-	    -DJBX_BUILD_BENCHMARKS=OFF -DJBX_BUILD_PROGRAM=OFF >/dev/null && \
-	  bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS); \
+	  $(FUZZ_CONFIGURE) && bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS); \
 	else echo "clang not installed: fuzz targets ran as seed replays only"; fi
 
-# Every test: the normal build, the sanitizer build, then short fuzzing runs.
-test: test-unit test-asan test-fuzz
+# The next stage's build, compiled at the lowest priority while a stage's tests run, on the
+# processors they leave idle (program runs wait on their tick pacing, device tests on
+# their adapters). Its output goes to a log: the stage itself builds again and shows any
+# error.
+prebuild-asan: setup
+	@echo "building $(ASAN_BUILD) at low priority while the tests run"
+	@mkdir -p $(ASAN_BUILD) && { [ -f $(ASAN_BUILD)/build.ninja ] || $(ASAN_CONFIGURE); } \
+	  > $(ASAN_BUILD)/prebuild.log 2>&1 && \
+	  nice -n 19 cmake --build $(ASAN_BUILD) -j $(JOBS) >> $(ASAN_BUILD)/prebuild.log 2>&1 || true
+prebuild-fuzz: setup
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  echo "building $(FUZZ_BUILD) at low priority while the tests run"; \
+	  $(FUZZ_CONFIGURE) && nice -n 19 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target \
+	    $$(cut -d' ' -f1 $(FUZZ_BUILD)/fuzz_targets.txt 2>/dev/null) \
+	    > $(FUZZ_BUILD)/prebuild.log 2>&1 || true; \
+	fi
+
+# Every test: the normal build, the sanitizer build, then short fuzzing runs, each
+# stage's tests side by side with the next stage's build.
+test: build
+	@$(MAKE) --no-print-directory -j2 test-unit prebuild-asan
+	@$(MAKE) --no-print-directory -j2 test-asan prebuild-fuzz
+	@$(MAKE) --no-print-directory test-fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true

@@ -137,15 +137,20 @@ TEST(SoundProgram, StressThreadsRunThroughExit) {
     }
 }
 
-TEST(SoundProgram, FullSpeedRunsAllExitCleanly) {
-    const int runs = jbx_test::full_or_sanitized(50, 10);
+// Fifty runs (ten under the sanitizers) in five cases of a fifth each, which ctest runs
+// side by side.
+class SoundProgramExits : public ::testing::TestWithParam<int> {};
+
+TEST_P(SoundProgramExits, FullSpeedRunsAllExitCleanly) {
+    const int runs = jbx_test::full_or_sanitized(50, 10) / 5;
     for (int i = 0; i < runs; ++i) {
         process_result r = run_jbx("snd_exit", {"10"},
                                    {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
                                     "SDL_DISKAUDIODELAY=0", "JBX_AUDIO_SELFTEST_STREAMS=66,1"});
-        ASSERT_EQ(r.exit_code, 0) << "run " << i << "\n" << r.out << r.err;
-        ASSERT_EQ(r.signal, 0) << "run " << i;
+        ASSERT_EQ(r.exit_code, 0) << "run " << GetParam() * runs + i << "\n" << r.out << r.err;
+        ASSERT_EQ(r.signal, 0) << "run " << GetParam() * runs + i;
         ASSERT_TRUE(has(r.out, "real-time playback ACTIVE")) << r.out;
     }
 }
+INSTANTIATE_TEST_SUITE_P(Batches, SoundProgramExits, ::testing::Range(0, 5));
 #endif

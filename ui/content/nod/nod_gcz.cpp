@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <libdeflate.h>
 #include <vector>
 #include <zlib.h>
 
@@ -102,9 +103,9 @@ class GczSource : public Source {
                     static_cast<unsigned long long>(b), static_cast<unsigned long long>(stored));
     }
 
+    // The same Adler-32 as zlib's, several times faster (a raw block's only check).
     bool stored_sum_matches(uint64_t b, const uint8_t* stored, uint64_t stored_length) const {
-        return adler32(adler32(0, nullptr, 0), stored, static_cast<uInt>(stored_length)) ==
-               sums_[b];
+        return libdeflate_adler32(1, stored, stored_length) == sums_[b];
     }
 
     // Block b from its stored bytes into dest (its length). A zlib stream carries its own
