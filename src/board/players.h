@@ -36,7 +36,6 @@ struct TQPLAYERWORK {
 extern "C" {
 extern TQPLAYERWORK tqPlayerWork[4];
 TQPLAYERWORK* tqPlayerGet(int32_t player);
-void tqPlayerPosGet(int32_t player, Vec3* out);
 void tqPlayerPosSetV(int32_t player, const Vec3* pos);
 float tqPlayerRotYGet(int32_t player);
 void tqPlayerRotYSet(int32_t player, float angle);
@@ -49,4 +48,7 @@ void tqPlayerKill(void);
 void tqPlayerCoinSet(int32_t player, int32_t coins);
 int32_t tqPlayerCoinGet(int32_t player);
 void tqTeamCoinSet(int32_t team, int32_t coins);
+// The player's board model (-1 none) and its position.
+uint16_t tqPlayerModelGet(int32_t player);
+void tqPlayerPosGet(int32_t player, Vec3* out);
 }

@@ -1,6 +1,6 @@
-// Stand-in for the board players until they are built: no player models (positions and
-// facings read as zero and are not kept); coins go to the game-wide records (a team's pool
-// is its first member's).
+// Stand-in for the board players until they are built: no player models (players stand at
+// the origin, facing 0, and keep no placement); coins go to the game-wide records (a team's
+// pool is its first member's).
 #include "src/board/players.h"
 
 #include "src/game/gamework.h"
@@ -10,9 +10,6 @@ TQPLAYERWORK tqPlayerWork[4];
 
 TQPLAYERWORK* tqPlayerGet(int32_t player) {
     return &tqPlayerWork[player & 3];
-}
-void tqPlayerPosGet(int32_t, Vec3* out) {
-    *out = {0.0f, 0.0f, 0.0f};
 }
 void tqPlayerPosSetV(int32_t, const Vec3*) {}
 float tqPlayerRotYGet(int32_t) {
@@ -34,5 +31,11 @@ void tqTeamCoinSet(int32_t team, int32_t coins) {
             GwCoinSet(i, coins);
             return;
         }
+}
+uint16_t tqPlayerModelGet(int32_t) {
+    return 0xFFFF;
+}
+void tqPlayerPosGet(int32_t, Vec3* out) {
+    *out = {0.0f, 0.0f, 0.0f};
 }
 }

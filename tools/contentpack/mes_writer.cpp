@@ -40,6 +40,29 @@ MesDir save_dir() {
         d.messages[i] = cat({mes_text(i == 0x18 ? "Try again?" : "Format the card?"),
                              codes({10, kChoiceCur}), mes_text("Yes"), codes({kChoice}),
                              mes_text("No")});
+    // The file select's own: a short prompt, its questions, and the other-card notice.
+    d.messages[0x08] = mes_text("Choose a file.");
+    auto question = [](const char* q, std::initializer_list<const char*> entries, size_t cur) {
+        MesText t = cat({mes_text(q), codes({10})});
+        size_t i = 0;
+        for (const char* e : entries) {
+            if (i)
+                t.push_back(' ');
+            t.push_back(i++ == cur ? kChoiceCur : kChoice);
+            MesText m = mes_text(e);
+            t.insert(t.end(), m.begin(), m.end());
+        }
+        return t;
+    };
+    d.messages[0x13] = question("Erase this file?", {"Yes", "No"}, 1);
+    d.messages[0x20] = question("Go to card management?", {"Yes", "No"}, 0);
+    d.messages[0x25] = question("Back to the title?", {"Yes", "No"}, 0);
+    d.messages[0x3C] = question("File", {"Play", "Erase"}, 0);
+    d.messages[0x3D] = question("File", {"Play", "Copy", "Erase"}, 0);
+    d.messages[0x3F] = question("Card", {"Play", "Retry", "Format"}, 0);
+    d.messages[0x40] = question("Card", {"Play", "Retry", "Manage"}, 0);
+    d.messages[0x41] = question("Card", {"Play", "Retry"}, 0);
+    d.messages.push_back(mes_text("This is another card."));
     d.messages[0x36] = mes_text("Slot A");
     d.messages[0x37] = mes_text("Slot B");
     d.messages[0x43] =
@@ -107,6 +130,14 @@ MesFile pack_messages(int lang) {
     for (uint32_t d = 0; d < MES_DIR_COUNT; ++d) {
         if (d == 9) {
             f.dirs.push_back(save_dir());
+        } else if (d == 1) {
+            MesDir help;
+            for (int i = 0; i < 5; ++i) {
+                char text[32];
+                snprintf(text, sizeof text, i == 2 ? "Pick the new box." : i == 4 ? "A: choose  B: back" : "Message 01-%02X", i);
+                help.messages.push_back(mes_text(text));
+            }
+            f.dirs.push_back(help);
         } else if (d == 0x4A) {
             f.dirs.push_back(mic_dir());
         } else if (d == MES_TEST_DIR) {
