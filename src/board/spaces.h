@@ -101,4 +101,8 @@ int32_t tqMasuListByFlagEq(uint32_t value, uint32_t mask, int16_t* out);
 int32_t tqMasuListByAttrEq(uint32_t value, uint32_t mask, int16_t* out);
 uint32_t tqMasuBitsPack(uint32_t value, uint32_t mask);
 uint32_t tqMasuBitsUnpack(uint32_t value, uint32_t mask);
+
+// Standing point of slot 0..7 on a space, and its horizontal offset alone.
+void tqMasuSlotPosGet(int32_t space, int32_t slot, Vec3* out);
+void tqMasuSlotDirGet(int32_t space, int32_t slot, Vec3* out);
 }

@@ -6,6 +6,7 @@
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
+#include "tests/board/masu_fixture.h"
 #include "tools/contentpack/space_file.h"
 
 #include <gtest/gtest.h>
@@ -15,32 +16,6 @@
 #include <vector>
 
 namespace {
-class MasuData : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        static bool made;
-        if (!made)
-            game_heaps_setup();
-        made = true;
-    }
-    void SetUp() override {
-        tqSinTblInit();
-        tqMasuCapsuleClear();
-        GwSystem.mode = 1;
-        // The pack's file is not read here: init on a number no archive holds.
-        testing::internal::CaptureStdout();
-        tqMasuInit(0xFFFF0000u);
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { tqMasuKill(); }
-
-    static std::string load(const std::vector<uint8_t>& file, int32_t* ok) {
-        testing::internal::CaptureStdout();
-        *ok = tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
-        return testing::internal::GetCapturedStdout();
-    }
-};
-
 TEST_F(MasuData, LoadsTheFirstBoardAndPrintsItsLines) {
     int32_t ok;
     const std::string log = load(space_file_encode(space_file_board1()), &ok);
