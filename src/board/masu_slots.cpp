@@ -14,6 +14,9 @@ int octant_of(const Vec3& from, const Vec3& to) {
     const double dx = static_cast<double>(to.x) - from.x;
     const double dz = static_cast<double>(to.z) - from.z;
     double a = std::atan2(-dz, dx) * 180.0 / kPi;
+    // Positions from the disc may be NaN or infinite: such a neighbour counts due +x.
+    if (!std::isfinite(a))
+        return 0;
     if (a < 0.0)
         a += 360.0;
     return static_cast<int>((a + 22.5) / 45.0) % 8;

@@ -99,6 +99,17 @@ TEST_F(MasuData, PositionIsTheOffsetTiltedAndMoved) {
     EXPECT_NEAR(p.y, 120.0f, 0.1f);
 }
 
+TEST_F(MasuData, NeighbourAtANonFinitePositionCountsDuePlusX) {
+    load_ok(pair_at(std::nanf(""), 0, false));
+    EXPECT_EQ(octant(1, 7), 0);
+    load_ok(pair_at(500, std::nanf(""), false));
+    EXPECT_EQ(octant(1, 7), 0);
+    // Both at infinity: the difference is NaN.
+    load_ok(pair_at(INFINITY, 0, false));
+    tqMasuPosSet(1, INFINITY, 0, 0);
+    EXPECT_EQ(octant(1, 7), 0);
+}
+
 TEST_F(MasuData, SpacesOutsideTheLayerAreSafe) {
     load_ok(pair_at(500, 0, false));
     Vec3 p;

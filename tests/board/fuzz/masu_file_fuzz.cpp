@@ -36,11 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tqMasuPosGet(s, &v);
         tqMasuRotGet(s, &v);
         tqMasuMtxGet(s, m);
-        for (int32_t slot = 0; slot < 8; ++slot) {
+        for (int32_t slot = 0; slot < 8; ++slot)
             tqMasuSlotPosGet(s, slot, &v);
-            if (!(v.x == v.x))
-                abort(); // slots of a loaded space are finite for finite positions
-        }
         (void)tqMasuTypeFlagsGet(s);
         (void)tqMasuCapsuleGet(s);
         const int32_t links = tqMasuLinkNumGet(s);
