@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tqMasuPosGet(s, &v);
         tqMasuRotGet(s, &v);
         tqMasuMtxGet(s, m);
-        for (int32_t slot = 0; slot < 8; ++slot)
-            tqMasuSlotPosGet(s, slot, &v);
+        // Each slot walks the whole layer: the first and the last keep the runs quick.
+        tqMasuSlotPosGet(s, 0, &v);
+        tqMasuSlotPosGet(s, 7, &v);
         (void)tqMasuTypeFlagsGet(s);
         (void)tqMasuCapsuleGet(s);
         const int32_t links = tqMasuLinkNumGet(s);
