@@ -41,6 +41,7 @@ struct FILESELBOX {
     float pos[3];
     float sway[3];
     KYPROCESS* swayProc;
+    float scale; // the bookmark's, also without a model
 };
 
 extern FILESELBOX FileSelBox[FILESEL_RECORDS];
@@ -93,4 +94,34 @@ void FileSelBookmarkScaleSet(FILESELBOX* rec, float scale);
 float FileSelBookmarkScaleGet(const FILESELBOX* rec);
 // The rest positions the opening left the boxes at.
 extern float FileSelHome[FILESEL_BOXES][3];
+
+// The screen.
+extern KYPROCESS* FileSelObjMan;
+extern int16_t FileSelBgModel, FileSelBookModel, FileSelPageModel;
+extern int16_t FileSelPageAnim[2]; // "data_select", "data_select_ura"
+extern KYANM* FileSelDigitAnim;
+extern KYANM* FileSelStarAnim;
+extern KYANM* FileSelFrameAnim[3];
+extern KYANM* FileSelPatternAnim[8];
+void FileSelMain(void);
+void FileSelSceneCreate(void);
+void FileSelBoxCreate(void);
+// The opening's length in frames for a bookmark motion of the given length.
+int32_t FileSelOpenFrames(float motionLength);
+void FileSelOpen(int32_t boxes);
+int32_t FileSelBoxChoice(void);
+void FileSelClose(int16_t box, int32_t chosen);
+void FileSelNewFileInit(void);
+void FileSelMicCheck(void);
+void FileSelBoxSlide(void);
+void FileSelBoxReturn(void);
+// Shrinks the three bookmarks away (scale cos(n/10 x 90 degrees)).
+void FileSelBoxZoomOut(void);
+// The ripple at p (the screen's last effect).
+void FileSelRippleStart(float x, float y, float z);
+void FileSelSparkleStart(int16_t box);
+
+// The name entry.
+void FileSelNameKeyInit(void);
+int32_t FileSelNameEntry(int16_t box);
 }
