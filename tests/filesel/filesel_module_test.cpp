@@ -34,11 +34,12 @@ std::vector<OvlCall> s_calls;
 std::vector<uint32_t> s_modes;
 std::function<bool(int32_t)> s_hook;
 bool s_entered;
+// The button pressed every 30 frames.
+uint16_t s_button = 0x100;
 
 void on_boundary(int32_t count) {
     jbx_tick_count = static_cast<uint32_t>(count);
-    // A every 30 frames.
-    fake::get().pads[0].buttons = count % 30 == 0 ? 0x100 : 0;
+    fake::get().pads[0].buttons = count % 30 == 0 ? s_button : 0;
     if (!s_entered && omCurrentOvlGet() >= 0 && omOvlPendingGet() < 0) {
         s_entered = true;
         omOvlCallEx(3, 1, 0, 0);
@@ -80,37 +81,82 @@ class FileSelModule : public testing::Test {
         old_ = fs::current_path();
         dir_ = make_temp_dir("filesel_module");
         fs::current_path(dir_);
-        fake::reset();
-        fake::fresh_arena();
-        os_clock_init();
-        fake::get().pads[0].err = 0;
-        fake::get().on_boundary = on_boundary;
         s_calls.clear();
         s_modes.clear();
         s_entered = false;
-        event_log_reset_for_test();
+        s_button = 0x100;
     }
     void TearDown() override {
         s_hook = nullptr;
         fs::current_path(old_);
     }
-    // Runs until mode select is called or the screen returns (or limit frames pass).
+    // What a run leaves behind, carried out of its child process.
+    struct Result {
+        OvlCall last{-1, 0, 0, 0};
+        int32_t calls = 0, to_mode_select = 0;
+        uint32_t mode = 0xFFFFFFFF;
+        uint32_t enable = 0;
+        GWCOMMON common{}, defaults{};
+    };
+    // Runs the game from its start, in a child process of its own (a game starts once
+    // per process), until mode select is called or the screen has gone (or limit
+    // frames pass); returns what it printed.
     std::string run(int32_t limit = 6000) {
-        s_hook = [](int32_t) {
-            for (const OvlCall& c : s_calls)
-                if (c.overlay == 93)
-                    return false;
+        std::string out_path = dir_ + "/run.out", res_path = dir_ + "/run.res";
+        forked_runs_at_once(1, [&](int) {
+            s_hook = [](int32_t) {
+                for (const OvlCall& c : s_calls)
+                    if (c.overlay == 93)
+                        return false;
+                return !(s_entered && omCurrentOvlGet() != 3 && omCurrentOvlGet() >= 0 &&
+                         omOvlPendingGet() < 0 && fake::get().boundaries > 200);
+            };
+            fake::reset();
+            fake::fresh_arena();
+            os_clock_init();
+            fake::get().pads[0].err = 0;
+            fake::get().on_boundary = on_boundary;
+            s_entered = false;
+            fake::get().stop_after = limit;
+            testing::internal::CaptureStdout();
+            fake::run_game_main();
+            std::string out = testing::internal::GetCapturedStdout();
+            Result r;
+            r.calls = static_cast<int32_t>(s_calls.size());
+            for (const OvlCall& c : s_calls) {
+                r.last = c;
+                r.to_mode_select += c.overlay == 93;
+            }
+            if (!s_modes.empty())
+                r.mode = s_modes.back();
+            r.enable = KySaveEnableGet();
+            r.common = GwCommon;
+            r.defaults = GwCommonDefault;
+            write_file(out_path, out);
+            std::ofstream(res_path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(&r), sizeof r);
             return true;
-        };
-        fake::get().stop_after = limit;
-        testing::internal::CaptureStdout();
-        fake::run_game_main();
-        return testing::internal::GetCapturedStdout();
+        });
+        result_ = Result{};
+        std::ifstream(res_path, std::ios::binary)
+            .read(reinterpret_cast<char*>(&result_), sizeof result_);
+        return read_file(out_path);
     }
+    Result result_;
     static std::vector<uint8_t> file() {
         std::ifstream in("saves/USA/Card A/58-TQ4K-GALACRS.gci", std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
+    }
+    static void write_gci(const std::vector<uint8_t>& gci) {
+        std::ofstream out("saves/USA/Card A/58-TQ4K-GALACRS.gci", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(gci.data()), static_cast<long>(gci.size()));
+    }
+    static int count(const std::string& text, const std::string& needle) {
+        int n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++n;
+        return n;
     }
     fs::path old_;
     std::string dir_;
@@ -143,6 +189,74 @@ TEST_F(FileSelModule, AFreshCardSavesANewFileInBoxZeroAndGoesToModeSelect) {
         EXPECT_EQ(memcmp(image + box[b], "EMPT", 4), 0) << b;
     for (int b = 0; b < 3; ++b)
         EXPECT_EQ(memcmp(image + box[b], image + box[b + 3], 3250), 0) << b;
-    ASSERT_FALSE(s_calls.empty());
-    EXPECT_EQ(s_calls.back().overlay, 93);
+    EXPECT_EQ(result_.last.overlay, 93);
+}
+
+TEST_F(FileSelModule, ASavedFileIsPlayedWithoutRewritingIt) {
+    run();
+    std::vector<uint8_t> first = file();
+    ASSERT_EQ(first.size(), 41024u);
+    auto written = fs::last_write_time("saves/USA/Card A/58-TQ4K-GALACRS.gci");
+    // A on box 0 opens the menu (play, copy, erase) on play; A plays.
+    std::string out = run();
+    EXPECT_EQ(out.find("[EVENT] se.play=1165 "), std::string::npos);
+    EXPECT_NE(out.find("[EVENT] ovl.call=mdseldll num=93"), std::string::npos);
+    EXPECT_EQ(file(), first);
+    EXPECT_EQ(fs::last_write_time("saves/USA/Card A/58-TQ4K-GALACRS.gci"), written);
+    EXPECT_EQ(result_.enable, 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&result_.common) + 0x10, "Tavo");
+}
+
+TEST_F(FileSelModule, ACutShortCreationIsSavedWholeNext) {
+    run();
+    std::vector<uint8_t> gci = file();
+    ASSERT_EQ(gci.size(), 41024u);
+    memcpy(gci.data() + 64, "ERASE", 6);
+    write_gci(gci);
+    std::string out = run();
+    // Three empty boxes: A on box 0 starts a new file, saved whole.
+    EXPECT_NE(out.find("[EVENT] se.play=1165 "), std::string::npos);
+    std::vector<uint8_t> again = file();
+    ASSERT_EQ(again.size(), 41024u);
+    EXPECT_EQ(memcmp(again.data() + 64 + 8258, "SAVE", 4), 0);
+    EXPECT_NE(memcmp(again.data() + 64, "ERASE", 5), 0);
+}
+
+TEST_F(FileSelModule, BBacksOutToTheTitleAndWritesNothing) {
+    s_button = 0x200;
+    std::string out = run(3000);
+    EXPECT_NE(out.find("[EVENT] se.play=3 "), std::string::npos);
+    EXPECT_NE(out.find("objman>Ovl Return 1=0(1)"), std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_FALSE(fs::exists("saves/USA/Card A/58-TQ4K-GALACRS.gci"));
+    EXPECT_EQ(result_.to_mode_select, 0);
+}
+
+TEST_F(FileSelModule, WithoutACardTheGamePlaysOnDefaultsWithSavingOff) {
+    // The card folder is a file: the card layer finds no card.
+    fs::create_directories("saves/USA");
+    { std::ofstream("saves/USA/Card A") << "not a card"; }
+    std::string out = run();
+    const OvlCall& c = result_.last;
+    EXPECT_EQ(c.overlay, 93) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(c.unload, 1);
+    EXPECT_EQ(c.event, 0);
+    EXPECT_EQ(c.status, 0u);
+    EXPECT_EQ(result_.mode, 0u);
+    EXPECT_EQ(result_.enable, 0u);
+    EXPECT_EQ(result_.common.unk428 & 1, 0);
+    // Besides saving off, only the microphone bits the probe sets differ.
+    GWCOMMON want = result_.defaults;
+    want.unk428 = result_.common.unk428;
+    want.settings = static_cast<uint8_t>((want.settings & 0x3F) | (result_.common.settings & 0xC0));
+    EXPECT_EQ(memcmp(&result_.common, &want, sizeof want), 0);
+}
+
+// Bookmarks from frame 70 and the window 10 frames before the end, whatever the motion.
+TEST(FileSelOpening, LengthFollowsTheBookmarkMotionButNeverHidesTheBoxes) {
+    struct Case {
+        float length;
+        int32_t frames;
+    } cases[] = {{100, 110}, {70, 80}, {60, 80}, {5, 80}, {0, 80}, {200, 210}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FileSelOpenFrames(c.length), c.frames) << c.length;
 }
