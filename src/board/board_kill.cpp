@@ -5,6 +5,7 @@
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board_math.h"
 #include "src/board/camera.h"
+#include "src/board/model.h"
 #include "src/board/capsule.h"
 #include "src/board/coins.h"
 #include "src/board/dice.h"

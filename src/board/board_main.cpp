@@ -6,6 +6,7 @@
 #include "characters/character.h"
 #include "characters/minigame.h"
 #include "src/board/camera.h"
+#include "src/board/model.h"
 #include "src/board/capsule.h"
 #include "src/board/coins.h"
 #include "src/board/dice.h"

@@ -1,4 +1,5 @@
-// Stand-in for the board players until they are built: no player models; coins go to
+// Stand-in for the board players until they are built: no player models (players stand
+// at the origin); coins go to
 // the game-wide records (a team's pool is its first member's).
 #include "src/board/players.h"
 
@@ -19,5 +20,11 @@ void tqTeamCoinSet(int32_t team, int32_t coins) {
             GwCoinSet(i, coins);
             return;
         }
+}
+uint16_t tqPlayerModelGet(int32_t) {
+    return 0xFFFF;
+}
+void tqPlayerPosGet(int32_t, Vec3* out) {
+    *out = {0.0f, 0.0f, 0.0f};
 }
 }

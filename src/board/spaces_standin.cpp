@@ -16,4 +16,7 @@ void tqMasuLandCountClear(int32_t player) {
         for (uint8_t& count : GwPlayer[player].landCount)
             count = 0;
 }
+void tqMasuPosGet(int32_t, Vec3* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+}
 }

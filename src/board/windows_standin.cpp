@@ -7,6 +7,9 @@ void tqLangDataLoad(void) {}
 void tqAudioInit(void) {}
 void tqAudioKill(void) {}
 void tqMusicPlayBoard(void) {}
+int32_t tqSePlayPos(int32_t, const Vec3*) {
+    return -1;
+}
 void tqWinInit(void) {}
 void tqWinKill(void) {}
 void tqTurnCountShow(void) {}

@@ -2,6 +2,7 @@
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/character_pack.h"
+#include "tools/contentpack/effect_pictures.h"
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/screen_models.h"
@@ -67,6 +68,7 @@ ContentPack default_content_pack() {
     archives[0xF2] = win_archive();
     for (auto& [dir, bytes] : character_archives())
         archives[dir] = std::move(bytes);
+    archives[EFFECT_DIR] = effect_archive();
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");

@@ -43,6 +43,9 @@ void* texture_make(int32_t edge) {
 }
 
 void pass(KY3DSHADOW& S, bool last) {
+    // A slot in the mask that was never created has no edge to render at.
+    if (S.size < kSizeMin)
+        return;
     Ky3DDrawListReset();
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     Mtx44 p;

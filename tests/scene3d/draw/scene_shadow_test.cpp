@@ -2,6 +2,8 @@
 // the front end's decoded state, the frame packet and the copy log.
 #include "tests/gx_front/gx_decode_fixture.h"
 #include "tests/scene3d/draw/model_fixture.h"
+#include "tests/scene3d/vxm_fixture.h"
+#include "tools/contentpack/anm_writer.h"
 
 #include "src/game/anm_native.h"
 #include "src/game/scene3d/effects.h"
@@ -19,6 +21,12 @@ namespace {
 // The decoded state while the shadow pass draws its casters.
 prism::gx::DrawState s_in_pass;
 int s_pass_draws;
+
+prism::gx::DrawState s_after_layer;
+void after_layer(int32_t) {
+    prism::gx::fifo::flush();
+    s_after_layer = prism::gx::draw_state;
+}
 
 void in_pass(KY3DMODEL*, Mtx34) {
     if (!Ky3DShadowPassF)
@@ -177,6 +185,15 @@ TEST_F(SceneShadow, SizesAbove240RenderAtTheirOwnSizeAndAbove480AreClamped) {
     }
 }
 
+TEST_F(SceneShadowBadInput, ASlotInTheMaskThatWasNeverCreatedRendersNothing) {
+    ASSERT_GE(probe_caster(), 0);
+    Ky3DShadowCreate(15, 20, 5000);
+    Ky3DShadowSlot[0].size = 0;
+    std::string log = frame();
+    EXPECT_EQ(s_pass_draws, 0);
+    EXPECT_FALSE(has(log, "CopyTex")) << log;
+}
+
 TEST_F(SceneShadow, CreateKeepsATextureAndSetsTheSizeBack) {
     Ky3DShadowCreate(15, 20, 5000);
     Ky3DShadowSizeSet(300);
@@ -259,6 +276,25 @@ TEST_F(SceneShadowProjection, TheCameraPassRebuildsTheViewMatrixOfRecordsInUse) 
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(Ky3DProjection[0].viewMtx[r][c], v[r][c]) << r << c;
+}
+
+TEST_F(SceneShadowProjection, TheProjectionStageWeighsItsPictureByTheRecordsLevel) {
+    int16_t id = draw_model(vxm_min());
+    ASSERT_GE(id, 0);
+    void* data = vxm_in_heap(write_anm(anm_solid(8, 8, 255, 0, 0, 255)));
+    KYANM* picture = KySprAnimRead(data);
+    ASSERT_EQ(Ky3DProjectionCreate(picture, 30, 10, 100), 0);
+    Ky3DProjectionLevelSet(0, 0.25f);
+    Ky3DModelProjMaskSet(id, 0);
+    Ky3DLayerHookSet(1, 8, after_layer);
+    frame();
+    bool found = false;
+    for (const auto& k : s_after_layer.konst_colors)
+        for (float v : k)
+            found = found || std::fabs(v - 63.0f / 255.0f) < 1e-6f;
+    EXPECT_TRUE(found);
+    Ky3DProjectionKill(0);
+    KyMemDirectFree(data);
 }
 
 TEST_F(SceneShadowCapture, TheLayerCaptureHookCopiesItsRecord) {

@@ -1,9 +1,12 @@
 // VXM bytes come from the disc: no input may make the validator read at or past the
 // end of the bytes (validated from an exact-size copy, so a stray read leaves it), and
 // an accepted image loads into records whose corners lie inside their meshes' arrays,
-// all freed by the model's tag.
+// all freed by the model's tag; the map queries over its map areas stay inside them.
 #include "runtime/host/big_endian.h"
 #include "runtime/memory/game_heaps.h"
+#include "src/game/objman.h"
+#include "src/game/scene3d/map_query.h"
+#include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_load.h"
 #include "src/game/scene3d/vxm_validate.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
@@ -45,6 +48,45 @@ void check(const VXMData* d) {
                 check_corner(faces[f].strip[k], m);
         }
     }
+}
+// The loaded data as the model of a turned map object, queried at its areas' centres and
+// corners and at its first vertices.
+void map_queries(VXMData* d) {
+    static KY3DMODEL model[1];
+    static int16_t id = 0;
+    static OMOBJECT object;
+    model[0] = {};
+    model[0].vxm = d;
+    object = {};
+    object.mdlcnt = 1;
+    object.model = &id;
+    object.rot[1] = 30.0f;
+    object.trans[0] = 5.0f;
+    KY3DMODEL* table = Ky3DModel;
+    Ky3DModel = model;
+    Ky3DMapObj[0] = &object;
+    Ky3DMapObjNum = 1;
+    Ky3DMapPushX = Ky3DMapPushZ = 0.0f;
+    std::vector<Vec3> points = {{0, 0, 0}};
+    for (int32_t i = 0; i < d->mapAttrNum && i < 4; ++i) {
+        const float* b = d->mapAttr[i].bounds;
+        points.push_back({(b[0] + b[2]) / 2, 0, (b[1] + b[3]) / 2});
+        points.push_back({b[0], 0, b[1]});
+    }
+    if (d->vertexNum > 0 && d->vertex && d->vertex[0].data)
+        for (int32_t i = 0; i < d->vertex[0].num && i < 4; ++i)
+            points.push_back(static_cast<const Vec3*>(d->vertex[0].data)[i]);
+    for (const Vec3& p : points) {
+        float n[3];
+        Ky3DMapWallPush(10.0f, p.x, p.y, p.z);
+        Ky3DMapFloorHeight(p.x, p.y + 1.0f, p.z, 5.0f, n);
+    }
+    if (Ky3DMapWallHitNum < 0 || Ky3DMapWallHitNum > KY3D_MAP_WALL_HIT_MAX ||
+        Ky3DMapFloorTriNum < 0 || Ky3DMapFloorTriNum > KY3D_MAP_FLOOR_TRI_MAX)
+        abort();
+    Ky3DMapObjNum = 0;
+    Ky3DMapObj[0] = nullptr;
+    Ky3DModel = table;
 }
 
 // The matrix palette's bytes the loader allocates for a validated image: its base and
@@ -93,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     VXMData* d = LoadVXM(block);
     check(d);
+    map_queries(d);
     uint32_t tag = jbx_model_tag(d);
     KyMemDirectFree(d);
     KyMemDirectFreeNum(HEAP_MODEL, tag);
