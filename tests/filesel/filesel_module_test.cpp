@@ -97,6 +97,7 @@ class FileSelModule : public testing::Test {
         uint32_t mode = 0xFFFFFFFF;
         uint32_t enable = 0;
         GWCOMMON common{}, defaults{};
+        int32_t hooks_named = 0, missing_named = -1;
     };
     // Runs the game from its start, in a child process of its own (a game starts once
     // per process), until mode select is called or the screen has gone (or limit
@@ -132,6 +133,10 @@ class FileSelModule : public testing::Test {
             r.enable = KySaveEnableGet();
             r.common = GwCommon;
             r.defaults = GwCommonDefault;
+            for (int16_t b = 0; b < FILESEL_RECORDS; ++b)
+                r.hooks_named += FileSelBox[b].hasCardHook;
+            // The background has no hook object: nothing is renamed.
+            r.missing_named = FileSelBookmarkHookName(FileSelBgModel, 0);
             write_file(out_path, out);
             std::ofstream(res_path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(&r), sizeof r);
@@ -190,6 +195,8 @@ TEST_F(FileSelModule, AFreshCardSavesANewFileInBoxZeroAndGoesToModeSelect) {
     for (int b = 0; b < 3; ++b)
         EXPECT_EQ(memcmp(image + box[b], image + box[b + 3], 3250), 0) << b;
     EXPECT_EQ(result_.last.overlay, 93);
+    EXPECT_EQ(result_.hooks_named, 4);
+    EXPECT_EQ(result_.missing_named, 0);
 }
 
 TEST_F(FileSelModule, ASavedFileIsPlayedWithoutRewritingIt) {

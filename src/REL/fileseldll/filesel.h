@@ -42,6 +42,7 @@ struct FILESELBOX {
     float sway[3];
     KYPROCESS* swayProc;
     float scale; // the bookmark's, also without a model
+    uint8_t hasCardHook; // the bookmark's hook object was found and named "card<n>"
 };
 
 extern FILESELBOX FileSelBox[FILESEL_RECORDS];
@@ -89,6 +90,10 @@ enum { FILESEL_FRAME_NORMAL, FILESEL_FRAME_ERASE, FILESEL_FRAME_COPY };
 void FileSelFrameApply(FILESELBOX* rec, int32_t frame);
 // Starts the page turn that ends on page n of the book page's animations.
 void FileSelBookTurn(int16_t page);
+// True when the model has the object (a miss gives the engine's nameless dummy).
+int32_t FileSelObjectFound(int16_t model, const char* name);
+// Names the bookmark's hook object "card1".."card4" by record; 0 when it has none.
+int32_t FileSelBookmarkHookName(int16_t model, int16_t record);
 // The bookmark's uniform scale (0 without a bookmark).
 void FileSelBookmarkScaleSet(FILESELBOX* rec, float scale);
 float FileSelBookmarkScaleGet(const FILESELBOX* rec);

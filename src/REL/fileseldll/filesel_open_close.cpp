@@ -38,10 +38,14 @@ void show(int16_t id, bool on) {
         Ky3DModelAttrSet(id, KY3D_ATTR_DISPOFF);
 }
 
-Vec3 hook_pos(const char* name) {
+// The book's hook objects, looked up once an opening.
+bool s_hooks[FILESEL_BOXES + 1];
+const char kPageHook[] = "book_012-itemhook01";
+
+Vec3 hook_pos(int which) {
     Vec3 v{0, 0, 0};
-    if (FileSelBookModel >= 0 && Ky3DModelObjPtrGet(FileSelBookModel, name))
-        ObjPosVecGet(FileSelBookModel, name, &v);
+    if (s_hooks[which])
+        ObjPosVecGet(FileSelBookModel, which < FILESEL_BOXES ? kBookHooks[which] : kPageHook, &v);
     return v;
 }
 
@@ -130,6 +134,8 @@ extern "C" void FileSelOpen(int32_t boxes) {
         FileSelBoxDisp(b, b);
         FileSelBox[b].hover = 2;
     }
+    for (int h = 0; h <= FILESEL_BOXES; ++h)
+        s_hooks[h] = FileSelObjectFound(FileSelBookModel, h < FILESEL_BOXES ? kBookHooks[h] : kPageHook);
     int16_t rec3 = FileSelBox[3].bookmark;
     int32_t d = FileSelOpenFrames(rec3 >= 0 ? Ky3DMotionMaxTimeGet(rec3) : 0);
     frames(10);
@@ -148,12 +154,12 @@ extern "C" void FileSelOpen(int32_t boxes) {
                 show(FileSelPageModel, true);
                 for (int16_t b = 0; b < FILESEL_BOXES; ++b) {
                     show(FileSelBox[b].bookmark, true);
-                    start[b] = hook_pos(kBookHooks[b]);
+                    start[b] = hook_pos(b);
                 }
             }
             float t = static_cast<float>(f - 70) / static_cast<float>(d - 70);
             float e = sinf(t * 90 * kDeg);
-            Vec3 page = hook_pos("book_012-itemhook01");
+            Vec3 page = hook_pos(FILESEL_BOXES);
             if (FileSelPageModel >= 0) {
                 Ky3DModelPosSet(FileSelPageModel, page.x - 260 * e, page.y - 50 * e,
                                 page.z + 500 * sinf(t * 180 * kDeg));

@@ -136,7 +136,7 @@ void box_sway() {
             g -= 90;
         Mtx34 place;
         bool placed = false;
-        if (!hidden && rec->plate >= 0 && Ky3DModelObjPtrGet(bm, kCardNames[rec - FileSelBox])) {
+        if (!hidden && rec->plate >= 0 && rec->hasCardHook) {
             ObjPosGet(bm, kCardNames[rec - FileSelBox], place);
             Ky3DModelMtxSet(rec->plate, place);
             placed = true;
@@ -181,6 +181,22 @@ void pixel_format(int32_t) {
     GXSetPixelFmt(0, 0);
 }
 } // namespace
+
+extern "C" int32_t FileSelObjectFound(int16_t model, const char* name) {
+    // A missing object comes back as the engine's shared dummy, which has no name.
+    VXMObject* o = model >= 0 ? Ky3DModelObjPtrGet(model, name) : nullptr;
+    return o && o->name && o->name[0];
+}
+
+extern "C" int32_t FileSelBookmarkHookName(int16_t model, int16_t record) {
+    // Only a real object is renamed: renaming the dummy would name every later miss.
+    if (record < 0 || record >= FILESEL_RECORDS ||
+        !FileSelObjectFound(model, "siori_fix-itemhook_a"))
+        return 0;
+    Ky3DModelObjPtrGet(model, "siori_fix-itemhook_a")->name = kCardNames[record];
+    FileSelBox[record].hasCardHook = 1;
+    return 1;
+}
 
 extern "C" void FileSelBookTurn(int16_t page) {
     if (KYPROCESS* p = KyPrcCreate(book_turn, 256, 4096, 0))
@@ -307,10 +323,7 @@ extern "C" void FileSelBoxCreate(void) {
             if (void* d = read(0x23000C))
                 rec.patternAnim = Ky3DTexAnimSet(d, rec.bookmark, "siori_moyou01");
             Ky3DModelShadowSet(rec.bookmark);
-            // A bookmark without the hook object keeps its names: renaming the engine's
-            // shared dummy object would rename it for every model.
-            if (VXMObject* o = Ky3DModelObjPtrGet(rec.bookmark, "siori_fix-itemhook_a"))
-                o->name = kCardNames[i];
+            FileSelBookmarkHookName(rec.bookmark, i);
         }
         rec.plate = model(0x230003, 2, 2);
         rec.swayProc = KyPrcCreate(box_sway, 16, 0x3000, 0);
