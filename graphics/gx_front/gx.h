@@ -103,7 +103,8 @@ void GXPixModeSync(void);
 void GXTexModeSync(void);
 
 // The calls the game reaches only through the port's bridges (gx_game_calls.h): a game
-// library is built with JBX_GX_BRIDGED and never sees these declarations.
+// library is built with JBX_GX_BRIDGED and never sees these declarations (nor those of
+// the other bridged calls, each kept under the same condition below).
 #ifndef JBX_GX_BRIDGED
 // Display lists: the calls between begin and end are recorded into the buffer.
 void GXBeginDisplayList(void* list, uint32_t capacity);
@@ -182,8 +183,10 @@ void GXSetArray(uint32_t attribute, const void* data, uint32_t size, uint8_t str
                 uint8_t little_endian);
 #endif
 void GXInvalidateVtxCache(void);
+#ifndef JBX_GX_BRIDGED
 void GXSetTexCoordGen2(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx, uint8_t normalize,
                        uint32_t post_mtx);
+#endif
 void GXSetNumTexGens(uint8_t count);
 void GXSetLineWidth(uint8_t width, uint32_t tex_offset);
 void GXSetPointSize(uint8_t size, uint32_t tex_offset);
@@ -193,9 +196,11 @@ void GXGetPointSize(uint8_t* size, uint32_t* tex_offset);
 // Texture and palette objects.
 void GXInitTexObj(GXTexObj* obj, const void* data, uint16_t width, uint16_t height, uint32_t format,
                   uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap);
+#ifndef JBX_GX_BRIDGED
 void GXInitTexObjCI(GXTexObj* obj, const void* data, uint16_t width, uint16_t height,
                     uint32_t format, uint32_t wrap_s, uint32_t wrap_t, uint8_t mipmap,
                     uint32_t tlut_name);
+#endif
 void GXInitTexObjLOD(GXTexObj* obj, uint32_t min_filter, uint32_t mag_filter, float min_lod,
                      float max_lod, float lod_bias, uint8_t bias_clamp, uint8_t edge_lod,
                      uint32_t max_aniso);
@@ -219,12 +224,18 @@ uint32_t GXGetTexObjWrapS(const GXTexObj* obj);
 uint32_t GXGetTexObjWrapT(const GXTexObj* obj);
 uint8_t GXGetTexObjMipMap(const GXTexObj* obj);
 uint32_t GXGetTexObjTlut(const GXTexObj* obj);
+#ifndef JBX_GX_BRIDGED
 void GXLoadTexObj(GXTexObj* obj, uint32_t map);
+#endif
 uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap,
                             uint8_t max_lod);
+#ifndef JBX_GX_BRIDGED
 void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entries);
+#endif
 void GXInitTlutObjData(GXTlutObj* obj, const void* data);
+#ifndef JBX_GX_BRIDGED
 void GXLoadTlut(GXTlutObj* obj, uint32_t slot);
+#endif
 void GXDestroyTexObjCache(GXTexObj* obj);
 void GXDestroyTlutCache(GXTlutObj* obj);
 void GXInvalidateTexData(const void* data);
@@ -262,9 +273,9 @@ void GXSetChanMatColor(uint32_t channel, GXColor color);
 // Matrices, projection and viewport.
 #ifndef JBX_GX_BRIDGED
 void GXLoadPosMtxImm(const Mtx34 m, uint32_t slot);
+void GXLoadTexMtxImm(const Mtx34 m, uint32_t slot, uint32_t type);
 #endif
 void GXLoadNrmMtxImm(const Mtx34 m, uint32_t slot);
-void GXLoadTexMtxImm(const Mtx34 m, uint32_t slot, uint32_t type);
 void GXSetCurrentMtx(uint32_t slot);
 void GXSetProjection(const Mtx44 m, uint32_t type);
 void GXSetViewport(float x, float y, float width, float height, float near_z, float far_z);
@@ -277,24 +288,32 @@ void GXProject(float x, float y, float z, const Mtx34 mtx, const float pm[7], co
                float* sx, float* sy, float* sz);
 
 // TEV and indirect texturing.
+#ifndef JBX_GX_BRIDGED
 void GXSetNumTevStages(uint8_t count);
 void GXSetTevOrder(uint32_t stage, uint32_t coord, uint32_t map, uint32_t color);
+#endif
 void GXSetTevOp(uint32_t stage, uint32_t mode);
+#ifndef JBX_GX_BRIDGED
 void GXSetTevColorIn(uint32_t stage, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 void GXSetTevAlphaIn(uint32_t stage, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 void GXSetTevColorOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
                      uint32_t out_reg);
 void GXSetTevAlphaOp(uint32_t stage, uint32_t op, uint32_t bias, uint32_t scale, uint8_t clamp,
                      uint32_t out_reg);
+#endif
 void GXSetTevColor(uint32_t reg, GXColor color);
 void GXSetTevColorS10(uint32_t reg, GXColorS10 color);
+#ifndef JBX_GX_BRIDGED
 void GXSetTevKColor(uint32_t reg, GXColor color);
+#endif
 void GXSetZTexture(uint32_t op, uint32_t format, uint32_t bias);
+#ifndef JBX_GX_BRIDGED
 void GXSetTevKColorSel(uint32_t stage, uint32_t sel);
 void GXSetTevKAlphaSel(uint32_t stage, uint32_t sel);
 void GXSetTevSwapMode(uint32_t stage, uint32_t ras_sel, uint32_t tex_sel);
 void GXSetTevSwapModeTable(uint32_t table, uint32_t red, uint32_t green, uint32_t blue,
                            uint32_t alpha);
+#endif
 void GXSetTevDirect(uint32_t stage);
 void GXSetNumIndStages(uint8_t count);
 void GXSetIndTexCoordScale(uint32_t stage, uint32_t scale_s, uint32_t scale_t);
@@ -320,14 +339,18 @@ void GXSetClipMode(uint32_t mode);
 // Scissor rectangle in the 640x480 logical frame; 0, 0, 0, 0 lets no pixel through.
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
 void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* width, uint32_t* height);
+#ifndef JBX_GX_BRIDGED
 void GXSetZMode(uint8_t compare_enable, uint32_t func, uint8_t update_enable);
+#endif
 void GXSetZCompLoc(uint8_t before_tex);
 void GXSetColorUpdate(uint8_t enable);
 void GXSetAlphaUpdate(uint8_t enable);
 void GXSetDither(uint8_t enable);
 void GXSetDstAlpha(uint8_t enable, uint8_t alpha);
 void GXSetAlphaCompare(uint32_t comp0, uint8_t ref0, uint32_t op, uint32_t comp1, uint8_t ref1);
+#ifndef JBX_GX_BRIDGED
 void GXSetBlendMode(uint32_t type, uint32_t src, uint32_t dst, uint32_t logic_op);
+#endif
 void GXSetPixelFmt(uint32_t pixel_format, uint32_t z_format);
 void GXSetFog(uint32_t type, float start_z, float end_z, float near_z, float far_z, GXColor color);
 void GXSetFogRangeAdj(uint8_t enable, uint16_t center, const GXFogAdjTable* table);
@@ -345,9 +368,11 @@ void GXSetCopyFilter(uint8_t aa, const uint8_t sample_pattern[12][2], uint8_t ve
 void GXCopyDisp(void* dest, uint8_t clear);
 void GXSetDispCopyGamma(uint32_t gamma);
 
+#ifndef JBX_GX_BRIDGED
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
 void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap);
 void GXCopyTex(void* dest, uint8_t clear);
+#endif
 // The port's heaps freed game memory: EFB copies made into it are forgotten, so a texture
 // later placed there reads that memory. Every copy destination inside [base, base + size),
 // or every one `freed` names.

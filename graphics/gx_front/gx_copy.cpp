@@ -1,7 +1,9 @@
 // Extension writers, the copy calls as this system answers them, and the EFB copy the
 // command processor runs when it decodes a texture-copy execute.
 #include "graphics/gx_back/gx_backend.h"
+#include "graphics/gx_front/copy_destinations.h"
 #include "graphics/gx_front/gx.h"
+#include "graphics/gx_front/gx_object_hash.h"
 #include "graphics/gx_front/gx_shadow.h"
 #include "graphics/log.h"
 
@@ -30,24 +32,35 @@ void write_text(u16 sub_command, const char* text) {
 // Where the game copied the EFB to, so that freeing that memory can forget the copies
 // (the back end learns of a copy only when the FIFO is decoded). Few: the game copies
 // into a handful of buffers.
-std::vector<u64> g_copy_destinations;
+// Each with the bytes the copy fills in the game's terms (its destination size and
+// format, as the game sizes the buffer), unknown before a destination is set.
+struct CopyDestination {
+    u64 address;
+    u32 bytes;
+};
+constexpr u32 kUnknownBytes = UINT32_MAX;
+std::vector<CopyDestination> g_copy_destinations;
 constexpr size_t kCopyDestinationsMax = 1024;
+u32 g_copy_bytes = kUnknownBytes; // of the destination set last
 
 void remember_copy_destination(u64 address) {
-    if (std::find(g_copy_destinations.begin(), g_copy_destinations.end(), address) !=
-        g_copy_destinations.end())
+    const auto it = std::find_if(g_copy_destinations.begin(), g_copy_destinations.end(),
+                                 [&](const CopyDestination& d) { return d.address == address; });
+    if (it != g_copy_destinations.end()) {
+        it->bytes = g_copy_bytes;
         return;
+    }
     if (g_copy_destinations.size() >= kCopyDestinationsMax)
         g_copy_destinations.erase(g_copy_destinations.begin());
-    g_copy_destinations.push_back(address);
+    g_copy_destinations.push_back({address, g_copy_bytes});
 }
 
 // Each forgotten copy is invalidated through the FIFO, in order with the copies and draws
 // around the free.
 template <class Freed> void forget_copies(Freed freed) {
     for (auto it = g_copy_destinations.begin(); it != g_copy_destinations.end();) {
-        if (freed(*it)) {
-            GXInvalidateTexData(reinterpret_cast<const void*>(static_cast<uintptr_t>(*it)));
+        if (freed(it->address)) {
+            GXInvalidateTexData(reinterpret_cast<const void*>(static_cast<uintptr_t>(it->address)));
             it = g_copy_destinations.erase(it);
         } else {
             ++it;
@@ -55,6 +68,19 @@ template <class Freed> void forget_copies(Freed freed) {
     }
 }
 } // namespace
+
+namespace prism::gx {
+void forget_copy_outgrown(u64 address, u32 bytes) {
+    forget_copies([&](u64 a) {
+        if (a != address)
+            return false;
+        const auto it =
+            std::find_if(g_copy_destinations.begin(), g_copy_destinations.end(),
+                         [&](const CopyDestination& d) { return d.address == address; });
+        return it->bytes != kUnknownBytes && bytes > it->bytes;
+    });
+}
+} // namespace prism::gx
 
 extern "C" void gx_forget_copies_in(const void* base, uint64_t size) {
     const u64 lo = reinterpret_cast<uintptr_t>(base);
@@ -126,6 +152,7 @@ extern "C" void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uin
 }
 
 extern "C" void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap) {
+    g_copy_bytes = texture_data_size(width, height, format);
     write_ext(0x0036);
     put_u32(width);
     put_u32(height);

@@ -1,5 +1,6 @@
 // Texture and palette objects: filled in the game's memory, sent through the FIFO when
 // loaded into a texture map or a palette slot.
+#include "graphics/gx_front/copy_destinations.h"
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_convert.h"
 #include "graphics/gx_front/gx_object_hash.h"
@@ -211,6 +212,8 @@ extern "C" void GXLoadTexObj(GXTexObj* obj, uint32_t map) {
     s.tex_image0[map] = obj->image0;
     s.tex_mode0[map] = obj->mode0;
     s.dirty |= DIRTY_TEXCOORD_SCALE;
+    forget_copy_outgrown(obj->data,
+                         texture_data_size(obj_width(obj), obj_height(obj), obj_format(obj)));
     write_ext(0x0030);
     put_u8(static_cast<u8>(map));
     put_u64(obj->data);

@@ -180,6 +180,33 @@ TEST_F(GxTextureBinding, AnEfbCopyIntoTheAddressIsBoundOnTheNextDraw) {
     EXPECT_EQ(texture_binding_stats().conversions, 1u);
 }
 
+// The copy fills 64 x 64 I8 texels (4096 bytes). Texture objects that read no more than
+// that sample the copy, whatever their own size; one that reads past it is another
+// texture placed at the address, and the copy is forgotten for it and after it.
+TEST_F(GxTextureBinding, ATextureObjectReadingPastTheCopyIsAnotherTexture) {
+    alignas(32) static uint8_t buffer[128 * 64];
+    for (size_t i = 0; i < sizeof buffer; ++i)
+        buffer[i] = static_cast<uint8_t>(i * 5);
+    copy_into(buffer);
+    GXTexObj obj;
+    for (const auto [w, h] : {std::pair<uint16_t, uint16_t>{8, 4}, {64, 64}, {32, 128}}) {
+        load(obj, buffer, 1, 0, w, h);
+        bind(1);
+        EXPECT_EQ(bound(0), copy_at(buffer)) << w << " x " << h << " reads within the copy";
+    }
+    const uint64_t conversions = texture_binding_stats().conversions;
+    load(obj, buffer, 1, 0, 128, 64);
+    bind(1);
+    EXPECT_FALSE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(buffer)));
+    ASSERT_TRUE(bound(0));
+    EXPECT_EQ(bound(0)->width, 128u) << "the texture object's memory, not the copy";
+    EXPECT_EQ(texture_binding_stats().conversions, conversions + 1);
+    load(obj, buffer, 1, 0, 8, 4);
+    bind(1);
+    ASSERT_TRUE(bound(0));
+    EXPECT_EQ(bound(0)->width, 8u) << "the copy stays forgotten";
+}
+
 TEST_F(GxTextureBinding, IndicesFromACopyAreConvertedOnTheGpuOncePerCopy) {
     struct Case {
         uint32_t format;

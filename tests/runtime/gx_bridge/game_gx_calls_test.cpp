@@ -8,10 +8,15 @@
 #include <string>
 
 namespace {
-const std::set<std::string> kBridged = {"GXBegin",           "GXEnd",
-                                        "GXCallDisplayList", "GXBeginDisplayList",
-                                        "GXEndDisplayList",  "GXSetArray",
-                                        "GXLoadPosMtxImm"};
+const std::set<std::string> kBridged = {
+    "GXBegin", "GXEnd", "GXCallDisplayList", "GXBeginDisplayList", "GXEndDisplayList",
+    "GXSetArray", "GXLoadPosMtxImm",
+    // The frame capture's state calls.
+    "GXSetTevColorIn", "GXSetTevAlphaIn", "GXSetTevColorOp", "GXSetTevAlphaOp", "GXSetTevOrder",
+    "GXSetNumTevStages", "GXSetTevKColor", "GXSetTevKColorSel", "GXSetTevKAlphaSel",
+    "GXSetTevSwapMode", "GXSetTevSwapModeTable", "GXLoadTexObj", "GXSetBlendMode",
+    "GXInitTlutObj", "GXLoadTlut", "GXInitTexObjCI", "GXLoadTexMtxImm", "GXSetTexCoordGen2",
+    "GXSetTexCopySrc", "GXSetTexCopyDst", "GXCopyTex", "GXSetZMode"};
 
 struct Undefined {
     int objects = 0;
@@ -43,7 +48,7 @@ bool scan(const std::string& archive, Undefined* out) {
         if (kBridged.count(name))
             out->direct.push_back(object + ": " + name);
         if (name.rfind("gx_", 0) == 0 || name.rfind("dlrec_", 0) == 0 ||
-            name == "gxarray_set_tracked")
+            name.rfind("framescope_", 0) == 0 || name == "gxarray_set_tracked")
             out->bridges.insert(name);
     }
     return pclose(p) == 0;
@@ -64,7 +69,8 @@ TEST(GameObjects, ReachTheBridgedGxCallsOnlyThroughTheBridges) {
     EXPECT_GT(u.objects, 20) << "nm listed no objects";
     // The check reads the right references: the game does draw, through the bridges.
     for (const char* b : {"gx_begin_bridge", "gx_end_bridge", "gx_load_pos_mtx_bridge",
-                          "gxarray_set_tracked"})
+                          "gxarray_set_tracked", "framescope_load_tex_obj",
+                          "framescope_num_tev_stages", "framescope_blend_mode"})
         EXPECT_TRUE(u.bridges.count(b)) << "no game object calls " << b;
     std::string direct;
     for (const std::string& d : u.direct)
