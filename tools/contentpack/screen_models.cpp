@@ -1,5 +1,6 @@
 #include "tools/contentpack/screen_models.h"
 
+#include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/filesel_pictures.h"
 
 #include <string>
@@ -261,6 +262,8 @@ std::map<int, Bytes> screen_archives() {
     for (const ScreenModel& m : screen_models())
         dirs[static_cast<int>(m.number >> 16)][static_cast<uint16_t>(m.number)] =
             archive::make_file(m.type, write_vxm(m.vxm));
+    for (auto& [file, stored] : title_pictures())
+        dirs[0xD5][file] = std::move(stored);
     for (auto& [file, bytes] : filesel_pictures())
         dirs[FILESEL_DIR][file] = archive::make_file(archive::STORED, bytes);
     std::map<int, Bytes> out;

@@ -5,7 +5,7 @@
 
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gxmath.h"
-#include "src/REL/fileseldll/filesel_ws_standin.h"
+#include "features/features.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/random.h"

@@ -2,7 +2,7 @@
 // cameras (background and book), the main process, the window system and the music.
 #include "src/REL/fileseldll/filesel.h"
 
-#include "src/REL/fileseldll/filesel_ws_standin.h"
+#include "features/features.h"
 #include "src/REL/module_entries.h"
 #include "src/game/gamework.h"
 #include "src/game/kyaud.h"
