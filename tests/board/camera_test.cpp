@@ -340,4 +340,30 @@ TEST_F(BoardCamera, EachBoardCameraSeesItsOwnLight) {
     EXPECT_GT(w01_probe_draws(), draws + 2);
     Ky3DLightAllKill();
 }
+TEST_F(BoardCamera, AMoveOntoAModelEndsFollowingIt) {
+    int16_t h = tqModelCreate(TB_TWO_MESHES, nullptr, 0);
+    tqModelPosSet(h, 300, 0, 0);
+    const Vec3 offset = {0, 50, 0};
+    tqCameraMoveModel(h, nullptr, &offset, -1, -1, 4);
+    tqCameraWork* c = tqCameraGet();
+    EXPECT_EQ(c->focusNum, 1);
+    EXPECT_EQ(c->focus[0].kind, TQ_FOCUS_MODEL);
+    tqModelPosSet(h, 600, 0, 0); // the end tracks the model while the move runs
+    for (int f = 0; f < 4; ++f)
+        tb_scene_frame();
+    EXPECT_FALSE(moving());
+    tb_expect_vec(c->target, 600, 50, 0, 1e-3f);
+    EXPECT_EQ(c->distance, 2400.0f);
+    // A move onto no model keeps the target, the focus list and the offset.
+    tqCameraMoveModel(-1, nullptr, nullptr, 1800, -1, 2);
+    tb_scene_frame();
+    tb_scene_frame();
+    EXPECT_EQ(c->distance, 1800.0f);
+    tb_expect_vec(c->offset, 0, 50, 0, 0);
+    EXPECT_EQ(c->focusNum, 1);
+    tqCameraMoveSpace(4, nullptr, nullptr, -1, -1, 1);
+    EXPECT_EQ(c->focus[0].kind, TQ_FOCUS_SPACE);
+    EXPECT_EQ(c->focus[0].id, 4);
+    tb_expect_vec(c->moveEnd.offset, 0, 0, 0, 0);
+}
 } // namespace

@@ -377,4 +377,48 @@ TEST_F(BoardModel, CharacterModelsComeFromTheCharacterManagerOnLayerThree) {
     EXPECT_EQ(tqModelWorkGet(h), nullptr);
     EXPECT_EQ(charWork[0].model, -1);
 }
+TEST_F(BoardModel, BlendsOverlaysHooksAndTableWideSetters) {
+    int16_t h = tqModelCreate(TB_TWO_MESHES, nullptr, 0);
+    int16_t slot = tqModelMotionAdd(h, TB_MOTION, 0, 0);
+    tqModelWork* r = tqModelWorkGet(h);
+    const int16_t e = r->model;
+
+    tqModelMotionShift(h, slot, 0.0f, 8.0f, 0x40000001);
+    EXPECT_EQ(tqModelMotionNoGet(h), slot);
+    EXPECT_EQ(tqModelMotionShiftIdGet(h), r->motion[slot]);
+    EXPECT_EQ(r->motEnd, 30.0f); // the length of the motion playing before the blend
+
+    tqModelSubMotionSet(h, slot, 0);
+    EXPECT_EQ(Ky3DModel[e].overlayMotId, r->motion[slot]);
+    EXPECT_EQ(tqModelSubMotionSpeedGet(h), 1.0f);
+    EXPECT_EQ(tqModelSubMotionMaxGet(h), 20.0f);
+    EXPECT_EQ(tqModelSubMotionEndCheck(h), 0);
+    tqModelSubMotionTimeSet(h, 20.0f);
+    EXPECT_EQ(tqModelSubMotionTimeGet(h), 20.0f);
+    EXPECT_EQ(tqModelSubMotionEndCheck(h), 1);
+    tqModelSubMotionSpeedSet(h, 0.5f);
+    EXPECT_EQ(Ky3DModel[e].overlaySpeed, 0.5f);
+
+    int16_t child = tqModelCreate(TB_TWO_MESHES, nullptr, 0);
+    tqModelPosSet(child, 10, 20, 30);
+    tqModelOffsetSet(child, 1, 2, 3);
+    tqModelHookSet(h, "left", child);
+    Vec3 p;
+    tqModelPosGet(child, &p);
+    tb_expect_vec(p, 0, 0, 0, 0);
+    tb_expect_vec(Ky3DModel[tqModelIdGet(child)].pos, 1, 2, 3, 0);
+
+    tqModelLayerSetAll(5);
+    EXPECT_EQ(Ky3DModel[e].layer, 5);
+    EXPECT_EQ(tqModelLayerGet(h), 0); // the records keep theirs
+    tqModelFactorSetAll(0.5f, 0.25f, 1.0f);
+    EXPECT_EQ(Ky3DModel[tqModelIdGet(child)].factor[1], 0.25f);
+    tqModelCameraSet(h, 6);
+    EXPECT_EQ(Ky3DModel[e].camBit, 6);
+    tqModelMotionAttr1Set(h, 1);
+    EXPECT_NE(Ky3DModel[e].motAttr & 1, 0u);
+    tqModelMotionAttr1Set(h, 0);
+    EXPECT_EQ(Ky3DModel[e].motAttr & 1, 0u);
+    EXPECT_EQ(tqModelStub(), 0);
+}
 } // namespace
