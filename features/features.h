@@ -81,6 +81,23 @@ void jbx_ao_scene_object_offset(const KY3DMODEL* model, const VXMObject* object,
 // A captured replacement of the mesh's vertex positions, or null: the mesh's own array.
 const void* jbx_ao_scene_object_hook(const KY3DMODEL* model, const VXMObject* object);
 int32_t jbx_shadow_scaled_size(int32_t base_edge);
+// Widescreen extension of the 4:3 screens. The camera set-up: perspective with the aspect
+// widened by the widescreen factor, viewport and scissor over the logical width.
+void jbx_ws_setup_camera(uint16_t mask, float fov, float near, float far, float aspect,
+                         float height);
+void jbx_ws_mirror_tile_strip(int16_t model, const char* object, float half_width);
+void jbx_ws_tile_strip(int16_t model, const char* object, float length, int32_t tile,
+                       int32_t first, int32_t last, float scale);
+// Re-places a model's objects for widescreen; the width used.
+int32_t jbx_ws_extend_group_mdsel(int16_t model, const char* object);
+void jbx_ws_stretch_object_mdsel_a(int16_t model, const char* filter, int32_t mode, float width);
+void jbx_ws_stretch_object_mdsel_b(int16_t model, const char* filter, int32_t mode, float width,
+                                   float width2);
+void jbx_ws_track_model_boot(int16_t model);
+void jbx_ws_track_model_mdsel(int16_t model);
+void jbx_ws_track_model_filesel(int16_t model);
+// Marks a camera's depth pass (0 begin, 1 end) for the ambient-occlusion recorder.
+void jbx_ao_camera_pass(int16_t camera, int32_t end);
 int32_t jbx_shadow_track_texture(void* texture, int32_t edge);
 void jbx_shadow_note_texture(void* texture, int32_t edge);
 void jbx_shadow_forget_texture(void* texture);

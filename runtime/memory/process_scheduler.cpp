@@ -193,6 +193,13 @@ KYPROCESS* remove_killed(KYPROCESS* p) {
 } // namespace
 
 extern "C" void KyPrcListReset(void) {
+    // Processes of an earlier list (a game started again in one process) are dropped
+    // with their coroutines, so their slots are free for the new list.
+    for (int32_t i = 0; i < s_fiber_count; ++i)
+        if (s_fibers[i].slot) {
+            coro_arena_destroy(s_fibers[i].slot);
+            s_fibers[i] = {nullptr, nullptr};
+        }
     s_head = nullptr;
     s_count = 0;
 }

@@ -1,7 +1,7 @@
-// Stand-in for the present modules' entry and exit routines until the modules are
-// built. The boot and result modules act as absent ones: their screens fall to the
-// placeholder, which sends the game on to a screen the placeholder may return to. The
-// modules of those screens (mode select and the rest) hold an empty screen.
+// Stand-in for the entry and exit routines of the present modules not built yet. The
+// result module acts as an absent one: its screen falls to the placeholder, which sends
+// the game on to a screen the placeholder may return to. The other modules' screens
+// (file select, mode select and the rest) are empty.
 #include "src/REL/module_entries.h"
 
 #include "runtime/disc/module_binding.h"
@@ -16,13 +16,6 @@ int32_t absent_module_prolog(const char* name) {
 } // namespace
 
 extern "C" {
-int32_t bootDll_prolog(void) {
-    return absent_module_prolog("bootdll.rel");
-}
-int32_t bootDll_epilog(void) {
-    mgstub_epilog();
-    return 0;
-}
 int32_t selmenuDll_prolog(void) {
     return 0;
 }

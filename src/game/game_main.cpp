@@ -25,8 +25,10 @@
 #include "src/game/random.h"
 #include "src/game/save.h"
 #include "src/game/scene.h"
+#include "src/game/scene3d/draw.h"
 #include "src/game/soft_reset.h"
 #include "src/game/sprite.h"
+#include "src/game/window.h"
 #include "src/game/wipe.h"
 #include "src/null/sdk_stubs.h"
 #include "src/null/shims_manual.h"
@@ -163,6 +165,14 @@ extern "C" void DEMOInit(const render_mode_record* mode) {
     KyRand();
     KyMemHeapsInit();
     anm_cache_forget_all();
+    // The tables kept for the run lay in the old heaps too (a stale header left in the
+    // arena would pass for a live block): sprites, models, the draw list, the card work
+    // and the windows' kept data are made anew.
+    KySprWork = nullptr;
+    Ky3DModel = nullptr;
+    Ky3DDrawList = nullptr;
+    KyCardWork = nullptr;
+    KyWinHeapsForget();
     KyAudInit();
     KyAramInit();
     KyRetraceRateSet(1);
@@ -170,6 +180,7 @@ extern "C" void DEMOInit(const render_mode_record* mode) {
 }
 
 extern "C" void GameMain(void) {
+    GwBootSeen = 0;
     DEMOInit(&KyBootRenderMode);
     KyPrcListReset();
     KyPadInit();

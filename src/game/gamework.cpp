@@ -12,6 +12,7 @@ GWCOMMON GwCommon;
 GWSYSTEM GwSystem;
 GWPLAYER GwPlayer[4];
 GWPLAYERCONF GwPlayerConf[4];
+int32_t GwBootSeen;
 GWGAMEWORK GwGameWork;
 
 namespace {

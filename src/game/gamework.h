@@ -138,6 +138,8 @@ extern GWCOMMON GwCommon;
 extern GWSYSTEM GwSystem;
 extern GWPLAYER GwPlayer[4];
 extern GWPLAYERCONF GwPlayerConf[4];
+// Set once the boot screen has run its one-time set-up; cleared when the game starts.
+extern int32_t GwBootSeen;
 
 // Game flags: bank = id >> 16, byte = (id >> 3) & 0x1FFF, bit = id & 7. Bank 3 is the
 // temporary bank.

@@ -160,6 +160,8 @@ extern int16_t KyWinComKeyHead, KyWinComKeyTail;
 KYWINDOW* KyWinGet(int16_t window);
 
 void KyWinInit(void);
+// The heaps were made anew: the kept font, parts and message data went with them.
+void KyWinHeapsForget(void);
 // Starts the window system for the overlay unless it runs; the argument is not used.
 void KyWinSysInit(int32_t mode);
 // Ends every window, the window process and the message file.

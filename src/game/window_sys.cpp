@@ -24,7 +24,6 @@ constexpr uint32_t kOverlayTag = 0x10000000;
 constexpr uint32_t kFont = 0xF20000, kIcons = 0xF20003, kCursor = 0xF20002, kPart24 = 0xF20004,
                    kPart25 = 0xF20005;
 
-bool s_init_done;
 // The four animations the part table uses, locked so that window kills never free them.
 KYANM* s_icons;
 KYANM* s_cursor;
@@ -68,20 +67,24 @@ extern "C" KYWINDOW* KyWinGet(int16_t window) {
     return &KyWinWork[window];
 }
 
+extern "C" void KyWinHeapsForget(void) {
+    KyWinFontAnim = s_icons = s_cursor = s_part24 = s_part25 = nullptr;
+    KyWinMesData = nullptr;
+    KyWinMesDataSize = 0;
+    KyWinProc = nullptr;
+    records_free();
+}
+
 extern "C" void KyWinInit(void) {
     KyWinAramAddr = KyAramDirStore(kDir);
     records_free();
     KyWinProc = nullptr;
     KyWinPriCnt = 1000;
-    s_init_done = true;
 }
 
 extern "C" void KyWinSysInit(int32_t) {
     if (KyWinProc)
         return;
-    // The boot module that stores the window data in ARAM is not built yet.
-    if (!s_init_done)
-        KyWinInit();
     KyAramDirRestore(KyWinAramAddr);
     KyWinProc = KyPrcCreate(KyWinSysProc, 100, 4096, 0);
     if (KyWinProc)

@@ -28,17 +28,18 @@ TEST(GameProgram, MainLoopRunsToTheBudgetAndExitsZero) {
     EXPECT_NE(r.out.find("[DVD] fst.bin loaded: "), std::string::npos);
     EXPECT_EQ((r.out + r.err).find("couldn't open FST"), std::string::npos);
 
-    // No module is compiled in yet: the boot screen falls to the placeholder, which moves
-    // on to mode select (overlay 93), and the game holds there to the end of the run.
+    // The boot module is the first screen: without a button its warning waits to the end
+    // of the run.
     size_t boot = r.out.find("Start New OVL 1 ");
-    size_t stub = r.out.find("[STUB] module 'bootdll.rel' not yet available");
-    size_t mode_select = r.out.find("Start New OVL 93 ");
+    size_t setup = r.out.find("******* Boot ObjectSetup *********");
+    size_t warn = r.out.find("[JBX-DIAG-WARN] BootWarningExec input-wait loop starting at tick=");
     ASSERT_NE(boot, std::string::npos) << r.out;
-    ASSERT_NE(stub, std::string::npos) << r.out;
-    ASSERT_NE(mode_select, std::string::npos) << r.out;
-    EXPECT_LT(boot, stub);
-    EXPECT_LT(stub, mode_select);
-    EXPECT_EQ(r.out.find("Start New OVL", mode_select + 1), std::string::npos);
-    EXPECT_LT(mode_select, end);
+    ASSERT_NE(setup, std::string::npos) << r.out;
+    ASSERT_NE(warn, std::string::npos) << r.out;
+    EXPECT_LT(boot, setup);
+    EXPECT_LT(setup, warn);
+    EXPECT_LT(warn, end);
+    EXPECT_EQ(r.out.find("Start New OVL", boot + 1), std::string::npos);
+    EXPECT_EQ(r.out.find("not yet available"), std::string::npos);
 }
 #endif

@@ -28,6 +28,9 @@ process_result run_jbx(const std::string& tag, const std::vector<std::string>& a
             opt.unset_env.push_back(name);
     }
     env.push_back("JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache");
+    // Nothing drawn is looked at: the null device keeps the boot screen's drawing from
+    // slowing the runs on a CPU adapter of a loaded machine.
+    env.push_back("JBX_GPU_BACKEND=null");
     opt.env = env;
     return run_process(JBX_PROGRAM_PATH, args, opt);
 }

@@ -13,7 +13,9 @@
 //   jbx_contentpack --vxm-seeds <folder>
 //   jbx_contentpack --mes-seeds <folder>    (file/ and text/ below it)
 //   jbx_contentpack --scene-textures <source>  (the 3D manager's built-in textures)
+//   jbx_contentpack --boot-images <source>     (the boot screen's own pictures)
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/card_fixture.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/disc_image.h"
@@ -168,6 +170,12 @@ int main(int argc, char** argv) {
                    ? 0
                    : report(error);
     }
+    if (argc == 3 && strcmp(argv[1], "--boot-images") == 0) {
+        std::string text = boot_images_source(), error;
+        return write_bytes(argv[2], std::vector<uint8_t>(text.begin(), text.end()), &error)
+                   ? 0
+                   : report(error);
+    }
     if (argc == 3 && strcmp(argv[1], "--disc-seeds") == 0) {
         std::string error;
         return write_disc_seeds(argv[2], &error) ? 0 : report(error);
@@ -179,6 +187,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --scene-textures <source>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --scene-textures <source> | --boot-images <source>\n");
     return 2;
 }

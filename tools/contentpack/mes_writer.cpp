@@ -140,6 +140,15 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(help);
         } else if (d == 0x4A) {
             f.dirs.push_back(mic_dir());
+        } else if (d == 1 || d == 0xB) {
+            // The opening's help line (0x10005) and its narration (0xB0000-0xB0010).
+            MesDir dir;
+            for (uint32_t i = 0; i < (d == 1 ? 6u : 17u); ++i) {
+                char text[32];
+                snprintf(text, sizeof text, "Message %02X-%02X", d, i);
+                dir.messages.push_back(mes_text(text));
+            }
+            f.dirs.push_back(std::move(dir));
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
         } else {

@@ -1,5 +1,7 @@
 #include "tools/contentpack/screen_models.h"
 
+#include "tools/contentpack/boot_pictures.h"
+
 #include <string>
 
 namespace jbx::contentpack {
@@ -259,6 +261,8 @@ std::map<int, Bytes> screen_archives() {
     for (const ScreenModel& m : screen_models())
         dirs[static_cast<int>(m.number >> 16)][static_cast<uint16_t>(m.number)] =
             archive::make_file(m.type, write_vxm(m.vxm));
+    for (auto& [file, stored] : title_pictures())
+        dirs[0xD5][file] = std::move(stored);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

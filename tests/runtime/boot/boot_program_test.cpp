@@ -74,7 +74,7 @@ TEST(BootProgram, ConfiguredContentFolderBootsTheGameUntilAStopSignal) {
     write_file(dir + "/jbx_config.json", "{\"launcher.skip\": true, \"game.content_root\": \"" +
                                              std::string(JBX_CONTENT_PACK_DIR) + "\"}");
     process_options opt;
-    opt.signal_after = "Start New OVL 93 ";
+    opt.signal_after = "******* Boot ObjectSetup";
     opt.send_signal = SIGTERM;
     process_result r = run_lone(dir, opt);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;

@@ -31,7 +31,9 @@ process_result run_jbx(const std::string& dir, std::vector<std::string> env) {
     env.push_back("JBX_DIAG_DRAWCOUNT=1");
     opt.env = std::move(env);
     opt.timeout_seconds = 240;
-    return run_process(JBX_PROGRAM_PATH, {"130"}, opt);
+    // The run ends on the boot screen's warning before its prompt appears (tick 130): every
+    // frame after the first wipe draws the same.
+    return run_process(JBX_PROGRAM_PATH, {"125"}, opt);
 }
 
 // The draw counts the frame boundary printed, in tick order.
@@ -107,7 +109,14 @@ TEST(BridgesProgram, TheGamesDrawsAreCountedHiddenByIndexAndCaptured) {
         EXPECT_NE(hide_last.out.find("hiding draw #" + last + " ("), std::string::npos)
             << hide_last.out;
     }
-    const process_result hide_past = run_jbx(dir, {"JBX_SKIP_DRAWS=" + past + "-" + past});
+    // The boot screen's wipe in its first frames draws one quad more: index n is that
+    // quad, index n + 1 is none.
+    const process_result hide_wipe = run_jbx(dir, {"JBX_SKIP_DRAWS=" + past + "-" + past});
+    expect_a_real_window(hide_wipe);
+    EXPECT_NE(hide_wipe.out.find("hiding draw #" + past + " (GXBegin"), std::string::npos)
+        << hide_wipe.out;
+    const std::string beyond = std::to_string(n + 1);
+    const process_result hide_past = run_jbx(dir, {"JBX_SKIP_DRAWS=" + beyond + "-" + beyond});
     expect_a_real_window(hide_past);
     EXPECT_EQ(hide_past.out.find("hiding draw #"), std::string::npos) << hide_past.out;
 }

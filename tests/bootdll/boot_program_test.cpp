@@ -1,0 +1,194 @@
+// The program shows the boot screens in its window under Xvfb on both CPU adapters: the
+// warning's two halves, the second logo and the title's word model at exact pixels.
+#include "tests/graphics/screenshot.h"
+#include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifdef JBX_PROGRAM_PATH
+namespace {
+using jbx_test::Picture;
+namespace fs = std::filesystem;
+constexpr char kTitle[] = "dezodevev [jbx-native]";
+constexpr uint32_t kW = 1280, kH = 960;
+
+struct Adapter {
+    const char* name;
+    const char* backend; // JBX_GPU_BACKEND, or null for Vulkan over SwiftShader
+};
+
+// The program running in the background with its output in a file.
+class Child {
+  public:
+    Child(const std::string& dir, const std::vector<std::string>& args,
+          const std::vector<std::string>& env)
+        : log_(dir + "/out.txt") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
+            int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            for (const char* name : {"JBX_LAUNCHER", "JBX_BOOT_TO", "JBX_DRAW_CENSUS",
+                                     "JBX_TICK_HZ", "JBX_WIDESCREEN", "JBX_GPU_BACKEND"})
+                unsetenv(name);
+            for (const std::string& e : env)
+                putenv(strdup(e.c_str()));
+            std::vector<char*> argv{const_cast<char*>(JBX_PROGRAM_PATH)};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(JBX_PROGRAM_PATH, argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string output() const { return read_file(log_); }
+    // Waits until the output holds `text` `times` times; false when the program ended or
+    // `seconds` passed first.
+    bool wait_for(const std::string& text, int times, int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::string out = output();
+            int n = 0;
+            for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+                ++n;
+            if (n >= times)
+                return true;
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+  private:
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+std::string rgb(const uint8_t* p) {
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// Pixels of the picture inside [x0, x1) x [y0, y1) that are not `want` (counted, with the
+// first one named).
+int mismatches(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+               const std::string& want, std::string* first) {
+    int n = 0;
+    for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1; ++x)
+            if (rgb(p.at(x, y)) != want && n++ == 0)
+                *first = std::to_string(x) + "," + std::to_string(y) + " is " + rgb(p.at(x, y));
+    return n;
+}
+
+// Pictures of the window until `done` holds for one (the frame rate on a CPU adapter
+// varies with the machine's load, so a wipe may still run at the first); the last taken.
+template <class F>
+Picture shot_until(const std::string& display, const std::string& dir, int seconds, F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Picture p;
+    do {
+        p = jbx_test::screenshot(display, dir, kTitle, kW, kH);
+        if (p.width == kW && done(p))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return p;
+}
+
+class BootProgram : public testing::TestWithParam<Adapter> {};
+
+} // namespace
+
+TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
+    const std::string display = xvfb_display();
+    ASSERT_FALSE(display.empty()) << "no Xvfb";
+    const std::string dir = make_temp_dir(std::string("boot_screens_") + GetParam().name);
+    std::vector<std::string> env = {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
+                                    "JBX_GPU_CACHE_PATH=" + dir + "/cache"};
+    if (GetParam().backend)
+        env.push_back(std::string("JBX_GPU_BACKEND=") + GetParam().backend);
+    else
+        env.push_back(std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD);
+    // The warning waits 2 s, then A every 30 ticks: logos, the opening skipped, the
+    // title left waiting (A does nothing there).
+    Child jbx(dir,
+              {"2400", "--input-script",
+               "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
+               "pressuntil:a/ovl.start/fileseldll"},
+              env);
+
+    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, 120)) << jbx.output();
+    std::string first;
+    // The prompt's rows (EFB rows 401.8..418.9) blink; everything else is the two halves.
+    // The window shows each EFB pixel as 2 x 2 through the present's filtered resample:
+    // the two window columns at the seam mix the halves.
+    auto warning_shown = [&](const Picture& p) {
+        int n = 0;
+        for (auto [y0, y1] : {std::pair<uint32_t, uint32_t>{4, 800}, {844, kH - 4}}) {
+            n += mismatches(p, 4, y0, kW / 2 - 1, y1, "255,0,0", &first);
+            n += mismatches(p, kW / 2 + 1, y0, kW - 4, y1, "0,0,255", &first);
+        }
+        return n == 0;
+    };
+    Picture warn = shot_until(display, dir, 10, warning_shown);
+    ASSERT_EQ(warn.width, kW) << "no screenshot of the warning";
+    EXPECT_TRUE(warning_shown(warn)) << first;
+
+    // The second logo follows the first logo, during whose hold the title models are
+    // made; it shows for its own hold (less the time the opening takes to load).
+    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-TITLE]", 1, 60)) << jbx.output();
+    // 96 x 64 on the 576 x 480 screen: 213.3 x 128 window pixels about the centre, on
+    // black once the wipe has ended.
+    auto logo_shown = [&](const Picture& p) {
+        return mismatches(p, 535, 418, 745, 542, "255,255,0", &first) +
+                   mismatches(p, 4, 4, 530, kH - 4, "0,0,0", &first) +
+                   mismatches(p, 750, 4, kW - 4, kH - 4, "0,0,0", &first) +
+                   mismatches(p, 530, 4, 750, 413, "0,0,0", &first) +
+                   mismatches(p, 530, 547, 750, kH - 4, "0,0,0", &first) ==
+               0;
+    };
+    Picture logo = shot_until(display, dir, 30, logo_shown);
+    ASSERT_EQ(logo.width, kW) << "no screenshot of the second logo";
+    EXPECT_TRUE(logo_shown(logo)) << first;
+
+    // The title: the word model's marker over the others' at the centre.
+    ASSERT_TRUE(jbx.wait_for("[AUDIO] vrxStreamPlay(streamId=1", 1, 60)) << jbx.output();
+    auto word_shown = [&](const Picture& p) {
+        return mismatches(p, 630, 470, 650, 490, "213,19,128", &first) == 0;
+    };
+    Picture title = shot_until(display, dir, 20, word_shown);
+    ASSERT_EQ(title.width, kW) << "no screenshot of the title";
+    EXPECT_TRUE(word_shown(title)) << first;
+    const std::string out = jbx.output();
+    EXPECT_EQ(out.find("[JBX-DIAG-TITLE]") != std::string::npos, true) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, BootProgram,
+                         testing::Values(Adapter{"sv", nullptr}, Adapter{"gl", "opengles"}),
+                         [](const testing::TestParamInfo<Adapter>& i) {
+                             return std::string(i.param.name);
+                         });
+#endif
