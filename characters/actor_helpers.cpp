@@ -13,8 +13,6 @@ ActorModWork ActorMod;
 
 namespace {
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
-// A character flag: it makes its own landing dust.
-constexpr uint32_t kCharDustOff = 0x10;
 } // namespace
 
 ColObj* ActorColObj(const ActorBody* body) {
@@ -108,7 +106,7 @@ ActorBody* ActorActionBox(ActorWork* actor, int32_t kind, float height, float ra
 
 void ActorLandDust(ActorWork* actor) {
     int16_t ch = static_cast<int16_t>(actor->character);
-    if (CharFlagsGet(ch) & kCharDustOff)
+    if (CharFlagsGet(ch) & CHAR_FLAG_DUST_OFF)
         return;
     Vec3 foot;
     ActorFootPosGet(actor->body, &foot);

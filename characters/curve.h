@@ -43,4 +43,8 @@ void CurveSegmentPoints(const Vec3* points, int32_t i, int32_t count, Vec3* o0, 
 void CurveHermiteSegment(const Vec3* points, int32_t i, int32_t count, Vec3* p0, Vec3* p1, Vec3* m0,
                          Vec3* m1);
 void CurveLerp(const Vec3* a, const Vec3* b, Vec3* out, float t);
+
+// Board player process routine: hops the player to target along a sine arch of the height
+// over frames + 1 frames, turning it to angle (degrees); holds the calling process.
+void tqPlayerJumpArc(int32_t player, const Vec3* target, float angle, float height, int32_t frames);
 }

@@ -63,10 +63,10 @@ int32_t char_of(int32_t player) {
 }
 
 int16_t model_of(int32_t player) {
-    return player_ok(player) ? tqPlayerWorkTbl[player].model : -1;
+    return player_ok(player) ? tqPlayerWork[player].model : -1;
 }
 
-void motion_offset(int32_t player, int16_t slot) {
+void motion_offset(int32_t player, int32_t slot) {
     tqModelOffsetSet(model_of(player), 0.0f, slot == 10 ? 4.0f : 0.0f, 0.0f);
 }
 
@@ -124,11 +124,11 @@ void new_game_records() {
 } // namespace
 
 extern "C" {
-tqPlayerWork tqPlayerWorkTbl[4];
+TQPLAYERWORK tqPlayerWork[4];
 
 void tqPlayerInit(int32_t newGame) {
-    std::memset(tqPlayerWorkTbl, 0, sizeof tqPlayerWorkTbl);
-    for (tqPlayerWork& w : tqPlayerWorkTbl)
+    std::memset(tqPlayerWork, 0, sizeof tqPlayerWork);
+    for (TQPLAYERWORK& w : tqPlayerWork)
         w.model = -1;
     s_metal[0] = kMetalDefault[0];
     s_metal[1] = kMetalDefault[1];
@@ -137,7 +137,7 @@ void tqPlayerInit(int32_t newGame) {
     if (newGame)
         new_game_records();
     for (int32_t i = 0; i < 4; ++i) {
-        tqPlayerWork& w = tqPlayerWorkTbl[i];
+        TQPLAYERWORK& w = tqPlayerWork[i];
         GWPLAYER& p = GwPlayer[i];
         GWPLAYERCONF& conf = GwPlayerConf[i];
         w.flags = static_cast<uint8_t>(i << 1);
@@ -172,7 +172,7 @@ void tqPlayerInit(int32_t newGame) {
         Vec3 pos;
         tqMasuPosGet(GwPlayer[0].space, &pos);
         tqModelPosSetV(model_of(0), &pos);
-        tqPlayerWorkTbl[0].slot = 0;
+        tqPlayerWork[0].slot = 0;
         for (int32_t i = 1; i < 4; ++i) {
             GwPlayer[i].space = GwPlayer[i].stepStart = GwPlayer[i].stepDest = 0;
             tqModelDispSet(model_of(i), 0);
@@ -182,12 +182,12 @@ void tqPlayerInit(int32_t newGame) {
 }
 
 void tqPlayerKill(void) {
-    for (tqPlayerWork& w : tqPlayerWorkTbl) {
+    for (TQPLAYERWORK& w : tqPlayerWork) {
         if (w.model != -1) {
             tqModelKill(w.model);
             w.model = -1;
         }
-        w.metalObj = w.elecObj = nullptr;
+        w.metalObj = w.shockObj = nullptr;
         w.matCopy = nullptr;
     }
 }
@@ -197,8 +197,8 @@ void tqPlayerSwap(int32_t a, int32_t b) {
         return;
     std::swap(GwPlayerConf[a], GwPlayerConf[b]);
     std::swap(GwPlayer[a], GwPlayer[b]);
-    std::swap(tqPlayerWorkTbl[a], tqPlayerWorkTbl[b]);
-    std::swap(tqPlayerWorkTbl[a].playerObj, tqPlayerWorkTbl[b].playerObj);
+    std::swap(tqPlayerWork[a], tqPlayerWork[b]);
+    std::swap(tqPlayerWork[a].playerObj, tqPlayerWork[b].playerObj);
     for (int32_t i : {a, b})
         GwPlayer[i].padPort = port_of(GwPlayerConf[i].padPort);
 }
@@ -213,32 +213,32 @@ void tqPlayerMetalColorGet(uint32_t* first, uint32_t* second) {
     *second = s_metal[1];
 }
 
-tqPlayerWork* tqPlayerGet(int32_t player) {
-    return player_ok(player) ? &tqPlayerWorkTbl[player] : nullptr;
+TQPLAYERWORK* tqPlayerGet(int32_t player) {
+    return &tqPlayerWork[player & 3];
 }
 
 void tqPlayerUserSet(int32_t player, tqPlayerHook func) {
     if (player_ok(player))
-        tqPlayerWorkTbl[player].turnStart = func;
+        tqPlayerWork[player].turnStartFunc = func;
 }
 
 void tqPlayerFuncSet(int32_t player, tqPlayerHook func) {
     if (player_ok(player))
-        tqPlayerWorkTbl[player].turnEnd = func;
+        tqPlayerWork[player].turnEndFunc = func;
 }
 
 void tqPlayerDataSet(int32_t player, tqPlayerStepFunc func) {
     if (player_ok(player))
-        tqPlayerWorkTbl[player].stepFunc = func;
+        tqPlayerWork[player].stepFunc = func;
 }
 
 void tqPlayerSlotNoSet(int32_t player, int32_t n) {
     if (player_ok(player))
-        tqPlayerWorkTbl[player].slot = static_cast<int8_t>(n);
+        tqPlayerWork[player].slot = static_cast<int8_t>(n);
 }
 
 uint8_t tqPlayerSlotNoGet(int32_t player) {
-    return player_ok(player) ? static_cast<uint8_t>(tqPlayerWorkTbl[player].slot) : 0;
+    return player_ok(player) ? static_cast<uint8_t>(tqPlayerWork[player].slot) : 0;
 }
 
 uint16_t tqPlayerModelGet(int32_t player) {
@@ -250,7 +250,7 @@ int16_t tqPlayerEngModelGet(int32_t player) {
 }
 
 int16_t tqPlayerMotionGet(int32_t player) {
-    return player_ok(player) ? tqPlayerWorkTbl[player].motion : -1;
+    return player_ok(player) ? tqPlayerWork[player].motion : -1;
 }
 
 void tqPlayerCapsuleUsedSet(int32_t kind) {
@@ -326,20 +326,20 @@ void tqPlayerSePlay(int32_t player, int32_t se) {
     tqModelSePlay(model_of(player), se);
 }
 
-void tqPlayerMotionSet(int32_t player, int16_t slot, uint32_t attr) {
-    if (!player_ok(player) || tqPlayerWorkTbl[player].motion == slot)
+void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr) {
+    if (!player_ok(player) || tqPlayerWork[player].motion == slot)
         return;
-    tqModelMotionSet(model_of(player), slot, attr);
-    tqPlayerWorkTbl[player].motion = slot;
+    tqModelMotionSet(model_of(player), static_cast<int16_t>(slot), attr);
+    tqPlayerWork[player].motion = static_cast<int16_t>(slot);
     motion_offset(player, slot);
 }
 
-void tqPlayerMotionShift(int32_t player, int16_t slot, float start, float blend,
+void tqPlayerMotionShift(int32_t player, int32_t slot, float start, float blend,
                          uint32_t attr) {
-    if (!player_ok(player) || tqPlayerWorkTbl[player].motion == slot)
+    if (!player_ok(player) || tqPlayerWork[player].motion == slot)
         return;
-    tqModelMotionShift(model_of(player), slot, start, blend, attr);
-    tqPlayerWorkTbl[player].motion = slot;
+    tqModelMotionShift(model_of(player), static_cast<int16_t>(slot), start, blend, attr);
+    tqPlayerWork[player].motion = static_cast<int16_t>(slot);
     motion_offset(player, slot);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct OMOBJECT;
+struct KYPROCESS;
 
 typedef int32_t (*tqPlayerHook)(void);
 typedef void (*tqPlayerStepFunc)(int32_t player);
@@ -29,30 +30,33 @@ enum : int16_t {
     TQ_WALK_CUSTOM = 4,
 };
 
-struct tqPlayerWork {
-    int16_t model;          // board model; -1 when killed
-    int16_t motion;         // motion slot last started (1 idle)
-    int8_t slot;            // standing slot: 0 centre, 1-3 sides
-    int16_t nextSpace;      // destination of the step in progress
-    int16_t stepFrames;     // frames left in the step, kept while stepReport is set
-    int16_t stepReport;
+// A board player's own record, one per player index.
+struct TQPLAYERWORK {
+    int16_t model;  // board model id, -1 when killed
+    int16_t motion; // motion slot started on the model (1 idle)
+    int8_t slot;    // standing slot on the space: 0 centre, 1-3 sides
+    int16_t nextSpace;  // destination of the step in progress
+    int16_t stepLeft;   // frames left in the step in progress
+    int16_t stepReport; // nonzero while the step code keeps stepLeft
     int16_t walkState;
-    int16_t comTarget;      // computer player's chosen space, 0 at each fresh turn
+    int16_t comTarget;  // computer player's chosen space, 0 at each fresh turn
     uint8_t flags;
     OMOBJECT* turnObj;
-    OMOBJECT* moveObj;      // while set the player object leaves the model alone
+    OMOBJECT* moveObj;  // while set the player object leaves the model alone
     OMOBJECT* ringObj;
-    OMOBJECT* playerObj;    // stays with the index for the whole board
+    OMOBJECT* playerObj; // stays with the index for the whole board
     OMOBJECT* metalObj;
-    OMOBJECT* elecObj;
-    tqPlayerHook turnStart; // one-shot: cleared when it answers nonzero
-    tqPlayerHook turnEnd;   // one-shot: cleared when it answers nonzero
-    tqPlayerStepFunc stepFunc; // one-shot: cleared after its call
-    void* matCopy;          // the saved material table
+    OMOBJECT* shockObj;
+    tqPlayerHook turnStartFunc; // one-shot: cleared when it answers nonzero
+    tqPlayerHook turnEndFunc;   // one-shot: cleared when it answers nonzero
+    tqPlayerStepFunc stepFunc;  // one-shot: cleared after its call
+    Vec3 anchor;
+    KYPROCESS* walkProc;
+    void* matCopy; // the saved material table
 };
 
 extern "C" {
-extern tqPlayerWork tqPlayerWorkTbl[4];
+extern TQPLAYERWORK tqPlayerWork[4];
 
 void tqPlayerInit(int32_t newGame);
 void tqPlayerKill(void);
@@ -60,8 +64,9 @@ void tqPlayerSwap(int32_t a, int32_t b);
 void tqPlayerMetalColorSet(uint32_t first, uint32_t second);
 void tqPlayerMetalColorGet(uint32_t* first, uint32_t* second);
 
-// Record access. A player outside 0..3 reaches no record: getters answer null, 0 or -1.
-tqPlayerWork* tqPlayerGet(int32_t player);
+// Record access. A player outside 0..3 changes nothing; getters answer 0 or -1.
+// A player outside 0..3 reaches the record of its low two bits.
+TQPLAYERWORK* tqPlayerGet(int32_t player);
 void tqPlayerUserSet(int32_t player, tqPlayerHook func);
 void tqPlayerFuncSet(int32_t player, tqPlayerHook func);
 void tqPlayerDataSet(int32_t player, tqPlayerStepFunc func);
@@ -96,8 +101,9 @@ void tqPlayerCameraSet(int32_t player, uint16_t mask);
 void tqPlayerSePlay(int32_t player, int32_t se);
 
 // Motions; the record's motion field follows every change.
-void tqPlayerMotionSet(int32_t player, int16_t slot, uint32_t attr);
-void tqPlayerMotionShift(int32_t player, int16_t slot, float start, float blend, uint32_t attr);
+void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr);
+// Blends the player's model into the motion of a slot.
+void tqPlayerMotionShift(int32_t player, int32_t slot, float start, float blend, uint32_t attr);
 void tqPlayerIdle(int32_t player);
 int32_t tqPlayerMotionEnd(int32_t player);
 int32_t tqPlayerMotionEndAll(void);

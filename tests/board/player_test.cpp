@@ -24,7 +24,7 @@ TEST_F(BoardPlayer, ANewSoloGameGivesTheOpponentsTheirCharactersAndShowsOnlyPlay
     bool seen = false;
     GWPLAYER players[4];
     GWPLAYERCONF confs[4];
-    tqPlayerWork works[4];
+    TQPLAYERWORK works[4];
     int32_t shown[4];
     tb_start();
     tb_run_until_result(10);
@@ -77,7 +77,7 @@ TEST_F(BoardPlayer, ANewSoloGameGivesTheOpponentsTheirCharactersAndShowsOnlyPlay
 TEST_F(BoardPlayer, TheSeatExchangeLeavesEachPlayerObjectWithItsIndex) {
     OMOBJECT* objects[4];
     for (int i = 0; i < 4; ++i) {
-        tqPlayerWork* w = tqPlayerGet(i);
+        TQPLAYERWORK* w = tqPlayerGet(i);
         *w = {};
         w->model = static_cast<int16_t>(10 + i);
         objects[i] = reinterpret_cast<OMOBJECT*>(static_cast<uintptr_t>(0x1000 + i * 0x10));
@@ -99,7 +99,7 @@ TEST_F(BoardPlayer, TheSeatExchangeLeavesEachPlayerObjectWithItsIndex) {
     EXPECT_EQ(GwPlayer[3].padPort, 1);
     tqPlayerSwap(0, 7); // no such seat: nothing moves
     EXPECT_EQ(GwPlayer[0].coins, 0);
-    for (tqPlayerWork& w : tqPlayerWorkTbl)
+    for (TQPLAYERWORK& w : tqPlayerWork)
         w = {};
 }
 
@@ -167,7 +167,7 @@ TEST_F(BoardPlayer, CharactersASaveCannotHoldGiveNoNameNoColourAndNoModel) {
         EXPECT_EQ(tqPlayerColorGet(2), c.color);
     }
     EXPECT_EQ(tqPlayerCharGet(4), -1);
-    EXPECT_EQ(tqPlayerGet(-1), nullptr);
+    EXPECT_EQ(tqPlayerMotionGet(-1), -1);
     EXPECT_EQ(tqPlayerModelGet(9), 0xFFFF);
 }
 

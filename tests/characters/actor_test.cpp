@@ -1,4 +1,5 @@
 #include "characters/actor_internal.h"
+#include "characters/character.h"
 
 #include "runtime/disc/dvd_files.h"
 #include "runtime/memory/game_heaps.h"
@@ -10,6 +11,7 @@
 #include "src/game/pad.h"
 #include "src/game/scene3d/camera.h"
 #include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
 #include "src/game/window.h"
 #include "tests/characters/col_fixture.h"
 
@@ -56,7 +58,11 @@ class Actors : public testing::Test {
         Ky3DCameraPosSet(1, 0, 0, -100, 0, 1, 0, 0, 0, 0);
     }
     void TearDown() override {
+        // What the overlay kill does: actors, then the characters' models and motions.
         ActorFree();
+        testing::internal::CaptureStdout();
+        CharModelKill(-1);
+        testing::internal::GetCapturedStdout();
         if (man_)
             KyPrcTerminate(man_);
         KyWinAllKill();
@@ -140,6 +146,11 @@ TEST_F(Actors, CreateRefusals) {
         EXPECT_EQ(ColObjGet(p)->cb1, ActorContact);
         EXPECT_EQ(ColObjGet(p)->mapCb, ActorColMapCB);
         EXPECT_EQ(ColObjGet(p)->user, a->body);
+        // The character's model with its 16 motions in the object's slots.
+        EXPECT_GE(a->body->model, 0);
+        for (int m = 0; m < 16; ++m)
+            EXPECT_GE(a->object->motion[m], 0) << m;
+        EXPECT_EQ(Ky3DModel[a->body->model].camBit, 1);
     }
     EXPECT_EQ(Actor(0, 0), nullptr); // a fifth
 }
@@ -557,4 +568,42 @@ TEST_F(Actors, PadPortOutsideThePadsIsIdle) {
     Frames(2);
     EXPECT_EQ(a->state, 0);
     EXPECT_EQ(a->motionCode, 0);
+}
+
+TEST_F(Actors, PoundHangsThenDropsWithItsBox) {
+    Map();
+    ActorWork* a = Settled();
+    ASSERT_NE(a, nullptr);
+    JumpPress(a);
+    Frames(2); // take-off, then A is up: the low rise, in the air
+    ASSERT_EQ(a->state, 1);
+    ASSERT_EQ(a->phase, 2);
+    ActorPadSet(a, 0, 0, kA, kA);
+    Frames(1);
+    ActorPadSet(a, 0, 0, 0, 0);
+    ASSERT_EQ(a->state, 5);
+    Frames(2);
+    float y = a->body->pos.y;
+    for (int i = 0; i < 19; ++i) { // 20 frames in all
+        Frames(1);
+        EXPECT_NEAR(a->body->pos.y, y, 1e-3f) << i; // hangs
+        EXPECT_EQ(ActorMod.hitBox[0], nullptr);
+    }
+    Frames(1);
+    ASSERT_NE(ActorMod.hitBox[0], nullptr);
+    EXPECT_EQ(ActorMod.hitBox[0]->user2, 4);
+    EXPECT_EQ(ColObjGet(ActorMod.hitBox[0]->slot)->radius, 80.0f);
+    bool landed = false;
+    for (int i = 0; i < 60 && !landed; ++i) {
+        Frames(1);
+        landed = (a->hitFlags & 0x200) != 0;
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(a->phase, 3);
+    EXPECT_EQ(a->motionCode, 8);
+    EXPECT_EQ(ActorMod.hitBox[0], nullptr);
+    EXPECT_FALSE(ColObjGet(4)->flags & 1); // the box's collision object is free again
+    Frames(45);
+    EXPECT_EQ(a->state, 0);
+    EXPECT_EQ(a->control & ACTOR_CTRL_LOCKS, 0);
 }

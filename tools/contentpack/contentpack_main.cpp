@@ -22,6 +22,7 @@
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/save_image_fixture.h"
 #include "tools/contentpack/scene_textures.h"
+#include "tools/contentpack/space_file.h"
 #include "tools/contentpack/vxm_writer.h"
 
 #include <cerrno>
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "--anm-seeds") == 0)
         return write_seeds(argv[2], anm_seed_files());
+    if (argc == 3 && strcmp(argv[1], "--masu-seeds") == 0)
+        return write_seeds(argv[2], space_file_seeds());
     if (argc == 3 && strcmp(argv[1], "--vxm-seeds") == 0)
         return write_seeds(argv[2], vxm_seed_files());
     if (argc == 3 && strcmp(argv[1], "--mes-seeds") == 0) {

@@ -1,0 +1,61 @@
+// Any bytes as the space file of a fresh layer, then every getter and list over what was
+// loaded (or over the empty layer a refusal leaves).
+#include "src/board/board_math.h"
+#include "src/board/spaces.h"
+#include "src/game/gamework.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool made = [] {
+        game_heaps_setup();
+        tqSinTblInit();
+        return true;
+    }();
+    (void)made;
+    // The load lines go nowhere.
+    static FILE* quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    tqMasuCapsuleClear();
+    tqMasuInit(0xFFFF0000u);
+    uint8_t* copy = static_cast<uint8_t*>(malloc(size ? size : 1));
+    if (size)
+        memcpy(copy, data, size);
+    const int32_t ok = tqMasuDataLoad(copy, static_cast<uint32_t>(size), 0xD70000);
+    free(copy);
+    const int32_t n = tqMasuNumGet();
+    if (n < 1 || n > 256 || (!ok && n != 1))
+        abort();
+    int16_t out[256 * 5];
+    for (int32_t s = -1; s <= n; ++s) {
+        Vec3 v;
+        Mtx34 m;
+        tqMasuPosGet(s, &v);
+        tqMasuRotGet(s, &v);
+        tqMasuMtxGet(s, m);
+        (void)tqMasuTypeFlagsGet(s);
+        (void)tqMasuCapsuleGet(s);
+        const int32_t links = tqMasuLinkNumGet(s);
+        if (links < 0 || links > 5)
+            abort();
+        for (int32_t k = -1; k <= links; ++k) {
+            const int32_t to = tqMasuLinkGet(s, k);
+            if ((k < 0 || k == links) ? to != -1 : (to < 1 || to >= n))
+                abort();
+        }
+        if (tqMasuLinkFrom(s, out) > (n - 1) * 5)
+            abort();
+        (void)tqMasuLinkByFlag(s, 0xFFFF);
+        (void)tqMasuLinkByAttrEq(s, 0, 0x80);
+        (void)tqMasuLinkByType(s, 1);
+    }
+    if (tqMasuListByFlag(0x8000, out) > n - 1 || tqMasuListByCapsule(1, out) > n - 1 ||
+        tqMasuListByAttr(0x80, out) > n - 1)
+        abort();
+    tqMasuTypeReplace(1, 2);
+    tqMasuKill();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "tools/contentpack/space_file.h"
+
+#include "runtime/host/big_endian.h"
+#include "tools/contentpack/screen_models.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+void put_f32(std::vector<uint8_t>& b, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    jbx_append_be32(b, bits);
+}
+void put_u16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+} // namespace
+
+std::vector<uint8_t> space_file_encode(const std::vector<SpaceFileSpace>& spaces,
+                                       const SpaceFileKnobs& knobs) {
+    std::vector<uint8_t> b;
+    put_u16(b, knobs.word0);
+    put_u16(b, static_cast<uint16_t>(knobs.countOverride >= 0 ? knobs.countOverride
+                                                              : static_cast<int>(spaces.size())));
+    for (size_t i = 0; i < spaces.size(); ++i) {
+        const SpaceFileSpace& s = spaces[i];
+        const int id = static_cast<int>(i) + 1;
+        for (float f : s.pos)
+            put_f32(b, f);
+        for (float f : s.rot)
+            put_f32(b, f);
+        for (float f : s.scale)
+            put_f32(b, f);
+        put_u16(b, s.flag);
+        jbx_append_be32(b, s.attr);
+        put_u16(b, s.type);
+        put_u16(b, static_cast<uint16_t>(id == knobs.linkCountSpace ? knobs.linkCountValue
+                                                                    : static_cast<int>(s.links.size())));
+        for (size_t n = 0; n < s.links.size(); ++n)
+            put_u16(b, id == knobs.badLinkSpace && n == 0 ? knobs.badLinkStored
+                                                          : static_cast<uint16_t>(s.links[n] - 1));
+    }
+    b.resize(b.size() > static_cast<size_t>(knobs.truncateBy) ? b.size() - knobs.truncateBy : 0);
+    return b;
+}
+
+std::vector<SpaceFileSpace> space_file_board1() {
+    struct Row {
+        uint16_t type, flag;
+        uint32_t attr;
+        std::vector<int> links;
+        float x, y, z;
+    };
+    const Row rows[] = {
+        {1, 0x8000, 0, {2}, 0, 0, 1600},         {1, 0, 0, {3}, 0, 0, 1200},
+        {1, 0, 0, {4}, 800, 0, 1200},            {2, 0, 0, {5, 11}, 1200, 0, 800},
+        {1, 0, 0, {6}, 1200, 0, 0},              {8, 0, 0, {7}, 1200, 0, -800},
+        {1, 0, 0, {8}, 800, 0, -1200},           {1, 0x4000, 0, {9, 13}, 0, 0, -1200},
+        {2, 0x0002, 0, {10}, -800, 0, -1200},    {1, 0x0005, 0, {2}, -1200, 0, 0},
+        {1, 0, 0, {12}, 600, 0, 400},            {7, 0, 0x80, {7}, 400, 0, -400},
+        {9, 0x0008, 0, {10, 15}, -600, -300, -600}, {1, 0x0010, 0, {2}, 0, 0, 0},
+        {0, 0x0020, 0, {16}, -900, -300, -900},  {0, 0x0020, 0, {}, -1100, -300, -1100},
+    };
+    std::vector<SpaceFileSpace> out;
+    for (const Row& r : rows) {
+        SpaceFileSpace s;
+        s.type = r.type;
+        s.flag = r.flag;
+        s.attr = r.attr;
+        s.links = r.links;
+        s.pos[0] = r.x;
+        s.pos[1] = r.y;
+        s.pos[2] = r.z;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<SpaceFileSpace> space_file_ring() {
+    const uint16_t types[10] = {1, 1, 1, 1, 1, 2, 3, 1, 2, 1}; // 1 blue, 2 red
+    std::vector<SpaceFileSpace> out(10);
+    for (int i = 0; i < 10; ++i) {
+        const int id = i + 1;
+        SpaceFileSpace& s = out[i];
+        s.type = types[i];
+        if (id == 1)
+            s.flag = 0x8000;
+        s.links = {id == 10 ? 2 : id + 1};
+        const double a = 2.0 * 3.14159265358979323846 * i / 10.0;
+        s.pos[0] = static_cast<float>(1200.0 * std::cos(a));
+        s.pos[2] = static_cast<float>(1200.0 * std::sin(a));
+    }
+    return out;
+}
+
+std::vector<SpaceFileSpace> space_file_grid() {
+    constexpr int kCols = 15, kRows = 17;
+    std::vector<SpaceFileSpace> out(kCols * kRows);
+    auto id_of = [](int c, int r) { return r * kCols + c + 1; };
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            SpaceFileSpace& s = out[id_of(c, r) - 1];
+            s.type = 2;
+            s.pos[0] = 200.0f * c;
+            s.pos[2] = 200.0f * r;
+            if (c + 1 < kCols)
+                s.links.push_back(id_of(c + 1, r));
+            if (c > 0)
+                s.links.push_back(id_of(c - 1, r));
+            if (r + 1 < kRows)
+                s.links.push_back(id_of(c, r + 1));
+            if (r > 0)
+                s.links.push_back(id_of(c, r - 1));
+        }
+    out[0].flag = 0x8000;
+    return out;
+}
+
+namespace jbx::contentpack {
+std::map<int, archive::Bytes> space_archives() {
+    std::map<uint16_t, archive::StoredFile> files;
+    files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_board1()));
+    std::map<int, archive::Bytes> out;
+    out[SPACE_BOARD1_DIR] = screen_archive(files);
+    out[SPACE_BOARD1_NIGHT_DIR] = screen_archive(files);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    const std::vector<SpaceFileSpace> board = space_file_board1();
+    seeds.push_back({"board1.bin", space_file_encode(board)});
+    seeds.push_back({"ring.bin", space_file_encode(space_file_ring())});
+    seeds.push_back({"grid.bin", space_file_encode(space_file_grid())});
+    seeds.push_back({"empty.bin", space_file_encode({})});
+    SpaceFileKnobs k;
+    k.truncateBy = 47;
+    seeds.push_back({"short_links.bin", space_file_encode(board, k)});
+    k = {};
+    k.countOverride = 256;
+    seeds.push_back({"count_256.bin", space_file_encode(board, k)});
+    k = {};
+    k.linkCountSpace = 4;
+    k.linkCountValue = 6;
+    seeds.push_back({"six_links.bin", space_file_encode(board, k)});
+    k = {};
+    k.badLinkSpace = 2;
+    k.badLinkStored = 16;
+    seeds.push_back({"link_past.bin", space_file_encode(board, k)});
+    return seeds;
+}
+} // namespace jbx::contentpack

@@ -1,0 +1,49 @@
+// Board space data files: big-endian header and entries, with knobs that write the faults
+// a file from the disc could have.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct SpaceFileSpace {
+    uint16_t type = 1;
+    uint16_t flag = 0;
+    uint32_t attr = 0;
+    std::vector<int> links; // space ids 1..count
+    float pos[3] = {0, 0, 0};
+    float rot[3] = {0, 0, 0};
+    float scale[3] = {1, 1, 1};
+};
+
+struct SpaceFileKnobs {
+    int countOverride = -1;      // written in place of the real count
+    int linkCountSpace = 0;      // space id whose stored link count is replaced
+    int linkCountValue = 0;
+    int badLinkSpace = 0;        // space id whose first link is stored as this value
+    uint16_t badLinkStored = 0;
+    int truncateBy = 0;          // bytes cut from the end
+    uint16_t word0 = 1;
+};
+
+std::vector<uint8_t> space_file_encode(const std::vector<SpaceFileSpace>& spaces,
+                                       const SpaceFileKnobs& knobs = {});
+// The first board's spaces.
+std::vector<SpaceFileSpace> space_file_board1();
+// A ring: start 1 -> 2, 2 -> ... -> 10 -> 2, radius 1200.
+std::vector<SpaceFileSpace> space_file_ring();
+// 255 spaces on a 15 x 17 grid with two-way links to the right and below.
+std::vector<SpaceFileSpace> space_file_grid();
+
+#include "tools/archive/archive_encode.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace jbx::contentpack {
+enum { SPACE_BOARD1_DIR = 0xD7, SPACE_BOARD1_NIGHT_DIR = 0xD8 };
+// The first board module's archives: its space file as file 0 of both phase archives.
+std::map<int, archive::Bytes> space_archives();
+// Fuzz seeds: the pack's boards and one file for every refusal knob.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds();
+} // namespace jbx::contentpack
