@@ -1,6 +1,7 @@
 // Coins, stars and capsule slots of the board players. In a team game the team's first
 // member (lowest index with the team bit) holds the team's coins and stars, and the two
 // members' slots make five team slots: 0-2 the first member's, 3-4 the second's 0-1.
+#include "src/board/audio.h"
 #include "src/board/board.h"
 #include "src/board/players.h"
 
@@ -112,6 +113,7 @@ int32_t tqPlayerStarGet(int32_t player) {
 }
 
 void tqPlayerStarAdd(int32_t player, int32_t amount) {
+    tqSePlay(8);
     int32_t pool = pool_of(player);
     if (pool >= 0)
         GwStarSet(pool, std::max(0, GwStarGet(pool) + amount));

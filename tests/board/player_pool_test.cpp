@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+std::vector<int> g_sounds;
+extern "C" int32_t __wrap_tqSePlay(int32_t id) {
+    g_sounds.push_back(id);
+    return 0;
+}
+
 namespace {
 
 class BoardPlayerPool : public testing::Test {
@@ -70,8 +76,10 @@ TEST_F(BoardPlayerPool, ATeamsFirstMemberHoldsItsCoinsAndStars) {
     tqPlayerStarAdd(3, 2);
     EXPECT_EQ(GwPlayer[0].stars, 2);
     EXPECT_EQ(tqTeamStarGet(0), 2);
+    g_sounds.clear();
     tqPlayerStarAdd(0, -5);
     EXPECT_EQ(tqPlayerStarGet(3), 0);
+    EXPECT_EQ(g_sounds, std::vector<int>{8}); // played for a loss too
     EXPECT_EQ(tqTeamRankGet(0), 1); // 10 coins beat none
     EXPECT_EQ(tqTeamRankGet(1), 0);
     tqTeamStarSet(0, 1);

@@ -95,6 +95,8 @@ MesDir test_dir() {
                               mes_text("Right"), codes({10, kChoice}), mes_text("Below")}));
     d.messages.push_back(cat({mes_text("You have "), codes({kPlural, 1}), mes_text(" coin.")}));
     d.messages.push_back(mes_text("ab"));
+    d.messages.push_back(cat({mes_text("One"), codes({kPage}), mes_text("Two"), codes({kPage}),
+                              mes_text("Three")}));
     return d;
 }
 } // namespace

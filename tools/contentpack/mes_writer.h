@@ -42,6 +42,7 @@ enum : uint32_t {
     MES_TEST_CHOICES = 2,    // two entries on one row and one below
     MES_TEST_PLURAL = 3,     // "You have <insert 1> coin."
     MES_TEST_PLAIN = 4,      // "ab"
+    MES_TEST_THREE_PAGES = 5, // "One", page, "Two", page, "Three"
 };
 std::vector<uint8_t> pack_message_file(int lang);
 const char* mes_file_name(int lang);
