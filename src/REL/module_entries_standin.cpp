@@ -22,12 +22,6 @@ int32_t selmenuDll_prolog(void) {
 int32_t selmenuDll_epilog(void) {
     return 0;
 }
-int32_t fileselDll_prolog(void) {
-    return 0;
-}
-int32_t fileselDll_epilog(void) {
-    return 0;
-}
 int32_t mdselDll_prolog(void) {
     return 0;
 }

@@ -82,6 +82,8 @@ uint16_t add_capped(uint16_t v, uint16_t n) {
 }
 } // namespace
 
+GWCOMMON GwCommonDefault;
+
 extern "C" void GwInit(void) {
     GWCOMMON defaults;
     build_default_common(&defaults);
@@ -101,6 +103,7 @@ extern "C" void GwInit(void) {
     GwSystem.settings = (GwSystem.settings & 0xFC39) | 0x46;
     GwSystem.mode |= 1;
     clear_common_work();
+    GwCommonDefault = GwCommon;
 }
 
 extern "C" uint8_t GwMesWaitGet(void) {

@@ -135,6 +135,8 @@ struct GWPLAYERCONF {
 };
 
 extern GWCOMMON GwCommon;
+// The common record as the boot left it: the game without a save.
+extern GWCOMMON GwCommonDefault;
 extern GWSYSTEM GwSystem;
 extern GWPLAYER GwPlayer[4];
 extern GWPLAYERCONF GwPlayerConf[4];

@@ -309,3 +309,18 @@ TEST_F(BoardMain, NewGameSetUpClearsThePlayersAndGivesHandicapStars) {
     KyFlagReset(TQ_FLAG_SCRIPTED);
 }
 } // namespace
+
+namespace {
+class BoardMainSound : public BoardTest {};
+
+TEST_F(BoardMainSound, EveryBoardEntryPlaysItsEffectAndTheFirstDayAsksForBoardZerosTrack) {
+    g_setup.lastTurn = 4;
+    tb_start();
+    tb_run_until_result(80);
+    std::string out = tb_output();
+    EXPECT_EQ(tb_occurrences(out, "[EVENT] se.play=1106"), 2u);
+    size_t first = out.find("[AUDIO] vrxStreamPlay(streamId=");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(out.compare(first, 34, "[AUDIO] vrxStreamPlay(streamId=13,"), 0);
+}
+} // namespace

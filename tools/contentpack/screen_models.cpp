@@ -1,6 +1,7 @@
 #include "tools/contentpack/screen_models.h"
 
 #include "tools/contentpack/boot_pictures.h"
+#include "tools/contentpack/filesel_pictures.h"
 
 #include <string>
 
@@ -263,6 +264,8 @@ std::map<int, Bytes> screen_archives() {
             archive::make_file(m.type, write_vxm(m.vxm));
     for (auto& [file, stored] : title_pictures())
         dirs[0xD5][file] = std::move(stored);
+    for (auto& [file, bytes] : filesel_pictures())
+        dirs[FILESEL_DIR][file] = archive::make_file(archive::STORED, bytes);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

@@ -41,6 +41,8 @@ struct FILESELBOX {
     float pos[3];
     float sway[3];
     KYPROCESS* swayProc;
+    float scale; // the bookmark's, also without a model
+    uint8_t hasCardHook; // the bookmark's hook object was found and named "card<n>"
 };
 
 extern FILESELBOX FileSelBox[FILESEL_RECORDS];
@@ -88,9 +90,43 @@ enum { FILESEL_FRAME_NORMAL, FILESEL_FRAME_ERASE, FILESEL_FRAME_COPY };
 void FileSelFrameApply(FILESELBOX* rec, int32_t frame);
 // Starts the page turn that ends on page n of the book page's animations.
 void FileSelBookTurn(int16_t page);
+// True when the model has the object (a miss gives the engine's nameless dummy).
+int32_t FileSelObjectFound(int16_t model, const char* name);
+// Names the bookmark's hook object "card1".."card4" by record; 0 when it has none.
+int32_t FileSelBookmarkHookName(int16_t model, int16_t record);
 // The bookmark's uniform scale (0 without a bookmark).
 void FileSelBookmarkScaleSet(FILESELBOX* rec, float scale);
 float FileSelBookmarkScaleGet(const FILESELBOX* rec);
 // The rest positions the opening left the boxes at.
 extern float FileSelHome[FILESEL_BOXES][3];
+
+// The screen.
+extern KYPROCESS* FileSelObjMan;
+extern int16_t FileSelBgModel, FileSelBookModel, FileSelPageModel;
+extern int16_t FileSelPageAnim[2]; // "data_select", "data_select_ura"
+extern KYANM* FileSelDigitAnim;
+extern KYANM* FileSelStarAnim;
+extern KYANM* FileSelFrameAnim[3];
+extern KYANM* FileSelPatternAnim[8];
+void FileSelMain(void);
+void FileSelSceneCreate(void);
+void FileSelBoxCreate(void);
+// The opening's length in frames for a bookmark motion of the given length.
+int32_t FileSelOpenFrames(float motionLength);
+void FileSelOpen(int32_t boxes);
+int32_t FileSelBoxChoice(void);
+void FileSelClose(int16_t box, int32_t chosen);
+void FileSelNewFileInit(void);
+void FileSelMicCheck(void);
+void FileSelBoxSlide(void);
+void FileSelBoxReturn(void);
+// Shrinks the three bookmarks away (scale cos(n/10 x 90 degrees)).
+void FileSelBoxZoomOut(void);
+// The ripple at p (the screen's last effect).
+void FileSelRippleStart(float x, float y, float z);
+void FileSelSparkleStart(int16_t box);
+
+// The name entry.
+void FileSelNameKeyInit(void);
+int32_t FileSelNameEntry(int16_t box);
 }

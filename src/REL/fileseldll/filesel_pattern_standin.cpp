@@ -1,4 +1,0 @@
-// Until the bookmarks are built the pattern has nowhere to go.
-#include "src/REL/fileseldll/filesel.h"
-
-extern "C" void FileSelPatternApply(FILESELBOX*) {}
