@@ -1,4 +1,6 @@
-// The board players, as the rest of the board calls them.
+// The board players, as the rest of the board calls them: the board-only record of each
+// player index beside the game-wide records, its set-up and teardown, the model and
+// motion wrappers, the character and team queries, and the coin, star and capsule pools.
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
@@ -8,47 +10,145 @@
 struct OMOBJECT;
 struct KYPROCESS;
 
+typedef int32_t (*tqPlayerHook)(void);
+typedef void (*tqPlayerStepFunc)(int32_t player);
+
+// Record flag bits.
+enum : uint8_t {
+    TQ_PLAYER_STEP_STOP = 0x01,
+    TQ_PLAYER_INDEX_MASK = 0x06,
+    TQ_PLAYER_STOPPED = 0x08,
+    TQ_PLAYER_SETTLED = 0x10,
+};
+
+// Walk states.
+enum : int16_t {
+    TQ_WALK_NONE = 0,
+    TQ_WALK_WALK = 1,
+    TQ_WALK_JUMP = 2,
+    TQ_WALK_CLIMB = 3,
+    TQ_WALK_CUSTOM = 4,
+};
+
 // A board player's own record, one per player index.
 struct TQPLAYERWORK {
     int16_t model;  // board model id, -1 when killed
     int16_t motion; // motion slot started on the model (1 idle)
-    int8_t slot;    // standing slot on the space
-    int16_t nextSpace;
+    int8_t slot;    // standing slot on the space: 0 centre, 1-3 sides
+    int16_t nextSpace;  // destination of the step in progress
     int16_t stepLeft;   // frames left in the step in progress
     int16_t stepReport; // nonzero while the step code keeps stepLeft
     int16_t walkState;
-    int16_t comTarget;
+    int16_t comTarget;  // computer player's chosen space, 0 at each fresh turn
     uint8_t flags;
     OMOBJECT* turnObj;
-    OMOBJECT* moveObj;
+    OMOBJECT* moveObj;  // while set the player object leaves the model alone
     OMOBJECT* ringObj;
-    OMOBJECT* playerObj;
+    OMOBJECT* playerObj; // stays with the index for the whole board
     OMOBJECT* metalObj;
     OMOBJECT* shockObj;
-    int32_t (*turnStartFunc)(void);
-    int32_t (*turnEndFunc)(void);
-    void (*stepFunc)(int32_t player);
+    tqPlayerHook turnStartFunc; // one-shot: cleared when it answers nonzero
+    tqPlayerHook turnEndFunc;   // one-shot: cleared when it answers nonzero
+    tqPlayerStepFunc stepFunc;  // one-shot: cleared after its call
     Vec3 anchor;
     KYPROCESS* walkProc;
-    void* matCopy;
+    void* matCopy; // the saved material table
 };
 
 extern "C" {
 extern TQPLAYERWORK tqPlayerWork[4];
-TQPLAYERWORK* tqPlayerGet(int32_t player);
-void tqPlayerPosSetV(int32_t player, const Vec3* pos);
-float tqPlayerRotYGet(int32_t player);
-void tqPlayerRotYSet(int32_t player, float angle);
-// Blends the player's model into the motion of a slot.
-void tqPlayerMotionShift(int32_t player, int32_t slot, float start, float blend, uint32_t attr);
 
 void tqPlayerInit(int32_t newGame);
 void tqPlayerKill(void);
-// Coins of the player (its team's pool in a team game), and of a team's pool.
+void tqPlayerSwap(int32_t a, int32_t b);
+void tqPlayerMetalColorSet(uint32_t first, uint32_t second);
+void tqPlayerMetalColorGet(uint32_t* first, uint32_t* second);
+
+// Record access. A player outside 0..3 changes nothing; getters answer 0 or -1.
+// A player outside 0..3 reaches the record of its low two bits.
+TQPLAYERWORK* tqPlayerGet(int32_t player);
+void tqPlayerUserSet(int32_t player, tqPlayerHook func);
+void tqPlayerFuncSet(int32_t player, tqPlayerHook func);
+void tqPlayerDataSet(int32_t player, tqPlayerStepFunc func);
+void tqPlayerSlotNoSet(int32_t player, int32_t n);
+uint8_t tqPlayerSlotNoGet(int32_t player);
+uint16_t tqPlayerModelGet(int32_t player);
+int16_t tqPlayerEngModelGet(int32_t player);
+int16_t tqPlayerMotionGet(int32_t player);
+void tqPlayerCapsuleUsedSet(int32_t kind);
+int16_t tqPlayerCapsuleUsedGet(void);
+void tqPlayerRingFadeSet(int32_t value);
+int32_t tqPlayerRingFadeGet(void);
+int32_t tqDiceSelectorKindGet(int32_t selector);
+void tqPlayerNop(void);
+
+// Model wrappers over the player's board model.
+void tqPlayerPosGet(int32_t player, Vec3* out);
+void tqPlayerPosSet(int32_t player, float x, float y, float z);
+void tqPlayerPosSetV(int32_t player, const Vec3* v);
+void tqPlayerRotGet(int32_t player, Vec3* out);
+float tqPlayerRotYGet(int32_t player);
+void tqPlayerRotSet(int32_t player, float x, float y, float z);
+void tqPlayerRotSetV(int32_t player, const Vec3* v);
+void tqPlayerRotYSet(int32_t player, float angle);
+void tqPlayerScaleGet(int32_t player, Vec3* out);
+void tqPlayerScaleSet(int32_t player, float x, float y, float z);
+void tqPlayerScaleSetV(int32_t player, const Vec3* v);
+void tqPlayerDispSet(int32_t player, int32_t on);
+int32_t tqPlayerDispGet(int32_t player);
+void tqPlayerLayerSet(int32_t player, uint8_t layer);
+void tqPlayerCameraSet(int32_t player, uint16_t mask);
+void tqPlayerSePlay(int32_t player, int32_t se);
+
+// Motions; the record's motion field follows every change.
+void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr);
+// Blends the player's model into the motion of a slot.
+void tqPlayerMotionShift(int32_t player, int32_t slot, float start, float blend, uint32_t attr);
+void tqPlayerIdle(int32_t player);
+int32_t tqPlayerMotionEnd(int32_t player);
+int32_t tqPlayerMotionEndAll(void);
+void tqPlayerMotionSpeedSet(int32_t player, float speed);
+float tqPlayerMotionTimeGet(int32_t player);
+float tqPlayerMotionMaxGet(int32_t player);
+void tqPlayerMotionTimeSet(int32_t player, float frame);
+
+// Characters and teams. A character outside 0..13 (from a save) gives name "" and colour 0.
+int32_t tqPlayerCharGet(int32_t player);
+const char* tqPlayerNameGet(int32_t player);
+uint32_t tqPlayerColorGet(int32_t player);
+int32_t tqPlayerComAll(void);
+int32_t tqPlayerTeamGet(int32_t player);
+int32_t tqPlayerSameTeam(int32_t a, int32_t b);
+int32_t tqTeamPlayerGet(int32_t team, int32_t n);
+int32_t tqTeamMateGet(int32_t player);
+int32_t tqTeamMateGetAny(int32_t player);
+int32_t tqTeamRivalGet(int32_t player);
+uint32_t tqTeamNameMesGet(int32_t team);
+int32_t tqMasuPlayerCheck(int32_t player, int32_t space);
+
+// Placement on the spaces (the standing slots).
+void tqPlayerPosInitAll(void);
+
+// Coins, stars and capsules (a team's pool in a team game).
 void tqPlayerCoinSet(int32_t player, int32_t coins);
 int32_t tqPlayerCoinGet(int32_t player);
+void tqPlayerCoinAdd(int32_t player, int32_t amount);
 void tqTeamCoinSet(int32_t team, int32_t coins);
-// The player's board model (-1 none) and its position.
-uint16_t tqPlayerModelGet(int32_t player);
-void tqPlayerPosGet(int32_t player, Vec3* out);
+int32_t tqTeamCoinGet(int32_t team);
+int32_t tqPlayerCoinMax(void);
+void tqPlayerStarSet(int32_t player, int32_t stars);
+int32_t tqPlayerStarGet(int32_t player);
+void tqPlayerStarAdd(int32_t player, int32_t amount);
+void tqTeamStarSet(int32_t team, int32_t stars);
+int32_t tqTeamStarGet(int32_t team);
+int32_t tqPlayerRankGet(int32_t player);
+int32_t tqTeamRankGet(int32_t team);
+int32_t tqPlayerCapsuleMax(void);
+int32_t tqPlayerCapsuleFree(int32_t player, int32_t kind);
+int32_t tqPlayerCapsuleGet(int32_t player, int32_t slot);
+int32_t tqPlayerCapsuleDel(int32_t player, int32_t slot);
+int32_t tqPlayerCapsuleFind(int32_t player, int32_t kind);
+int32_t tqPlayerCapsuleNum(int32_t player);
+int32_t tqTeamCapsuleGet(int32_t team, int32_t slot);
+int32_t tqTeamCapsuleNum(int32_t team);
 }
