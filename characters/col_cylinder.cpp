@@ -92,18 +92,8 @@ bool CylinderSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
     Vec3 k = Sub(P0, set->center);
     float k2 = VECSquareMag(&k);
     float R = ColSetReachRadius(set, sqrtf(o->radius * o->radius + o->height * o->height / 4.0f));
-    float R2 = R * R;
-    if (k2 > R2) {
-        if (m2 == 0.0f)
-            return true;
-        float qb = 2.0f * Dot(k, D);
-        float disc = qb * qb - 4.0f * m2 * (k2 - R2);
-        if (disc < 0.0f)
-            return true;
-        float t = (-qb - sqrtf(disc)) / (2.0f * m2);
-        if (t < 0.0f || t > 1.0f)
-            return true;
-    }
+    if (ColSweepMissesSphere(k, D, m2, k2, R * R))
+        return true;
     int32_t vtxNum = 0, faceNum = 0;
     const Vec3* vtx = ColMeshVertices(set->obj, &vtxNum);
     const VXMFace* faces = ColMeshFaces(set->obj, &faceNum);

@@ -71,6 +71,21 @@ inline Vec3 Add(const Vec3& a, const Vec3& b) {
 inline Vec3 Scale(const Vec3& a, float s) {
     return {a.x * s, a.y * s, a.z * s};
 }
+// Whether a sweep that starts at k from a sphere's centre and moves by D (m2 = |D|²,
+// k2 = |k|²) starts outside the sphere (squared radius R2) and stays outside it over the
+// whole move: then nothing inside the sphere can be met.
+inline bool ColSweepMissesSphere(const Vec3& k, const Vec3& D, float m2, float k2, float R2) {
+    if (k2 <= R2)
+        return false;
+    if (m2 == 0.0f)
+        return true;
+    float qb = 2.0f * Dot(k, D);
+    float disc = qb * qb - 4.0f * m2 * (k2 - R2);
+    if (disc < 0.0f)
+        return true;
+    float t = (-qb - sqrtf(disc)) / (2.0f * m2);
+    return t < 0.0f || t > 1.0f;
+}
 // Components below a thousandth count as zero.
 inline float Round3(float v) {
     return fabsf(v) < 0.001f ? 0.0f : v;
