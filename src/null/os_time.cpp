@@ -97,7 +97,10 @@ extern "C" void OSTicksToCalendarTime(int64_t ticks, sdk_calendar_time* out) {
     if (!out)
         return;
     int64_t secs = floor_div(ticks, OS_TIMER_CLOCK);
-    int64_t sub = ticks - secs * OS_TIMER_CLOCK;
+    // The remainder taken directly: secs * clock can leave 64 bits for ticks near the ends.
+    int64_t sub = ticks % OS_TIMER_CLOCK;
+    if (sub < 0)
+        sub += OS_TIMER_CLOCK;
     out->msec = static_cast<int32_t>(sub / 40500);
     out->usec = static_cast<int32_t>((sub % 40500) * 2 / 81); // / 40.5
     int64_t days = floor_div(secs, 86400);

@@ -1,5 +1,6 @@
 #include "src/null/shims_manual.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -25,6 +26,19 @@ TEST(OsTime, EpochIsSaturdayMillennium) {
     EXPECT_EQ(t.yday, 0);
     EXPECT_EQ(t.msec, 0);
     EXPECT_EQ(t.usec, 0);
+}
+
+// A save's time comes from the card: any 64-bit value gives fields within their ranges.
+TEST(OsTime, TicksAtTheEndsOfTheRangeGiveFieldsInRange) {
+    for (int64_t ticks : {INT64_MIN, INT64_MIN + 1, INT64_MAX, INT64_MAX - 1}) {
+        sdk_calendar_time t = cal(ticks);
+        EXPECT_TRUE(t.msec >= 0 && t.msec <= 999 && t.usec >= 0 && t.usec <= 999) << ticks;
+        EXPECT_TRUE(t.sec >= 0 && t.sec <= 59 && t.min >= 0 && t.min <= 59) << ticks;
+        EXPECT_TRUE(t.hour >= 0 && t.hour <= 23 && t.wday >= 0 && t.wday <= 6) << ticks;
+        EXPECT_TRUE(t.mon >= 0 && t.mon <= 11 && t.mday >= 1 && t.mday <= 31) << ticks;
+    }
+    EXPECT_LT(cal(INT64_MIN).year, 2000);
+    EXPECT_GT(cal(INT64_MAX).year, 2000);
 }
 
 TEST(OsTime, OneTickBeforeEpochRoundsDown) {
