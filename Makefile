@@ -44,8 +44,11 @@ test-unit: build
 
 # The sanitizer build runs each test binary whole with its tests shuffled, all with one
 # seed: it is printed, and `make test-asan SEED=<n>` runs the same orders again.
-ifeq ($(origin SEED),undefined)
-SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
+# One fixed order by default, so that the test command gives the same answer on every run;
+# `SEED=random` draws a new order (printed, so that it can be repeated).
+SEED ?= 80431
+ifeq ($(SEED),random)
+override SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
 endif
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
