@@ -5,6 +5,7 @@
 #include "tools/contentpack/effect_pictures.h"
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
+#include "tools/contentpack/mic_files.h"
 #include "tools/contentpack/screen_models.h"
 #include "tools/contentpack/space_file.h"
 
@@ -79,6 +80,8 @@ ContentPack default_content_pack() {
     for (int lang = 0; lang < 6; ++lang)
         pack.put(mes_file_name(lang), pack_message_file(lang));
     pack.put_text("mic/contentpack.txt", "jbx synthetic content pack: voice recognition\n");
+    for (auto& [path, bytes] : mic_engine_files())
+        pack.put(path, std::move(bytes));
     return pack;
 }
 

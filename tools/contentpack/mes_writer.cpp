@@ -82,6 +82,23 @@ MesDir mic_dir() {
     return d;
 }
 
+// The mode select's: the greeting with both hosts' voice cues, the question before
+// leaving, a line on each mode and the two microphone notices.
+MesDir mdsel_dir() {
+    MesDir d;
+    d.messages.push_back(cat({codes({26, 2}), mes_text("Welcome!"), codes({26, 10}),
+                              mes_text(" Pick a mode."), codes({kPage})}));
+    d.messages.push_back(cat({codes({kChoice}), mes_text("Yes"), codes({10, kChoiceCur}),
+                              mes_text("No")}));
+    for (const char* line : {"Party: a board game for four.", "Single: a board on your own.",
+                             "Minigames: play them one by one.", "Mic mode: talk to the game.",
+                             "Options: sound and records.", "Bank: the stars you saved."})
+        d.messages.push_back(mes_text(line));
+    d.messages.push_back(cat({mes_text("The microphone does not answer."), codes({kPage})}));
+    d.messages.push_back(cat({mes_text("Turn the microphone on first."), codes({kPage})}));
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -142,6 +159,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(help);
         } else if (d == 0x4A) {
             f.dirs.push_back(mic_dir());
+        } else if (d == 0xA) {
+            f.dirs.push_back(mdsel_dir());
         } else if (d == 1 || d == 0xB) {
             // The opening's help line (0x10005) and its narration (0xB0000-0xB0010).
             MesDir dir;

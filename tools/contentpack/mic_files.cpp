@@ -17,14 +17,19 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> mic_engine_files() {
     for (const char* lng :
          {"mic/lng/asr16v220_jpj200_float_4b.lng", "mic/lng/asr16v220_enu300_float_4b.lng"})
         out.emplace_back(lng, tagged(lng, 96));
-    std::string base = std::string(MIC_TEST_CONTEXT).substr(1);
-    for (const char* suffix : {"", "US"}) {
-        for (const char* ext : {".ctx", ".gcd", ".wrd"}) {
-            std::string path = base + suffix + ext;
-            out.emplace_back(path, tagged(path, 64));
+    // "yes" and "no"; the mode select's five: a count, then their lengths, big-endian.
+    const std::pair<const char*, std::vector<uint8_t>> contexts[] = {
+        {MIC_TEST_CONTEXT, {0, 2, 0, 3, 0, 2}},
+        {MIC_MDSEL_CONTEXT, {0, 5, 0, 4, 0, 4, 0, 5, 0, 3, 0, 4}}};
+    for (const auto& [name, words] : contexts) {
+        std::string base = std::string(name).substr(1);
+        for (const char* suffix : {"", "US"}) {
+            for (const char* ext : {".ctx", ".gcd", ".wrd"}) {
+                std::string path = base + suffix + ext;
+                out.emplace_back(path, tagged(path, 64));
+            }
+            out.emplace_back(base + suffix + ".bin", words);
         }
-        // Two words, "yes" and "no": a count, then their lengths, big-endian.
-        out.emplace_back(base + suffix + ".bin", std::vector<uint8_t>{0, 2, 0, 3, 0, 2});
     }
     return out;
 }

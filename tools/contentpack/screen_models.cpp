@@ -2,6 +2,7 @@
 
 #include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/filesel_pictures.h"
+#include "tools/contentpack/mdsel_pictures.h"
 
 #include <string>
 
@@ -208,7 +209,8 @@ std::vector<ModelEntry> model_entries() {
     out.push_back({0x990009, 60});
     for (uint32_t n : {0x99000Bu, 0x99000Fu, 0x990011u, 0x990013u, 0x99001Au})
         out.push_back({n, 100});
-    out.push_back({0x990019, 100, {"itemhook_R"}});
+    // The item hooks onto a mesh: a hook needs an object that is drawn.
+    out.push_back({0x990019, 100, {}, {"itemhook_R"}});
     return out;
 }
 
@@ -266,6 +268,8 @@ std::map<int, Bytes> screen_archives() {
         dirs[0xD5][file] = std::move(stored);
     for (auto& [file, bytes] : filesel_pictures())
         dirs[FILESEL_DIR][file] = archive::make_file(archive::STORED, bytes);
+    for (auto& [file, bytes] : mdsel_pictures())
+        dirs[MDSEL_DIR][file] = archive::make_file(archive::STORED, bytes);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

@@ -8,6 +8,7 @@
 #include "features/features.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
+#include "src/game/overlay.h"
 #include "src/game/random.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/model.h"
@@ -174,6 +175,13 @@ void book_turn() {
     KyPrcEnd();
 }
 
+// The screen's own processes end with the overlay: a top-level process would outlive it
+// and move the next screen's models that take its models' ids.
+KYPROCESS* screen_process(KYPROCESS_FUNC func, uint16_t priority, uint32_t stack) {
+    KYPROCESS* ovl = omOvlProcGet();
+    return ovl ? KyPrcChildCreate(func, priority, stack, 0, ovl) : KyPrcCreate(func, priority, stack, 0);
+}
+
 void depth_reset(int32_t) {
     GXSetPixelFmt(1, 0);
 }
@@ -259,7 +267,7 @@ extern "C" void FileSelSceneCreate(void) {
                 Ky3DAnimBankSet(FileSelPageAnim[1], 0);
         }
     }
-    KyPrcCreate(book_sway, 256, 4096, 0);
+    screen_process(book_sway, 256, 4096);
     FileSelNameKeyInit();
     Ky3DLayerHookSet(1, 0, depth_reset);
     Ky3DLayerHookSet(2, 0, pixel_format);
@@ -326,7 +334,7 @@ extern "C" void FileSelBoxCreate(void) {
             FileSelBookmarkHookName(rec.bookmark, i);
         }
         rec.plate = model(0x230003, 2, 2);
-        rec.swayProc = KyPrcCreate(box_sway, 16, 0x3000, 0);
+        rec.swayProc = screen_process(box_sway, 16, 0x3000);
         const uint32_t cards[3] = {0x23001A, 0x23001B, 0x23001B};
         for (int c = 0; c < 3; ++c) {
             rec.card[c] = model(cards[c], 2, 2);

@@ -71,7 +71,12 @@ void MdSelDirDump(void);
 
 // The camera goal for a cell position.
 void MdSelCellCamera(const Vec3* cell, Vec3* eye, Vec3* at);
-// A cell's position of the cursor's row and column.
+// One push of the stick (direction bits): whether the cursor moved.
+int32_t MdSelCursorMove(uint8_t dir);
+// The cursor on the mode of a saved stat; a stat that names no mode (a save state or a
+// module may leave one) puts it on party.
+void MdSelCursorRestore(uint32_t stat);
+// The cell of the cursor's row and column.
 int16_t MdSelCell(void);
 // Where a mode index lies on the grid; 0 for none.
 int32_t MdSelModeCell(int16_t mode, int16_t* column, int16_t* row);

@@ -91,8 +91,9 @@ void hosts_face(int16_t* pose) {
     }
 }
 
-// One push of the stick: whether the cursor moved.
-bool cursor_move(uint8_t dir) {
+} // namespace
+
+extern "C" int32_t MdSelCursorMove(uint8_t dir) {
     if (dir & KYPAD_DIR_LEFT) {
         if (MdSelColumn > 0)
             --MdSelColumn;
@@ -120,6 +121,8 @@ bool cursor_move(uint8_t dir) {
     }
     return true;
 }
+
+namespace {
 
 void message_wait(uint32_t mes) {
     ModWinCurMes(1, mes, 1);
@@ -227,6 +230,11 @@ int32_t MdSelModeCell(int16_t mode, int16_t* column, int16_t* row) {
     return 0;
 }
 
+void MdSelCursorRestore(uint32_t stat) {
+    MdSelMode = stat < MDSEL_MODES ? static_cast<int16_t>(stat) : int16_t{PARTY};
+    MdSelModeCell(MdSelMode, &MdSelColumn, &MdSelRow);
+}
+
 void MdSelCellCamera(const Vec3* c, Vec3* eye, Vec3* at) {
     *eye = {c->x / 4, c->y / 4 + 1860, c->z / 4 + 4080};
     *at = {c->x / 4, c->y / 4 + 317, c->z / 4};
@@ -271,11 +279,9 @@ int16_t MdSelChoose(void) {
 }
 
 void MdSelIntro(void) {
-    // A stat that names no mode (a save state or a module may leave one) starts on party.
     if (MdSelSavedEvt != 0) {
         sleep(10);
-        MdSelMode = MdSelSavedStat < MDSEL_MODES ? static_cast<int16_t>(MdSelSavedStat) : PARTY;
-        MdSelModeCell(MdSelMode, &MdSelColumn, &MdSelRow);
+        MdSelCursorRestore(MdSelSavedStat);
         return;
     }
     KyAudSePlayPan(950, 48);
@@ -303,7 +309,7 @@ int16_t MdSelCursor(void) {
             uint8_t dir = KyPadState.dirRepeat[0];
             uint16_t pressed = KyPadState.pressed[0];
             if (dir & (KYPAD_DIR_LEFT | KYPAD_DIR_RIGHT | KYPAD_DIR_DOWN | KYPAD_DIR_UP)) {
-                if (cursor_move(dir)) {
+                if (MdSelCursorMove(dir)) {
                     KyAudSePlay(0);
                     n = 0;
                     cursor_goals();

@@ -25,9 +25,11 @@ namespace {
 constexpr uint32_t kLoop = uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_LOOP;
 constexpr uint32_t kPause = uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_PAUSE;
 constexpr float kPi = 3.14159265f;
+constexpr float kJumpT = MDSEL_JUMP_FRAMES;
 
 // The buildings' one-shot sound marks (a bit per sound) and building 5's running sound.
 uint8_t s_build_sounds[MDSEL_MODES];
+bool s_build_loop_on;
 int32_t s_build_loop_se = -1;
 
 void* read(uint32_t num) {
@@ -148,11 +150,12 @@ void building_frame(OMOBJECT* o) {
             break;
         default:
             if (m > 5 && m < 195) {
-                if (s_build_loop_se < 0)
+                if (!s_build_loop_on)
                     s_build_loop_se = KyAudSePlay(1194);
-            } else if (s_build_loop_se >= 0) {
+                s_build_loop_on = true;
+            } else if (s_build_loop_on) {
                 KyAudSeStop(s_build_loop_se);
-                s_build_loop_se = -1;
+                s_build_loop_on = false;
             }
             break;
         }
@@ -174,7 +177,7 @@ void building_setup(OMOBJECT* o) {
             Ky3DModelAttrSet(o->model[i], kPause);
         s_build_sounds[i] = 0;
     }
-    s_build_loop_se = -1;
+    s_build_loop_on = false;
     MdSelBuildingState = MDSEL_BUILDINGS_IDLE;
     o->func = building_frame;
 }
@@ -295,9 +298,9 @@ void MdSelHostMotion(int16_t host, int16_t mot, float blend, uint32_t loop) {
 float MdSelHostJumpScale(float t) {
     if (t <= 0)
         return 5;
-    if (t >= MDSEL_JUMP_FRAMES)
+    if (t >= kJumpT)
         return 0.25f;
-    return 5 - 4.75f * t / MDSEL_JUMP_FRAMES;
+    return 5 - 4.75f * t / kJumpT;
 }
 
 void MdSelHostJumpStart(int16_t host, const Vec3* p0, const Vec3* p1, const Vec3* p2,
@@ -323,7 +326,7 @@ void MdSelHostJump(OMOBJECT* o) {
         Ky3DModelScaleSet(m, s, s, s);
         Vec3 old, now, rot;
         Ky3DModelPosGet(m, &old);
-        ModBezier2V(&j.p0, &j.p1, &j.p2, std::clamp(j.t / MDSEL_JUMP_FRAMES, 0.0f, 1.0f), &now);
+        ModBezier2V(&j.p0, &j.p1, &j.p2, std::clamp(j.t / kJumpT, 0.0f, 1.0f), &now);
         Ky3DModelPosSetV(m, &now);
         Ky3DModelRotGet(m, &rot);
         float heading = -180 / kPi * atan2f(old.x - now.x, -(old.z - now.z));
@@ -342,7 +345,7 @@ void MdSelHostJump(OMOBJECT* o) {
         j.se = KyAudSePlay(host == 0 ? 1149 : 1147);
     }
     j.t += 1;
-    if (j.t > MDSEL_JUMP_FRAMES) {
+    if (j.t > kJumpT) {
         KyAudSeStop(j.se);
         j.se = -1;
         MdSelTrailSet(static_cast<int16_t>(4 + host), nullptr, 0, 0);
