@@ -26,6 +26,12 @@ const synth_name k_synth_names[] = {
     {"dll/mdpresultdll.rel", 8},
 };
 
+// The mode screens that mode select calls and that are not built yet: they read as the
+// image of an absent module, which the placeholder stands in for.
+const char* const k_absent_modules[] = {"dll/mdbankdll.rel", "dll/mdmicdll.rel",
+                                        "dll/mdminidll.rel", "dll/mdsingdll.rel",
+                                        "dll/optiondll.rel"};
+
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -83,6 +89,11 @@ extern "C" uint32_t dvd_synth_module_number(const char* path) {
             return n.module;
     const char* slash = strrchr(path, '/');
     const char* last = slash ? slash + 1 : path;
+    for (const char* absent : k_absent_modules)
+        if (strcmp(path, absent) == 0) {
+            snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", last);
+            return MODULE_ID_ABSENT - MODULE_ID_BASE;
+        }
     if (!is_minigame_module(last))
         return 0;
     snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", last);

@@ -64,6 +64,8 @@ TEST_F(DiscCallsTest, ModulePathsOpenAsSyntheticImages) {
         {"dll/mdpartydll.rel", 5, "(unknown)"},
         {"dll/w01dll.rel", 6, "(unknown)"},
         {"dll/mdpresultdll.rel", 8, "(unknown)"},
+        {"dll/mdminidll.rel", 15, "mdminidll.rel"},
+        {"dll/optiondll.rel", 15, "optiondll.rel"},
         {"dll/m123dll.rel", 7, "m123dll.rel"},
         {"M7DLL.REL", 7, "M7DLL.REL"},
         {"x/m601DlL.rEl", 7, "m601DlL.rEl"},
