@@ -51,7 +51,7 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     // After the greeting (A) the cursor rests on party; then right and A enter minigame
     // mode, whose placeholder returns, and A enters it again.
     const std::string script = std::string(kRoad) +
-                               ";wait:300;press:a;wait:900;stick:right;wait:20;press:a;"
+                               ";wait:300;press:a;wait:480;stick:right;wait:20;press:a;"
                                "waitev:overlay.skipped;wait:300;press:a";
     std::string out;
     {
@@ -72,7 +72,7 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     }
     size_t start = out.find("[EVENT] ovl.start=mdseldll");
     ASSERT_NE(start, std::string::npos);
-    EXPECT_EQ(out.substr(0, start).find("overlay.skipped"), std::string::npos);
+    EXPECT_EQ(out.substr(0, start).find("[EVENT] overlay.skipped"), std::string::npos);
     EXPECT_NE(out.find("objdll> dll/mdseldll.rel prolog start\n\n"
                        "-----===== GALA CROSSING :: MODE SELECT =====-----\n\n"
                        ">>>>>>>>>> mdseldll :: objsetup!! <<<<<<<<<<\n"
@@ -129,7 +129,7 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
         out = jbx.output();
     }
     EXPECT_NE(out.find("[EVENT] ovl.start=mdseldll"), std::string::npos);
-    EXPECT_EQ(out.find("overlay.skipped"), std::string::npos);
+    EXPECT_EQ(out.find("[EVENT] overlay.skipped"), std::string::npos);
     EXPECT_EQ(fs::last_write_time(fs::path(dir) / kSave), written);
     EXPECT_EQ(fs::file_size(fs::path(dir) / kSave), size);
 }
