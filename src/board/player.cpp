@@ -1,15 +1,16 @@
 // The board-only player records: set-up at board start from the game-wide records,
 // teardown, the seat exchange, record access, the model and motion wrappers and the
 // character and team queries.
+#include "src/board/audio.h"
 #include "src/board/board.h"
 #include "src/board/dice.h"
+#include "src/board/events.h"
 #include "src/board/model.h"
 #include "src/board/player_internal.h"
 #include "src/board/players.h"
 #include "src/board/spaces.h"
 
 #include "characters/character.h"
-#include "src/board/audio.h"
 #include "src/game/kyaud.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
@@ -60,10 +61,6 @@ constexpr uint32_t kMetalDefault[2] = {0xff8cbe80, 0xff823264};
 uint32_t s_metal[2];
 int32_t s_ringFade;
 
-bool player_ok(int32_t player) {
-    return player >= 0 && player < 4;
-}
-
 bool team_mode() {
     return (GwSystem.mode & TQ_MODE_TEAM) != 0;
 }
@@ -74,14 +71,14 @@ int32_t team_bit(int32_t player) {
 
 // The character field of a game-wide record; -1 when a save put one outside the table.
 int32_t char_of(int32_t player) {
-    if (!player_ok(player))
+    if (!tq_player_ok(player))
         return -1;
     int32_t c = (GwPlayer[player].flag1 >> 3) & 0xF;
     return c < kCharCount ? c : -1;
 }
 
 int16_t model_of(int32_t player) {
-    return player_ok(player) ? tqPlayerWork[player].model : -1;
+    return tq_player_ok(player) ? tqPlayerWork[player].model : -1;
 }
 
 // The engine model's data behind a player's board model, or null.
@@ -161,12 +158,15 @@ void new_game_records() {
             CharStepSoundSet(static_cast<int16_t>(c), 0);
         p.flag2 &= static_cast<uint16_t>(~0x10u);
     }
+    // The single-player mode's second character stays loaded beside the players'.
+    const int32_t second = party ? -1 : tqSoloCharGet();
     for (int16_t c = 0; c < kCharCount; ++c)
-        if (CharARAMHandleGet(c) && !char_player(c))
+        if (CharARAMHandleGet(c) && !char_player(c) && c != second)
             CharDataRelease(c);
-    for (int32_t i = 0; i < 4; ++i)
-        if (char_of(i) >= 0 && !CharARAMHandleGet(static_cast<int16_t>(char_of(i))))
-            CharARAMPreloadAsync(static_cast<int16_t>(char_of(i)));
+    int32_t wanted[5] = {char_of(0), char_of(1), char_of(2), char_of(3), second};
+    for (int32_t c : wanted)
+        if (c >= 0 && c < kCharCount && !CharARAMHandleGet(static_cast<int16_t>(c)))
+            CharARAMPreloadAsync(static_cast<int16_t>(c));
     GwSystem.turnPhase = 0;
 }
 
@@ -255,7 +255,7 @@ void tqPlayerKill(void) {
 }
 
 void tqPlayerSwap(int32_t a, int32_t b) {
-    if (!player_ok(a) || !player_ok(b) || a == b)
+    if (!tq_player_ok(a) || !tq_player_ok(b) || a == b)
         return;
     std::swap(GwPlayerConf[a], GwPlayerConf[b]);
     std::swap(GwPlayer[a], GwPlayer[b]);
@@ -280,27 +280,27 @@ TQPLAYERWORK* tqPlayerGet(int32_t player) {
 }
 
 void tqPlayerUserSet(int32_t player, tqPlayerHook func) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].turnStartFunc = func;
 }
 
 void tqPlayerFuncSet(int32_t player, tqPlayerHook func) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].turnEndFunc = func;
 }
 
 void tqPlayerDataSet(int32_t player, tqPlayerStepFunc func) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].stepFunc = func;
 }
 
 void tqPlayerSlotNoSet(int32_t player, int32_t n) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].slot = static_cast<int8_t>(n);
 }
 
 uint8_t tqPlayerSlotNoGet(int32_t player) {
-    return player_ok(player) ? static_cast<uint8_t>(tqPlayerWork[player].slot) : 0;
+    return tq_player_ok(player) ? static_cast<uint8_t>(tqPlayerWork[player].slot) : 0;
 }
 
 uint16_t tqPlayerModelGet(int32_t player) {
@@ -312,16 +312,16 @@ int16_t tqPlayerEngModelGet(int32_t player) {
 }
 
 int16_t tqPlayerMotionGet(int32_t player) {
-    return player_ok(player) ? tqPlayerWork[player].motion : -1;
+    return tq_player_ok(player) ? tqPlayerWork[player].motion : -1;
 }
 
 void tqPlayerCapsuleUsedSet(int32_t kind) {
-    if (player_ok(GwSystem.curPlayer))
+    if (tq_player_ok(GwSystem.curPlayer))
         GwPlayer[GwSystem.curPlayer].capsuleUsed = static_cast<int16_t>(kind);
 }
 
 int16_t tqPlayerCapsuleUsedGet(void) {
-    return player_ok(GwSystem.curPlayer) ? GwPlayer[GwSystem.curPlayer].capsuleUsed : -1;
+    return tq_player_ok(GwSystem.curPlayer) ? GwPlayer[GwSystem.curPlayer].capsuleUsed : -1;
 }
 
 void tqPlayerRingFadeSet(int32_t value) {
@@ -389,7 +389,7 @@ void tqPlayerSePlay(int32_t player, int32_t se) {
 }
 
 void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr) {
-    if (!player_ok(player) || tqPlayerWork[player].motion == slot)
+    if (!tq_player_ok(player) || tqPlayerWork[player].motion == slot)
         return;
     tqModelMotionSet(model_of(player), static_cast<int16_t>(slot), attr);
     tqPlayerWork[player].motion = static_cast<int16_t>(slot);
@@ -398,7 +398,7 @@ void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr) {
 
 void tqPlayerMotionShift(int32_t player, int32_t slot, float start, float blend,
                          uint32_t attr) {
-    if (!player_ok(player) || tqPlayerWork[player].motion == slot)
+    if (!tq_player_ok(player) || tqPlayerWork[player].motion == slot)
         return;
     tqModelMotionShift(model_of(player), static_cast<int16_t>(slot), start, blend, attr);
     tqPlayerWork[player].motion = static_cast<int16_t>(slot);
@@ -568,11 +568,11 @@ int32_t tqPlayerComAll(void) {
 }
 
 int32_t tqPlayerTeamGet(int32_t player) {
-    return team_mode() && player_ok(player) ? team_bit(player) : player;
+    return team_mode() && tq_player_ok(player) ? team_bit(player) : player;
 }
 
 int32_t tqPlayerSameTeam(int32_t a, int32_t b) {
-    if (team_mode() && player_ok(a) && player_ok(b))
+    if (team_mode() && tq_player_ok(a) && tq_player_ok(b))
         return team_bit(a) == team_bit(b);
     return a == b;
 }
@@ -585,7 +585,7 @@ int32_t tqTeamPlayerGet(int32_t team, int32_t n) {
 }
 
 int32_t tqTeamMateGetAny(int32_t player) {
-    if (!player_ok(player))
+    if (!tq_player_ok(player))
         return 4;
     for (int32_t i = 0; i < 4; ++i)
         if (i != player && team_bit(i) == team_bit(player))
@@ -598,7 +598,7 @@ int32_t tqTeamMateGet(int32_t player) {
 }
 
 int32_t tqTeamRivalGet(int32_t player) {
-    if (!player_ok(player))
+    if (!tq_player_ok(player))
         return 4;
     for (int32_t i = 0; i < 4; ++i)
         if (team_bit(i) != team_bit(player))

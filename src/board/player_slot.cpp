@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,21 @@ void to_anchor(int32_t space, const Vec3* world, Vec3* out) {
         return;
     }
     MTXMultVec(inv, world, out);
+}
+
+// Anchors a player's object to a space at a slot where the model stands now: the
+// object's position becomes the model's in the space's frame (returned; world in out).
+Vec3 anchor_here(int32_t player, int32_t space, int32_t slot, Vec3* world) {
+    OMOBJECT* o = tqPlayerWork[player].playerObj;
+    static_cast<slot_work*>(o->data)->anchor = low(static_cast<int16_t>(space));
+    tqPlayerWork[player].slot = static_cast<int8_t>(slot);
+    Vec3 local;
+    tqPlayerPosGet(player, world);
+    to_anchor(space, world, &local);
+    o->trans[0] = local.x;
+    o->trans[1] = local.y;
+    o->trans[2] = local.z;
+    return local;
 }
 
 // The slot of player j on a space: the players named as arriving there stand before it,
@@ -329,18 +345,10 @@ void tqPlayerSlotSet(int32_t player, int32_t space, int32_t slot) {
     slot_work* w = work_of(player);
     if (!tracking(w))
         return;
-    OMOBJECT* o = tqPlayerWork[player].playerObj;
     state_set(w, STATE_FOLLOW);
     w->flags &= static_cast<uint8_t>(~OBJ_REANCHOR);
-    w->anchor = low(static_cast<int16_t>(space));
-    tqPlayerWork[player].slot = static_cast<int8_t>(slot);
-    Vec3 world, local;
-    tqPlayerPosGet(player, &world);
-    to_anchor(space, &world, &local);
-    tqPlayerWork[player].anchor = local;
-    o->trans[0] = local.x;
-    o->trans[1] = local.y;
-    o->trans[2] = local.z;
+    Vec3 world;
+    tqPlayerWork[player].anchor = anchor_here(player, space, slot, &world);
     tqPlayerRotYSet(player, 0.0f);
     w->yaw = 0.0f;
     GwPlayer[player].moving = 0;
@@ -350,17 +358,10 @@ void tqPlayerSlotMove(int32_t player, int32_t space, int32_t slot) {
     slot_work* w = work_of(player);
     if (!tracking(w))
         return;
-    OMOBJECT* o = tqPlayerWork[player].playerObj;
     state_set(w, STATE_WALK);
     w->flags &= static_cast<uint8_t>(~OBJ_STARTED);
-    w->anchor = low(static_cast<int16_t>(space));
-    tqPlayerWork[player].slot = static_cast<int8_t>(slot);
-    Vec3 world, local;
-    tqPlayerPosGet(player, &world);
-    to_anchor(space, &world, &local);
-    o->trans[0] = local.x;
-    o->trans[1] = local.y;
-    o->trans[2] = local.z;
+    Vec3 world;
+    anchor_here(player, space, slot, &world);
     GwPlayer[player].moving = 1;
     Vec3 target;
     slot_point(space, slot, w->distFlag ? w->dist : 0.0f, &target);
@@ -529,7 +530,10 @@ void tqPlayerQueueSort(void) {
                 queues[n] = GwPlayer[k].queueSlot;
                 group[n++] = k;
             }
-        std::sort(queues, queues + n);
+        // At most four: an insertion sort.
+        for (int32_t a = 1; a < n; ++a)
+            for (int32_t b = a; b > 0 && queues[b] < queues[b - 1]; --b)
+                std::swap(queues[b], queues[b - 1]);
         std::stable_sort(group, group + n, [](int32_t a, int32_t b) {
             return tqPlayerWork[a].slot < tqPlayerWork[b].slot;
         });
