@@ -20,9 +20,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<uint32_t> s_mes;     // messages set into windows
-std::vector<int32_t> s_wipes;    // mode * 1000 + type
-std::vector<int32_t> s_returns;  // levels * 10 + unload
+std::vector<uint32_t> s_mes;    // messages set into windows
+std::vector<int32_t> s_wipes;   // mode * 1000 + type
+std::vector<int32_t> s_returns; // levels * 10 + unload
 int16_t s_choice;
 bool s_entered;
 // The case's step at each frame boundary: false ends the run.
@@ -180,8 +180,7 @@ TEST_F(MdSelModule, BAndTheFirstEntryReturnToThePreviousScreen) {
     ASSERT_NE(left, std::string::npos);
     ASSERT_NE(right, std::string::npos);
     EXPECT_NE(out.substr(left, out.find('\n', left) - left).find("pan=48)"), std::string::npos);
-    EXPECT_NE(out.substr(right, out.find('\n', right) - right).find("pan=80)"),
-              std::string::npos);
+    EXPECT_NE(out.substr(right, out.find('\n', right) - right).find("pan=80)"), std::string::npos);
     EXPECT_GE(result_.mesA0001, 1);
     ASSERT_GE(result_.wipeNum, 1);
     EXPECT_EQ(result_.wipes[result_.wipeNum - 1], 2000); // out, type 0

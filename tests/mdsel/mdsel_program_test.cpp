@@ -55,8 +55,8 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
                                "waitev:overlay.skipped;wait:300;press:a";
     std::string out;
     {
-        jbx_test::ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                                   {"2000000", "--input-script", script}, env_for(display, dir));
+        jbx_test::ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
+                                   env_for(display, dir));
         ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 240)) << tail(jbx.output());
         // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of
         // the 576 x 480 screen), 64 x 16.
@@ -67,7 +67,8 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
         Picture shot = jbx_test::shot_until(display, dir, 120, label_shown);
         ASSERT_EQ(shot.width, jbx_test::kProgramW) << "no screenshot of mode select";
         EXPECT_TRUE(label_shown(shot)) << first;
-        EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 240)) << tail(jbx.output());
+        EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 240))
+            << tail(jbx.output());
         out = jbx.output();
     }
     size_t start = out.find("[EVENT] ovl.start=mdseldll");
@@ -102,8 +103,7 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     size_t second = after(out, "[EVENT] ovl.call=mdminidll num=90", again);
     ASSERT_NE(second, std::string::npos) << tail(out);
     EXPECT_EQ(out.substr(again, second - again).find("vrxSePlay(seId=950,"), std::string::npos);
-    EXPECT_NE(out.substr(again, second - again).find("[EVENT] se.play=1148 "),
-              std::string::npos);
+    EXPECT_NE(out.substr(again, second - again).find("[EVENT] se.play=1148 "), std::string::npos);
 }
 
 TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {

@@ -179,7 +179,8 @@ void book_turn() {
 // and move the next screen's models that take its models' ids.
 KYPROCESS* screen_process(KYPROCESS_FUNC func, uint16_t priority, uint32_t stack) {
     KYPROCESS* ovl = omOvlProcGet();
-    return ovl ? KyPrcChildCreate(func, priority, stack, 0, ovl) : KyPrcCreate(func, priority, stack, 0);
+    return ovl ? KyPrcChildCreate(func, priority, stack, 0, ovl)
+               : KyPrcCreate(func, priority, stack, 0);
 }
 
 void depth_reset(int32_t) {

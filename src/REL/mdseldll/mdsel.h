@@ -93,8 +93,7 @@ void MdSelHostMotion(int16_t host, int16_t motion, float blend, uint32_t loop);
 // A jumping host's object function, and its scale at frame t.
 void MdSelHostJump(OMOBJECT* object);
 float MdSelHostJumpScale(float t);
-void MdSelHostJumpStart(int16_t host, const Vec3* p0, const Vec3* p1, const Vec3* p2,
-                        int32_t se);
+void MdSelHostJumpStart(int16_t host, const Vec3* p0, const Vec3* p1, const Vec3* p2, int32_t se);
 
 // Trail particles.
 void MdSelTrailCreate(void);

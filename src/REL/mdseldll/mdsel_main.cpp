@@ -17,8 +17,8 @@
 
 const int32_t MdSelModeTbl[MDSEL_MODES] = {91, 94, 90, 89, 111, 88};
 const int16_t MdSelGridTbl[MDSEL_MODES] = {3, 5, 4, 1, 0, 2};
-const Vec3 MdSelCellPos[MDSEL_MODES] = {{-670, 0, -800},  {0, 200, -1100}, {650, 0, -780},
-                                        {-1156, -200, -27}, {0, 0, 550},    {1200, 0, 0}};
+const Vec3 MdSelCellPos[MDSEL_MODES] = {{-670, 0, -800},    {0, 200, -1100}, {650, 0, -780},
+                                        {-1156, -200, -27}, {0, 0, 550},     {1200, 0, 0}};
 
 int16_t MdSelMode, MdSelColumn, MdSelRow;
 int16_t MdSelCursorActive, MdSelLabelMode = -1;

@@ -303,8 +303,7 @@ float MdSelHostJumpScale(float t) {
     return 5 - 4.75f * t / kJumpT;
 }
 
-void MdSelHostJumpStart(int16_t host, const Vec3* p0, const Vec3* p1, const Vec3* p2,
-                        int32_t se) {
+void MdSelHostJumpStart(int16_t host, const Vec3* p0, const Vec3* p1, const Vec3* p2, int32_t se) {
     OMOBJECT* o = MdSelHostObj[host];
     if (!o)
         return;

@@ -13,7 +13,7 @@
 int16_t MdSelTrail[MDSEL_TRAIL_GROUPS][MDSEL_TRAIL_MODELS];
 
 namespace {
-const uint8_t kColor[7][3] = {{254, 77, 75},  {50, 127, 200}, {199, 175, 0}, {52, 192, 63},
+const uint8_t kColor[7][3] = {{254, 77, 75},  {50, 127, 200}, {199, 175, 0},  {52, 192, 63},
                               {159, 93, 200}, {255, 114, 46}, {109, 207, 246}};
 const int16_t kCount[MDSEL_TRAIL_MODELS] = {10, 10, 10, 10, 256};
 
