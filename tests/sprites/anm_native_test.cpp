@@ -3,6 +3,7 @@
 #include "src/game/sprite.h"
 #include "tests/sprites/sprite_fixture.h"
 #include "tests/support/isolated.h"
+#include "tools/contentpack/mdsel_pictures.h"
 
 #include <cstring>
 #include <functional>
@@ -264,4 +265,27 @@ TEST(AnmNative, EmptyAnimationsForPicturesMadeAtRunTime) {
     a->bmp[0].data = KyMemDirectMalloc(2, 200);
     KySprAnimKill(a);
     EXPECT_EQ(heap_use(), base);
+}
+
+TEST(AnmNative, TheModeLabelShowsEachModeInItsOwnColour) {
+    heap_use();
+    std::vector<uint8_t> bytes = mdsel_pictures()[0x0A];
+    KYANM* n = KySprAnimRead(anm_in_heap(bytes));
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->bankNum, 6);
+    for (int16_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const KYANMPAT& p = n->pat[n->bank[k].frame[0].patNo];
+        ASSERT_EQ(p.layerNum, 1);
+        const KYANMBMP& b = n->bmp[p.layer[0].bmpNo];
+        EXPECT_EQ(b.sizeX, MDSEL_LABEL_W);
+        EXPECT_EQ(b.sizeY, MDSEL_LABEL_H);
+        auto c = mdsel_label_color(k);
+        std::vector<uint8_t> want =
+            anm_rgba8_solid(MDSEL_LABEL_W, MDSEL_LABEL_H, c[0], c[1], c[2], 255);
+        ASSERT_EQ(b.dataSize, want.size());
+        EXPECT_EQ(memcmp(b.data, want.data(), want.size()), 0);
+    }
+    EXPECT_NE(mdsel_label_color(0), mdsel_label_color(5));
+    KySprAnimKill(n);
 }

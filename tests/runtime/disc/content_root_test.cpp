@@ -101,10 +101,10 @@ TEST_F(ContentRootTest, WantedFilesMustMatchTheTable) {
 TEST_F(ContentRootTest, EverySentinelIsNeeded) {
     const char* incomplete =
         "FST is incomplete (need opening.bnr, both sound banks, and data/mess/mic files)";
-    // "data/" and "mess/" stand for every file below them: the data archives and the
-    // message files count as well.
+    // "data/", "mess/" and "mic/" stand for every file below them: the data archives, the
+    // message files and the voice engine's files count as well.
     for (std::string path : {"opening.bnr", "sound/JBX_SND.vrx", "sound/JBX_Str.pdt", "data/",
-                             "mess/", "mic/contentpack.txt"}) {
+                             "mess/", "mic/"}) {
         ContentPack pack = default_content_pack();
         for (jbx::contentpack::PackFile& f : pack.files)
             if (f.path == path || (path.back() == '/' && f.path.rfind(path, 0) == 0))
@@ -112,7 +112,12 @@ TEST_F(ContentRootTest, EverySentinelIsNeeded) {
         EXPECT_EQ(verdict(write_pack_dir("sentinel", pack)), incomplete) << path;
     }
     ContentPack pack = default_content_pack();
-    pack.remove("mic/contentpack.txt");
+    std::vector<std::string> mic;
+    for (const jbx::contentpack::PackFile& f : pack.files)
+        if (f.path.rfind("mic/", 0) == 0)
+            mic.push_back(f.path);
+    for (const std::string& path : mic)
+        pack.remove(path);
     EXPECT_EQ(verdict(write_pack_dir("sentinel", pack)), incomplete) << "no mic/ files";
 }
 

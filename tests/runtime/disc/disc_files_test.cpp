@@ -349,13 +349,14 @@ TEST_F(DiscFilesTest, TableOfImplausibleSizeIsRefused) {
                           "/sys/fst.bin\" has invalid size/seek (11 bytes)\n"));
 }
 
-// The root, 4 folders, 12 files (6 of them message files) and the 249 data archives.
+// The root, 6 folders, 30 files (6 of them message files, 18 the voice engine's) and the
+// 249 data archives.
 TEST_F(DiscFilesTest, LoadedLineCountsTheEntries) {
     std::string dir = use_pack(default_content_pack());
     testing::internal::CaptureStdout();
     EXPECT_TRUE(dvd_files_load_fst());
     EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                HasSubstr("[DVD] fst.bin loaded: 266 entries from \"" + dir + "/sys/fst.bin\"\n"));
+                HasSubstr("[DVD] fst.bin loaded: 286 entries from \"" + dir + "/sys/fst.bin\"\n"));
 }
 
 // The game thread and the sound threads open, read and close through one table at once,
