@@ -21,6 +21,19 @@
 
 namespace {
 namespace cp = jbx::contentpack;
+int32_t g_closing; // what tqBoardClosing answers
+} // namespace
+
+extern "C" int32_t __wrap_tqBoardClosing(void) {
+    return g_closing;
+}
+// The object manager walks on only while an overlay runs; none runs here, so the board
+// map's overlay number stands in.
+extern "C" int32_t __wrap_omCurrentOvlGet(void) {
+    return 123;
+}
+
+namespace {
 
 constexpr uint16_t kComputer = 0x4;
 
@@ -259,6 +272,148 @@ TEST_F(BoardBanner, TheTurnCounterShowsTheTurnsLeftPulsesAndFadesAway) {
         EXPECT_EQ(hooks(), 0);
         EXPECT_EQ(only_object(), nullptr);
     }
+    EXPECT_EQ(heaps(), start_);
+}
+} // namespace
+
+namespace {
+constexpr int16_t kPips = 2, kGlows = 5;
+
+TEST_F(BoardBanner, ThePhaseGaugeSpendsAPipForEachTurnPlayedTowardsTheChange) {
+    struct Case {
+        uint8_t last, turn, len, played;
+        bool night;
+        int spent;
+    };
+    const Case cases[] = {
+        {10, 10, 3, 0, false, 2}, // one turn left in the game
+        {20, 5, 3, 2, false, 2},  // one turn left in the phase
+        {20, 5, 3, 0, false, 0},  // three left
+        {20, 5, 5, 1, true, 0},   // more than three left
+        {20, 5, 3, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        GwSystem.lastTurn = c.last;
+        GwSystem.turn = c.turn;
+        GwSystem.phaseLen = c.len;
+        GwSystem.phaseTurns = c.played;
+        GwSystem.phase = c.night ? TQ_PHASE_NIGHT : 0;
+        int16_t g = tqPhaseGaugeCreate();
+        ASSERT_GE(g, 0);
+        EXPECT_EQ(picture_of(member(g, 0)), cp::BOARD_DIR << 16 | (c.night ? 110 : 109));
+        EXPECT_EQ(picture_of(member(g, 1)), cp::BOARD_DIR << 16 | (c.night ? 112 : 111));
+        for (int16_t k = 0; k < 3; k++) {
+            int16_t bank = static_cast<int16_t>((k < c.spent) + (c.night ? 2 : 0));
+            EXPECT_EQ(member(g, kPips + k)->bank, bank) << int(c.turn) << " " << k;
+            EXPECT_EQ(member(g, kGlows + k)->bank, bank) << int(c.turn) << " " << k;
+            EXPECT_EQ(picture_of(member(g, kPips + k)), cp::BOARD_DIR << 16 | 113);
+        }
+        tqPhaseGaugeKill(g);
+        EXPECT_EQ(KySprGrpWork[g].num, 0);
+    }
+    EXPECT_EQ(heaps(), start_);
+}
+
+TEST_F(BoardBanner, ThePhaseGaugesLabelAndPipsSitByLanguage) {
+    struct Case {
+        int lang;
+        float labelY;
+        float pips[3][2];
+    };
+    const Case cases[] = {
+        {0, 0.0f, {{-88, 8}, {0, 80}, {88, 8}}},
+        {1, -8.0f, {{-80, 40}, {0, 80}, {80, 40}}},
+        {3, -8.0f, {{-80, 40}, {0, 80}, {80, 40}}},
+    };
+    GwSystem.lastTurn = 20;
+    GwSystem.turn = 1;
+    GwSystem.phaseLen = 3;
+    for (const Case& c : cases) {
+        tqLangIndexSet(c.lang);
+        int16_t g = tqPhaseGaugeCreate();
+        const int16_t pri[8] = {100, 99, 98, 98, 98, 97, 97, 97};
+        for (int16_t m = 0; m < 8; m++) {
+            const KYSPRITE* s = member(g, m);
+            EXPECT_EQ(s->pri, pri[m]) << m;
+            EXPECT_EQ(s->attr & KYSPR_ATTR_BILINEAR, KYSPR_ATTR_BILINEAR) << m;
+            EXPECT_FLOAT_EQ(s->tpLvl, m < kGlows ? 255.0f : 0.0f) << m;
+            EXPECT_EQ(picture_of(s) >> 16, cp::BOARD_DIR + (c.lang == 1)) << m;
+        }
+        EXPECT_FLOAT_EQ(member(g, 1)->y, c.labelY);
+        EXPECT_FLOAT_EQ(member(g, 1)->scaleX, 0.75f);
+        for (int16_t k = 0; k < 3; k++) {
+            for (int16_t m : {int16_t(kPips + k), int16_t(kGlows + k)}) {
+                EXPECT_FLOAT_EQ(member(g, m)->x, c.pips[k][0]) << c.lang << " " << m;
+                EXPECT_FLOAT_EQ(member(g, m)->y, c.pips[k][1]) << c.lang << " " << m;
+            }
+            EXPECT_EQ(member(g, kGlows + k)->attr & 0x88, 0x88);
+            EXPECT_FLOAT_EQ(member(g, kGlows + k)->scaleX, 0.0f);
+        }
+        tqPhaseGaugeKill(g);
+    }
+}
+
+TEST_F(BoardBanner, TheTimedPhaseGaugePulsesItsLivePipsFadesAndHidesOnPause) {
+    GwSystem.lastTurn = 20;
+    GwSystem.turn = 5;
+    GwSystem.phaseLen = 3;
+    GwSystem.phaseTurns = 1; // pip 0 spent
+    tqPhaseGaugeShow();
+    OMOBJECT* o = only_object();
+    ASSERT_NE(o, nullptr);
+    int16_t g = o->model[0];
+    EXPECT_EQ(o->stat & OM_STAT_NOCOPY, OM_STAT_NOCOPY);
+    EXPECT_FLOAT_EQ(KySprGrpWork[g].x, 288.0f);
+    EXPECT_FLOAT_EQ(KySprGrpWork[g].y, 224.0f);
+    EXPECT_EQ(hooks(), 1);
+    tqPhaseGaugePauseHook(0);
+    for (int16_t m = 0; m < 8; m++)
+        EXPECT_TRUE(hidden(g, m)) << m;
+    tqPhaseGaugePauseHook(1);
+    for (int16_t m = 0; m < 8; m++)
+        EXPECT_FALSE(hidden(g, m)) << m;
+
+    // The 16th frame animates at x = 15 / 120 x 2: the live pips at the top of their swing
+    // with the glow halfway out; the spent pip lies still.
+    frames(16);
+    float sn = tqSinD(90.0f), gs = 1.0f + std::fabs(tqSinD(45.0f));
+    for (int16_t k = 1; k < 3; k++) {
+        EXPECT_FLOAT_EQ(member(g, kPips + k)->scaleX, 1.0f + 0.2f * sn) << k;
+        EXPECT_FLOAT_EQ(member(g, kPips + k)->zRot, sn * 30.0f) << k;
+        EXPECT_FLOAT_EQ(member(g, kGlows + k)->tpLvl, 0.4f * 255.0f) << k;
+        EXPECT_FLOAT_EQ(member(g, kGlows + k)->scaleX, gs) << k;
+    }
+    EXPECT_FLOAT_EQ(member(g, kPips)->tpLvl, 0.8f * 255.0f);
+    EXPECT_FLOAT_EQ(member(g, kPips)->scaleX, 1.0f);
+    EXPECT_FLOAT_EQ(member(g, kGlows)->scaleX, 0.0f);
+    EXPECT_FLOAT_EQ(member(g, kGlows)->tpLvl, 0.0f);
+
+    // 120 animated frames, then 15 of the 30 fading.
+    frames(120 - 16 + 15);
+    for (int16_t m = 0; m < 8; m++)
+        EXPECT_FLOAT_EQ(member(g, m)->tpLvl, m < kGlows ? 0.5f * 255.0f : 0.0f) << m;
+    EXPECT_EQ(frames_until([] { return hooks() == 0; }), 16);
+    EXPECT_EQ(KySprGrpWork[g].num, 0);
+    EXPECT_EQ(only_object(), nullptr);
+    EXPECT_EQ(heaps(), start_);
+}
+
+TEST_F(BoardBanner, EverythingLeavesWhenTheBoardCloses) {
+    GwSystem.lastTurn = 10;
+    GwSystem.turn = 8;
+    GwSystem.phaseLen = 3;
+    tqBannerSysShow(1);
+    tqTurnCountShow();
+    tqPhaseGaugeShow();
+    frames();
+    EXPECT_EQ(hooks(), 2);
+    g_closing = 1;
+    frames();
+    g_closing = 0;
+    EXPECT_TRUE(tqBannerDoneCheck());
+    EXPECT_EQ(hooks(), 0);
+    EXPECT_EQ(counter_group(), -1);
+    EXPECT_EQ(only_object(), nullptr);
     EXPECT_EQ(heaps(), start_);
 }
 } // namespace
