@@ -127,13 +127,15 @@ void tqCoinKill(void) {
     }
     tqcoin::pools_free_all();
     for (int32_t s = 0; s < TQ_COIN_MODELS; ++s) {
-        tqModelKill(s_models[s]);
+        if (s_models[s] >= 0)
+            tqModelKill(s_models[s]);
         s_models[s] = -1;
         s_objects[s] = nullptr;
     }
     tqcoin::fly_kill_all();
     for (int16_t& l : s_links) {
-        tqModelKill(l);
+        if (l >= 0)
+            tqModelKill(l);
         l = -1;
     }
     if (s_proc) {
@@ -191,14 +193,13 @@ void tqCoinFlySet(int32_t slot, const Vec3* pos) {
     void* data = KyDataSelHeapReadNum(tqDataNumMap(kSparkNum), TQ_MEM_TAG, HEAP_MODEL);
     KYANM* anim = data ? KySprAnimRead(data) : nullptr;
     int16_t id = tqEffCreate(anim, kSparkCount);
-    // The object holds its own reference.
-    if (anim)
-        KySprAnimKill(anim);
     tqEffWork* w = id > 0 ? tqEffWorkGet(id) : nullptr;
     if (!w) {
         // Id 0 means none in the slot table.
         if (id == 0)
             tqEffKill(id);
+        else if (anim)
+            KySprAnimKill(anim);
         return;
     }
     f.eff = id;
