@@ -126,6 +126,10 @@ int32_t tqTeamRivalGet(int32_t player);
 uint32_t tqTeamNameMesGet(int32_t team);
 int32_t tqMasuPlayerCheck(int32_t player, int32_t space);
 
+void tqPlayerCharVoice(int32_t player, int32_t slot, int32_t voice);
+void tqPlayerTurnTo(int32_t player, float angle, int32_t frames);
+int32_t tqPlayerTurnDone(int32_t player);
+
 // Placement on the spaces (the standing slots).
 void tqPlayerPosInitAll(void);
 

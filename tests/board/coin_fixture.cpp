@@ -2,6 +2,7 @@
 
 #include "src/board/board.h"
 #include "src/board/coins.h"
+#include "src/game/game_main.h"
 #include "src/game/scene3d/scene_state.h"
 
 coin_record g_coin;
@@ -28,6 +29,16 @@ void __wrap_KyPrcSleepTicks(int32_t ticks) {
     g_coin.sleeps.push_back(ticks);
     __real_KyPrcSleepTicks(ticks);
 }
+void __real_omPlayerRumble(int32_t player, int16_t duration, int16_t on, int16_t off);
+void __wrap_omPlayerRumble(int32_t player, int16_t duration, int16_t on, int16_t off) {
+    g_coin.rumbles.push_back({player, duration, on, off});
+    __real_omPlayerRumble(player, duration, on, off);
+}
+void __real_tqPlayerCharVoice(int32_t player, int32_t slot, int32_t voice);
+void __wrap_tqPlayerCharVoice(int32_t player, int32_t slot, int32_t voice) {
+    g_coin.voices.push_back({player, slot, voice});
+    __real_tqPlayerCharVoice(player, slot, voice);
+}
 void __real_KyWinComKeySet(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int16_t frames);
 void __wrap_KyWinComKeySet(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int16_t frames) {
     g_coin.keys.push_back({k0, k1, k2, k3, frames});
@@ -36,6 +47,8 @@ void __wrap_KyWinComKeySet(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int16
 }
 
 void tc_start(bool keepOutput) {
+    // The game's main loop sets the motions' time step; the scene draw steps them.
+    KyRetraceRateSet(1);
     tb_start();
     for (int i = 0; i < 300 && !(tqBoardMainProcGet() && tqCoinPoolTableGet()[1]); ++i)
         tb_frame();
@@ -65,11 +78,11 @@ bool tc_spawned_done() {
     return s_done;
 }
 
-int tc_run(std::function<void()> body, int limit) {
+int tc_run(std::function<void()> body, int limit, bool draw) {
     tc_spawn(std::move(body));
     int n = 0;
     while (!s_done && n < limit) {
-        tc_frame();
+        tc_frame(draw);
         ++n;
     }
     return s_done ? n : -1;

@@ -14,6 +14,8 @@ struct coin_record {
     std::vector<std::array<int, 2>> se;         // id, frame
     std::vector<int> sleeps;                    // ticks
     std::vector<std::array<int32_t, 5>> keys;   // four port words, frames
+    std::vector<std::array<int32_t, 4>> rumbles; // player, duration, on, off
+    std::vector<std::array<int32_t, 3>> voices;  // player, motion slot, voice
 };
 extern coin_record g_coin;
 
@@ -24,7 +26,7 @@ void tc_start(bool keepOutput = false);
 void tc_frame(bool draw = false);
 // Runs the body in a process of its own, a frame at a time, until it ends; returns the
 // frames it took, or -1 past the limit.
-int tc_run(std::function<void()> body, int limit = 1000);
+int tc_run(std::function<void()> body, int limit = 1000, bool draw = false);
 // Starts the body in a process and returns at once.
 void tc_spawn(std::function<void()> body);
 bool tc_spawned_done();
