@@ -67,7 +67,7 @@ uint16_t alloc(uint32_t slot, uint8_t style) {
     }
     tqCoinPool* pool = s_pools[p];
     int32_t e = 0;
-    while (pool->flags[e] != 0)
+    while (e < TQ_COIN_POOL_ENTRIES - 1 && pool->flags[e] != 0)
         ++e;
     ++pool->used;
     pool->flags[e] = kDisplayed | (slot << TQ_COIN_SLOT_SHIFT);
@@ -119,12 +119,13 @@ uint16_t tqCoinEffAlloc(void) {
     return tqcoin::alloc(1, 0);
 }
 
+// A picture or sign past the models would name a slot that has none.
 uint16_t tqCoinEffAllocNum(uint32_t picture, uint8_t style) {
-    return tqcoin::alloc((2 + picture) & 0xF, style);
+    return picture <= 11 ? tqcoin::alloc(2 + picture, style) : TQ_COIN_NONE;
 }
 
 uint16_t tqCoinEffAllocSign(uint32_t sign, uint8_t style) {
-    return tqcoin::alloc((12 + sign) & 0xF, style);
+    return sign <= 1 ? tqcoin::alloc(12 + sign, style) : TQ_COIN_NONE;
 }
 
 void tqCoinEffStyleSet(uint16_t handle, uint8_t style) {

@@ -91,6 +91,8 @@ TEST_F(BoardCoinEntry, AFreshBoardHandsOutPoolZeroFirstThenPoolOne) {
     EXPECT_EQ(tc_style(s), 1);
     tqCoinEffStyleSet(s, 2);
     EXPECT_EQ(tc_style(s), 2);
+    EXPECT_EQ(tqCoinEffAllocNum(12, 0), 0xFFFF); // no such picture
+    EXPECT_EQ(tqCoinEffAllocSign(2, 0), 0xFFFF);
     EXPECT_EQ(pool(0)->used, 64);
     EXPECT_EQ(pool(1)->used, 3);
     // A freed entry is the first one handed out again.
