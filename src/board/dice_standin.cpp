@@ -77,4 +77,6 @@ void tqEffHookSet(int16_t id, tqEffHook hook) {
     if (tqEffWork* w = tqEffWorkGet(id))
         w->hook = hook;
 }
+void tqDiceHit(int32_t) {}
+void tqDiceEffKill(int32_t) {}
 }
