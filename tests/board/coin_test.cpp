@@ -7,13 +7,18 @@
 #include "src/board/camera.h"
 #include "src/board/coins.h"
 #include "src/board/eff.h"
+#include "src/board/model.h"
 #include "src/board/players.h"
 #include "src/board/windows.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"
 #include "src/game/random.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/motion.h"
+#include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_data.h"
 #include "tests/board/coin_fixture.h"
+#include "tools/contentpack/board_models.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -588,6 +593,27 @@ TEST_F(BoardCoinBurst, TheModelsComeFromTheBoardDataAndAMissingOneIsTheDummy) {
     VXMObject* digit = tqCoinModelObjGet(4);
     ASSERT_NE(digit, nullptr);
     EXPECT_STREQ(digit->name, "");
+}
+
+TEST_F(BoardCoinBurst, EverySlotAndStyleHasItsOwnColour) {
+    tc_start();
+    for (int slot : {0, 1, 12, 13}) {
+        int16_t id = tqModelIdGet(tqCoinModelGet(slot));
+        ASSERT_GE(id, 0);
+        VXMData* d = Ky3DModel[id].vxm;
+        ASSERT_NE(d, nullptr);
+        for (int f = 0; f < (slot >= 2 ? 3 : 1); ++f) {
+            SCOPED_TRACE(testing::Message() << slot << " " << f);
+            if (slot >= 2) {
+                // The frame a style poses.
+                ASSERT_GE(Ky3DModel[id].motId, 0);
+                Ky3DMotionExec(id, Ky3DModel[id].motId, static_cast<float>(f) + 0.5f, 0);
+            }
+            auto want = jbx::contentpack::board_coin_color(slot, f);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(d->material[0].matColor[c], want[c]) << c;
+        }
+    }
 }
 
 TEST_F(BoardCoinAnswer, AComputerWindowGetsItsKeysOnTheCurrentPlayersPort) {
