@@ -1,7 +1,6 @@
 #include "tools/contentpack/board_models.h"
 
 #include "tools/contentpack/anm_writer.h"
-#include "tools/contentpack/screen_models.h"
 #include "tools/contentpack/vxm_writer.h"
 
 #include <string>
@@ -77,11 +76,6 @@ std::map<uint16_t, archive::StoredFile> board_files() {
     // The flying coins' sparkle.
     files[101] = archive::make_file(archive::STORED, write_anm(anm_solid(8, 8, 255, 255, 255, 255)));
     return files;
-}
-
-std::map<int, archive::Bytes> board_archives() {
-    std::map<uint16_t, archive::StoredFile> files = board_files();
-    return {{BOARD_DIR, screen_archive(files)}, {BOARD_US_DIR, screen_archive(files)}};
 }
 
 } // namespace jbx::contentpack
