@@ -17,6 +17,9 @@ ProgramChild::ProgramChild(const std::string& program, const std::string& dir,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env)
     : log_(dir + "/out.txt") {
+    // Emptied before the child starts: a run before it in the folder left its own output,
+    // which the waits would otherwise read.
+    close(open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0)
