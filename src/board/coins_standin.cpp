@@ -4,4 +4,7 @@
 extern "C" {
 void tqCoinInit(void) {}
 void tqCoinKill(void) {}
+void tqMasuBlueExec(int32_t) {}
+void tqMasuRedExec(int32_t) {}
+void tqMasuOwnCapsuleExec(int32_t) {}
 }

@@ -128,6 +128,8 @@ int32_t tqMasuPlayerCheck(int32_t player, int32_t space);
 
 // Placement on the spaces (the standing slots).
 void tqPlayerPosInitAll(void);
+// Shows (1) or hides (0) the player's object.
+void tqPlayerObjDispSet(int32_t player, int32_t on);
 
 // Coins, stars and capsules (a team's pool in a team game).
 void tqPlayerCoinSet(int32_t player, int32_t coins);

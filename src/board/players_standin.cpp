@@ -5,6 +5,7 @@
 
 extern "C" {
 void tqPlayerPosInitAll(void) {}
+void tqPlayerObjDispSet(int32_t, int32_t) {}
 void tqPlayerDispSet(int32_t player, int32_t on) {
     tqModelDispSet(static_cast<int16_t>(tqPlayerModelGet(player)), on);
 }
