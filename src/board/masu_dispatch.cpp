@@ -2,7 +2,7 @@
 // dispatchers, the landing counters, the status colour of the landed space and the
 // runners of the board map module's step, passing and landing hooks.
 #include "src/board/audio.h"
-#include "src/board/board.h"
+#include "src/board/board_state.h"
 #include "src/board/capsule.h"
 #include "src/board/coins.h"
 #include "src/board/events.h"
@@ -17,17 +17,8 @@
 namespace {
 enum { SE_LAND_HOOK = 1104 };
 
-bool party() {
-    return (GwSystem.mode & 1) != 0;
-}
-bool team() {
-    return (GwSystem.mode & 2) != 0;
-}
 bool night() {
     return (GwSystem.phase & 2) != 0;
-}
-bool scripted() {
-    return KyFlagCheck(TQ_FLAG_SCRIPTED) != 0;
 }
 bool player_ok(int32_t player) {
     return player >= 0 && player < 4;
@@ -39,7 +30,7 @@ int32_t own_capsule(int32_t player, int32_t space, int32_t cls) {
     const int32_t owner = tqSpaceCapsuleOwnerGet(space);
     if (owner < 0 || tqSpaceCapsuleClassGet(space) != cls)
         return 0;
-    if (owner == player || (team() && owner == tqTeamMateGetAny(player)))
+    if (owner == player || (tq_team() && owner == tqTeamMateGetAny(player)))
         return 1;
     return -1;
 }
@@ -87,7 +78,7 @@ int32_t hook_run(tqMasuHook hook, int32_t player, int32_t space) {
 extern "C" {
 int32_t tqMasuPassExec(int32_t player, int32_t space) {
     const int32_t type = tqMasuTypeGet(space);
-    if (party()) {
+    if (tq_party()) {
         if (type == 9)
             tqShopExec(player, space);
         else if (type == 8)
@@ -116,7 +107,7 @@ int32_t tqMasuPassHookExec(int32_t player) {
 }
 
 void tqMasuStatAdd(int32_t player) {
-    if (!party() || !player_ok(player))
+    if (!tq_party() || !player_ok(player))
         return;
     const int32_t space = GwPlayer[player].space;
     int32_t kind = 0;
@@ -149,12 +140,12 @@ void tqMasuStatAdd(int32_t player) {
 int32_t tqMasuLandCount(int32_t player, int32_t space) {
     if (!player_ok(player))
         return 1;
-    const bool script = scripted();
+    const bool script = tq_scripted();
     if (script)
         tqScriptSync(10);
     int32_t result = 1;
     const int32_t type = tqMasuTypeGet(space);
-    if (party()) {
+    if (tq_party()) {
         if (tqSpaceCapsuleClassGet(space) == 1 && tqSpaceCapsuleOwnerGet(space) >= 0) {
             result = tqCapsuleUse(player, tqMasuCapsuleGet(space), 0, 0);
         } else {
@@ -178,11 +169,11 @@ int32_t tqMasuLandHookExec(int32_t player, int32_t space) {
 }
 
 int32_t tqMasuLandExec(int32_t player, int32_t space) {
-    const bool script = scripted();
+    const bool script = tq_scripted();
     if (script)
         tqScriptSync(12);
     const int32_t type = tqMasuTypeGet(space);
-    if (!party()) {
+    if (!tq_party()) {
         tqSoloEventNotify(7, space);
         switch (type) {
         case 1:

@@ -42,9 +42,10 @@ bool valid(int32_t space) {
     return space >= 1 && space < tqMasuNumGet();
 }
 
-int list_links(int32_t space, int32_t linkOpt, int16_t* out) {
+// masksOnly: the junction masks alone, whatever the hook (the computer's walk).
+int list_links(int32_t space, int32_t linkOpt, bool masksOnly, int16_t* out) {
     int16_t room[kListRoom];
-    const int n = linkOpt < 0 ? tqMasuLinkList(space, room) : tqMasuLinkListEx(space, room, linkOpt);
+    const int n = masksOnly ? tqMasuLinkList(space, room) : tqMasuLinkListEx(space, room, linkOpt);
     int kept = 0;
     for (int i = 0; i < n && i < TQ_MASU_LINK_MAX; ++i)
         out[kept++] = valid(room[i]) ? room[i] : 0; // 0: never entered
@@ -54,7 +55,7 @@ int list_links(int32_t space, int32_t linkOpt, int16_t* out) {
 // Lists the links of every space the walk from start can reach (matched spaces end a walk
 // and are not listed). Returns the number of spaces reached, in s_reached.
 int reach(int32_t start, tqMasuPred pred, uint32_t a, uint32_t b, int32_t linkOpt,
-          int32_t stepOpt) {
+          int32_t stepOpt, bool masksOnly) {
     uint8_t seen[kIds] = {};
     int head = 0, tail = 0;
     s_reached[tail++] = static_cast<int16_t>(start);
@@ -66,7 +67,7 @@ int reach(int32_t start, tqMasuPred pred, uint32_t a, uint32_t b, int32_t linkOp
         s_listNum[u] = 0;
         if (s_match[u])
             continue;
-        s_listNum[u] = static_cast<uint8_t>(list_links(u, linkOpt, s_list[u]));
+        s_listNum[u] = static_cast<uint8_t>(list_links(u, linkOpt, masksOnly, s_list[u]));
         for (int i = 0; i < s_listNum[u]; ++i) {
             const int16_t c = s_list[u][i];
             if (c && !seen[c]) {
@@ -188,10 +189,11 @@ void walk(int32_t start, int16_t goal) {
     }
 }
 
-// The computer's walk: every step space within ten counted steps is a candidate at the
-// least depth it is met at, listed in the order the full walk first meets it. A space's
-// links are followed only while something it leads to could still join the list or come
-// nearer; the rest of the full walk changes neither the list nor a distance.
+// The computer's walk: each time it moves on from a step space other than the start,
+// within ten counted steps, that space is a candidate at the least depth it moves on at,
+// listed in the order the full walk first does so. A link is followed only while what it
+// leads to could still join the list or come nearer; the rest of the full walk changes
+// neither the list nor a distance.
 int16_t s_delta[kIds][kIds]; // counted steps from a space to another, kFar none
 uint8_t s_deltaDone[kIds];
 int16_t s_candDist[kIds];
@@ -221,17 +223,27 @@ void delta_from(int16_t v) {
     s_deltaDone[v] = 1;
 }
 
-bool com_worth(int16_t v, int depth, int32_t start, int reached) {
-    if (!s_deltaDone[v])
-        delta_from(v);
+// Whether entering c at depth could make a space (c itself included) a candidate or bring
+// one nearer.
+bool com_worth(int16_t c, int depth, int32_t start, int reached) {
+    if (!s_deltaDone[c])
+        delta_from(c);
     for (int k = 0; k < reached; ++k) {
         const int16_t x = s_reached[k];
-        const int at = depth + s_delta[v][x];
-        if (x != start && s_weight[x] && s_delta[v][x] < kFar && at <= kComDepthMax &&
-            s_candDist[x] > at)
+        if (x == start || !s_weight[x] || s_delta[c][x] >= kFar)
+            continue;
+        const int at = depth + s_delta[c][x];
+        if (at <= kComDepthMax && at < s_candDist[x])
             return true;
     }
     return false;
+}
+
+void com_note(int16_t space, int depth) {
+    if (s_candDist[space] == kFar)
+        s_cand[s_candNum++] = space;
+    if (depth < s_candDist[space])
+        s_candDist[space] = static_cast<int16_t>(depth);
 }
 
 void com_walk(int32_t start, int reached) {
@@ -247,19 +259,20 @@ void com_walk(int32_t start, int reached) {
     s_work.entered = 1;
     for (;;) {
         visited[cur] = 1;
-        if (cur != start && s_weight[cur] && depth <= kComDepthMax) {
-            if (s_candDist[cur] == kFar)
-                s_cand[s_candNum++] = cur;
-            if (depth < s_candDist[cur])
-                s_candDist[cur] = static_cast<int16_t>(depth);
-        }
         int pick = -1;
-        if (depth <= kComDepthMax && com_worth(cur, depth, start, reached))
-            for (int i = next; i < s_listNum[cur]; ++i)
-                if (s_list[cur][i] && !visited[s_list[cur][i]]) {
+        if (depth <= kComDepthMax)
+            for (int i = next; i < s_listNum[cur]; ++i) {
+                const int16_t c = s_list[cur][i];
+                if (!c || visited[c])
+                    continue;
+                // The full walk moves on from here whether or not it is worth entering c.
+                if (cur != start && s_weight[cur])
+                    com_note(cur, depth);
+                if (com_worth(c, depth + s_weight[c], start, reached)) {
                     pick = i;
                     break;
                 }
+            }
         if (pick >= 0) {
             s_stack[top++] = {cur, static_cast<int16_t>(pick + 1)};
             cur = s_list[cur][pick];
@@ -344,7 +357,7 @@ int32_t tqMasuSearch(int32_t start, tqMasuPred pred, uint32_t a, uint32_t b, int
         s_work.pathLen = 1;
         return 0;
     }
-    const int reached = reach(start, pred, a, b, linkOpt, stepOpt);
+    const int reached = reach(start, pred, a, b, linkOpt, stepOpt, false);
     costs(reached);
     const int16_t goal = link_cost(static_cast<int16_t>(start));
     if (goal >= kFar) {
@@ -456,7 +469,7 @@ int32_t tqMasuComTarget(int32_t player, int32_t space) {
     if (!valid(space) || player < 0 || player >= 4)
         return 9;
     // Junction masks, no link-list hook, step spaces counted, no predicate.
-    const int reached = reach(space, nullptr, 0, 0, -1, 1);
+    const int reached = reach(space, nullptr, 0, 0, 0, 1, true);
     com_walk(space, reached);
     int16_t chosen[kIds];
     int n = 0;
