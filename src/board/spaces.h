@@ -106,6 +106,8 @@ int32_t tqMasuDrawGet(void);
 void tqMasuMarkerDispSet(int32_t on);
 void tqMasuMarkerFadeOff(int32_t off);
 void tqMasuGlowDispSet(int32_t on);
+// Shows (1) or hides (0) the spaces' hook model.
+void tqMasuDispSet(int32_t show);
 
 void tqMasuStepHookSet(tqMasuHook hook);
 void tqMasuPassHookSet(tqMasuHook hook);
