@@ -76,6 +76,7 @@ int reach(int32_t start, tqMasuPred pred, uint32_t a, uint32_t b, int32_t linkOp
             }
         }
     }
+    s_work.reached = static_cast<uint32_t>(tail);
     return tail;
 }
 
@@ -134,6 +135,7 @@ void work_clear(void) {
     s_work.bestSpace = -1;
     s_work.pathLen = 0;
     s_work.entered = 0;
+    s_work.reached = 0;
 }
 
 // The least cost over the links of u, kFar without any.

@@ -48,7 +48,8 @@ typedef int32_t (*tqMasuLinkHook)(int32_t space, uint32_t attr, int16_t* out, in
 typedef int32_t (*tqMasuPred)(int32_t space, uint32_t a, uint32_t b);
 
 // What the last search left: best distance (9999 none), best space (-1 none) and the path
-// to it, start first. entered counts the spaces the walk entered.
+// to it, start first. entered counts the spaces the walk entered, reached the spaces the
+// bound on the walk looked at.
 struct tqMasuSearchWork {
     uint16_t depth;
     int16_t bestDist;
@@ -56,6 +57,7 @@ struct tqMasuSearchWork {
     uint16_t pathLen;
     int16_t path[TQ_MASU_MAX + 1];
     uint32_t entered;
+    uint32_t reached;
 };
 
 extern "C" {
