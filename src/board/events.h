@@ -32,4 +32,6 @@ void tqSoloSpaceEvent(int32_t player, int32_t space);
 void tqShopExec(int32_t player, int32_t space);
 void tqStarSpaceExec(int32_t player, int32_t space);
 void tqSoloGameOver(void);
+// The single-player mode's second character; -1 when none was chosen.
+int32_t tqSoloCharGet(void);
 }

@@ -42,4 +42,7 @@ void tqSoloSpaceEvent(int32_t, int32_t) {}
 void tqShopExec(int32_t, int32_t) {}
 void tqStarSpaceExec(int32_t, int32_t) {}
 void tqSoloGameOver(void) {}
+int32_t tqSoloCharGet(void) {
+    return -1;
+}
 }
