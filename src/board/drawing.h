@@ -1,5 +1,5 @@
-// The board's drawing: the capture wipe and the space and glow draws, as the rest of the
-// board calls them.
+// The board's drawing: the capture wipe, the space and glow draws and the coin entries'
+// draw, as the rest of the board calls them.
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
@@ -12,4 +12,6 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx);
 void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx);
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
+// Draw callback of the three coin hooks: the coin effect entries of the hook's cameras.
+void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx);
 }

@@ -1,4 +1,5 @@
-// Stand-in for the board's drawing until it is built: no capture wipe, no space draws.
+// Stand-in for the board's drawing until it is built: no capture wipe, and the space,
+// glow and coin hooks draw nothing.
 #include "src/board/drawing.h"
 
 extern "C" {
@@ -6,4 +7,5 @@ void tqBoardWipeInit(void) {}
 void tqBoardWipeKill(void) {}
 void tqMasuDrawHook(KY3DMODEL*, Mtx34) {}
 void tqMasuGlowDrawHook(KY3DMODEL*, Mtx34) {}
+void tqCoinEffDraw(KY3DMODEL*, Mtx34) {}
 }
