@@ -5,6 +5,7 @@
 
 #include "runtime/disc/dvd_files.h"
 #include "runtime/disc/module_binding.h"
+#include "src/game/overlay.h"
 #include "src/null/sdk_shim_log.h"
 
 #include <cstdio>
@@ -25,12 +26,6 @@ const synth_name k_synth_names[] = {
     {"dll/mdseldll.rel", 4},     {"dll/mdpartydll.rel", 5}, {"dll/w01dll.rel", 6},
     {"dll/mdpresultdll.rel", 8},
 };
-
-// The mode screens that mode select calls and that are not built yet: they read as the
-// image of an absent module, which the placeholder stands in for.
-const char* const k_absent_modules[] = {"dll/mdbankdll.rel", "dll/mdmicdll.rel",
-                                        "dll/mdminidll.rel", "dll/mdsingdll.rel",
-                                        "dll/optiondll.rel"};
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -79,6 +74,21 @@ int32_t read_handle(DVDFileInfo* handle, void* dest, int32_t length, int32_t off
     return dvd_files_read(handle, dest, length, offset);
 }
 
+// A screen of the overlay table whose module this program does not have and the disc
+// does not hold (the developer menu starts any of them): the module placeholder stands
+// in, as for a minigame, instead of the open failure ending the program.
+uint32_t absent_overlay_module(const char* path) {
+    if (!path)
+        return 0;
+    for (int32_t i = 0; i < OM_OVL_COUNT; ++i)
+        if (omOvlTbl[i].path && strcmp(path, omOvlTbl[i].path) == 0) {
+            const char* slash = strrchr(path, '/');
+            snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", slash ? slash + 1 : path);
+            return 7;
+        }
+    return 0;
+}
+
 } // namespace
 
 extern "C" uint32_t dvd_synth_module_number(const char* path) {
@@ -89,11 +99,6 @@ extern "C" uint32_t dvd_synth_module_number(const char* path) {
             return n.module;
     const char* slash = strrchr(path, '/');
     const char* last = slash ? slash + 1 : path;
-    for (const char* absent : k_absent_modules)
-        if (strcmp(path, absent) == 0) {
-            snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", last);
-            return MODULE_ID_ABSENT - MODULE_ID_BASE;
-        }
     if (!is_minigame_module(last))
         return 0;
     snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", last);
@@ -110,6 +115,9 @@ extern "C" int32_t DVDOpen(const char* path, DVDFileInfo* file_info) {
     if (module == 0) {
         if (dvd_files_open(path, file_info))
             return 1;
+        module = absent_overlay_module(path);
+    }
+    if (module == 0) {
         printf("[BOOT] DVDOpen: \"%s\" not found (not a synthetic REL path, not a real FST "
                "entry)\n",
                path ? path : "(null)");

@@ -54,13 +54,6 @@ extern "C" int32_t OSLink(OSModuleHeader* module, void*) {
         return 1;
     }
     bind_placeholder(module);
-    if (id == MODULE_ID_ABSENT) {
-        printf("[BOOT] OSLink: bound the placeholder for the absent module '%s'\n",
-               mgstub_module_name);
-        fflush(stdout);
-        event_emit("dll.bound", 0, "placeholder");
-        return 1;
-    }
     if (id == MODULE_ID_MINIGAME) {
         printf("[BOOT] OSLink: bound minigame-stub prolog/epilog for '%s'\n", mgstub_module_name);
         fflush(stdout);

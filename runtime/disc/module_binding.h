@@ -35,7 +35,6 @@ struct OSModuleHeader {
 enum : uint32_t {
     MODULE_ID_BASE = 0xD11C0000u,
     MODULE_ID_MINIGAME = 0xD11C0007u,
-    MODULE_ID_ABSENT = 0xD11C000Fu, // a screen module not built yet
 };
 
 enum { MGSTUB_MODULE_NAME_BYTES = 64 };

@@ -16,12 +16,6 @@ int32_t absent_module_prolog(const char* name) {
 } // namespace
 
 extern "C" {
-int32_t selmenuDll_prolog(void) {
-    return 0;
-}
-int32_t selmenuDll_epilog(void) {
-    return 0;
-}
 int32_t pzPartyProlog(void) {
     return 0;
 }

@@ -1,6 +1,7 @@
 // The program shows the boot screens in its window under Xvfb on both CPU adapters: the
 // warning's two halves, the second logo and the title's word model at exact pixels.
-#include "tests/graphics/program_window.h"
+#include "tests/graphics/screenshot.h"
+#include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -11,22 +12,21 @@
 
 #ifdef JBX_PROGRAM_PATH
 namespace {
-using jbx_test::mismatches;
 using jbx_test::Picture;
-using jbx_test::shot_until;
-constexpr uint32_t kW = jbx_test::kProgramW, kH = jbx_test::kProgramH;
+constexpr char kTitle[] = "dezodevev [jbx-native]";
+constexpr uint32_t kW = 1280, kH = 960;
 
 struct Adapter {
     const char* name;
     const char* backend; // JBX_GPU_BACKEND, or null for Vulkan over SwiftShader
 };
 
-class Child : public jbx_test::ProgramChild {
-  public:
-    Child(const std::string& dir, const std::vector<std::string>& args,
-          const std::vector<std::string>& env)
-        : ProgramChild(JBX_PROGRAM_PATH, dir, args, env) {}
-};
+// Pictures of the program's window until `done` holds for one; the last taken.
+template <class F>
+Picture shot_until(const std::string& display, const std::string& dir, int seconds, F done) {
+    return jbx_test::screenshot_until(display, dir, kTitle, kW, kH, seconds, done);
+}
+using jbx_test::mismatches;
 
 class BootProgram : public testing::TestWithParam<Adapter> {};
 
@@ -44,11 +44,11 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
         env.push_back(std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD);
     // The warning waits 2 s, then A every 30 ticks: logos, the opening skipped, the
     // title left waiting (A does nothing there).
-    Child jbx(dir,
-              {"2400", "--input-script",
-               "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-               "pressuntil:a/ovl.start/fileseldll"},
-              env);
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
+                     {"2400", "--input-script",
+                      "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
+                      "pressuntil:a/ovl.start/fileseldll"},
+                     env);
 
     ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, 120)) << jbx.output();
     std::string first;

@@ -2,7 +2,8 @@
 // goes through the title, file select and its save to mode select, whose label stands
 // over party; the minigame mode is entered, its placeholder comes back to mode select on
 // the cursor it left, and a second run in the folder loads the save without writing.
-#include "tests/graphics/program_window.h"
+#include "tests/graphics/screenshot.h"
+#include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -17,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using jbx_test::mismatches;
 using jbx_test::Picture;
+constexpr char kTitle[] = "dezodevev [jbx-native]";
+constexpr uint32_t kW = 1280, kH = 960;
 
 constexpr char kRoad[] = "period:30;timeout:1000000;pressuntil:start/ovl.start/fileseldll;"
                          "pressuntil:a/ovl.start/mdseldll";
@@ -55,8 +58,8 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
                                "waitev:overlay.skipped;wait:300;press:a";
     std::string out;
     {
-        jbx_test::ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
-                                   env_for(display, dir));
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
+                         env_for(display, dir));
         ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 240)) << tail(jbx.output());
         // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of
         // the 576 x 480 screen), 64 x 16.
@@ -64,8 +67,8 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
         auto label_shown = [&](const Picture& p) {
             return mismatches(p, 600, 466, 680, 482, "250,60,60", &first) == 0;
         };
-        Picture shot = jbx_test::shot_until(display, dir, 120, label_shown);
-        ASSERT_EQ(shot.width, jbx_test::kProgramW) << "no screenshot of mode select";
+        Picture shot = jbx_test::screenshot_until(display, dir, kTitle, kW, kH, 120, label_shown);
+        ASSERT_EQ(shot.width, kW) << "no screenshot of mode select";
         EXPECT_TRUE(label_shown(shot)) << first;
         EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 240))
             << tail(jbx.output());
@@ -112,8 +115,8 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
     const std::string dir = make_temp_dir("mdsel_road_again");
     std::string out;
     {
-        jbx_test::ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
-                                   env_for(display, dir));
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
+                         env_for(display, dir));
         ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 240))
             << tail(jbx.output());
         out = jbx.output();
@@ -122,8 +125,8 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
     const auto written = fs::last_write_time(fs::path(dir) / kSave);
     const auto size = fs::file_size(fs::path(dir) / kSave);
     {
-        jbx_test::ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
-                                   env_for(display, dir));
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
+                         env_for(display, dir));
         ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 240))
             << tail(jbx.output());
         out = jbx.output();

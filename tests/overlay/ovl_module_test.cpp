@@ -146,19 +146,19 @@ TEST_F(ModuleLoaderTest, TwentyLoadedModulesFillEverySlot) {
 TEST_F(ModuleLoaderTest, ModuleFileShorterThanAHeaderIsRefused) {
     // A hand-made content folder whose module file is 10 bytes long.
     jbx::contentpack::ContentPack pack = jbx::contentpack::default_content_pack();
-    pack.put("dll/instdll.rel", std::vector<uint8_t>(10, 0xEE));
+    pack.put("dll/optiondll.rel", std::vector<uint8_t>(10, 0xEE));
     std::string dir = make_temp_dir("short_module");
     std::string error;
     ASSERT_TRUE(jbx::contentpack::write_content_folder(dir, pack, &error)) << error;
     dvd_files_reset();
     ASSERT_EQ(dvd_files_set_root((dir + "/files").c_str(), (dir + "/sys/fst.bin").c_str()), 0);
-    int16_t inst = -1;
+    int16_t option = -1;
     for (int16_t i = 0; i < OM_OVL_COUNT; ++i)
-        if (strcmp(omOvlTbl[i].path, "dll/instdll.rel") == 0)
-            inst = i;
-    ASSERT_GE(inst, 0);
-    std::string out = run([&] { EXPECT_EQ(DLLStart(inst, 0), -1); });
-    EXPECT_NE(out.find("objdll>dll/instdll.rel is too short to be a module\n"),
+        if (strcmp(omOvlTbl[i].path, "dll/optiondll.rel") == 0)
+            option = i;
+    ASSERT_GE(option, 0);
+    std::string out = run([&] { EXPECT_EQ(DLLStart(option, 0), -1); });
+    EXPECT_NE(out.find("objdll>dll/optiondll.rel is too short to be a module\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(omDLL[0], nullptr);

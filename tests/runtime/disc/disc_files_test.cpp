@@ -64,11 +64,12 @@ TEST_F(DiscCallsTest, ModulePathsOpenAsSyntheticImages) {
         {"dll/mdpartydll.rel", 5, "(unknown)"},
         {"dll/w01dll.rel", 6, "(unknown)"},
         {"dll/mdpresultdll.rel", 8, "(unknown)"},
-        {"dll/mdminidll.rel", 15, "mdminidll.rel"},
-        {"dll/optiondll.rel", 15, "optiondll.rel"},
         {"dll/m123dll.rel", 7, "m123dll.rel"},
         {"M7DLL.REL", 7, "M7DLL.REL"},
         {"x/m601DlL.rEl", 7, "m601DlL.rEl"},
+        // Screens of the overlay table this program lacks: the placeholder stands in.
+        {"dll/instdll.rel", 7, "instdll.rel"},
+        {"dll/optiondll.rel", 7, "optiondll.rel"},
     };
     for (auto& c : cases) {
         snprintf(mgstub_module_name, sizeof mgstub_module_name, "(unknown)");

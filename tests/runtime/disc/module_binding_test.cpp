@@ -86,25 +86,6 @@ TEST_F(ModuleBindingTest, MinigameModuleGetsThePlaceholder) {
     EXPECT_EQ(OSUnlink(&m), 1);
 }
 
-TEST_F(ModuleBindingTest, AbsentModeScreensGetThePlaceholder) {
-    for (const char* path : {"dll/mdminidll.rel", "dll/mdbankdll.rel", "dll/optiondll.rel"}) {
-        SCOPED_TRACE(path);
-        DVDFileInfo fi;
-        ASSERT_EQ(DVDOpen(path, &fi), 1);
-        OSModuleHeader m;
-        ASSERT_EQ(DVDReadPrio(&fi, &m, sizeof m, 0), 1);
-        DVDClose(&fi);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(OSLink(&m, nullptr), 1);
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(m.prolog, word_of(mgstub_prolog));
-        EXPECT_EQ(m.epilog, word_of(mgstub_epilog));
-        EXPECT_THAT(out, HasSubstr(std::string("[BOOT] OSLink: bound the placeholder for the "
-                                               "absent module '") +
-                                   (strrchr(path, '/') + 1) + "'\n"));
-    }
-}
-
 TEST_F(ModuleBindingTest, UnknownIdIsTreatedAsAbsent) {
     OSModuleHeader m = image_with_id(0xD11C0009u);
     testing::internal::CaptureStdout();

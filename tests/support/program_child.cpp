@@ -1,4 +1,4 @@
-#include "tests/graphics/program_window.h"
+#include "tests/support/program_child.h"
 
 #include "tests/support/test_process.h"
 
@@ -11,9 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace jbx_test {
-
-ProgramChild::ProgramChild(const std::string& program, const std::string& dir,
+ProgramChild::ProgramChild(const char* program, const std::string& dir,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env)
     : log_(dir + "/out.txt") {
@@ -32,11 +30,11 @@ ProgramChild::ProgramChild(const std::string& program, const std::string& dir,
             unsetenv(name);
         for (const std::string& e : env)
             putenv(strdup(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
 }
@@ -61,7 +59,7 @@ bool ProgramChild::wait_for(const std::string& text, int times, int seconds) {
             ++n;
         if (n >= times)
             return true;
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
             return false;
         }
@@ -69,44 +67,3 @@ bool ProgramChild::wait_for(const std::string& text, int times, int seconds) {
     }
     return false;
 }
-
-int ProgramChild::wait_exit(int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
-
-int mismatches(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-               const std::string& want, std::string* first) {
-    auto rgb = [](const uint8_t* c) {
-        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-    };
-    int n = 0;
-    for (uint32_t y = y0; y < y1; ++y)
-        for (uint32_t x = x0; x < x1; ++x)
-            if (rgb(p.at(x, y)) != want && n++ == 0)
-                *first = std::to_string(x) + "," + std::to_string(y) + " is " + rgb(p.at(x, y));
-    return n;
-}
-
-Picture shot_until(const std::string& display, const std::string& dir, int seconds,
-                   const std::function<bool(const Picture&)>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    Picture p;
-    do {
-        p = screenshot(display, dir, kProgramTitle, kProgramW, kProgramH);
-        if (p.width == kProgramW && done(p))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return p;
-}
-
-} // namespace jbx_test
