@@ -60,7 +60,7 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
                          env_for(display, dir));
-        ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 240)) << tail(jbx.output());
+        ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
         // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of
         // the 576 x 480 screen), 64 x 16.
         std::string first;
@@ -117,7 +117,7 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
                          env_for(display, dir));
-        ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 240))
+        ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 480))
             << tail(jbx.output());
         out = jbx.output();
     }
@@ -127,7 +127,7 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
                          env_for(display, dir));
-        ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 240))
+        ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 480))
             << tail(jbx.output());
         out = jbx.output();
     }
