@@ -1,7 +1,19 @@
 // Coins on the board, as the rest of the board calls them.
 #pragma once
 
+#include <cstdint>
+
 extern "C" {
 void tqCoinInit(void);
 void tqCoinKill(void);
+uint16_t tqCoinEffAlloc(void);
+uint16_t tqCoinEffAllocNum(uint32_t picture, uint8_t style);
+void tqCoinEffFree(uint16_t handle);
+void tqCoinEffBurstFree(uint16_t handle);
+void tqCoinEffPosSet(uint16_t handle, float x, float y, float z);
+void tqCoinEffVelSet(uint16_t handle, float x, float y, float z);
+void tqCoinEffAccelSet(uint16_t handle, float x, float y, float z);
+void tqCoinEffDispSet(uint16_t handle, int32_t on);
+void tqCoinEffCameraSet(uint16_t handle, int16_t mask);
+int32_t tqCoinAdd(int32_t player, int32_t amount);
 }

@@ -1,7 +1,26 @@
-// Stand-in for the coins on the board until they are built.
+// Stand-in for the coins on the board until they are built: no coin entry is made, and
+// adding coins changes the player's count at once.
 #include "src/board/coins.h"
+#include "src/board/players.h"
 
 extern "C" {
 void tqCoinInit(void) {}
 void tqCoinKill(void) {}
+uint16_t tqCoinEffAlloc(void) {
+    return 0xFFFF;
+}
+uint16_t tqCoinEffAllocNum(uint32_t, uint8_t) {
+    return 0xFFFF;
+}
+void tqCoinEffFree(uint16_t) {}
+void tqCoinEffBurstFree(uint16_t) {}
+void tqCoinEffPosSet(uint16_t, float, float, float) {}
+void tqCoinEffVelSet(uint16_t, float, float, float) {}
+void tqCoinEffAccelSet(uint16_t, float, float, float) {}
+void tqCoinEffDispSet(uint16_t, int32_t) {}
+void tqCoinEffCameraSet(uint16_t, int16_t) {}
+int32_t tqCoinAdd(int32_t player, int32_t amount) {
+    tqPlayerCoinAdd(player, amount);
+    return amount;
+}
 }

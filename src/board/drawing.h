@@ -1,7 +1,27 @@
 // The board's drawing: the capture wipe, as the rest of the board calls it.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
+#include <cstdint>
+
+struct KY3DMODEL;
+struct tqEffWork;
+struct tqDiceWork;
+
 extern "C" {
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
+// A dice block's hit effects: the burst ring's records of a roll, its draw (the hook
+// model's user pointer is the block object), and the confetti and spark hooks.
+void tqDiceBurstPrepare(tqDiceWork* work);
+void tqDiceBurstDraw(KY3DMODEL* model, Mtx34 mtx);
+void tqDiceConfettiHook(KY3DMODEL* model, tqEffWork* work, Mtx34 mtx, int32_t frame);
+void tqDiceSparkHook(KY3DMODEL* model, tqEffWork* work, Mtx34 mtx, int32_t frame);
+// The GX halves of the board effect layers: an effect object's state and display-list
+// call once its arrays are built, the screen dim's quad and the piece scatter's pieces
+// (both hook models whose user pointer is their record).
+void tqEffGxDraw(KY3DMODEL* model, const tqEffWork* work, Mtx34 mtx);
+void tqScreenDimDraw(KY3DMODEL* model, Mtx34 mtx);
+void tqGridBurstDraw(KY3DMODEL* model, Mtx34 mtx);
 }

@@ -29,4 +29,7 @@ void tqSoloKill(void);
 int32_t tqSoloTurnExec(int32_t player);
 int32_t tqSoloEventNotify(int32_t kind, int32_t value);
 void tqSoloGameOver(void);
+// The TV02 effect of a board model and its three parameters.
+void tqModelFxTv02Create(int16_t model);
+void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);
 }

@@ -111,6 +111,9 @@ void tqPlayerMotionSpeedSet(int32_t player, float speed);
 float tqPlayerMotionTimeGet(int32_t player);
 float tqPlayerMotionMaxGet(int32_t player);
 void tqPlayerMotionTimeSet(int32_t player, float frame);
+// The dice block's hit action: the jump (slot 11) meets the block on its 28th frame,
+// then the player blends back into idle.
+void tqPlayerDiceHitExec(int32_t player);
 
 // Characters and teams. A character outside 0..13 (from a save) gives name "" and colour 0.
 int32_t tqPlayerCharGet(int32_t player);

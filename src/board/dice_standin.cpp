@@ -1,9 +1,0 @@
-// Stand-in for the dice and the board effect objects until they are built.
-#include "src/board/dice.h"
-
-extern "C" {
-void tqDiceInit(void) {}
-void tqDiceKillAll(void) {}
-void tqEffInit(void) {}
-void tqEffExit(void) {}
-}
