@@ -164,7 +164,8 @@ void doubles_bonus(tqDiceWork* w) {
             continue;
         KYANM* sheet = tq_dice_anim_load(kSheet);
         int16_t fx = tqEffCreate(sheet, 100);
-        if (sheet)
+        // A fresh read holds no reference of its own: the effect's keeps it.
+        if (sheet && fx < 0)
             KySprAnimKill(sheet);
         if (fx >= 0) {
             tqEffHookSet(fx, tqDiceNumSparkleHook);
@@ -246,6 +247,7 @@ void roll_proc() {
     for (int32_t i = 0; i < w->dice; ++i)
         sum += w->numbers[i];
     s.result = sum;
+    KyPrcEnd();
 }
 } // namespace
 

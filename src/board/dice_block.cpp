@@ -255,7 +255,8 @@ OMOBJECT* tq_dice_block_create(tqDiceWork* w, int32_t die) {
         tqEffSortOn(b->confetti);
     }
     b->spark = effect_make(sheet, 150, tqDiceSparkHook, b->pos);
-    if (sheet)
+    // A fresh read holds no reference of its own: the effects' references keep it.
+    if (sheet && b->confetti < 0 && b->spark < 0)
         KySprAnimKill(sheet);
     b->burst = Ky3DHookFuncCreate(tqDiceBurstDraw);
     if (b->burst >= 0) {
