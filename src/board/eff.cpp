@@ -143,9 +143,13 @@ void st_copy(const tqEffWork* w, const tqEffParticle& p, float (*out)[2]) {
     memcpy(out, w->uv[pat], 4 * sizeof out[0]);
 }
 
+} // namespace
+
 // The order of the draw: farthest first.
-const int64_t* depth_sort(const tqEffWork* w, const Mtx34 mtx) {
+const int64_t* tq_eff_depth_order(const tqEffWork* w, const Mtx34 mtx) {
     int32_t n = w->count;
+    if (!s_sort || n > TQ_EFF_SORT_MAX)
+        return nullptr;
     for (int32_t i = 0; i < n; ++i) {
         const Vec3& p = w->particles[i].pos;
         float z = mtx[2][0] * p.x + mtx[2][1] * p.y + mtx[2][2] * p.z + mtx[2][3];
@@ -158,30 +162,52 @@ const int64_t* depth_sort(const tqEffWork* w, const Mtx34 mtx) {
     return s_sort;
 }
 
-void corners_build(const tqEffParticle& p, const Mtx34 face, uint8_t attr, Vec3* out) {
+namespace {
+
+// The quad's corners: position -+ a +- b, with a and b its half edges along x and y.
+void corners_put(const Vec3& p, const Vec3& a, const Vec3& b, Vec3* out) {
+    out[0] = {p.x - a.x + b.x, p.y - a.y + b.y, p.z - a.z + b.z};
+    out[1] = {p.x + a.x + b.x, p.y + a.y + b.y, p.z + a.z + b.z};
+    out[2] = {p.x + a.x - b.x, p.y + a.y - b.y, p.z + a.z - b.z};
+    out[3] = {p.x - a.x - b.x, p.y - a.y - b.y, p.z - a.z - b.z};
+}
+
+Vec3 scaled(const Vec3& v, float k) {
+    return {v.x * k, v.y * k, v.z * k};
+}
+
+// fx, fy: the view's x and y axes in model space (the billboard's edges).
+void corners_build(const tqEffParticle& p, const Vec3& fx, const Vec3& fy, uint8_t attr,
+                   Vec3* out) {
     if (p.size == 0.0f || !(static_cast<uint16_t>(p.camera) & Ky3DCameraBit) || !p.visible) {
         for (int j = 0; j < 4; ++j)
             out[j] = {0.0f, 0.0f, 0.0f};
         return;
     }
-    Mtx34 m;
+    const float h = 0.5f * p.size;
     if (attr & TQ_EFF_ROT3) {
-        if (p.rot[0] != 0.0f || p.rot[1] != 0.0f || p.rot[2] != 0.0f)
-            tqMtxRotXYZ(m, p.rot[0], p.rot[1], p.rot[2]);
-        else
-            PSMTXIdentity(m);
-    } else if (p.rot[2] != 0.0f) {
-        Mtx34 roll;
-        tqMtxRotAxisD(roll, 'z', p.rot[2]);
-        PSMTXConcat(face, roll, m);
-    } else {
-        PSMTXCopy(face, m);
+        // Columns x and y of Rz Ry Rx: the quad's edges in model space.
+        if (p.rot[0] == 0.0f && p.rot[1] == 0.0f && p.rot[2] == 0.0f) {
+            corners_put(p.pos, {h, 0.0f, 0.0f}, {0.0f, h, 0.0f}, out);
+            return;
+        }
+        float sx = tqSinD(p.rot[0]), cx = tqCosD(p.rot[0]);
+        float sy = tqSinD(p.rot[1]), cy = tqCosD(p.rot[1]);
+        float sz = tqSinD(p.rot[2]), cz = tqCosD(p.rot[2]);
+        const Vec3 a = {cz * cy * h, sz * cy * h, -sy * h};
+        const Vec3 b = {(cz * sy * sx - sz * cx) * h, (sz * sy * sx + cz * cx) * h, cy * sx * h};
+        corners_put(p.pos, a, b, out);
+        return;
     }
-    for (int j = 0; j < 4; ++j) {
-        Vec3 c;
-        PSMTXMultVecSR(m, &kQuad[j], &c);
-        out[j] = {c.x * p.size + p.pos.x, c.y * p.size + p.pos.y, c.z * p.size + p.pos.z};
+    if (p.rot[2] == 0.0f) {
+        corners_put(p.pos, scaled(fx, h), scaled(fy, h), out);
+        return;
     }
+    // Rolled counter-clockwise in the quad's own plane.
+    float s = tqSinD(p.rot[2]), c = tqCosD(p.rot[2]);
+    const Vec3 a = {(c * fx.x + s * fy.x) * h, (c * fx.y + s * fy.y) * h, (c * fx.z + s * fy.z) * h};
+    const Vec3 b = {(c * fy.x - s * fx.x) * h, (c * fy.y - s * fx.y) * h, (c * fy.z - s * fx.z) * h};
+    corners_put(p.pos, a, b, out);
 }
 
 int16_t create(KYANM* anim, int16_t count, uint32_t recordSize) {
@@ -359,21 +385,18 @@ void tqEffDraw(KY3DMODEL* model, Mtx34 mtx) {
         w->hook(model, w, mtx, w->frame);
     const int64_t* order = nullptr;
     if (w->sort == 1) {
-        if (w->sorted && s_sort && w->count <= TQ_EFF_SORT_MAX)
-            order = depth_sort(w, mtx);
-        else
+        order = w->sorted ? tq_eff_depth_order(w, mtx) : nullptr;
+        if (!order)
             w->sort = 0;
     }
     // The billboard: the quad turned back by the view's rotation.
-    Mtx34 face;
-    PSMTXTranspose(mtx, face);
-    face[0][3] = face[1][3] = face[2][3] = 0.0f;
+    const Vec3 fx = {mtx[0][0], mtx[0][1], mtx[0][2]}, fy = {mtx[1][0], mtx[1][1], mtx[1][2]};
     for (int32_t i = 0; i < w->count; ++i) {
         int32_t k = order ? static_cast<int32_t>(order[i] & 0xFFFFFFFF) : i;
         tqEffParticle& p = w->particles[k];
         if (order)
             memcpy(w->sorted[i], p.color, 4);
-        corners_build(p, face, w->attr, &w->pos[4 * i]);
+        corners_build(p, fx, fy, w->attr, &w->pos[4 * i]);
         if ((w->attr & TQ_EFF_ANIM) && !p.ended && !still)
             anim_step(w, p);
         st_copy(w, p, &w->st[4 * i]);

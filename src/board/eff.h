@@ -210,5 +210,8 @@ tqScreenDim* tqScreenDimGet(void);
 tqGridBurst* tqGridBurstGet(void);
 // The engine factor of a piece's tint 0..5.
 const Vec3* tqGridTintGet(int32_t tint);
+// The draw order of a sorted effect object under a view: (key << 32 | index) ascending,
+// the farthest first; the shared scratch holds it until the next call.
+const int64_t* tq_eff_depth_order(const tqEffWork* work, const Mtx34 mtx);
 // Forgets the dim and the scatter of a board that is gone.
 void tq_eff_layers_forget(void);

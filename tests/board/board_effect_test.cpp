@@ -1,5 +1,5 @@
 // Board effect objects, the emitter and the screen dim over the real 3D manager.
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice_scene_fixture.h"
 
 #include "src/board/dice_internal.h"
 #include "src/board/eff.h"

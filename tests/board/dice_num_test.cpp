@@ -1,5 +1,5 @@
 // The number displays and the total display on the real object manager and models.
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice_scene_fixture.h"
 
 #include "src/board/dice.h"
 #include "src/board/dice_internal.h"

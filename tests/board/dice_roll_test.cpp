@@ -1,6 +1,6 @@
 // Rolls on the real scheduler and models: the help line each roll offers, the cancel
 // buttons, the number a struck face gives, and the doubles bonus.
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice_scene_fixture.h"
 
 #include "src/board/board.h"
 #include "src/board/dice.h"

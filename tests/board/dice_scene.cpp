@@ -87,21 +87,24 @@ void __wrap_tqCoinEffDispSet(uint16_t handle, int32_t on) {
 }
 }
 
-void ds_boot() {
-    static bool booted;
+bool ds_boot() {
+    static int booted; // 0 not yet, 1 done, -1 failed
     if (booted)
-        return;
-    booted = true;
+        return booted > 0;
+    booted = -1;
     game_heaps_setup();
     const std::string root = JBX_CONTENT_PACK_DIR;
     dvd_files_reset();
-    ASSERT_EQ(dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()), 0);
+    if (dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()) != 0)
+        return false;
     KyPrcListReset();
     KyDataInit();
     KyAramInit();
     KyRenderModeSet(&KyBootRenderMode);
     KySprInit();
     Ky3DInit();
+    booted = 1;
+    return true;
 }
 
 void ds_start(std::function<void()> script) {

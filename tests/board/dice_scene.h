@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +24,9 @@ struct dice_record {
 };
 extern dice_record g_dice;
 
-// Heaps, disc over the content pack, loader, sprites and 3D manager, once a process.
-void ds_boot();
+// Heaps, disc over the content pack, loader, sprites and 3D manager, once a process;
+// false when the pack cannot be read.
+bool ds_boot();
 // A fresh object manager, camera, model table, dice and effect state; the driver runs
 // `script` as the board main process from the next frame on.
 void ds_start(std::function<void()> script = {});
@@ -36,10 +36,3 @@ void ds_frame();
 // Frames until `done` holds or `limit` passed; answers the frames run.
 int ds_run_until(const std::function<bool()>& done, int limit);
 bool ds_script_done();
-
-class DiceScene : public testing::Test {
-  protected:
-    static void SetUpTestSuite() { ds_boot(); }
-    void SetUp() override { g_dice = {}; }
-    void TearDown() override { ds_stop(); }
-};
