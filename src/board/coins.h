@@ -1,11 +1,15 @@
 // Coins on the board, as the rest of the board calls them.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
 #include <cstdint>
 
 extern "C" {
 void tqCoinInit(void);
 void tqCoinKill(void);
+
+// Coin effect entries by handle.
 uint16_t tqCoinEffAlloc(void);
 uint16_t tqCoinEffAllocNum(uint32_t picture, uint8_t style);
 void tqCoinEffFree(uint16_t handle);
@@ -15,5 +19,8 @@ void tqCoinEffVelSet(uint16_t handle, float x, float y, float z);
 void tqCoinEffAccelSet(uint16_t handle, float x, float y, float z);
 void tqCoinEffDispSet(uint16_t handle, int32_t on);
 void tqCoinEffCameraSet(uint16_t handle, int16_t mask);
+void tqCoinEffPosSetV(uint16_t handle, const Vec3* pos);
+void tqCoinEffVelSetV(uint16_t handle, const Vec3* rot);
+void tqCoinEffAccelSetV(uint16_t handle, const Vec3* scale);
 int32_t tqCoinAdd(int32_t player, int32_t amount);
 }

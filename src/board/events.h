@@ -32,4 +32,6 @@ void tqSoloGameOver(void);
 // The TV02 effect of a board model and its three parameters.
 void tqModelFxTv02Create(int16_t model);
 void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);
+// The single-player mode's second character; -1 when none was chosen.
+int32_t tqSoloCharGet(void);
 }
