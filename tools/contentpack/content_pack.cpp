@@ -2,7 +2,6 @@
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/character_pack.h"
-#include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/effect_pictures.h"
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
@@ -73,11 +72,6 @@ ContentPack default_content_pack() {
     archives[EFFECT_DIR] = effect_archive();
     for (auto& [dir, bytes] : space_archives())
         archives[dir] = std::move(bytes);
-    // The board directory and its English copy.
-    std::map<uint16_t, jbx::archive::StoredFile> board;
-    dice_files_add(board);
-    archives[5] = archives[6] = screen_archive(board);
-    archives[DICE_BLAST_DIR] = dice_blast_archive();
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));
     pack.put_text("mess/contentpack.txt", "jbx synthetic content pack: messages\n");

@@ -1,7 +1,6 @@
 #include "tools/contentpack/dice_models.h"
 
 #include "tools/contentpack/anm_writer.h"
-#include "tools/contentpack/screen_models.h"
 #include "tools/contentpack/vxm_writer.h"
 
 #include <string>
@@ -102,10 +101,8 @@ void dice_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[100] = stored(write_anm(sheet_anm()));
 }
 
-archive::Bytes dice_blast_archive() {
-    std::map<uint16_t, archive::StoredFile> files;
+void dice_blast_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[3] = stored(write_vxm(block_model(3)));
-    return screen_archive(files);
 }
 
 } // namespace jbx::contentpack

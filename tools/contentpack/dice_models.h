@@ -18,7 +18,7 @@ enum : uint32_t {
 
 // Adds the dice's files to a board directory's files.
 void dice_files_add(std::map<uint16_t, archive::StoredFile>& files);
-// The bomb block's directory.
-archive::Bytes dice_blast_archive();
+// Adds the bomb block to its directory's files.
+void dice_blast_files_add(std::map<uint16_t, archive::StoredFile>& files);
 
 } // namespace jbx::contentpack
