@@ -1,4 +1,5 @@
-// The board's drawing: the capture wipe, as the rest of the board calls it.
+// The board's drawing: the capture wipe, the dice blocks' hit effects, the GX halves of
+// the effect layers and the coin entries' draw, as the rest of the board calls them.
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
@@ -24,4 +25,6 @@ void tqDiceSparkHook(KY3DMODEL* model, tqEffWork* work, Mtx34 mtx, int32_t frame
 void tqEffGxDraw(KY3DMODEL* model, const tqEffWork* work, Mtx34 mtx);
 void tqScreenDimDraw(KY3DMODEL* model, Mtx34 mtx);
 void tqGridBurstDraw(KY3DMODEL* model, Mtx34 mtx);
+// Draw callback of the three coin hooks: the coin effect entries of the hook's cameras.
+void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx);
 }

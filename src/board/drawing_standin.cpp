@@ -1,5 +1,6 @@
-// Stand-in for the board's drawing until it is built: no capture wipe, and the dice
-// blocks' hit effects neither move nor draw, and the effect layers send nothing to GX.
+// Stand-in for the board's drawing until it is built: no capture wipe, the dice blocks'
+// hit effects neither move nor draw, the effect layers send nothing to GX, and the coin
+// hooks draw nothing.
 #include "src/board/drawing.h"
 
 extern "C" {
@@ -12,4 +13,5 @@ void tqDiceSparkHook(KY3DMODEL*, tqEffWork*, Mtx34, int32_t) {}
 void tqEffGxDraw(KY3DMODEL*, const tqEffWork*, Mtx34) {}
 void tqScreenDimDraw(KY3DMODEL*, Mtx34) {}
 void tqGridBurstDraw(KY3DMODEL*, Mtx34) {}
+void tqCoinEffDraw(KY3DMODEL*, Mtx34) {}
 }

@@ -1,6 +1,7 @@
 #include "tools/contentpack/screen_models.h"
 
 #include "tools/contentpack/boot_pictures.h"
+#include "tools/contentpack/board_models.h"
 #include "tools/contentpack/board_pictures.h"
 #include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/filesel_pictures.h"
@@ -271,6 +272,8 @@ std::map<int, Bytes> screen_archives() {
     for (uint32_t dir : {BOARD_DIR, BOARD_LANG1_DIR}) {
         for (auto& [file, bytes] : board_pictures(dir))
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
+        for (auto& [file, stored] : board_files())
+            dirs[static_cast<int>(dir)][file] = std::move(stored);
         dice_files_add(dirs[static_cast<int>(dir)]);
     }
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
