@@ -146,6 +146,8 @@ void ds_stop() {
 }
 
 void ds_frame() {
+    // The main loop's pass count: effect hooks run once a pass.
+    ++GameFrameCount;
     KyPrcRunAll(1);
     Ky3DFrameStart();
     Ky3DExec();
