@@ -1,5 +1,6 @@
-// The board's drawing: the capture wipe, the dice blocks' hit effects, the GX halves of
-// the effect layers and the coin entries' draw, as the rest of the board calls them.
+// The board's drawing: the capture wipe, the space and glow draws, the dice blocks' hit
+// effects, the GX halves of the effect layers and the coin entries' draw, as the rest of
+// the board calls them.
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
@@ -11,6 +12,9 @@ struct tqEffWork;
 struct tqDiceWork;
 
 extern "C" {
+// Hook-model draws of the spaces and of the passing glows.
+void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx);
+void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx);
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
 // A dice block's hit effects: the burst ring's records of a roll, its draw (the hook

@@ -32,6 +32,9 @@ void tqSoloCreate(void);
 void tqSoloKill(void);
 int32_t tqSoloTurnExec(int32_t player);
 int32_t tqSoloEventNotify(int32_t kind, int32_t value);
+void tqSoloSpaceEvent(int32_t player, int32_t space);
+void tqShopExec(int32_t player, int32_t space);
+void tqStarSpaceExec(int32_t player, int32_t space);
 void tqSoloGameOver(void);
 // The TV02 effect of a board model and its three parameters.
 void tqModelFxTv02Create(int16_t model);

@@ -46,6 +46,9 @@ int32_t tqSoloEventNotify(int32_t, int32_t) {
 }
 void tqModelFxTv02Create(int16_t) {}
 void tqModelFxTv02ParamSet(int16_t, int32_t, float, int32_t) {}
+void tqSoloSpaceEvent(int32_t, int32_t) {}
+void tqShopExec(int32_t, int32_t) {}
+void tqStarSpaceExec(int32_t, int32_t) {}
 void tqSoloGameOver(void) {}
 int32_t tqSoloCharGet(void) {
     return -1;
