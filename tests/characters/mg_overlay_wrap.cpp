@@ -4,6 +4,7 @@
 
 int32_t g_overlay = 93;
 int g_deleted = 0;
+int g_returns = 0;
 
 namespace {
 KYPROCESS g_fake_man;
@@ -18,5 +19,8 @@ KYPROCESS* __wrap_omObjManLast(void) {
 }
 void __wrap_omDelObj(KYPROCESS*, OMOBJECT*) {
     ++g_deleted;
+}
+void __wrap_omOvlReturnEx(int16_t levels, int16_t) {
+    g_returns += levels;
 }
 }
