@@ -51,7 +51,7 @@ const MgSeqType MgSeqTypeTbl[MGSEQ_TYPE_MAX] = {
     row(64.0f, 60, MgCountdownInit, MgCountdownExec),
     row(240.0f, 180, MgBannerInit, MgBannerExec),
     row(240.0f, 180, MgBannerInit, MgBannerExec),
-    row(240.0f, 180),
+    row(240.0f, 180, MgWinnerInit, MgWinnerExec),
     row(240.0f, 180, MgBannerInit, MgBannerExec),
     row(240.0f, 180, MgBannerInit, MgBannerExec),
     row(240.0f, 180, MgBannerInit, MgBannerExec),

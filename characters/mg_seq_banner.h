@@ -43,6 +43,8 @@ int32_t MgBannerInit(MgSeqWork* w, va_list args);
 int32_t MgBannerExec(MgSeqWork* w);
 int32_t MgTrailInit(MgSeqWork* w, va_list args);
 int32_t MgTrailExec(MgSeqWork* w);
+int32_t MgWinnerInit(MgSeqWork* w, va_list args);
+int32_t MgWinnerExec(MgSeqWork* w);
 int32_t MgRecordInit(MgSeqWork* w, va_list args);
 int32_t MgRecordExec(MgSeqWork* w);
 }

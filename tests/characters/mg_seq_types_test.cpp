@@ -178,6 +178,32 @@ TEST_F(MgSeqTypes, ArgumentTwoRunsTheTrailBannerToFrame210) {
     EXPECT_EQ(live_sprites(), 0);
 }
 
+TEST_F(MgSeqTypes, WinnerTitleTurnsInWhileTheNamesSlideIn) {
+    uint16_t slot = MgSeqCreate(4, int64_t{3}, int64_t{0}, int64_t{20}, int64_t{9}, int64_t{-1});
+    ASSERT_NE(slot, MGSEQ_NONE);
+    MgSeqWork* w = MgSeqGet(slot);
+    EXPECT_EQ(w->value, 2) << "character 20 is no character";
+    const KYSPRGRP& title = KySprGrpWork[w->grp[0]];
+    const KYSPRGRP& first = KySprGrpWork[w->grp[1]];
+    const KYSPRGRP& second = KySprGrpWork[w->grp[2]];
+    EXPECT_EQ(first.num, 4);  // "Tavo"
+    EXPECT_EQ(second.num, 8); // "Scrabbet"
+    EXPECT_FLOAT_EQ(second.scaleX, 0.5f) << "fitted to 280 pixels";
+    pass(1);
+    EXPECT_FLOAT_EQ(first.x, 160.0f - 570.0f);
+    EXPECT_FLOAT_EQ(second.x, 416.0f + 570.0f);
+    pass(10);
+    EXPECT_NEAR(title.zRot, 180.0f, 1e-3);
+    pass(10);
+    EXPECT_NEAR(title.scaleX, 1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(first.x, 160.0f);
+    EXPECT_FLOAT_EQ(first.y, 421.0f);
+    int n = passes_to_free(slot);
+    EXPECT_GE(21 + n, 180);
+    EXPECT_LE(21 + n, 182);
+    EXPECT_EQ(live_sprites(), 0);
+}
+
 TEST_F(MgSeqTypes, RecordWithUnitLaysOutItsDigits) {
     g_overlay = 13;
     uint16_t slot = create(14, 1234);
