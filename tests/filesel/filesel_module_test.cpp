@@ -188,7 +188,8 @@ TEST_F(FileSelModule, AFreshCardSavesANewFileInBoxZeroAndGoesToModeSelect) {
     EXPECT_EQ(be16(gci, 64 + 0x2040), sum(image, 0x2040));
     const uint32_t box[6] = {8258, 11508, 14758, 24576, 27826, 31076};
     EXPECT_EQ(memcmp(image + box[0], "SAVE", 4), 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(image + box[0] + 0x10), "Tavo");
+    // A every 30 ticks types eight A, which leave the cursor on the end key; the ninth ends.
+    EXPECT_STREQ(reinterpret_cast<const char*>(image + box[0] + 0x10), "AAAAAAAA");
     EXPECT_EQ(be16(gci, 64 + box[0] + 3248), sum(image + box[0], 3248));
     for (int b = 1; b < 3; ++b)
         EXPECT_EQ(memcmp(image + box[b], "EMPT", 4), 0) << b;
@@ -211,7 +212,7 @@ TEST_F(FileSelModule, ASavedFileIsPlayedWithoutRewritingIt) {
     EXPECT_EQ(file(), first);
     EXPECT_EQ(fs::last_write_time("saves/USA/Card A/58-TQ4K-GALACRS.gci"), written);
     EXPECT_EQ(result_.enable, 1u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(&result_.common) + 0x10, "Tavo");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&result_.common) + 0x10, "AAAAAAAA");
 }
 
 TEST_F(FileSelModule, ACutShortCreationIsSavedWholeNext) {
