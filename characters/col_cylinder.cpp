@@ -6,8 +6,6 @@
 #include <cmath>
 
 namespace {
-constexpr int32_t kRestartCap = 16;
-
 // The time a span [lo, hi] moving by dy meets [elo, ehi]: 0 with *start when they overlap
 // already, -1 when never within the frame.
 float SpanTime(float lo, float hi, float elo, float ehi, float dy, bool* start) {
@@ -195,19 +193,7 @@ bool CylinderSet(ColObj* o, int32_t oi, ColMapSet* set, int32_t w) {
 } // namespace
 
 void ColMapPassCylinder(void) {
-    int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
-    for (uint32_t s = 0; s < ColWork.setNum; ++s) {
-        ColMapSet* set = &ColWork.sets[s];
-        if (!set->tri)
-            continue;
-        for (int32_t i = 0; i < ColWork.objNum; ++i) {
-            ColObj* o = &ColWork.obj[i];
-            if ((o->flags & 0x80000013u) != 1 || !(o->mask & set->mask))
-                continue;
-            for (int32_t n = 0; n < kRestartCap && !CylinderSet(o, i, set, w); ++n) {
-            }
-        }
-    }
+    ColMapPassWith(CylinderSet);
 }
 
 extern "C" int32_t ColEdgeSweep(const Vec3* p0, const Vec3* d, const ColObj* obj, const Vec3* a,

@@ -71,6 +71,12 @@ inline Vec3 Add(const Vec3& a, const Vec3& b) {
 inline Vec3 Scale(const Vec3& a, float s) {
     return {a.x * s, a.y * s, a.z * s};
 }
+// One map pass: every live, unfrozen object is run on each triangle set its mask
+// reaches. `per_set` answers false when an immediate push-out restarts the object on the
+// set; two facing overlaps could trade it for ever, so a set restarts an object at most
+// 16 times.
+void ColMapPassWith(bool (*per_set)(ColObj* o, int32_t oi, ColMapSet* set, int32_t w));
+
 // Whether a sweep that starts at k from a sphere's centre and moves by D (m2 = |D|²,
 // k2 = |k|²) starts outside the sphere (squared radius R2) and stays outside it over the
 // whole move: then nothing inside the sphere can be met.

@@ -303,7 +303,7 @@ bool ColContactSeen(const ColObj* obj, const VXMObject* mo, int32_t group) {
     return false;
 }
 
-void ColMapPassSphere(void) {
+void ColMapPassWith(bool (*per_set)(ColObj* o, int32_t oi, ColMapSet* set, int32_t w)) {
     int32_t w = (ColWork.state & COL_STATE_WBUF) ? 1 : 0;
     for (uint32_t s = 0; s < ColWork.setNum; ++s) {
         ColMapSet* set = &ColWork.sets[s];
@@ -313,10 +313,14 @@ void ColMapPassSphere(void) {
             ColObj* o = &ColWork.obj[i];
             if ((o->flags & 0x80000013u) != 1 || !(o->mask & set->mask))
                 continue;
-            for (int32_t n = 0; n < kRestartCap && !SphereSet(o, i, set, w); ++n) {
+            for (int32_t n = 0; n < kRestartCap && !per_set(o, i, set, w); ++n) {
             }
         }
     }
+}
+
+void ColMapPassSphere(void) {
+    ColMapPassWith(SphereSet);
 }
 
 extern "C" {

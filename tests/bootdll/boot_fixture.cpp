@@ -100,6 +100,9 @@ uint32_t BootTest::events(const char* key) {
 }
 
 int32_t BootTest::overlay() {
+    // The last test's overlay stays current until this run's game main replaces it.
+    if (events("ovl.start") == 0)
+        return -1;
     return omCurrentOvlGet();
 }
 
