@@ -1,8 +1,10 @@
 #include "tests/graphics/screenshot.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace jbx_test {
 
@@ -21,6 +23,20 @@ Picture screenshot(const std::string& display, const std::filesystem::path& dir,
         p.width = w;
         p.height = h;
     }
+    return p;
+}
+
+Picture screenshot_until(const std::string& display, const std::filesystem::path& dir,
+                         const char* title, uint32_t w, uint32_t h, int seconds,
+                         const std::function<bool(const Picture&)>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Picture p;
+    do {
+        p = screenshot(display, dir, title, w, h);
+        if (p.width == w && done(p))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
     return p;
 }
 

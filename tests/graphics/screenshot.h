@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,11 @@ struct Picture {
 // read at that size. The files go to dir.
 Picture screenshot(const std::string& display, const std::filesystem::path& dir, const char* title,
                    uint32_t w, uint32_t h);
+
+// Pictures of the window until `done` holds for one (the frame rate on a CPU adapter
+// varies with the machine's load); the last one taken, empty when none could be read.
+Picture screenshot_until(const std::string& display, const std::filesystem::path& dir,
+                         const char* title, uint32_t w, uint32_t h, int seconds,
+                         const std::function<bool(const Picture&)>& done);
 
 } // namespace jbx_test
