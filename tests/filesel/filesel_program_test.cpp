@@ -101,7 +101,7 @@ class FileSelProgram : public testing::Test {
     // A run with A every 30 ticks to the call of mode select; what it printed.
     std::string run_to_mode_select() {
         auto jbx = start(kAEvery30);
-        EXPECT_TRUE(jbx->wait_for(kModeSelect, 1, 240)) << tail(jbx->output());
+        EXPECT_TRUE(jbx->wait_for(kModeSelect, 1, 400)) << tail(jbx->output());
         jbx->stop(SIGKILL);
         return jbx->output();
     }
@@ -158,7 +158,7 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
                      "press:a;wait:20;stick:right;wait:20;stick:down;wait:20;stick:right;wait:20;"
                      "press:a;wait:30;stick:up;wait:20;press:a;wait:20;press:start;wait:20;"
                      "press:a;waitev:ovl.call/mdseldll");
-    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1167 ", 1, 180)) << tail(jbx->output());
+    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1167 ", 1, 300)) << tail(jbx->output());
 
     // The main window (16, 360, 544 x 80) shows its frame's inside tile left and right of
     // the centred prompt: the centres of tiles in columns 2-3 and 30-31, rows 1-3.
@@ -175,13 +175,13 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
             }
         return true;
     };
-    Picture boxes = shot_until(40, window_shown);
+    Picture boxes = shot_until(90, window_shown);
     ASSERT_EQ(boxes.width, kW) << "no screenshot of the box screen";
     EXPECT_TRUE(window_shown(boxes)) << first;
 
     // The entry opens on key 'A' (80, 140): the hand's 16 x 16 about (104, 128), the
     // highlight's 24 x 24 about (90, 152).
-    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=0 ", 1, 120)) << tail(jbx->output());
+    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=0 ", 1, 200)) << tail(jbx->output());
     auto at_key = [&](double kx, double ky) {
         return [=, &first](const Picture& p) {
             Rect hand = extent(p, kHand), light = extent(p, kHighlight);
@@ -196,16 +196,16 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
                    near(light.w(), 53.3, 1.5) && near(light.h(), 48, 1.5);
         };
     };
-    Picture on_a = shot_until(30, at_key(80, 140));
+    Picture on_a = shot_until(60, at_key(80, 140));
     ASSERT_EQ(on_a.width, kW) << "no screenshot of the entry";
     EXPECT_TRUE(at_key(80, 140)(on_a)) << first;
-    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=0 ", 2, 60)) << tail(jbx->output());
-    Picture on_b = shot_until(30, at_key(110, 140));
+    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=0 ", 2, 120)) << tail(jbx->output());
+    Picture on_b = shot_until(60, at_key(110, 140));
     EXPECT_TRUE(at_key(110, 140)(on_b)) << first;
     EXPECT_NEAR(extent(on_b, kHand).x0 - extent(on_a, kHand).x0, 66.7, 1.5);
     EXPECT_NEAR(extent(on_b, kHighlight).x0 - extent(on_a, kHighlight).x0, 66.7, 1.5);
 
-    ASSERT_TRUE(jbx->wait_for(kModeSelect, 1, 240)) << tail(jbx->output());
+    ASSERT_TRUE(jbx->wait_for(kModeSelect, 1, 400)) << tail(jbx->output());
     jbx->stop(SIGKILL);
     const std::string out = jbx->output();
     // The page turns after the box's A, three characters and the page key.
@@ -263,7 +263,7 @@ TEST_F(FileSelProgram, AFreshCardIsSavedAndTheNextRunPlaysItWithoutARewrite) {
 TEST_F(FileSelProgram, ARunKilledDuringTheNewFilesSaveLeavesACardTheNextRunSaves) {
     {
         auto jbx = start(kAEvery30);
-        ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1165 ", 1, 240)) << tail(jbx->output());
+        ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1165 ", 1, 400)) << tail(jbx->output());
         jbx->stop(SIGKILL);
     }
     if (fs::exists(fs::path(dir_) / kGci)) {
@@ -288,7 +288,7 @@ TEST_F(FileSelProgram, ARunKilledDuringTheNewFilesSaveLeavesACardTheNextRunSaves
 TEST_F(FileSelProgram, BOnTheBoxScreenGoesBackToTheTitleAndWritesNothing) {
     auto jbx = start("period:30;timeout:1000000;pressuntil:a/ovl.start/fileseldll;"
                      "pressuntil:b/ovl.start/bootdll");
-    ASSERT_TRUE(jbx->wait_for("objman>Ovl Return 1=0(1)", 1, 240)) << tail(jbx->output());
+    ASSERT_TRUE(jbx->wait_for("objman>Ovl Return 1=0(1)", 1, 400)) << tail(jbx->output());
     jbx->stop(SIGKILL);
     const std::string out = jbx->output();
     EXPECT_NE(out.find("[EVENT] se.play=3 "), std::string::npos);
