@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,7 +17,17 @@ ProgramChild::ProgramChild(const std::string& program, const std::string& dir,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env)
     : log_(dir + "/out.txt") {
-    pid_ = fork();
+    // No earlier run's output is ever taken for this one's.
+    unlink(log_.c_str());
+    // A loaded machine can refuse a fork for a moment.
+    for (int tries = 0; tries < 50; ++tries) {
+        pid_ = fork();
+        if (pid_ >= 0 || (errno != EAGAIN && errno != ENOMEM))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (pid_ < 0)
+        fprintf(stderr, "ProgramChild: fork failed: %s\n", strerror(errno));
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);

@@ -6,6 +6,8 @@
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gxmath.h"
 #include "features/features.h"
+#include "runtime/config/window_policy.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/random.h"
@@ -34,6 +36,7 @@ KYANM* FileSelPatternAnim[8];
 namespace {
 constexpr uint32_t kTag = 0x10000000;
 constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr uint32_t kCopyRgb5a3 = 5; // the copy's texture format
 const char* const kCardNames[FILESEL_RECORDS] = {"card1", "card2", "card3", "card4"};
 
 void* read(uint32_t num) {
@@ -174,6 +177,21 @@ void book_turn() {
     KyPrcEnd();
 }
 
+// The box windows lie in the four quadrants of the screen's top; each goes into its
+// record's capture, which its plate shows.
+void capture_quadrants(int32_t) {
+    const float margin = widescreen_x_margin();
+    for (int16_t i = 0; i < FILESEL_RECORDS; ++i) {
+        const FILESELBOX& rec = FileSelBox[i];
+        if (!rec.captureBuf)
+            continue;
+        // Rounded: 288 x 1.1111111 falls just short of 320.
+        float x = ((i & 1 ? 288.0f : 0.0f) + margin) * FILESEL_SCREEN_TO_EFB;
+        Ky3DScreenCopyTex(static_cast<int32_t>(lroundf(x)), (i / 2) * FILESEL_CAPTURE_H, FILESEL_CAPTURE_W,
+                          FILESEL_CAPTURE_H, kCopyRgb5a3, 0, rec.captureBuf);
+    }
+}
+
 void depth_reset(int32_t) {
     GXSetPixelFmt(1, 0);
 }
@@ -263,6 +281,8 @@ extern "C" void FileSelSceneCreate(void) {
     FileSelNameKeyInit();
     Ky3DLayerHookSet(1, 0, depth_reset);
     Ky3DLayerHookSet(2, 0, pixel_format);
+    FileSelRippleCreate();
+    FileSelSparkleCreate();
 }
 
 extern "C" void FileSelBoxCreate(void) {
@@ -297,8 +317,13 @@ extern "C" void FileSelBoxCreate(void) {
             KyWinSpeedSet(rec.win, 0);
             KyWinMesSet(rec.win, 0x4A0009);
         }
-        rec.capture = KySprAnimMake(320, 168, 2);
-        rec.captureBuf = rec.capture && rec.capture->bmp ? rec.capture->bmp->data : nullptr;
+        rec.plateAnim = -1;
+        rec.capture = KySprAnimMake(FILESEL_CAPTURE_W, FILESEL_CAPTURE_H, 2);
+        if (rec.capture && rec.capture->bmp) {
+            // The bitmap is owned: the capture's kill frees the buffer with it.
+            rec.captureBuf = KyMemDirectMallocNum(0, FILESEL_CAPTURE_W * FILESEL_CAPTURE_H * 2, kTag);
+            rec.capture->bmp->data = rec.captureBuf;
+        }
         rec.grp = KySprGrpCreate(FILESEL_BOX_MEMBERS);
         KySprGrpPosSet(rec.grp, wx, wy);
         KySprGrpScaleSet(rec.grp, 1.5f, 1.5f);
@@ -326,6 +351,13 @@ extern "C" void FileSelBoxCreate(void) {
             FileSelBookmarkHookName(rec.bookmark, i);
         }
         rec.plate = model(0x230003, 2, 2);
+        if (rec.plate >= 0 && rec.capture) {
+            // The plate's hold on the capture is one of its own: the exit drops both.
+            KySprAnimLock(rec.capture);
+            rec.plateAnim = Ky3DTexAnimSet(rec.capture, rec.plate, "siori_moji01");
+            if (rec.plateAnim < 0)
+                --rec.capture->useNum;
+        }
         rec.swayProc = KyPrcCreate(box_sway, 16, 0x3000, 0);
         const uint32_t cards[3] = {0x23001A, 0x23001B, 0x23001B};
         for (int c = 0; c < 3; ++c) {
@@ -340,4 +372,5 @@ extern "C" void FileSelBoxCreate(void) {
         rec.scale = 1.5f;
         FileSelBoxDisp(i, i == 3 ? 0 : i);
     }
+    Ky3DLayerHookSet(1, 1, capture_quadrants);
 }
