@@ -74,6 +74,8 @@ std::function<bool(int32_t)> s_hook;
 bool s_entered;
 // The button pressed every 30 frames.
 uint16_t s_button = 0x100;
+// Frames the run goes on after mode select is called.
+int32_t s_after;
 
 void on_boundary(int32_t count) {
     jbx_tick_count = static_cast<uint32_t>(count);
@@ -147,6 +149,7 @@ class FileSelModule : public testing::Test {
         s_modes.clear();
         s_entered = false;
         s_button = 0x100;
+        s_after = 0;
     }
     void TearDown() override {
         s_hook = nullptr;
@@ -173,7 +176,7 @@ class FileSelModule : public testing::Test {
         forked_runs_at_once(1, [&](int) {
             s_hook = [](int32_t) {
                 for (const OvlCall& c : s_calls)
-                    if (c.overlay == 93)
+                    if (c.overlay == 93 && s_after-- <= 0)
                         return false;
                 return !(s_entered && omCurrentOvlGet() != 3 && omCurrentOvlGet() >= 0 &&
                          omOvlPendingGet() < 0 && fake::get().boundaries > 200);
@@ -388,6 +391,17 @@ TEST_F(FileSelModule, TheBoxWindowsAreCapturedAndTheExitSparklesAndRipples) {
     EXPECT_GT(result_.seen.sparkle_frames, 30);
     EXPECT_GT(result_.sparkles_placed, 5 * 30);
     EXPECT_EQ(result_.sparkles_off, 0);
+}
+
+// Nothing of the screen outlives it: its processes end with the overlay.
+TEST_F(FileSelModule, NoProcessOfTheScreenRunsOnInModeSelect) {
+    s_after = 60;
+    std::string out = run();
+    size_t kill = out.find("[EVENT] ovl.kill", out.find("[EVENT] ovl.call=mdseldll"));
+    ASSERT_NE(kill, std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    std::string after = out.substr(kill);
+    EXPECT_EQ(after.find("is not in use"), std::string::npos) << after.substr(0, 3000);
+    EXPECT_EQ(after.find("out of range"), std::string::npos) << after.substr(0, 3000);
 }
 
 // A ripple's warp and scroll shrink with its time; its tint fades in its first 40 frames.

@@ -107,6 +107,8 @@ extern float FileSelHome[FILESEL_BOXES][3];
 
 // The screen.
 extern KYPROCESS* FileSelObjMan;
+// A process of the screen: a child of the overlay's, so that it ends with the overlay.
+KYPROCESS* FileSelPrcCreate(KYPROCESS_FUNC func, uint16_t priority, uint32_t stack);
 extern int16_t FileSelBgModel, FileSelBookModel, FileSelPageModel;
 extern int16_t FileSelPageAnim[2]; // "data_select", "data_select_ura"
 extern KYANM* FileSelDigitAnim;

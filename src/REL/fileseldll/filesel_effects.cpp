@@ -264,6 +264,6 @@ extern "C" void FileSelSparkleCreate(void) {
 extern "C" void FileSelSparkleStart(int16_t box) {
     if (box < 0 || box >= FILESEL_BOXES)
         return;
-    if (KYPROCESS* p = KyPrcCreate(sparkle_proc, 256, 4096, 0))
+    if (KYPROCESS* p = FileSelPrcCreate(sparkle_proc, 256, 4096))
         p->user = reinterpret_cast<void*>(static_cast<intptr_t>(box));
 }

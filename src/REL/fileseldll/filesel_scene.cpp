@@ -217,7 +217,7 @@ extern "C" int32_t FileSelBookmarkHookName(int16_t model, int16_t record) {
 }
 
 extern "C" void FileSelBookTurn(int16_t page) {
-    if (KYPROCESS* p = KyPrcCreate(book_turn, 256, 4096, 0))
+    if (KYPROCESS* p = FileSelPrcCreate(book_turn, 256, 4096))
         p->user = reinterpret_cast<void*>(static_cast<intptr_t>(page));
 }
 
@@ -277,7 +277,7 @@ extern "C" void FileSelSceneCreate(void) {
                 Ky3DAnimBankSet(FileSelPageAnim[1], 0);
         }
     }
-    KyPrcCreate(book_sway, 256, 4096, 0);
+    FileSelPrcCreate(book_sway, 256, 4096);
     FileSelNameKeyInit();
     Ky3DLayerHookSet(1, 0, depth_reset);
     Ky3DLayerHookSet(2, 0, pixel_format);
@@ -358,7 +358,7 @@ extern "C" void FileSelBoxCreate(void) {
             if (rec.plateAnim < 0)
                 --rec.capture->useNum;
         }
-        rec.swayProc = KyPrcCreate(box_sway, 16, 0x3000, 0);
+        rec.swayProc = FileSelPrcCreate(box_sway, 16, 0x3000);
         const uint32_t cards[3] = {0x23001A, 0x23001B, 0x23001B};
         for (int c = 0; c < 3; ++c) {
             rec.card[c] = model(cards[c], 2, 2);
