@@ -23,10 +23,16 @@ void tqMapViewKill(void);
 void tqShopCreate(uint32_t dataNum);
 void tqTauntCreate(void* data, int32_t n);
 void tqTauntKill(void);
+// The phase banner at the start of each game turn.
+void tqTurnBannerCreate(void);
+int32_t tqTurnBannerActive(void);
+void tqTurnBannerClose(void);
 void tqSoloSetup(int32_t a, int32_t b, int32_t c);
 void tqSoloCreate(void);
 void tqSoloKill(void);
 int32_t tqSoloTurnExec(int32_t player);
 int32_t tqSoloEventNotify(int32_t kind, int32_t value);
 void tqSoloGameOver(void);
+// The single-player mode's second character; -1 when none was chosen.
+int32_t tqSoloCharGet(void);
 }
