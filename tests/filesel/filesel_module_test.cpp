@@ -10,7 +10,9 @@
 #include "src/game/save.h"
 #include "src/game/scene3d/emitter.h"
 #include "src/game/scene3d/object_query.h"
+#include "src/game/scene3d/model.h"
 #include "src/game/scene3d/texanim.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "src/null/shims_manual.h"
 #include "tests/support/test_process.h"
 #include "tests/game/fake_console.h"
@@ -51,6 +53,7 @@ struct Seen {
     void* capture[FILESEL_RECORDS];
     int32_t plate_shows_capture;
     int32_t sparkle_frames; // frames with all five sparkles shown
+    uint8_t card_colour[3][2][3]; // box 0's cards: material 0's two colour triples
 };
 Seen s_seen;
 void look() {
@@ -63,6 +66,11 @@ void look() {
         s_seen.plate_shows_capture +=
             rec.plateAnim >= 0 && rec.capture && Ky3DTexAnim[rec.plateAnim].anim == rec.capture;
     }
+    for (int c = 0; c < 3; ++c)
+        if (KY3DMODEL* m = Ky3DModelLive("look", FileSelBox[0].card[c]); m && m->vxm->materialNum) {
+            memcpy(s_seen.card_colour[c][0], m->vxm->material[0].ambColor, 3);
+            memcpy(s_seen.card_colour[c][1], m->vxm->material[0].matColor, 3);
+        }
     int shown = 0;
     for (int16_t e : FileSelSparkle)
         if (Ky3DEmitter* em = e >= 0 ? Ky3DEmitterGet(e) : nullptr)
@@ -342,7 +350,7 @@ TEST_F(FileSelModule, WithoutACardTheGamePlaysOnDefaultsWithSavingOff) {
 }
 
 // Every frame of the box screen copies the four quadrants of the screen's top into the
-// four records' captures, which the plates show; the exit's sparkles follow the chosen
+// four records' captures, which the plates show; the copy's card is orange; the exit's sparkles follow the chosen
 // bookmark's frame and its ripple grabs the whole frame every frame it runs.
 TEST_F(FileSelModule, TheBoxWindowsAreCapturedAndTheExitSparklesAndRipples) {
     run();
@@ -354,6 +362,13 @@ TEST_F(FileSelModule, TheBoxWindowsAreCapturedAndTheExitSparklesAndRipples) {
     }
     EXPECT_EQ(buffers.size(), 4u);
     EXPECT_EQ(result_.seen.plate_shows_capture, 4);
+    // The copy's card is the erase card's model in orange; the erase card keeps its colours.
+    for (int t = 0; t < 2; ++t) {
+        const uint8_t* copy = result_.seen.card_colour[2][t];
+        const uint8_t* erase = result_.seen.card_colour[1][t];
+        EXPECT_EQ(copy[0] << 16 | copy[1] << 8 | copy[2], 0xF17B12) << t;
+        EXPECT_NE(erase[0] << 16 | erase[1] << 8 | erase[2], 0xF17B12) << t;
+    }
     std::map<uint32_t, int> quadrants; // frame -> copies into the captures
     uint32_t first_grab = 0, last_grab = 0, grabs = 0;
     void* grab = nullptr;

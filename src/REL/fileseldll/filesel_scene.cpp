@@ -14,10 +14,11 @@
 #include "src/game/scene.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/motion.h"
-#include "src/game/scene3d/object_query.h"
 #include "src/game/scene3d/effects.h"
+#include "src/game/scene3d/object_query.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/texanim.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "src/game/sprite.h"
 #include "src/game/window.h"
 
@@ -189,6 +190,18 @@ void capture_quadrants(int32_t) {
         float x = ((i & 1 ? 288.0f : 0.0f) + margin) * FILESEL_SCREEN_TO_EFB;
         Ky3DScreenCopyTex(static_cast<int32_t>(lroundf(x)), (i / 2) * FILESEL_CAPTURE_H, FILESEL_CAPTURE_W,
                           FILESEL_CAPTURE_H, kCopyRgb5a3, 0, rec.captureBuf);
+    }
+}
+
+void card_tint(int16_t id) {
+    KY3DMODEL* m = id >= 0 ? Ky3DModelLive("FileSelBoxCreate", id) : nullptr;
+    if (!m || !m->vxm)
+        return;
+    for (int16_t i = 0; i < m->vxm->materialNum; ++i) {
+        VXMMaterial& mat = m->vxm->material[i];
+        const uint8_t orange[3] = {241, 123, 18};
+        memcpy(mat.ambColor, orange, 3);
+        memcpy(mat.matColor, orange, 3);
     }
 }
 
@@ -364,6 +377,7 @@ extern "C" void FileSelBoxCreate(void) {
             rec.card[c] = model(cards[c], 2, 2);
             show_model(rec.card[c], false);
         }
+        card_tint(rec.card[2]); // the copy's card: card 2's model in orange
         show_model(rec.bookmark, false);
         rec.used = 1;
         strcpy(rec.name, "ABCDEFGH");
