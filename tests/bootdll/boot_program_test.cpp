@@ -7,16 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #ifdef JBX_PROGRAM_PATH
 namespace {
 using jbx_test::Picture;
-namespace fs = std::filesystem;
 constexpr char kTitle[] = "dezodevev [jbx-native]";
 constexpr uint32_t kW = 1280, kH = 960;
 
@@ -25,26 +21,12 @@ struct Adapter {
     const char* backend; // JBX_GPU_BACKEND, or null for Vulkan over SwiftShader
 };
 
-std::string rgb(const uint8_t* p) {
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
-// Pixels of the picture inside [x0, x1) x [y0, y1) that are not `want` (counted, with the
-// first one named).
-int mismatches(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-               const std::string& want, std::string* first) {
-    int n = 0;
-    for (uint32_t y = y0; y < y1; ++y)
-        for (uint32_t x = x0; x < x1; ++x)
-            if (rgb(p.at(x, y)) != want && n++ == 0)
-                *first = std::to_string(x) + "," + std::to_string(y) + " is " + rgb(p.at(x, y));
-    return n;
-}
-
-Picture shot_until(const std::string& display, const std::string& dir, int seconds,
-                   const std::function<bool(const Picture&)>& done) {
+// Pictures of the program's window until `done` holds for one; the last taken.
+template <class F>
+Picture shot_until(const std::string& display, const std::string& dir, int seconds, F done) {
     return jbx_test::screenshot_until(display, dir, kTitle, kW, kH, seconds, done);
 }
+using jbx_test::mismatches;
 
 class BootProgram : public testing::TestWithParam<Adapter> {};
 
@@ -63,10 +45,10 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
     // The warning waits 2 s, then A every 30 ticks: logos, the opening skipped, the
     // title left waiting (A does nothing there).
     ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-              {"2400", "--input-script",
-               "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-               "pressuntil:a/ovl.start/fileseldll"},
-              env);
+                     {"2400", "--input-script",
+                      "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
+                      "pressuntil:a/ovl.start/fileseldll"},
+                     env);
 
     ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, 120)) << jbx.output();
     std::string first;

@@ -3,8 +3,8 @@
 #include "tests/support/test_process.h"
 
 #include <chrono>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-ProgramChild::ProgramChild(const std::string& program, const std::string& dir,
+ProgramChild::ProgramChild(const char* program, const std::string& dir,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env)
     : log_(dir + "/out.txt") {
@@ -39,17 +39,26 @@ ProgramChild::ProgramChild(const std::string& program, const std::string& dir,
             unsetenv(name);
         for (const std::string& e : env)
             putenv(strdup(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
 }
 
 ProgramChild::~ProgramChild() {
     stop(SIGKILL);
+}
+
+bool ProgramChild::stop(int signal) {
+    if (pid_ <= 0)
+        return false;
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return true;
 }
 
 std::string ProgramChild::output() const {
@@ -65,20 +74,11 @@ bool ProgramChild::wait_for(const std::string& text, int times, int seconds) {
             ++n;
         if (n >= times)
             return true;
-        if (pid_ < 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-}
-
-bool ProgramChild::stop(int signal) {
-    if (pid_ <= 0)
-        return false;
-    kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    return true;
 }

@@ -1,5 +1,5 @@
-// The program running in the background with its output in a file, for tests that look
-// at it (pictures, files) while it runs.
+// The program started in the background in a folder of its own, its output in a file
+// there, for tests that look at its window while it runs.
 #pragma once
 
 #include <string>
@@ -8,14 +8,13 @@
 
 class ProgramChild {
   public:
-    // Starts `program` in `dir` (output to dir/out.txt) without the levers a test must
-    // not inherit, with `env` ("NAME=value") added.
-    ProgramChild(const std::string& program, const std::string& dir,
-                 const std::vector<std::string>& args, const std::vector<std::string>& env);
-    ~ProgramChild(); // kills it when still running
+    // Starts `program` in `dir` with `args`; the levers a test may set are unset first,
+    // then `env` is added.
+    ProgramChild(const char* program, const std::string& dir, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env);
+    ~ProgramChild();
     ProgramChild(const ProgramChild&) = delete;
     ProgramChild& operator=(const ProgramChild&) = delete;
-
     std::string output() const;
     // Waits until the output holds `text` `times` times; false when the program ended or
     // `seconds` passed first.
