@@ -1,12 +1,12 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/board_w01.h"
 #include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/effect_pictures.h"
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/screen_models.h"
-#include "tools/contentpack/space_file.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_image.h"
@@ -70,7 +70,7 @@ ContentPack default_content_pack() {
     for (auto& [dir, bytes] : character_archives())
         archives[dir] = std::move(bytes);
     archives[EFFECT_DIR] = effect_archive();
-    for (auto& [dir, bytes] : space_archives())
+    for (auto& [dir, bytes] : w01_archives())
         archives[dir] = std::move(bytes);
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));

@@ -1,7 +1,6 @@
 #include "tools/contentpack/space_file.h"
 
 #include "runtime/host/big_endian.h"
-#include "tools/contentpack/screen_models.h"
 
 #include <cmath>
 #include <cstring>
@@ -119,15 +118,6 @@ std::vector<SpaceFileSpace> space_file_grid() {
 }
 
 namespace jbx::contentpack {
-std::map<int, archive::Bytes> space_archives() {
-    std::map<uint16_t, archive::StoredFile> files;
-    files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_board1()));
-    std::map<int, archive::Bytes> out;
-    out[SPACE_BOARD1_DIR] = screen_archive(files);
-    out[SPACE_BOARD1_NIGHT_DIR] = screen_archive(files);
-    return out;
-}
-
 std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     const std::vector<SpaceFileSpace> board = space_file_board1();
