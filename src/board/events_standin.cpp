@@ -1,9 +1,8 @@
 // Stand-in for the board events until they are built: no stars, host, map view, shops,
-// taunts or single-player mode; a star space is only the space's type. The star bits and
-// the star slot are game-wide fields and are kept.
+// taunts or single-player mode. The star bits and the star slot are game-wide fields and
+// are kept.
 #include "src/board/events.h"
 
-#include "src/board/spaces.h"
 #include "src/game/gamework.h"
 
 extern "C" {
@@ -21,10 +20,7 @@ void tqMapByteLowSet(int32_t n) {
 int32_t tqStarSlotGet(void) {
     return GwSystem.board & 7;
 }
-// The space becomes a star space (no star is shown over it) and loses its capsule.
-int32_t tqStarSpaceSet(int32_t space) {
-    tqMasuTypeSet(space, 7);
-    tqMasuCapsuleSet(space, -1);
+int32_t tqStarSpaceSet(int32_t) {
     return 0;
 }
 void tqStarBuyHookSet(tqStarHook) {}
