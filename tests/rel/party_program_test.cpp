@@ -52,6 +52,11 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
             EXPECT_GT(starts[i], prologs[i - 1]) << "entry " << i;
     }
 
+    // Day and night entries read their own archive's space file.
+    for (const char* dir : {"00d70000", "00d80000"})
+        EXPECT_NE(out.find(std::string("tqMasuDataRead(dataNum=") + dir), std::string::npos) << dir;
+    EXPECT_EQ(positions(out, "masuNum=16 bytes=00 01 00 10 ").size(), 4u);
+
     // One end-of-turn line a turn, each with its event.
     const std::vector<size_t> skips =
         positions(out, "[MINIGAME] end of turn skipped: no native minigames available\n");
