@@ -282,6 +282,10 @@ void initialize_with(const FrameDevice& device) {
         l.presents.clear();
     }
     frame_device() = device;
+    // A new device's OpenGL context is current on this thread without having been taken:
+    // take it for the set-up, so that the pipeline build thread started at its end waits
+    // for the hand-over instead of trying to make a context current that is held here.
+    DeviceContextScope context;
     // The worker and the recording thread call the device at once.
     if (device.device &&
         !wgpuDeviceHasFeature(device.device.Get(), WGPUFeatureName_ImplicitDeviceSynchronization))
