@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -48,26 +49,34 @@ Holder g_holder;
 constexpr std::chrono::milliseconds kContextWait{5000};
 constexpr LogModule Log("prism::gpu");
 
+// Loaded once the library is there: asked before any OpenGL device exists (a Vulkan run
+// asking whether a context is current), the answer is "none" and the next call looks again.
 const Egl* egl() {
-    static const Egl loaded = [] {
-        Egl e{};
-        // Dawn has loaded the library already; take that one.
-        if (void* lib = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD)) {
-            e.get_current_context =
-                reinterpret_cast<Context (*)()>(dlsym(lib, "eglGetCurrentContext"));
-            e.get_current_display =
-                reinterpret_cast<Display (*)()>(dlsym(lib, "eglGetCurrentDisplay"));
-            e.make_current = reinterpret_cast<unsigned (*)(Display, void*, void*, Context)>(
-                dlsym(lib, "eglMakeCurrent"));
-            e.get_current_surface =
-                reinterpret_cast<Surface (*)(int)>(dlsym(lib, "eglGetCurrentSurface"));
-        }
+    static std::atomic<const Egl*> loaded{nullptr};
+    if (const Egl* e = loaded.load(std::memory_order_acquire))
         return e;
-    }();
-    return loaded.make_current && loaded.get_current_context && loaded.get_current_display &&
-                   loaded.get_current_surface
-               ? &loaded
-               : nullptr;
+    static std::mutex load_mutex;
+    std::lock_guard lock(load_mutex);
+    if (const Egl* e = loaded.load(std::memory_order_relaxed))
+        return e;
+    // Dawn has loaded the library already when it made an OpenGL device; take that one.
+    void* lib = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib)
+        return nullptr;
+    static Egl e{};
+    e.get_current_context = reinterpret_cast<Context (*)()>(dlsym(lib, "eglGetCurrentContext"));
+    e.get_current_display = reinterpret_cast<Display (*)()>(dlsym(lib, "eglGetCurrentDisplay"));
+    e.make_current =
+        reinterpret_cast<unsigned (*)(Display, void*, void*, Context)>(dlsym(lib, "eglMakeCurrent"));
+    e.get_current_surface = reinterpret_cast<Surface (*)(int)>(dlsym(lib, "eglGetCurrentSurface"));
+    // The handle stays open: the functions are used for the rest of the run.
+    if (!e.make_current || !e.get_current_context || !e.get_current_display ||
+        !e.get_current_surface) {
+        dlclose(lib);
+        return nullptr;
+    }
+    loaded.store(&e, std::memory_order_release);
+    return &e;
 }
 } // namespace
 

@@ -6,4 +6,6 @@ void tqDiceInit(void) {}
 void tqDiceKillAll(void) {}
 void tqEffInit(void) {}
 void tqEffExit(void) {}
+void tqDiceHit(int32_t) {}
+void tqDiceEffKill(int32_t) {}
 }

@@ -29,4 +29,6 @@ void tqSoloKill(void);
 int32_t tqSoloTurnExec(int32_t player);
 int32_t tqSoloEventNotify(int32_t kind, int32_t value);
 void tqSoloGameOver(void);
+// The single-player mode's second character; -1 when none was chosen.
+int32_t tqSoloCharGet(void);
 }

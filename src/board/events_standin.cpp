@@ -39,4 +39,7 @@ int32_t tqSoloEventNotify(int32_t, int32_t) {
     return 0;
 }
 void tqSoloGameOver(void) {}
+int32_t tqSoloCharGet(void) {
+    return -1;
+}
 }

@@ -1,13 +1,23 @@
 // The board-only player records: set-up at board start from the game-wide records,
 // teardown, the seat exchange, record access, the model and motion wrappers and the
 // character and team queries.
+#include "src/board/audio.h"
 #include "src/board/board.h"
+#include "src/board/dice.h"
+#include "src/board/events.h"
 #include "src/board/model.h"
+#include "src/board/player_internal.h"
 #include "src/board/players.h"
 #include "src/board/spaces.h"
 
 #include "characters/character.h"
+#include "src/game/kyaud.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/scene3d/vxm_data.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/gamework.h"
+#include "src/game/objman.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,16 +45,21 @@ const char_data kChars[kCharCount] = {
     {0xbc, 0xb00000, "", 0xffb42828},        {0xbc, 0xab0000, "", 0},
 };
 
+// The two eye textures of each character, for the eye-only mask; none for 8-13.
+const char* const kEyes[kCharCount][2] = {
+    {"eye1", "eye2"}, {"eye1", "eye2"}, {"mat14", "mat16"}, {"eye1", "eye2"},
+    {"Clsgrisk_eye_l1_AUTO14", "Clsgrisk_eye_l1_AUTO15"}, {"m_hambro_eye4", "m_hambro_eye5"},
+    {"mat65", "mat66"}, {"Clspelgar_eye_l1_AUTO1", "Clspelgar_eye_l1_AUTO2"},
+    {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr},
+    {nullptr, nullptr}, {nullptr, nullptr},
+};
+
 // Files of the motion archive, in slot order 1..14.
 const uint16_t kMotionFiles[14] = {1, 2, 3, 4, 22, 6, 7, 24, 46, 11, 36, 37, 73, 20};
 
 constexpr uint32_t kMetalDefault[2] = {0xff8cbe80, 0xff823264};
 uint32_t s_metal[2];
 int32_t s_ringFade;
-
-bool player_ok(int32_t player) {
-    return player >= 0 && player < 4;
-}
 
 bool team_mode() {
     return (GwSystem.mode & TQ_MODE_TEAM) != 0;
@@ -56,14 +71,38 @@ int32_t team_bit(int32_t player) {
 
 // The character field of a game-wide record; -1 when a save put one outside the table.
 int32_t char_of(int32_t player) {
-    if (!player_ok(player))
+    if (!tq_player_ok(player))
         return -1;
     int32_t c = (GwPlayer[player].flag1 >> 3) & 0xF;
     return c < kCharCount ? c : -1;
 }
 
 int16_t model_of(int32_t player) {
-    return player_ok(player) ? tqPlayerWork[player].model : -1;
+    return tq_player_ok(player) ? tqPlayerWork[player].model : -1;
+}
+
+// The engine model's data behind a player's board model, or null.
+VXMData* vxm_of(int32_t player) {
+    const int16_t id = tqModelIdGet(model_of(player));
+    if (id < 0 || !Ky3DModel || !Ky3DModel[id].vxmPtr)
+        return nullptr;
+    return Ky3DModel[id].vxm;
+}
+
+bool eye_material(const VXMData* d, const VXMMaterial& m, int32_t c) {
+    if (c < 0 || !kEyes[c][0] || !d->attribute)
+        return false;
+    for (int32_t a = 0; a < m.attrNum; ++a) {
+        const int32_t at = m.attr[a];
+        if (at < 0 || at >= d->attributeNum)
+            continue;
+        const VXMBitmap* b = d->attribute[at].bitmap;
+        if (!b || !b->name)
+            continue;
+        if (std::strcmp(b->name, kEyes[c][0]) == 0 || std::strcmp(b->name, kEyes[c][1]) == 0)
+            return true;
+    }
+    return false;
 }
 
 void motion_offset(int32_t player, int32_t slot) {
@@ -82,8 +121,15 @@ bool char_player(int32_t c) {
     return false;
 }
 
+// The first space (in id order) with the start flag; 0 when the board has none.
+int16_t start_space() {
+    int16_t ids[TQ_MASU_MAX + 1];
+    return tqMasuListByFlag(0x8000, ids) > 0 ? ids[0] : 0;
+}
+
 void new_game_records() {
     const bool party = (GwSystem.mode & TQ_MODE_PARTY) != 0;
+    const int16_t start = start_space();
     for (int32_t i = 0; i < 4; ++i) {
         GWPLAYER& p = GwPlayer[i];
         GWPLAYERCONF& conf = GwPlayerConf[i];
@@ -101,7 +147,7 @@ void new_game_records() {
                                         (conf.unk4 & 3));
         p.flag2 = static_cast<uint16_t>((p.flag2 & ~0x21u) | ((conf.unk6 & 1) ? 1 : 0));
         p.padPort = port_of(conf.padPort);
-        p.stepDest = p.space;
+        p.space = p.stepDest = start;
         p.steps = -1;
         for (uint8_t& cap : p.capsule)
             cap = 0xFF;
@@ -112,12 +158,15 @@ void new_game_records() {
             CharStepSoundSet(static_cast<int16_t>(c), 0);
         p.flag2 &= static_cast<uint16_t>(~0x10u);
     }
+    // The single-player mode's second character stays loaded beside the players'.
+    const int32_t second = party ? -1 : tqSoloCharGet();
     for (int16_t c = 0; c < kCharCount; ++c)
-        if (CharARAMHandleGet(c) && !char_player(c))
+        if (CharARAMHandleGet(c) && !char_player(c) && c != second)
             CharDataRelease(c);
-    for (int32_t i = 0; i < 4; ++i)
-        if (char_of(i) >= 0 && !CharARAMHandleGet(static_cast<int16_t>(char_of(i))))
-            CharARAMPreloadAsync(static_cast<int16_t>(char_of(i)));
+    int32_t wanted[5] = {char_of(0), char_of(1), char_of(2), char_of(3), second};
+    for (int32_t c : wanted)
+        if (c >= 0 && c < kCharCount && !CharARAMHandleGet(static_cast<int16_t>(c)))
+            CharARAMPreloadAsync(static_cast<int16_t>(c));
     GwSystem.turnPhase = 0;
 }
 
@@ -158,6 +207,8 @@ void tqPlayerInit(int32_t newGame) {
                 tqModelCharMotionFlagSet(w.model, slot, 0);
             tqModelLayerSet(w.model, 3);
         }
+        tq_player_obj_create(i);
+        tqPlayerMatCopy(i);
         tqModelMotionSet(w.model, 1, 0x40000001);
         w.motion = 1;
         p.stat5 = 1;
@@ -166,6 +217,7 @@ void tqPlayerInit(int32_t newGame) {
         if (c >= 0)
             CharDataRelease(static_cast<int16_t>(c));
     }
+    tqPlayerDispAll(0);
     if (GwSystem.mode & TQ_MODE_PARTY) {
         tqPlayerPosInitAll();
     } else {
@@ -182,18 +234,28 @@ void tqPlayerInit(int32_t newGame) {
 }
 
 void tqPlayerKill(void) {
-    for (TQPLAYERWORK& w : tqPlayerWork) {
+    KYPROCESS* man = tqBoardObjManGet();
+    for (int32_t i = 0; i < 4; ++i) {
+        TQPLAYERWORK& w = tqPlayerWork[i];
         if (w.model != -1) {
+            // The metal and electrified states take their model effects with them.
+            for (OMOBJECT** state : {&w.metalObj, &w.shockObj}) {
+                if (*state && man)
+                    omDelObj(man, *state);
+                *state = nullptr;
+            }
             tqModelKill(w.model);
             w.model = -1;
         }
-        w.metalObj = w.shockObj = nullptr;
+        KyMemDirectFree(w.matCopy);
         w.matCopy = nullptr;
+        tqDiceEffKill(i);
     }
+    tq_player_ring_kill_all();
 }
 
 void tqPlayerSwap(int32_t a, int32_t b) {
-    if (!player_ok(a) || !player_ok(b) || a == b)
+    if (!tq_player_ok(a) || !tq_player_ok(b) || a == b)
         return;
     std::swap(GwPlayerConf[a], GwPlayerConf[b]);
     std::swap(GwPlayer[a], GwPlayer[b]);
@@ -218,27 +280,27 @@ TQPLAYERWORK* tqPlayerGet(int32_t player) {
 }
 
 void tqPlayerUserSet(int32_t player, tqPlayerHook func) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].turnStartFunc = func;
 }
 
 void tqPlayerFuncSet(int32_t player, tqPlayerHook func) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].turnEndFunc = func;
 }
 
 void tqPlayerDataSet(int32_t player, tqPlayerStepFunc func) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].stepFunc = func;
 }
 
 void tqPlayerSlotNoSet(int32_t player, int32_t n) {
-    if (player_ok(player))
+    if (tq_player_ok(player))
         tqPlayerWork[player].slot = static_cast<int8_t>(n);
 }
 
 uint8_t tqPlayerSlotNoGet(int32_t player) {
-    return player_ok(player) ? static_cast<uint8_t>(tqPlayerWork[player].slot) : 0;
+    return tq_player_ok(player) ? static_cast<uint8_t>(tqPlayerWork[player].slot) : 0;
 }
 
 uint16_t tqPlayerModelGet(int32_t player) {
@@ -250,16 +312,16 @@ int16_t tqPlayerEngModelGet(int32_t player) {
 }
 
 int16_t tqPlayerMotionGet(int32_t player) {
-    return player_ok(player) ? tqPlayerWork[player].motion : -1;
+    return tq_player_ok(player) ? tqPlayerWork[player].motion : -1;
 }
 
 void tqPlayerCapsuleUsedSet(int32_t kind) {
-    if (player_ok(GwSystem.curPlayer))
+    if (tq_player_ok(GwSystem.curPlayer))
         GwPlayer[GwSystem.curPlayer].capsuleUsed = static_cast<int16_t>(kind);
 }
 
 int16_t tqPlayerCapsuleUsedGet(void) {
-    return player_ok(GwSystem.curPlayer) ? GwPlayer[GwSystem.curPlayer].capsuleUsed : -1;
+    return tq_player_ok(GwSystem.curPlayer) ? GwPlayer[GwSystem.curPlayer].capsuleUsed : -1;
 }
 
 void tqPlayerRingFadeSet(int32_t value) {
@@ -327,7 +389,7 @@ void tqPlayerSePlay(int32_t player, int32_t se) {
 }
 
 void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr) {
-    if (!player_ok(player) || tqPlayerWork[player].motion == slot)
+    if (!tq_player_ok(player) || tqPlayerWork[player].motion == slot)
         return;
     tqModelMotionSet(model_of(player), static_cast<int16_t>(slot), attr);
     tqPlayerWork[player].motion = static_cast<int16_t>(slot);
@@ -336,7 +398,7 @@ void tqPlayerMotionSet(int32_t player, int32_t slot, uint32_t attr) {
 
 void tqPlayerMotionShift(int32_t player, int32_t slot, float start, float blend,
                          uint32_t attr) {
-    if (!player_ok(player) || tqPlayerWork[player].motion == slot)
+    if (!tq_player_ok(player) || tqPlayerWork[player].motion == slot)
         return;
     tqModelMotionShift(model_of(player), static_cast<int16_t>(slot), start, blend, attr);
     tqPlayerWork[player].motion = static_cast<int16_t>(slot);
@@ -357,6 +419,118 @@ int32_t tqPlayerMotionEndAll(void) {
         if (!tqPlayerMotionEnd(i))
             return 0;
     return 1;
+}
+
+void tqPlayerMotionWait(int32_t player) {
+    while (!tqPlayerMotionEnd(player))
+        KyPrcYield();
+}
+
+void tqPlayerDiceHitExec(int32_t player) {
+    tqPlayerMotionSet(player, 11, 0);
+    // The jump meets the block 27 frames in; a shorter motion still hits it.
+    for (int32_t frame = 1;; ++frame) {
+        KyPrcYield();
+        if (frame == 27)
+            tqDiceHit(player);
+        if (frame >= 27 && tqPlayerMotionEnd(player))
+            break;
+    }
+    tqPlayerMotionShift(player, 1, 0.0f, 8.0f, 0x40000001);
+}
+
+int16_t tqPlayerMotionAdd(int32_t player, uint32_t dataNum, int32_t flags) {
+    return tqModelMotionAdd(model_of(player), dataNum, 0, flags);
+}
+
+int32_t tqPlayerMotionKill(int32_t player, int32_t slot) {
+    tqModelMotionKill(model_of(player), static_cast<int16_t>(slot));
+    return 1;
+}
+
+void tqPlayerMotionRangeSet(int32_t player, float start, float end) {
+    tqModelMotionRangeSet(model_of(player), static_cast<float>(static_cast<int32_t>(start)),
+                          static_cast<int32_t>(end));
+}
+
+void tqPlayerCharMotionFlagSet(int32_t player, int32_t slot, int32_t value) {
+    tqModelCharMotionFlagSet(model_of(player), static_cast<int16_t>(slot), value);
+}
+
+void tqPlayerMtxGet(int32_t player, Mtx34 out) {
+    tqModelMtxGet(model_of(player), out);
+}
+void tqPlayerMtxSet(int32_t player, const Mtx34 m) {
+    tqModelMtxSet(model_of(player), m);
+}
+void tqPlayerFactorSet(int32_t player, float a, float b, float c) {
+    tqModelFactorSet(model_of(player), a, b, c);
+}
+void tqPlayerCullRadiusSet(int32_t player, float r) {
+    tqModelCullRadiusSet(model_of(player), r);
+}
+void tqPlayerAttrSet(int32_t player, uint32_t bits) {
+    tqModelAttrSet(model_of(player), bits);
+}
+void tqPlayerAttrReset(int32_t player, uint32_t bits) {
+    tqModelAttrReset(model_of(player), bits);
+}
+
+void tqPlayerCharVoice(int32_t player, int32_t slot, int32_t voice) {
+    const int32_t c = char_of(player);
+    if (c < 0)
+        return;
+    CharWinLoseVoicePlay(static_cast<int16_t>(c),
+                         tqModelMotionSlotIdGet(model_of(player), static_cast<int16_t>(slot)),
+                         static_cast<int16_t>(voice));
+}
+
+void tqPlayerCharSePlay(int32_t player, int32_t se) {
+    const int32_t c = char_of(player);
+    if (c < 0)
+        return;
+    Vec3 pos;
+    tqPlayerPosGet(player, &pos);
+    KyAudCharSePlay(static_cast<int16_t>(c), static_cast<int16_t>(se), 127,
+                    static_cast<uint8_t>(tqSePanGet(&pos)));
+}
+
+void tqPlayerMatCopy(int32_t player) {
+    VXMData* d = vxm_of(player);
+    if (!d || d->materialNum <= 0 || !d->material)
+        return;
+    const uint32_t size = static_cast<uint32_t>(d->materialNum) * sizeof(VXMMaterial);
+    void* copy = KyMemDirectMallocNum(0, size, TQ_MEM_TAG);
+    if (!copy)
+        return;
+    std::memcpy(copy, d->material, size);
+    KyMemDirectFree(tqPlayerWork[player].matCopy);
+    tqPlayerWork[player].matCopy = copy;
+}
+
+void tqPlayerMatEyeOnly(int32_t player, int32_t on) {
+    VXMData* d = vxm_of(player);
+    if (!d || d->materialNum <= 0 || !d->material)
+        return;
+    if (!on) {
+        if (tqPlayerWork[player].matCopy)
+            std::memcpy(d->material, tqPlayerWork[player].matCopy,
+                        static_cast<size_t>(d->materialNum) * sizeof(VXMMaterial));
+        return;
+    }
+    const int32_t c = char_of(player);
+    for (int32_t k = 0; k < d->materialNum; ++k) {
+        VXMMaterial& m = d->material[k];
+        if (eye_material(d, m, c))
+            continue;
+        // The file record's 16-bit field at 18 (the last two of its ten bytes) and its
+        // byte at 20 (the high byte of the first value).
+        m.matBytes[1] = m.matBytes[2] = 0;
+        uint32_t v;
+        std::memcpy(&v, &m.shininess, sizeof v);
+        v &= 0x00FFFFFFu;
+        std::memcpy(&m.shininess, &v, sizeof v);
+    }
 }
 
 void tqPlayerMotionSpeedSet(int32_t player, float speed) {
@@ -394,11 +568,11 @@ int32_t tqPlayerComAll(void) {
 }
 
 int32_t tqPlayerTeamGet(int32_t player) {
-    return team_mode() && player_ok(player) ? team_bit(player) : player;
+    return team_mode() && tq_player_ok(player) ? team_bit(player) : player;
 }
 
 int32_t tqPlayerSameTeam(int32_t a, int32_t b) {
-    if (team_mode() && player_ok(a) && player_ok(b))
+    if (team_mode() && tq_player_ok(a) && tq_player_ok(b))
         return team_bit(a) == team_bit(b);
     return a == b;
 }
@@ -411,7 +585,7 @@ int32_t tqTeamPlayerGet(int32_t team, int32_t n) {
 }
 
 int32_t tqTeamMateGetAny(int32_t player) {
-    if (!player_ok(player))
+    if (!tq_player_ok(player))
         return 4;
     for (int32_t i = 0; i < 4; ++i)
         if (i != player && team_bit(i) == team_bit(player))
@@ -424,7 +598,7 @@ int32_t tqTeamMateGet(int32_t player) {
 }
 
 int32_t tqTeamRivalGet(int32_t player) {
-    if (!player_ok(player))
+    if (!tq_player_ok(player))
         return 4;
     for (int32_t i = 0; i < 4; ++i)
         if (team_bit(i) != team_bit(player))

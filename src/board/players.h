@@ -111,6 +111,27 @@ void tqPlayerMotionSpeedSet(int32_t player, float speed);
 float tqPlayerMotionTimeGet(int32_t player);
 float tqPlayerMotionMaxGet(int32_t player);
 void tqPlayerMotionTimeSet(int32_t player, float frame);
+// Yields frame by frame until the player's motion has ended.
+void tqPlayerMotionWait(int32_t player);
+// The dice block's hit action: the jump (slot 11) meets the block on its 28th frame,
+// then the player blends back into idle.
+void tqPlayerDiceHitExec(int32_t player);
+int16_t tqPlayerMotionAdd(int32_t player, uint32_t dataNum, int32_t flags);
+int32_t tqPlayerMotionKill(int32_t player, int32_t slot);
+void tqPlayerMotionRangeSet(int32_t player, float start, float end);
+void tqPlayerCharMotionFlagSet(int32_t player, int32_t slot, int32_t value);
+void tqPlayerMtxGet(int32_t player, Mtx34 out);
+void tqPlayerMtxSet(int32_t player, const Mtx34 m);
+void tqPlayerFactorSet(int32_t player, float a, float b, float c);
+void tqPlayerCullRadiusSet(int32_t player, float r);
+void tqPlayerAttrSet(int32_t player, uint32_t bits);
+void tqPlayerAttrReset(int32_t player, uint32_t bits);
+void tqPlayerCharVoice(int32_t player, int32_t slot, int32_t voice);
+void tqPlayerCharSePlay(int32_t player, int32_t se);
+
+// The saved material table and the eye-only mask (on) or the saved table back (off).
+void tqPlayerMatCopy(int32_t player);
+void tqPlayerMatEyeOnly(int32_t player, int32_t on);
 
 // Characters and teams. A character outside 0..13 (from a save) gives name "" and colour 0.
 int32_t tqPlayerCharGet(int32_t player);
@@ -126,8 +147,64 @@ int32_t tqTeamRivalGet(int32_t player);
 uint32_t tqTeamNameMesGet(int32_t team);
 int32_t tqMasuPlayerCheck(int32_t player, int32_t space);
 
-// Placement on the spaces (the standing slots).
+// Moves and turns. With no start the model's position is used; with no end the step goes
+// to the step destination space, its mode (walk, jump, climb) from the spaces' flags.
+// Motion 0 chooses the motion by mode. Every step lasts one frame at least.
+void tqPlayerMoveExec(int32_t player, const Vec3* start, const Vec3* end, int32_t motion,
+                      float speed, uint32_t attr, int32_t frames, const Vec3* rot,
+                      int32_t wait);
+// Asks the step in progress to end where the model stands.
+void tqPlayerMoveStop(int32_t player);
+void tqPlayerStepTo(int32_t player, int32_t space, int32_t wait);
+void tqPlayerStep(int32_t player, int32_t wait);
+void tqPlayerStepEx(int32_t player, const Vec3* start, const Vec3* end, int32_t frames,
+                    const Vec3* rot, int32_t wait);
+void tqPlayerStepToPos(int32_t player, const Vec3* end, int32_t wait);
+void tqPlayerStepToSpace(int32_t player, int32_t space, int32_t frames, int32_t wait);
+float tqPlayerStepFramesGet(void);
+void tqPlayerTurnTo(int32_t player, float angle, int32_t frames);
+int32_t tqPlayerTurnDone(int32_t player);
+int32_t tqPlayerTurnDoneAll(void);
+void tqPlayerMoveFunc(OMOBJECT* object);
+void tqPlayerTurnFunc(OMOBJECT* object);
+
+// Placement on the spaces (the standing slots) and the player objects that keep each
+// standing model in its space's frame. Lists hold four entries, -1 for none.
 void tqPlayerPosInitAll(void);
+void tqPlayerPosInit(int32_t player);
+void tqPlayerSlotSet(int32_t player, int32_t space, int32_t slot);
+void tqPlayerSlotMove(int32_t player, int32_t space, int32_t slot);
+void tqPlayerSlotUpdate(const int16_t* spaces, int32_t immediate);
+void tqPlayerSlotOne(int32_t player, int32_t space, int32_t immediate);
+void tqPlayerSpaceLook(int32_t player, int32_t space, int32_t immediate);
+void tqPlayerJump(int32_t player, int32_t space, int32_t immediate, float distance);
+void tqPlayerSlotReset(int32_t player, int32_t space, int32_t immediate);
+void tqPlayerSlotPosCalc(int32_t space, const int16_t* players, Vec3* out);
+void tqPlayerSlotSnap(int32_t space);
+int32_t tqPlayerSlotIdleAll(void);
+void tqPlayerQueueFirst(int32_t player);
+void tqPlayerQueueSort(void);
+void tqPlayerDispAll(int32_t on);
+void tqPlayerObjDispSet(int32_t player, int32_t on);
+int32_t tqPlayerObjTrackGet(int32_t player);
+void tqPlayerObjSlotEnable(int32_t player, int32_t on);
+void tqPlayerObjFunc(OMOBJECT* object);
+// The state of a player object (0 follow, 1 walking to a slot, 2 turning back, 3 idle),
+// -1 when the index has none.
+int32_t tqPlayerObjStateGet(int32_t player);
+
+// The step counter over a player: the steps field shown as one or two digits.
+void tqPlayerRingCreate(int32_t player, int32_t cameraSpace, uint8_t style);
+void tqPlayerRingCreate2(int32_t player, int32_t cameraSpace);
+void tqPlayerRingKill(int32_t player);
+void tqPlayerRingDispSet(int32_t player, int32_t on);
+void tqPlayerRingFunc(OMOBJECT* object);
+// The same counter kept at a point, showing the number set (-1 for a player: none).
+OMOBJECT* tqDiceCounterCreate(int32_t player, const Vec3* point);
+void tqDiceCounterSet(OMOBJECT* counter, int32_t n);
+void tqDiceCounterDisp(OMOBJECT* counter, int32_t on);
+void tqDiceCounterPosSet(OMOBJECT* counter, const Vec3* point);
+void tqDiceCounterKill(OMOBJECT* counter);
 
 // Coins, stars and capsules (a team's pool in a team game).
 void tqPlayerCoinSet(int32_t player, int32_t coins);

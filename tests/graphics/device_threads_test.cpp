@@ -123,6 +123,20 @@ TEST_F(DeviceThreadsGles, ATakerWaitsForTheHolderToLetGo) {
     holder.join();
 }
 
+// Asked before any OpenGL device exists (as a Vulkan run's check asks), the answer must
+// not stick: the device made afterwards still hands its context between threads.
+TEST_F(DeviceThreadsGles, AQuestionBeforeTheLibraryIsLoadedLeavesTheHandOverWorking) {
+    (void)gpu::egl_context_current_here();
+    start(CpuAdapter::OpenGLES);
+    bool current_on_worker = false;
+    render_worker::enqueue([&] {
+        gfx::DeviceContextScope context;
+        current_on_worker = gpu::egl_context_current_here();
+    });
+    render_worker::sync();
+    EXPECT_TRUE(current_on_worker);
+}
+
 // A holder that never lets go ends the run with a line that names it.
 TEST_F(DeviceThreadsGles, AHolderThatNeverLetsGoIsNamed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
