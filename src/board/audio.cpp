@@ -4,7 +4,9 @@
 #include "src/board/audio.h"
 
 #include "runtime/memory/game_heaps.h"
+#include "characters/character.h"
 #include "src/board/board.h"
+#include "src/board/players.h"
 #include "src/game/kyaud.h"
 #include "src/game/scene3d/motion.h"
 #include "src/null/shims_manual.h"
@@ -197,6 +199,16 @@ void hold_serve() {
         s_held = 0;
 }
 
+// Each character's voice follows its player across the screen.
+void voice_pans() {
+    for (int32_t p = 0; p < 4; p++) {
+        Vec3 pos;
+        tqPlayerPosGet(p, &pos);
+        CharVoicePanSet(static_cast<int16_t>(tqPlayerCharGet(p)),
+                        static_cast<int16_t>(tqSePanGet(&pos)));
+    }
+}
+
 void audio_proc() {
     for (;;) {
         queue_serve();
@@ -206,6 +218,7 @@ void audio_proc() {
                 t.handle = -1;
             }
         hold_serve();
+        voice_pans();
         KyPrcYield();
         if (tqBoardClosing())
             KyPrcEnd();

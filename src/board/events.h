@@ -23,6 +23,10 @@ void tqMapViewKill(void);
 void tqShopCreate(uint32_t dataNum);
 void tqTauntCreate(void* data, int32_t n);
 void tqTauntKill(void);
+// The phase banner at the start of each game turn.
+void tqTurnBannerCreate(void);
+int32_t tqTurnBannerActive(void);
+void tqTurnBannerClose(void);
 void tqSoloSetup(int32_t a, int32_t b, int32_t c);
 void tqSoloCreate(void);
 void tqSoloKill(void);

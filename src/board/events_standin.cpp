@@ -1,6 +1,6 @@
 // Stand-in for the board events until they are built: no stars, host, map view, shops,
-// taunts or single-player mode. The star bits and the star slot are game-wide fields and
-// are kept.
+// taunts, phase banner or single-player mode. The star bits and the star slot are
+// game-wide fields and are kept.
 #include "src/board/events.h"
 
 #include "src/game/gamework.h"
@@ -29,6 +29,11 @@ void tqMapViewKill(void) {}
 void tqShopCreate(uint32_t) {}
 void tqTauntCreate(void*, int32_t) {}
 void tqTauntKill(void) {}
+void tqTurnBannerCreate(void) {}
+int32_t tqTurnBannerActive(void) {
+    return 0;
+}
+void tqTurnBannerClose(void) {}
 void tqSoloSetup(int32_t, int32_t, int32_t) {}
 void tqSoloCreate(void) {}
 void tqSoloKill(void) {}

@@ -3,7 +3,16 @@
 
 #include <cstdint>
 
+// Told when the pause screen opens (0) and closes (1).
+typedef void (*tqPauseHook)(int32_t flag);
+
+enum { TQ_PAUSE_HOOKS = 32 };
+
 extern "C" {
+// Appends a hook and answers its index; removes the first entry equal to the hook and
+// answers the new count (the unchanged count when it is not listed).
+int32_t tqPauseHookAdd(tqPauseHook hook);
+int32_t tqPauseHookDel(tqPauseHook hook);
 void tqPauseLockSet(int32_t on);
 void tqPauseInit(void);
 // The player who may open the pause screen now, -1 none.

@@ -5,6 +5,7 @@
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/events.h"
+#include "src/board/pause_panels.h"
 #include "src/game/window.h"
 
 #include <cstdio>
@@ -92,7 +93,7 @@ void tqWinInit(void) {
     }
     s_openCount = 0;
     s_depth = 0;
-    // The pause screen's hook list is not built yet; tqWinPauseHook waits for it.
+    tqPauseHookAdd(tqWinPauseHook);
 }
 
 void tqWinCloseAll(void) {

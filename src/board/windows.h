@@ -4,6 +4,7 @@
 
 #include "runtime/memory/process.h"
 #include "src/board/audio.h"
+#include "src/board/banner.h"
 
 #include <cstdint>
 
@@ -41,10 +42,6 @@ extern "C" {
 void tqLangDataLoad(void);
 void tqWinInit(void);
 void tqWinKill(void);
-void tqTurnCountShow(void);
-void tqTurnBannerCreate(void);
-int32_t tqTurnBannerActive(void);
-void tqTurnBannerClose(void);
 
 void tqWinCloseAll(void);
 void tqWinPauseHook(int32_t flag);

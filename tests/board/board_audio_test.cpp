@@ -5,10 +5,12 @@
 
 #include "runtime/memory/process.h"
 #include "src/board/board.h"
+#include "src/board/players.h"
 #include "src/game/gamework.h"
 #include "src/game/kyaud.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,6 +22,8 @@ int32_t g_nextHandle = 100;
 int32_t g_streamState[4]; // what KyAudStreamStateGet answers per channel
 KYPROCESS* g_board;       // stands for the board main process
 std::function<void()> g_body;
+Vec3 g_playerPos[4];                        // where tqPlayerPosGet puts each player
+std::vector<std::array<int16_t, 2>> g_pans; // (character, pan) per CharVoicePanSet
 
 void note(const std::string& s) {
     g_calls.push_back(s);
@@ -67,6 +71,16 @@ int32_t __wrap_KyAudStreamStateGet(int32_t channel) {
 KYPROCESS* __wrap_tqBoardMainProcGet(void) {
     return g_board;
 }
+void __wrap_tqPlayerPosGet(int32_t player, Vec3* out) {
+    *out = g_playerPos[player & 3];
+}
+// The screen is the world's x and y, so a player's x is its screen column.
+void __wrap_Ky3DProjectToScreen(const Vec3* point, uint16_t, Vec3* out) {
+    *out = *point;
+}
+void __wrap_CharVoicePanSet(int16_t character, int16_t pan) {
+    g_pans.push_back({character, pan});
+}
 }
 
 namespace {
@@ -85,6 +99,10 @@ class BoardAudio : public testing::Test {
         for (int32_t& s : g_streamState)
             s = 0;
         GwSystem = {};
+        for (int p = 0; p < 4; p++) {
+            GwPlayer[p] = {};
+            g_playerPos[p] = {};
+        }
         KyAudMusOff = 0;
         KyFlagReset(TQ_FLAG_MUSIC_HOLD);
     }
@@ -224,6 +242,25 @@ TEST_F(BoardAudio, BoardTracksFollowTheTableAndThePhase) {
         GwSystem.phase = c.night ? TQ_PHASE_NIGHT : 0;
         EXPECT_EQ(tqMusicBoardTrackGet(), c.track) << c.board << " " << c.night;
     }
+}
+
+TEST_F(BoardAudio, EachPassPansEveryCharactersVoiceToItsPlayer) {
+    const float x[4] = {-10.0f, 0.0f, 288.0f, 600.0f};
+    const int16_t chars[4] = {3, 0, 7, 5};
+    for (int p = 0; p < 4; p++) {
+        g_playerPos[p] = {x[p], 240.0f, 0.0f};
+        GwPlayer[p].flag1 = static_cast<uint8_t>(chars[p] << 3);
+    }
+    start();
+    g_pans.clear();
+    frame();
+    using Pan = std::array<int16_t, 2>;
+    EXPECT_EQ(g_pans, (std::vector<Pan>{{3, 32}, {0, 32}, {7, 64}, {5, 96}}));
+    g_playerPos[0].x = 576.0f * 10 / 64; // 10 in from the left edge
+    g_pans.clear();
+    frame();
+    ASSERT_EQ(g_pans.size(), 4u);
+    EXPECT_EQ(g_pans[0], (Pan{3, 42}));
 }
 
 TEST_F(BoardAudio, HostVoicesChangeAtNightInPartyMode) {

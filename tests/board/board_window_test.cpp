@@ -4,6 +4,7 @@
 #include "src/board/windows.h"
 
 #include "src/board/board.h"
+#include "src/board/pause_panels.h"
 #include "src/game/gamework.h"
 #include "src/game/window.h"
 #include "tests/windows/window_fixture.h"
@@ -50,6 +51,7 @@ class BoardWindow : public WinTest {
             GwPlayer[i].padPort = static_cast<uint8_t>(i);
         }
         KyFlagReset(TQ_FLAG_SCRIPTED);
+        tqPauseInit();
         testing::internal::CaptureStdout();
         tqWinInit();
         testing::internal::GetCapturedStdout();
@@ -193,6 +195,19 @@ TEST_F(BoardWindow, AHeldWindowStaysUntilClosed) {
     frames();
     EXPECT_EQ(tqWinGet(n)->proc, nullptr);
     EXPECT_EQ(tqWinGet(n)->winId, -1);
+}
+
+TEST_F(BoardWindow, ThePauseScreenHidesAndShowsTheLiveWindowsThroughTheHook) {
+    int32_t n = tqWinOpenSub(static_cast<int32_t>(test_mes(4)));
+    frames();
+    ASSERT_NE(engine(n), nullptr);
+    // The hook was registered at init: removing it empties the list.
+    EXPECT_EQ(tqPauseHookDel(tqWinPauseHook), 0);
+    tqWinPauseHook(0);
+    EXPECT_TRUE(engine(n)->attr & KYWIN_ATTR_DISPOFF);
+    tqWinPauseHook(1);
+    EXPECT_FALSE(engine(n)->attr & KYWIN_ATTR_DISPOFF);
+    tqWinClose(n);
 }
 
 TEST_F(BoardWindow, SettingsBitsSixAndSevenBothSetLoseBitSeven) {
