@@ -71,6 +71,22 @@ Vxm motion_file() {
     return v;
 }
 
+// Two materials, one over an eye texture and one over another, with the fields an
+// eye-only mask clears set.
+Vxm eyes() {
+    Vxm v = vxm_min();
+    v.bitmaps = {vxm_bitmap("eye1", 5, 16, 8, 8), vxm_bitmap("skin", 5, 16, 8, 8)};
+    v.attributes.resize(2, v.attributes[0]);
+    v.attributes[1].bitmap = 1;
+    VxmMaterial m = v.materials[0];
+    m.carried = {1, 2, 3};
+    m.shininess = 3.0f;
+    v.materials = {m, m};
+    v.materials[1].name = "mat1";
+    v.materials[1].attrs = {1};
+    return v;
+}
+
 std::vector<uint8_t> broken() {
     return std::vector<uint8_t>(64, 0x5A);
 }
@@ -94,7 +110,8 @@ bool tb_scene_boot() {
         jbx::archive::make_file(jbx::archive::STORED, write_vxm(two_meshes())),
         jbx::archive::make_file(jbx::archive::STORED, write_vxm(no_geometry())),
         jbx::archive::make_file(jbx::archive::STORED, write_vxm(motion_file())),
-        jbx::archive::make_file(jbx::archive::STORED, broken())};
+        jbx::archive::make_file(jbx::archive::STORED, broken()),
+        jbx::archive::make_file(jbx::archive::STORED, write_vxm(eyes()))};
     char folder[] = "/tmp/board_scene_XXXXXX";
     if (!mkdtemp(folder))
         return false;

@@ -16,6 +16,7 @@ enum : uint32_t {
     TB_NO_GEOMETRY = TB_MODEL_DIR << 16 | 1, // a root alone
     TB_MOTION = TB_MODEL_DIR << 16 | 2,      // a 20-frame motion file
     TB_BROKEN = TB_MODEL_DIR << 16 | 3,      // bytes no loader accepts
+    TB_EYES = TB_MODEL_DIR << 16 | 4,        // materials over an "eye1" and a "skin" texture
     TB_MISSING = TB_MODEL_DIR << 16 | 9,     // no such file
 };
 

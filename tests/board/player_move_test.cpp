@@ -174,6 +174,34 @@ TEST_F(BoardPlayerMove, TurnsTakeTheShortWayEaseAndEndExactlyAtTheTarget) {
     EXPECT_TRUE(tqPlayerTurnDoneAll());
 }
 
+int g_stepReturned;
+
+void step_proc() {
+    tqPlayerStepTo(0, 2, 1);
+    g_stepReturned = g_frame;
+    KyPrcEnd();
+}
+
+TEST_F(BoardPlayerMove, AWaitedStepReturnsOnceTheModelHasArrived) {
+    start(tb_line(2, 400));
+    put(0, 1);
+    g_stepReturned = 0;
+    KyPrcCreate(step_proc, 0x200D, 0x6000, 0);
+    for (g_frame = 1; g_frame <= 40 && !g_stepReturned; ++g_frame) {
+        KyPrcRunAll(1);
+        if (g_frame == 19) {
+            EXPECT_EQ(g_stepReturned, 0);
+            EXPECT_EQ(GwPlayer[0].moving, 1);
+        }
+    }
+    EXPECT_GE(g_stepReturned, 20);
+    EXPECT_LE(g_stepReturned, 21);
+    EXPECT_EQ(tqPlayerGet(0)->moveObj, nullptr);
+    EXPECT_EQ(GwPlayer[0].moving, 0);
+    EXPECT_EQ(tqPlayerGet(0)->walkState, TQ_WALK_NONE);
+    tb_expect_vec(pos(0), 400, 0, 0, 0.001f);
+}
+
 void dice_hit_proc() {
     tqPlayerDiceHitExec(2);
     KyPrcEnd();
