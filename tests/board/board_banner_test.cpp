@@ -6,6 +6,8 @@
 #include "src/board/board_state.h"
 #include "src/board/lang.h"
 #include "src/board/pause_panels.h"
+#include "src/game/aram.h"
+#include "src/game/data.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"
@@ -415,5 +417,27 @@ TEST_F(BoardBanner, EverythingLeavesWhenTheBoardCloses) {
     EXPECT_EQ(counter_group(), -1);
     EXPECT_EQ(only_object(), nullptr);
     EXPECT_EQ(heaps(), start_);
+}
+} // namespace
+
+namespace {
+TEST_F(BoardBanner, TheLanguagesBoardDirectoryIsKeptInAramAndTheOtherReleased) {
+    struct Case {
+        int lang;
+        uint32_t keep, drop;
+    };
+    const Case cases[] = {{1, 0x60000, 0x50000}, {0, 0x50000, 0x60000}, {4, 0x50000, 0x60000}};
+    for (const Case& c : cases) {
+        if (!KyAramAddrGet(c.drop))
+            KyAramDirStore(c.drop);
+        ASSERT_NE(KyDataDirRead(c.drop), nullptr); // an open archive that the load closes
+        ASSERT_GE(KyDataWorkIndexGet(c.drop), 0);
+        tqLangIndexSet(c.lang);
+        tqLangDataLoad();
+        EXPECT_NE(KyAramAddrGet(c.keep), 0u) << c.lang;
+        EXPECT_EQ(KyAramAddrGet(c.drop), 0u) << c.lang;
+        EXPECT_LT(KyDataWorkIndexGet(c.drop), 0) << c.lang;
+    }
+    KyAramFreeNum(0x50000);
 }
 } // namespace
