@@ -1,7 +1,14 @@
-// The board's drawing: the capture wipe, as the rest of the board calls it.
+// The board's drawing: the capture wipe and the coin entries' draw, as the rest of the
+// board calls them.
 #pragma once
+
+#include "graphics/gx_front/gxmath.h"
+
+struct KY3DMODEL;
 
 extern "C" {
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
+// Draw callback of the three coin hooks: the coin effect entries of the hook's cameras.
+void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx);
 }

@@ -1,6 +1,7 @@
 #include "tools/contentpack/screen_models.h"
 
 #include "tools/contentpack/boot_pictures.h"
+#include "tools/contentpack/board_models.h"
 #include "tools/contentpack/board_pictures.h"
 #include "tools/contentpack/filesel_pictures.h"
 
@@ -267,9 +268,12 @@ std::map<int, Bytes> screen_archives() {
         dirs[0xD5][file] = std::move(stored);
     for (auto& [file, bytes] : filesel_pictures())
         dirs[FILESEL_DIR][file] = archive::make_file(archive::STORED, bytes);
-    for (uint32_t dir : {BOARD_DIR, BOARD_LANG1_DIR})
+    for (uint32_t dir : {BOARD_DIR, BOARD_LANG1_DIR}) {
         for (auto& [file, bytes] : board_pictures(dir))
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
+        for (auto& [file, stored] : board_files())
+            dirs[static_cast<int>(dir)][file] = std::move(stored);
+    }
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

@@ -1,0 +1,215 @@
+// Coin changes: the amount clamped so the coins stay in 0..999, then counted one coin at
+// a time (or at once), with the floating number over the player where asked. In a team
+// game the team's first member holds the pool, so all-player changes count it once.
+#include "src/board/coin_internal.h"
+
+#include "src/board/audio.h"
+#include "src/board/board.h"
+#include "src/board/board_state.h"
+#include "src/board/players.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr int32_t kCoinMax = 999;
+
+int32_t step_delay(int32_t amount) {
+    int32_t n = std::abs(amount);
+    return n >= 50 ? 1 : (n < 20 ? 6 : 3);
+}
+
+int32_t clamped(int32_t coins, int32_t amount) {
+    if (coins + amount > kCoinMax)
+        return kCoinMax - coins;
+    if (coins + amount < 0)
+        return -coins;
+    return amount;
+}
+
+void anchor_of(int32_t player, Vec3* out) {
+    tqPlayerPosGet(player, out);
+    out->y += 250.0f;
+}
+
+void wait_display(int32_t slot) {
+    while (!tqCoinNumDone(static_cast<uint16_t>(slot)))
+        KyPrcYield();
+}
+
+// Steps 1-3 of a one-player change; returns the applied amount.
+int32_t count_coins(int32_t player, int32_t amount, int32_t atOnce) {
+    int32_t delay = step_delay(amount);
+    int32_t applied = clamped(tqPlayerCoinGet(player), amount);
+    if (atOnce) {
+        tqPlayerCoinAdd(player, applied);
+        return applied;
+    }
+    int32_t step = applied < 0 ? -1 : 1;
+    for (int32_t left = std::abs(applied); left > 0; --left) {
+        tqPlayerCoinAdd(player, step);
+        tqSePlay(step > 0 ? 7 : 14);
+        KyPrcSleepTicks(delay);
+    }
+    return applied;
+}
+
+bool player_ok(int32_t p) {
+    return p >= 0 && p < 4;
+}
+} // namespace
+
+extern "C" {
+int32_t tqCoinChange(int32_t player, int32_t amount, int32_t show, int32_t atOnce) {
+    int32_t applied = count_coins(player, amount, atOnce);
+    if (applied != 0) {
+        tqSePlay(15);
+        if (show) {
+            Vec3 at;
+            anchor_of(player, &at);
+            wait_display(tqCoinNumCreate(&at, applied, 1, 1));
+        }
+    }
+    return applied;
+}
+
+int32_t tqCoinAdd(int32_t player, int32_t amount) {
+    return tqCoinChange(player, amount, 0, 0);
+}
+
+int32_t tqCoinChangeTeam(int32_t player, int32_t amount, int32_t sign, int32_t atOnce) {
+    int32_t applied = count_coins(player, amount, atOnce);
+    if (applied != 0 || sign != 0) {
+        tqSePlay(15);
+        Vec3 at;
+        anchor_of(player, &at);
+        wait_display(tqCoinNumCreate(&at, applied, sign, 1));
+    }
+    return applied;
+}
+
+int32_t tqTeamCoinClamp(int32_t team, int32_t coins, int32_t limit, const int32_t amounts[4],
+                        int32_t applied[4]) {
+    int32_t m0 = tqTeamPlayerGet(team, 0), m1 = tqTeamPlayerGet(team, 1);
+    // A team without its second member changes by the first's amount alone.
+    int32_t e0 = player_ok(m0) ? amounts[m0] : 0, e1 = player_ok(m1) ? amounts[m1] : 0;
+    int32_t a0 = e0, a1 = e1;
+    int32_t h = coins + e0 + e1;
+    if (h > limit) {
+        bool firstIs0 = e0 <= e1;
+        int32_t m = coins + (firstIs0 ? e0 : e1);
+        if (m > limit) {
+            (firstIs0 ? a0 : a1) = limit - coins;
+            m = limit;
+        }
+        h = m + (firstIs0 ? e1 : e0);
+        if (h > limit) {
+            (firstIs0 ? a1 : a0) = limit - m;
+            h = limit;
+        }
+    } else if (h < 0) {
+        bool firstIs0 = e0 >= e1;
+        int32_t m = coins + (firstIs0 ? e0 : e1);
+        if (m < 0) {
+            (firstIs0 ? a0 : a1) = -coins;
+            m = 0;
+        }
+        h = m + (firstIs0 ? e1 : e0);
+        if (h < 0) {
+            (firstIs0 ? a1 : a0) = -m;
+            h = 0;
+        }
+    }
+    if (player_ok(m0))
+        applied[m0] = a0;
+    if (player_ok(m1))
+        applied[m1] = a1;
+    return h - coins;
+}
+
+void tqCoinChangeAll(const int32_t amounts[4], int32_t atOnce, int32_t applied[4]) {
+    bool marked[4] = {};
+    int32_t amount[4] = {};
+    if (tq_team()) {
+        for (int32_t i = 0; i < 4; ++i)
+            applied[i] = 0;
+        for (int32_t t = 0; t < 2; ++t) {
+            int32_t first = tqTeamPlayerGet(t, 0);
+            if (!player_ok(first))
+                continue;
+            marked[first] = true;
+            amount[first] = tqTeamCoinClamp(t, tqTeamCoinGet(t), kCoinMax, amounts, applied);
+        }
+    } else {
+        for (int32_t i = 0; i < 4; ++i) {
+            marked[i] = true;
+            amount[i] = applied[i] = clamped(tqPlayerCoinGet(i), amounts[i]);
+        }
+    }
+    if (atOnce) {
+        for (int32_t i = 0; i < 4; ++i)
+            if (marked[i])
+                tqPlayerCoinAdd(i, amount[i]);
+    } else {
+        int32_t delay[4], countdown[4];
+        for (int32_t i = 0; i < 4; ++i)
+            countdown[i] = delay[i] = step_delay(amount[i]);
+        bool busy;
+        do {
+            busy = false;
+            for (int32_t i = 0; i < 4; ++i) {
+                if (!marked[i] || amount[i] == 0)
+                    continue;
+                busy = true;
+                if (--countdown[i] > 0)
+                    continue;
+                int32_t step = amount[i] < 0 ? -1 : 1;
+                tqPlayerCoinAdd(i, step);
+                amount[i] -= step;
+                tqSePlay(7);
+                countdown[i] = delay[i];
+            }
+            KyPrcYield();
+        } while (busy);
+    }
+    tqSePlay(15);
+}
+
+void tqCoinMove(const int32_t amounts[4], const int32_t signs[4], int32_t atOnce) {
+    int32_t sign[4], applied[4];
+    for (int32_t i = 0; i < 4; ++i)
+        sign[i] = signs[i];
+    tqCoinChangeAll(amounts, atOnce, applied);
+    int32_t slot[4] = {-1, -1, -1, -1};
+    for (int32_t i = 0; i < 4; ++i)
+        if (applied[i] != 0 || sign[i] != 0) {
+            Vec3 at;
+            anchor_of(i, &at);
+            slot[i] = tqCoinNumCreate(&at, applied[i], sign[i], 1);
+        }
+    for (int32_t i = 0; i < 4; ++i)
+        wait_display(slot[i]);
+}
+
+void tqCoinChangeAllNum(int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t show,
+                        int32_t atOnce) {
+    const int32_t amounts[4] = {a0, a1, a2, a3};
+    int32_t applied[4];
+    tqCoinChangeAll(amounts, atOnce, applied);
+    if (!show)
+        return;
+    int32_t last = -1;
+    for (int32_t i = 0; i < 4; ++i)
+        if (applied[i] != 0) {
+            Vec3 at;
+            anchor_of(i, &at);
+            last = tqCoinNumCreate(&at, applied[i], 1, 1);
+        }
+    wait_display(last);
+}
+
+void tqCoinChangeAllAnim(int32_t a0, int32_t a1, int32_t a2, int32_t a3) {
+    const int32_t amounts[4] = {a0, a1, a2, a3};
+    int32_t applied[4];
+    tqCoinChangeAll(amounts, 0, applied);
+}
+}

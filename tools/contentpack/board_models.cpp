@@ -1,0 +1,81 @@
+#include "tools/contentpack/board_models.h"
+
+#include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/vxm_writer.h"
+
+#include <string>
+
+namespace jbx::contentpack {
+
+namespace {
+constexpr int kStyleFrames = 3;
+
+// One named 100 x 100 quad at the origin facing +z, unlit and untextured, in the slot's
+// colour; with styles, a 3-frame motion whose step keys pick the style's colour.
+Vxm coin_model(int slot, const std::string& name, bool styles) {
+    Vxm v;
+    VxmMaterial mat;
+    mat.name = "coin_mat";
+    mat.flags = 0x2;
+    mat.mat = board_coin_color(slot, 0);
+    mat.amb = mat.mat;
+    v.materials = {mat};
+    v.normals = {vxm_s8_normals({0, 0, 64, 0, 0, 64, 0, 0, 64, 0, 0, 64})};
+    v.vertices = {vxm_f32_array({-50, -50, 0, 50, -50, 0, 50, 50, 0, -50, 50, 0}, 3)};
+    VxmFace f0, f1;
+    f0.corners = {{{0, 0, -1, -1}, {1, 1, -1, -1}, {2, 2, -1, -1}, {}}};
+    f1.corners = {{{0, 0, -1, -1}, {2, 2, -1, -1}, {3, 3, -1, -1}, {}}};
+    v.faces = {{std::nullopt, {f0, f1}}};
+
+    VxmObject root;
+    root.name = "root";
+    root.children = {1};
+    VxmObject mesh;
+    mesh.name = name;
+    mesh.type = 2;
+    mesh.parent = 0;
+    mesh.mesh.bbox_min = {-50, -50, 0};
+    mesh.mesh.bbox_max = {50, 50, 0};
+    mesh.mesh.face = 0;
+    mesh.mesh.vertex = 0;
+    mesh.mesh.normal = 0;
+    v.objects = {root, mesh};
+
+    if (styles) {
+        VxmTrack green;
+        green.type = 9; // material colour
+        green.value = 0;
+        green.channel = 50; // material green
+        green.kind = 0;     // step
+        for (int f = 0; f < kStyleFrames; ++f) {
+            green.keys.push_back(static_cast<float>(f));
+            // The half step keeps the byte exact through the 0..1 scale.
+            green.keys.push_back((static_cast<float>(board_coin_color(slot, f)[1]) + 0.5f) /
+                                 255.0f);
+        }
+        v.motions = {VxmMotion{"style", static_cast<float>(kStyleFrames), {green}}};
+    }
+    return v;
+}
+} // namespace
+
+std::array<uint8_t, 3> board_coin_color(int slot, int frame) {
+    return {static_cast<uint8_t>(16 * slot + 8), static_cast<uint8_t>(100 * frame + 20), 200};
+}
+
+std::map<uint16_t, archive::StoredFile> board_files() {
+    std::map<uint16_t, archive::StoredFile> files;
+    auto put = [&](uint16_t file, int slot, const char* name, bool styles) {
+        files[file] = archive::make_file(archive::STORED, write_vxm(coin_model(slot, name, styles)));
+    };
+    // Named by the key the board looks them up with ("Rcoin-coin" finds "coin").
+    put(3, 0, "coin", false);
+    put(4, 1, "coin", false);
+    put(21, 12, "plus", true);
+    put(22, 13, "minus", true);
+    // The flying coins' sparkle.
+    files[101] = archive::make_file(archive::STORED, write_anm(anm_solid(8, 8, 255, 255, 255, 255)));
+    return files;
+}
+
+} // namespace jbx::contentpack
