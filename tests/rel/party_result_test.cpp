@@ -15,25 +15,22 @@ struct Standing {
     bool computer;
 };
 
-// The result screen called over `below`, with the four players as given.
-std::string result_over(int32_t below, const std::array<Standing, 4>& players) {
-    pf_start(below, [&] {
+// The result screen entered directly (no screen below it), with the four players as given.
+std::string result_of(const std::array<Standing, 4>& players) {
+    pf_start(PF_OVL_RESULT, [&] {
         for (int i = 0; i < 4; ++i) {
             GwPlayer[i].stars = players[i].stars;
             GwPlayer[i].coins = players[i].coins;
             GwPlayer[i].flag1 = static_cast<uint16_t>(players[i].computer ? 4 : 0);
         }
     });
-    EXPECT_TRUE(pf_run_until(below, 10));
-    omOvlCallEx(PF_OVL_RESULT, 1, 0, 0);
-    EXPECT_TRUE(pf_run_until(PF_OVL_RESULT, 10));
     EXPECT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 50));
     return pf_output();
 }
 
 TEST_F(PartyResult, RanksByStarsThenCoinsAndBanksTheHumanPlayersStars) {
-    const std::string out = result_over(PF_OVL_MENU, {{{2, 5, false}, {0, 9, true},
-                                                       {2, 5, false}, {1, 0, true}}});
+    const std::string out = result_of({{{2, 5, false}, {0, 9, true},
+                                       {2, 5, false}, {1, 0, true}}});
     const char* lines[] = {"[PRESULT] player 0 rank 1 stars 2 coins 5\n",
                            "[PRESULT] player 1 rank 4 stars 0 coins 9\n",
                            "[PRESULT] player 2 rank 1 stars 2 coins 5\n",
@@ -52,16 +49,16 @@ TEST_F(PartyResult, RanksByStarsThenCoinsAndBanksTheHumanPlayersStars) {
 // Counts from a save may be negative: they bank nothing.
 TEST_F(PartyResult, ANegativeStarCountBanksNothing) {
     const std::string out =
-        result_over(PF_OVL_MENU, {{{-3, 0, false}, {0, 0, false}, {1, 0, false}, {0, 0, true}}});
+        result_of({{{-3, 0, false}, {0, 0, false}, {1, 0, false}, {0, 0, true}}});
     EXPECT_NE(out.find("[PRESULT] star bank +1 -> 1\n"), std::string::npos) << out;
 }
 
 // Mode select below comes back on the cell it called the party from (its entry's event
 // kept); any other screen below (the boot lever's road, a test call) is left for a fresh
-// mode select with an empty history.
+// mode select with an empty history. The screen below is only named in the history.
 void call_result_over(int32_t below) {
-    pf_start(below);
-    ASSERT_TRUE(pf_run_until(below, 10));
+    pf_start(PF_OVL_MODE_SELECT);
+    ASSERT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 10));
     omOvlHisChg(0, below, 5, 0);
     omOvlCallEx(PF_OVL_RESULT, 1, 0, 0);
     ASSERT_TRUE(pf_run_until(PF_OVL_RESULT, 10));
