@@ -14,22 +14,27 @@
 #include <string>
 #include <vector>
 
-enum { PF_OVL_PARTY = 91, PF_OVL_RESULT = 92, PF_OVL_MODE_SELECT = 93, PF_OVL_MENU = 118,
-       PF_OVL_BOARD = 123 };
+enum {
+    PF_OVL_PARTY = 91,
+    PF_OVL_RESULT = 92,
+    PF_OVL_MODE_SELECT = 93,
+    PF_OVL_MENU = 118,
+    PF_OVL_BOARD = 123
+};
 
 // The main board model as one board entry handed it to the scene capture.
 struct pf_board_entry {
-    int32_t model;                  // engine index given to jbx_ao_scene_set_board
-    std::array<uint8_t, 3> marker;  // its "jbx_marker" material colour
-    std::array<uint8_t, 3> ground;  // its "haikei10" material colour
+    int32_t model;                 // engine index given to jbx_ao_scene_set_board
+    std::array<uint8_t, 3> marker; // its "jbx_marker" material colour
+    std::array<uint8_t, 3> ground; // its "haikei10" material colour
 };
 
 struct pf_record {
-    std::map<uint32_t, int16_t> engineOf;   // data number -> engine index, last create
+    std::map<uint32_t, int16_t> engineOf; // data number -> engine index, last create
     // Data number -> the loaded model's root name, then its root's children's names.
     std::map<uint32_t, std::vector<std::string>> treeOf;
     std::vector<pf_board_entry> boards;
-    std::vector<int32_t> starSpaces;        // tqStarSpaceSet's arguments
+    std::vector<int32_t> starSpaces; // tqStarSpaceSet's arguments
     void (*starHook)(void) = nullptr;
     int saves = 0;
 };

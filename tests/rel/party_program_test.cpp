@@ -25,12 +25,12 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
                "JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
     opt.timeout_seconds = 240;
     // A past the warning; A every 12 ticks once the board runs, until mode select.
-    process_result r = run_process(
-        JBX_PROGRAM_PATH,
-        {"80000", "--input-script",
-         "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-         "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll"},
-        opt);
+    process_result r =
+        run_process(JBX_PROGRAM_PATH,
+                    {"80000", "--input-script",
+                     "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+                     "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll"},
+                    opt);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string& out = r.out;
     EXPECT_EQ((out + r.err).find("[FATAL]"), std::string::npos) << r.err;

@@ -29,13 +29,13 @@ std::string result_of(const std::array<Standing, 4>& players) {
 }
 
 TEST_F(PartyResult, RanksByStarsThenCoinsAndBanksTheHumanPlayersStars) {
-    const std::string out = result_of({{{2, 5, false}, {0, 9, true},
-                                       {2, 5, false}, {1, 0, true}}});
+    const std::string out = result_of({{{2, 5, false}, {0, 9, true}, {2, 5, false}, {1, 0, true}}});
     const char* lines[] = {"[PRESULT] player 0 rank 1 stars 2 coins 5\n",
                            "[PRESULT] player 1 rank 4 stars 0 coins 9\n",
                            "[PRESULT] player 2 rank 1 stars 2 coins 5\n",
                            "[PRESULT] player 3 rank 3 stars 1 coins 0\n",
-                           "[PRESULT] star bank +4 -> 4\n", "[TEST] save at exit\n"};
+                           "[PRESULT] star bank +4 -> 4\n",
+                           "[TEST] save at exit\n"};
     size_t at = 0;
     for (const char* line : lines) {
         const size_t found = out.find(line, at);
