@@ -1,9 +1,11 @@
-// Stand-in for the board's drawing until it is built: no capture wipe, and the coin
-// hooks draw nothing.
+// Stand-in for the board's drawing until it is built: no capture wipe, and the space,
+// glow and coin hooks draw nothing.
 #include "src/board/drawing.h"
 
 extern "C" {
 void tqBoardWipeInit(void) {}
 void tqBoardWipeKill(void) {}
+void tqMasuDrawHook(KY3DMODEL*, Mtx34) {}
+void tqMasuGlowDrawHook(KY3DMODEL*, Mtx34) {}
 void tqCoinEffDraw(KY3DMODEL*, Mtx34) {}
 }

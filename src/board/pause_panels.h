@@ -23,4 +23,6 @@ void tqStatusKill(void);
 void tqStatusDispAll(int32_t on);
 void tqStatusSlide(int32_t on);
 void tqStatusSpaceKindReset(void);
+// The status panel's colour for the kind of space the player landed on.
+void tqStatusSpaceKindSet(int32_t player, int32_t kind);
 }

@@ -43,4 +43,5 @@ void tqStatusKill(void) {}
 void tqStatusDispAll(int32_t) {}
 void tqStatusSlide(int32_t) {}
 void tqStatusSpaceKindReset(void) {}
+void tqStatusSpaceKindSet(int32_t, int32_t) {}
 }

@@ -7,6 +7,7 @@
 #include "tools/contentpack/letter_pictures.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/space_file.h"
 
 #include "tools/contentpack/disc_header_encoder.h"
 #include "tools/contentpack/disc_image.h"
@@ -70,6 +71,8 @@ ContentPack default_content_pack() {
     for (auto& [dir, bytes] : character_archives())
         archives[dir] = std::move(bytes);
     archives[EFFECT_DIR] = effect_archive();
+    for (auto& [dir, bytes] : space_archives())
+        archives[dir] = std::move(bytes);
     for (auto& [dir, bytes] : w01_archives())
         archives[dir] = std::move(bytes);
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))

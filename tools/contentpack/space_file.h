@@ -41,6 +41,11 @@ std::vector<SpaceFileSpace> space_file_grid();
 #include <utility>
 
 namespace jbx::contentpack {
+enum { SPACE_PICTURE_DIR = 0x04 };
+// The space pictures' archive (files 0 and 1 the party and solo atlases, 3 the owner
+// colours, 5 the glow). The first board's space file is in its own archives
+// (board_w01.h).
+std::map<int, archive::Bytes> space_archives();
 // Fuzz seeds: the pack's boards and one file for every refusal knob.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds();
 } // namespace jbx::contentpack
