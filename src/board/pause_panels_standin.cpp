@@ -38,6 +38,9 @@ int32_t tqPauseCheck(void) {
     return -1;
 }
 void tqPauseOpen(int32_t) {}
+int32_t tqPauseActive(void) {
+    return 0;
+}
 void tqStatusCreate(void) {}
 void tqStatusKill(void) {}
 void tqStatusDispAll(int32_t) {}
