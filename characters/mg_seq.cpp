@@ -2,6 +2,8 @@
 // started by type number and freed in the pass in which its exec says it is over.
 #include "characters/minigame.h"
 
+#include "characters/mg_seq_banner.h"
+
 #include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
 #include "src/game/aram.h"
@@ -45,14 +47,21 @@ uint8_t current_banner_type() {
 
 // Rows 2 to 14 are the banners, the winner announcement and the record display.
 const MgSeqType MgSeqTypeTbl[MGSEQ_TYPE_MAX] = {
-    row(240.0f, 60),  row(64.0f, 60, MgCountdownInit, MgCountdownExec),
-    row(240.0f, 180), row(240.0f, 180),
-    row(240.0f, 180), row(240.0f, 180),
-    row(240.0f, 180), row(240.0f, 180),
-    row(240.0f, 180), row(240.0f, 180),
-    row(240.0f, 180), row(240.0f, 180),
-    row(240.0f, 180), row(240.0f, 60),
-    row(240.0f, 180),
+    row(240.0f, 60),
+    row(64.0f, 60, MgCountdownInit, MgCountdownExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgWinnerInit, MgWinnerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 180, MgBannerInit, MgBannerExec),
+    row(240.0f, 60, MgTrailInit, MgTrailExec),
+    row(240.0f, 180, MgRecordInit, MgRecordExec),
 };
 
 extern "C" void MgSeqInit(void) {

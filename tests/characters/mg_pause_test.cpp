@@ -1,6 +1,7 @@
 // The minigame pause screen, the skip prompt and the quit object, with the current overlay
 // and the object manager's delete redirected to the test by the linker's --wrap.
 #include "tests/characters/mg_fixture.h"
+#include "tests/characters/mg_overlay_wrap.h"
 
 #include "runtime/memory/process.h"
 #include "src/board/board.h"
@@ -17,27 +18,12 @@
 #include <cstring>
 
 namespace {
-int32_t g_overlay = 93;
-int g_deleted = 0;
-KYPROCESS g_fake_man;
 OMOBJECT g_sys_pause;
 
 float sin_deg(float d) {
     return std::sin(d * static_cast<float>(M_PI / 180.0));
 }
 } // namespace
-
-extern "C" {
-int32_t __wrap_omCurrentOvlGet(void) {
-    return g_overlay;
-}
-KYPROCESS* __wrap_omObjManLast(void) {
-    return &g_fake_man;
-}
-void __wrap_omDelObj(KYPROCESS*, OMOBJECT*) {
-    ++g_deleted;
-}
-}
 
 class MgPause : public MgTest {
   protected:
@@ -67,6 +53,8 @@ class MgPause : public MgTest {
                 KyPrcTerminate(p);
         KyPrcRunAll(1);
         omSysPauseObj = nullptr;
+        omSysExitReq = 0;
+        KyAudSndOff = 0; // the quit silences every later effect
         KyFlagReset(0x1000F);
         MgTest::TearDown();
     }

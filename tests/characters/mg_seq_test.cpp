@@ -200,7 +200,9 @@ TEST_F(MgSeq, TypeTwoIsTheCurrentMinigamesBanner) {
         uint16_t slot = MgSeqCreate(2, 0);
         ASSERT_EQ(slot, 0) << c.row;
         EXPECT_EQ(MgSeqGet(slot)->type, c.type) << c.row;
-        // No show of that type is built here: the next pass frees the slot.
+        pass();
+        EXPECT_EQ(MgSeqStatGet(slot) & MGSEQ_STAT_BUSY, MGSEQ_STAT_BUSY) << c.row;
+        MgSeqEnd(slot);
         pass();
         EXPECT_EQ(MgSeqStatGet(slot), 0) << c.row;
     }

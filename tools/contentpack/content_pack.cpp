@@ -67,6 +67,7 @@ ContentPack default_content_pack() {
     // Every data archive the game boots with, empty until content is made for it.
     std::map<int, jbx::archive::Bytes> archives = screen_archives();
     archives[LETTER_DIR] = letter_archive();
+    archives[MGCONST_DIR] = mgconst_archive();
     archives[0xF2] = win_archive();
     for (auto& [dir, bytes] : character_archives())
         archives[dir] = std::move(bytes);

@@ -14,9 +14,8 @@ bool letter_is_glyph(uint32_t index) {
     return (index >= 0x06 && index <= 0x0F && index != 0x07) || (index >= 0x12 && index <= 0x4F) || index == 0x51 || (index >= 0x78 && index <= 0x7C);
 }
 
-namespace {
 // n cells of 16 x 16 in a row, pattern and bank d showing cell d.
-Anm digits(int n) {
+Anm letter_digit_anm(int n) {
     const int16_t cell = LETTER_DIGIT_CELL, w = int16_t(n * cell);
     AnmBitmap bm;
     bm.width = w;
@@ -49,15 +48,14 @@ Anm digits(int n) {
     }
     return a;
 }
-} // namespace
 
 std::vector<std::vector<uint8_t>> letter_archive_files() {
     std::vector<std::vector<uint8_t>> files;
     for (uint32_t i = 0; i < LETTER_FILES; ++i) {
         if (i == LETTER_DIGITS) {
-            files.push_back(write_anm(digits(10)));
+            files.push_back(write_anm(letter_digit_anm(10)));
         } else if (i == LETTER_RECORD_DIGITS) {
-            files.push_back(write_anm(digits(12)));
+            files.push_back(write_anm(letter_digit_anm(12)));
         } else if (i == LETTER_RING || letter_is_glyph(i)) {
             int16_t side = i == LETTER_RING ? 32 : int16_t(LETTER_GLYPH);
             auto c = letter_color(i);
@@ -71,6 +69,26 @@ std::vector<std::vector<uint8_t>> letter_archive_files() {
 
 std::vector<uint8_t> letter_archive() {
     return anm_archive(letter_archive_files());
+}
+
+std::vector<std::vector<uint8_t>> mgconst_archive_files() {
+    std::vector<std::vector<uint8_t>> files;
+    for (uint32_t i = 0; i < MGCONST_FILES; ++i) {
+        if (i == MGCONST_TIMER_DIGITS) {
+            files.push_back(write_anm(letter_digit_anm(12)));
+        } else if (i >= MGCONST_UNIT_FIRST && i <= MGCONST_UNIT_LAST) {
+            files.push_back(write_anm(letter_digit_anm(2)));
+        } else {
+            const int16_t side = i == MGCONST_TILES_A || i == MGCONST_TILES_B ? 64 : 8;
+            auto c = letter_color(i);
+            files.push_back(write_anm(anm_solid(side, side, c[0], 0x9B, c[2], 255)));
+        }
+    }
+    return files;
+}
+
+std::vector<uint8_t> mgconst_archive() {
+    return anm_archive(mgconst_archive_files());
 }
 
 } // namespace jbx::contentpack

@@ -30,5 +30,21 @@ std::array<uint8_t, 4> letter_digit_color(int digit);
 bool letter_is_glyph(uint32_t index);
 std::vector<std::vector<uint8_t>> letter_archive_files();
 std::vector<uint8_t> letter_archive();
+// n digit cells of 16 x 16, bank d showing cell d in letter_digit_color(d).
+Anm letter_digit_anm(int n);
+
+// The minigame displays' icons, panel tiles and timer digits (directory 0x9B,
+// "data/mgconst.bin"); each file's red is its index, as with the letters.
+enum : uint32_t {
+    MGCONST_DIR = 0x9B,
+    MGCONST_FILES = 0x56,
+    MGCONST_TILES_B = 0x2E,
+    MGCONST_TILES_A = 0x2F,
+    MGCONST_TIMER_DIGITS = 0x30, // banks 0-9, then the two separators
+    MGCONST_UNIT_FIRST = 0x35,   // unit icons of two banks
+    MGCONST_UNIT_LAST = 0x38,
+};
+std::vector<std::vector<uint8_t>> mgconst_archive_files();
+std::vector<uint8_t> mgconst_archive();
 
 } // namespace jbx::contentpack
