@@ -79,7 +79,7 @@ endfunction()
 # starts the higher COST first, and a fresh build folder has no timings of its own yet.
 set(JBX_LONG_TEST_BINARIES sound_tests gx_copy_gpu_tests boot_tests bootdll_tests game_tests memory_tests
   disc_tests gx_pipeline_gpu_tests host_tests gx_shader_gpu_tests card graphics_device_tests
-  graphics_present_gpu_tests)
+  graphics_present_gpu_tests filesel_program_tests)
 
 # A GoogleTest binary: linked low like the program, started through the shared
 # test main (which checks the image layout first). Each test case is its own ctest, or,

@@ -98,6 +98,12 @@ void jbx_ws_track_model_mdsel(int16_t model);
 void jbx_ws_track_model_filesel(int16_t model);
 // Marks a camera's depth pass (0 begin, 1 end) for the ambient-occlusion recorder.
 void jbx_ao_camera_pass(int16_t camera, int32_t end);
+// The board scene the ambient occlusion adapts, as the first board map module builds it:
+// its main model, the further map models, the noted model, and the empty capture at kill.
+void jbx_ao_scene_set_board(int32_t model);
+void jbx_ao_scene_add_model(int32_t model);
+void jbx_ao_scene_note_model(int32_t model);
+void jbx_ao_scene_reset(void);
 int32_t jbx_shadow_track_texture(void* texture, int32_t edge);
 void jbx_shadow_note_texture(void* texture, int32_t edge);
 void jbx_shadow_forget_texture(void* texture);

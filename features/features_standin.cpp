@@ -38,6 +38,9 @@ int g_stat_bar_visible;
 extern "C" const features_standin_counts* features_standin_calls(void) {
     return &g_calls;
 }
+extern "C" void features_standin_reset_calls(void) {
+    g_calls = {};
+}
 extern "C" void features_standin_set_stat_bar_visible(int shown) {
     g_stat_bar_visible = shown;
 }
@@ -47,6 +50,22 @@ extern "C" void jbx_savestate_request_quick_save(void) {
 }
 extern "C" void jbx_savestate_request_quick_load(void) {
     ++g_calls.quick_load;
+}
+// No board scene capture: the board's calls are only counted.
+extern "C" void jbx_ao_scene_set_board(int32_t model) {
+    ++g_calls.ao_set_board;
+    g_calls.ao_set_board_model = model;
+}
+extern "C" void jbx_ao_scene_add_model(int32_t model) {
+    ++g_calls.ao_add_model;
+    g_calls.ao_add_model_model = model;
+}
+extern "C" void jbx_ao_scene_note_model(int32_t model) {
+    ++g_calls.ao_note_model;
+    g_calls.ao_note_model_model = model;
+}
+extern "C" void jbx_ao_scene_reset(void) {
+    ++g_calls.ao_reset;
 }
 extern "C" void jbx_ws_frame_update(void) {}
 extern "C" void jbx_shadow_dump(void) {}

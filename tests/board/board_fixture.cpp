@@ -1,4 +1,5 @@
 #include "tests/board/board_fixture.h"
+#include "tests/board/board_run.h"
 
 #include "runtime/disc/dvd_files.h"
 #include "src/REL/module_entries.h"
@@ -203,17 +204,7 @@ void tb_boot_once() {
     if (booted)
         return;
     booted = true;
-    game_heaps_setup();
-    const std::string root = JBX_CONTENT_PACK_DIR;
-    dvd_files_reset();
-    ASSERT_EQ(dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()), 0);
-    KyPrcListReset();
-    KyDataInit();
-    KyAramInit();
-    KyWinInit();
-    KySprInit();
-    Ky3DInit();
-    KyWipeInit();
+    board_run_boot(JBX_CONTENT_PACK_DIR);
 }
 
 void tb_start() {
@@ -232,11 +223,7 @@ void tb_stop() {
     if (!s_started)
         return;
     s_started = false;
-    if (KYPROCESS* w = tqBoardEndWatchGet())
-        KyPrcTerminate(w);
-    if (KYPROCESS* ovl = omOvlProcGet())
-        KyPrcTerminate(ovl);
-    tb_frame();
+    board_run_end();
 }
 
 void tb_frame() {
@@ -267,8 +254,5 @@ std::string tb_output() {
 }
 
 size_t tb_occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
-        ++n;
-    return n;
+    return board_run_occurrences(text, part);
 }

@@ -3,7 +3,9 @@
 #include "tests/support/test_process.h"
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,10 +17,17 @@ ProgramChild::ProgramChild(const char* program, const std::string& dir,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env)
     : log_(dir + "/out.txt") {
-    // Emptied before the child starts: a run before it in the folder left its own output,
-    // which the waits would otherwise read.
-    close(open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-    pid_ = fork();
+    // No earlier run's output is ever taken for this one's.
+    unlink(log_.c_str());
+    // A loaded machine can refuse a fork for a moment.
+    for (int tries = 0; tries < 50; ++tries) {
+        pid_ = fork();
+        if (pid_ >= 0 || (errno != EAGAIN && errno != ENOMEM))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (pid_ < 0)
+        fprintf(stderr, "ProgramChild: fork failed: %s\n", strerror(errno));
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);
@@ -40,10 +49,16 @@ ProgramChild::ProgramChild(const char* program, const std::string& dir,
 }
 
 ProgramChild::~ProgramChild() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    stop(SIGKILL);
+}
+
+bool ProgramChild::stop(int signal) {
+    if (pid_ <= 0)
+        return false;
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return true;
 }
 
 std::string ProgramChild::output() const {
@@ -59,7 +74,7 @@ bool ProgramChild::wait_for(const std::string& text, int times, int seconds) {
             ++n;
         if (n >= times)
             return true;
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
             return false;
         }

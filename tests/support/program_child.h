@@ -19,6 +19,8 @@ class ProgramChild {
     // Waits until the output holds `text` `times` times; false when the program ended or
     // `seconds` passed first.
     bool wait_for(const std::string& text, int times, int seconds);
+    // Sends the signal and waits for the end; false when it was not running.
+    bool stop(int signal);
 
   private:
     std::string log_;

@@ -14,6 +14,9 @@ using testing::internal::GetCapturedStdout;
 namespace {
 class Mes : public WinTest {};
 
+// Directory 0 message 7 names the file's language (0..6 are the default names).
+constexpr uint32_t kLanguageMarker = 7;
+
 std::string text_at(const char* p) {
     return p ? std::string(p) : std::string("<null>");
 }
@@ -127,15 +130,15 @@ TEST_F(Mes, LanguagesPickTheirFileAndSixAndSevenUseEnglish) {
         KyWinSysInit(0);
         std::string out = GetCapturedStdout();
         EXPECT_EQ(out.find("has no message file") != std::string::npos, c.reported) << out;
-        EXPECT_EQ(text_at(KyWinMesPtrGet(0)), c.text) << int(c.bits);
+        EXPECT_EQ(text_at(KyWinMesPtrGet(kLanguageMarker)), c.text) << int(c.bits);
     }
     KyWinLangSet(3); // chosen for the next load only
     KyWinAllKill();
     KyWinSysInit(0);
-    EXPECT_EQ(text_at(KyWinMesPtrGet(0)), "Language 3");
+    EXPECT_EQ(text_at(KyWinMesPtrGet(kLanguageMarker)), "Language 3");
     KyWinAllKill();
     KyWinSysInit(0);
-    EXPECT_EQ(text_at(KyWinMesPtrGet(0)), "Language 1");
+    EXPECT_EQ(text_at(KyWinMesPtrGet(kLanguageMarker)), "Language 1");
 }
 
 TEST_F(Mes, MeasuringTwoGlyphsGivesFortyEightByFortyTwo) {

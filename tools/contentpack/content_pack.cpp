@@ -1,6 +1,7 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/board_w01.h"
 #include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/effect_pictures.h"
 #include "tools/contentpack/letter_pictures.h"
@@ -73,6 +74,8 @@ ContentPack default_content_pack() {
         archives[dir] = std::move(bytes);
     archives[EFFECT_DIR] = effect_archive();
     for (auto& [dir, bytes] : space_archives())
+        archives[dir] = std::move(bytes);
+    for (auto& [dir, bytes] : w01_archives())
         archives[dir] = std::move(bytes);
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
         pack.put(path, std::move(bytes));

@@ -42,6 +42,7 @@ MesDir save_dir() {
                              mes_text("No")});
     // The file select's own: a short prompt, its questions, and the other-card notice.
     d.messages[0x08] = mes_text("Choose a file.");
+    d.messages[0x09] = mes_text("Enter a name.");
     auto question = [](const char* q, std::initializer_list<const char*> entries, size_t cur) {
         MesText t = cat({mes_text(q), codes({10})});
         size_t i = 0;
@@ -210,6 +211,15 @@ MesFile pack_messages(int lang) {
                 dir.messages.push_back(mes_text(text));
             }
             f.dirs.push_back(std::move(dir));
+        } else if (d == 0) {
+            // The name entry's default names, then the language marker.
+            MesDir names;
+            for (const char* n : {"Tavo!", "Wendle", "Sorrel", "Drumo", "Grisk", "Nimbra", "Pelgar"})
+                names.messages.push_back(mes_text(n));
+            char text[32];
+            snprintf(text, sizeof text, "Language %d", lang);
+            names.messages.push_back(mes_text(text));
+            f.dirs.push_back(std::move(names));
         } else if (d == MES_DICE_DIR) {
             f.dirs.push_back(dice_dir());
         } else if (d == 0x41) {
@@ -220,8 +230,7 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(test_dir());
         } else {
             char text[32];
-            snprintf(text, sizeof text, d == 0 ? "Language %d" : "Message %02X-00",
-                     d == 0 ? lang : static_cast<int>(d));
+            snprintf(text, sizeof text, "Message %02X-00", static_cast<int>(d));
             f.dirs.push_back({{mes_text(text)}, {}, {}});
         }
     }

@@ -24,6 +24,7 @@ struct ModelEntry {
     bool cluster = false;             // a cluster on a mesh of its own, with its track
     std::vector<std::pair<std::string, uint16_t>> big; // bitmaps of an edge of their own
     uint32_t type = archive::STORED;
+    uint32_t marker_flags = 0x2;      // 0x2000: drawn by the model's material hook
 };
 
 // A quad of edge e at (x, y, 0) facing +z, as a vertex array.
@@ -63,7 +64,7 @@ Vxm build(const ModelEntry& s) {
     auto color = screen_marker_color(s.number);
     VxmMaterial marker;
     marker.name = "jbx_marker";
-    marker.flags = 0x2;
+    marker.flags = s.marker_flags;
     marker.mat = color;
     v.materials = {marker};
     VxmMaterial plain = marker;
@@ -200,7 +201,9 @@ std::vector<ModelEntry> model_entries() {
     out.push_back({0x230002, 100, {"itemhook_a"}, {"siori_waku"}, {"siori_waku01", "siori_moyou01"}});
     out.push_back({0x230003, 0, {}, {}, {"siori_moji01"}});
     out.push_back({0x230004, 0, {}, {}, {"data_select", "data_select_ura"}});
-    out.push_back({0x230018});
+    ModelEntry ripple{0x230018};
+    ripple.marker_flags = 0x2002; // the screen's ripple draws it
+    out.push_back(ripple);
     out.push_back({0x23001A});
     out.push_back({0x23001B});
     // Mode select: stage, sky, buildings, cursor, crowd and hosts.

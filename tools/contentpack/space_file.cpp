@@ -157,11 +157,7 @@ std::vector<uint8_t> space_atlas(int shade) {
 } // namespace
 
 std::map<int, archive::Bytes> space_archives() {
-    std::map<uint16_t, archive::StoredFile> files;
-    files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_board1()));
     std::map<int, archive::Bytes> out;
-    out[SPACE_BOARD1_DIR] = screen_archive(files);
-    out[SPACE_BOARD1_NIGHT_DIR] = screen_archive(files);
     std::map<uint16_t, archive::StoredFile> pictures;
     pictures[0] = archive::make_file(archive::STORED, space_atlas(0));
     pictures[1] = archive::make_file(archive::LZSS, space_atlas(8));

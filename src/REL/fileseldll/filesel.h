@@ -17,7 +17,11 @@ enum : int32_t {
     FILESEL_STAR_MAX = 9999,
     FILESEL_YEAR_MAX = 9999,
     FILESEL_CANCEL = -1234,
+    FILESEL_CAPTURE_W = 320, // a box window's quadrant of the frame
+    FILESEL_CAPTURE_H = 168,
 };
+// Screen x (576 wide) to frame x (640 wide).
+constexpr float FILESEL_SCREEN_TO_EFB = 1.1111111f;
 
 struct FILESELBOX {
     int32_t used;
@@ -36,6 +40,7 @@ struct FILESELBOX {
     char name[FILESEL_NAME_SIZE];
     KYANM* capture;
     void* captureBuf;
+    int16_t plateAnim; // "siori_moji01" on the plate, showing the capture
     char number[2];
     uint8_t hover;      // 0 under the cursor, 1 other, 2 moved by a scripted animation
     float pos[3];
@@ -102,6 +107,8 @@ extern float FileSelHome[FILESEL_BOXES][3];
 
 // The screen.
 extern KYPROCESS* FileSelObjMan;
+// A process of the screen: a child of the overlay's, so that it ends with the overlay.
+KYPROCESS* FileSelPrcCreate(KYPROCESS_FUNC func, uint16_t priority, uint32_t stack);
 extern int16_t FileSelBgModel, FileSelBookModel, FileSelPageModel;
 extern int16_t FileSelPageAnim[2]; // "data_select", "data_select_ura"
 extern KYANM* FileSelDigitAnim;
@@ -122,9 +129,27 @@ void FileSelBoxSlide(void);
 void FileSelBoxReturn(void);
 // Shrinks the three bookmarks away (scale cos(n/10 x 90 degrees)).
 void FileSelBoxZoomOut(void);
+// The exit's effects: five sparkles behind the chosen bookmark, two frame ripples.
+enum { FILESEL_SPARKLES = 5, FILESEL_RIPPLES = 2 };
+struct FILESELRIPPLE {
+    int16_t model;
+    int32_t time;    // frames left, 0 idle
+    float warp[3];   // the warp matrix's scales
+    float scroll;    // of the warp pictures
+    float warpScale; // mesh units to warp picture
+    uint8_t color[3];
+};
+extern int16_t FileSelSparkle[FILESEL_SPARKLES];
+extern FILESELRIPPLE FileSelRipple[FILESEL_RIPPLES];
+extern struct OMOBJECT* FileSelRippleObject;
+void FileSelSparkleCreate(void);
+void FileSelSparkleStart(int16_t box);
+// The ripple object, idle until a ripple starts.
+void FileSelRippleCreate(void);
 // The ripple at p (the screen's last effect).
 void FileSelRippleStart(float x, float y, float z);
-void FileSelSparkleStart(int16_t box);
+// A ripple's warp, scroll and colour for its time left.
+void FileSelRippleParamSet(FILESELRIPPLE* r);
 
 // The name entry.
 void FileSelNameKeyInit(void);

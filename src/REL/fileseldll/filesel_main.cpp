@@ -9,6 +9,7 @@
 #include "src/game/mic.h"
 #include "src/game/overlay.h"
 #include "src/game/save.h"
+#include "src/game/scene3d/texanim.h"
 #include "src/game/sprite.h"
 #include "src/game/wipe.h"
 #include "src/null/sdk_stubs.h"
@@ -39,7 +40,11 @@ void leave() {
     for (FILESELBOX& b : FileSelBox) {
         if (!b.capture)
             continue;
+        if (b.plateAnim >= 0)
+            Ky3DTexAnimKill(b.plateAnim); // its hold on the capture
+        b.plateAnim = -1;
         KySprAnimKill(b.capture); // its bitmap is the capture buffer
+        b.captureBuf = nullptr;
         b.capture = nullptr;
     }
 }

@@ -177,7 +177,7 @@ extern "C" void FileSelOpen(int32_t boxes) {
         if (f > d - 30)
             Ky3DShadowLevelSet(static_cast<float>(f - (d - 30)) / 30 * 0.5f);
         if (f == d - 10)
-            KyPrcCreate(open_main_window, 256, 4096, 0);
+            FileSelPrcCreate(open_main_window, 256, 4096);
         KyPrcYield();
     }
     if (FileSelPageModel >= 0)
@@ -256,7 +256,7 @@ extern "C" void FileSelClose(int16_t box, int32_t) {
             book.step(1 - sinf(static_cast<float>(n) / 20 * 90 * kDeg));
             KyPrcYield();
         }
-        KyPrcCreate(zoom_process, 256, 4096, 0);
+        FileSelPrcCreate(zoom_process, 256, 4096);
         frames(40);
         KyAudSePlay(1164);
         FileSelRippleStart(0, 0, 15);
@@ -294,7 +294,7 @@ extern "C" void FileSelClose(int16_t box, int32_t) {
             FileSelBookmarkScaleSet(&rec, 1.125f * (1 - t) + 1.125f);
         }
         if (i == 30)
-            KyPrcCreate(zoom_process, 256, 4096, 0);
+            FileSelPrcCreate(zoom_process, 256, 4096);
         if (i == 65) {
             KyAudSePlay(1164);
             FileSelRippleStart(0, 0, 15);

@@ -6,6 +6,8 @@
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gxmath.h"
 #include "features/features.h"
+#include "runtime/config/window_policy.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
@@ -13,10 +15,11 @@
 #include "src/game/scene.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/motion.h"
-#include "src/game/scene3d/object_query.h"
 #include "src/game/scene3d/effects.h"
+#include "src/game/scene3d/object_query.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/texanim.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "src/game/sprite.h"
 #include "src/game/window.h"
 
@@ -35,6 +38,7 @@ KYANM* FileSelPatternAnim[8];
 namespace {
 constexpr uint32_t kTag = 0x10000000;
 constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr uint32_t kCopyRgb5a3 = 5; // the copy's texture format
 const char* const kCardNames[FILESEL_RECORDS] = {"card1", "card2", "card3", "card4"};
 
 void* read(uint32_t num) {
@@ -175,12 +179,31 @@ void book_turn() {
     KyPrcEnd();
 }
 
-// The screen's own processes end with the overlay: a top-level process would outlive it
-// and move the next screen's models that take its models' ids.
-KYPROCESS* screen_process(KYPROCESS_FUNC func, uint16_t priority, uint32_t stack) {
-    KYPROCESS* ovl = omOvlProcGet();
-    return ovl ? KyPrcChildCreate(func, priority, stack, 0, ovl)
-               : KyPrcCreate(func, priority, stack, 0);
+// The box windows lie in the four quadrants of the screen's top; each goes into its
+// record's capture, which its plate shows.
+void capture_quadrants(int32_t) {
+    const float margin = widescreen_x_margin();
+    for (int16_t i = 0; i < FILESEL_RECORDS; ++i) {
+        const FILESELBOX& rec = FileSelBox[i];
+        if (!rec.captureBuf)
+            continue;
+        // Rounded: 288 x 1.1111111 falls just short of 320.
+        float x = ((i & 1 ? 288.0f : 0.0f) + margin) * FILESEL_SCREEN_TO_EFB;
+        Ky3DScreenCopyTex(static_cast<int32_t>(lroundf(x)), (i / 2) * FILESEL_CAPTURE_H, FILESEL_CAPTURE_W,
+                          FILESEL_CAPTURE_H, kCopyRgb5a3, 0, rec.captureBuf);
+    }
+}
+
+void card_tint(int16_t id) {
+    KY3DMODEL* m = id >= 0 ? Ky3DModelLive("FileSelBoxCreate", id) : nullptr;
+    if (!m || !m->vxm)
+        return;
+    for (int16_t i = 0; i < m->vxm->materialNum; ++i) {
+        VXMMaterial& mat = m->vxm->material[i];
+        const uint8_t orange[3] = {241, 123, 18};
+        memcpy(mat.ambColor, orange, 3);
+        memcpy(mat.matColor, orange, 3);
+    }
 }
 
 void depth_reset(int32_t) {
@@ -208,7 +231,7 @@ extern "C" int32_t FileSelBookmarkHookName(int16_t model, int16_t record) {
 }
 
 extern "C" void FileSelBookTurn(int16_t page) {
-    if (KYPROCESS* p = KyPrcCreate(book_turn, 256, 4096, 0))
+    if (KYPROCESS* p = FileSelPrcCreate(book_turn, 256, 4096))
         p->user = reinterpret_cast<void*>(static_cast<intptr_t>(page));
 }
 
@@ -268,10 +291,12 @@ extern "C" void FileSelSceneCreate(void) {
                 Ky3DAnimBankSet(FileSelPageAnim[1], 0);
         }
     }
-    screen_process(book_sway, 256, 4096);
+    FileSelPrcCreate(book_sway, 256, 4096);
     FileSelNameKeyInit();
     Ky3DLayerHookSet(1, 0, depth_reset);
     Ky3DLayerHookSet(2, 0, pixel_format);
+    FileSelRippleCreate();
+    FileSelSparkleCreate();
 }
 
 extern "C" void FileSelBoxCreate(void) {
@@ -306,8 +331,13 @@ extern "C" void FileSelBoxCreate(void) {
             KyWinSpeedSet(rec.win, 0);
             KyWinMesSet(rec.win, 0x4A0009);
         }
-        rec.capture = KySprAnimMake(320, 168, 2);
-        rec.captureBuf = rec.capture && rec.capture->bmp ? rec.capture->bmp->data : nullptr;
+        rec.plateAnim = -1;
+        rec.capture = KySprAnimMake(FILESEL_CAPTURE_W, FILESEL_CAPTURE_H, 2);
+        if (rec.capture && rec.capture->bmp) {
+            // The bitmap is owned: the capture's kill frees the buffer with it.
+            rec.captureBuf = KyMemDirectMallocNum(0, FILESEL_CAPTURE_W * FILESEL_CAPTURE_H * 2, kTag);
+            rec.capture->bmp->data = rec.captureBuf;
+        }
         rec.grp = KySprGrpCreate(FILESEL_BOX_MEMBERS);
         KySprGrpPosSet(rec.grp, wx, wy);
         KySprGrpScaleSet(rec.grp, 1.5f, 1.5f);
@@ -335,12 +365,20 @@ extern "C" void FileSelBoxCreate(void) {
             FileSelBookmarkHookName(rec.bookmark, i);
         }
         rec.plate = model(0x230003, 2, 2);
-        rec.swayProc = screen_process(box_sway, 16, 0x3000);
+        if (rec.plate >= 0 && rec.capture) {
+            // The plate's hold on the capture is one of its own: the exit drops both.
+            KySprAnimLock(rec.capture);
+            rec.plateAnim = Ky3DTexAnimSet(rec.capture, rec.plate, "siori_moji01");
+            if (rec.plateAnim < 0)
+                --rec.capture->useNum;
+        }
+        rec.swayProc = FileSelPrcCreate(box_sway, 16, 0x3000);
         const uint32_t cards[3] = {0x23001A, 0x23001B, 0x23001B};
         for (int c = 0; c < 3; ++c) {
             rec.card[c] = model(cards[c], 2, 2);
             show_model(rec.card[c], false);
         }
+        card_tint(rec.card[2]); // the copy's card: card 2's model in orange
         show_model(rec.bookmark, false);
         rec.used = 1;
         strcpy(rec.name, "ABCDEFGH");
@@ -349,4 +387,5 @@ extern "C" void FileSelBoxCreate(void) {
         rec.scale = 1.5f;
         FileSelBoxDisp(i, i == 3 ? 0 : i);
     }
+    Ky3DLayerHookSet(1, 1, capture_quadrants);
 }

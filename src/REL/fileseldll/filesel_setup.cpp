@@ -68,3 +68,7 @@ extern "C" int32_t fileselDll_epilog(void) {
     run_list(kDtors);
     return 0;
 }
+
+extern "C" KYPROCESS* FileSelPrcCreate(KYPROCESS_FUNC func, uint16_t priority, uint32_t stack) {
+    return KyPrcChildCreate(func, priority, stack, 0, omOvlProcGet());
+}

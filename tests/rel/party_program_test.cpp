@@ -1,0 +1,83 @@
+// The program plays a whole party from boot: the boot lever goes to the party set-up, the
+// ten-turn party runs on the first board through its phase reloads, then the result and
+// mode select.
+#include "tests/support/test_process.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#ifdef JBX_PROGRAM_PATH
+namespace {
+// The positions of every occurrence of `text` in `out`.
+std::vector<size_t> positions(const std::string& out, const std::string& text) {
+    std::vector<size_t> at;
+    for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1))
+        at.push_back(p);
+    return at;
+}
+
+TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
+    process_options opt;
+    opt.cwd = make_temp_dir("party_program");
+    opt.unset_env = {"JBX_LAUNCHER", "JBX_TICK_HZ", "JBX_WIDESCREEN", "JBX_TEST_LOAD_DLL"};
+    opt.env = {"JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
+               "JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
+    opt.timeout_seconds = 240;
+    // A past the warning; A every 12 ticks once the board runs, until mode select.
+    process_result r =
+        run_process(JBX_PROGRAM_PATH,
+                    {"80000", "--input-script",
+                     "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+                     "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll"},
+                    opt);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string& out = r.out;
+    EXPECT_EQ((out + r.err).find("[FATAL]"), std::string::npos) << r.err;
+
+    const size_t party = out.find("[BOOT] OSLink: bound mdpartyDll prolog/epilog");
+    const size_t board = out.find("[BOOT] OSLink: bound w01Dll prolog/epilog");
+    const std::vector<size_t> prologs = positions(out, "[W01] prolog\n");
+    ASSERT_NE(party, std::string::npos) << out;
+    ASSERT_NE(board, std::string::npos) << out;
+    // Phase changes after turns 3, 6 and 9: 1 + (10 - 1) / 3 board entries.
+    ASSERT_EQ(prologs.size(), 4u) << out;
+    EXPECT_LT(party, board);
+    EXPECT_LT(board, prologs[0]);
+    const std::vector<size_t> starts = positions(out, "[EVENT] ovl.start=w01dll ");
+    ASSERT_EQ(starts.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_LT(starts[i], prologs[i]) << "entry " << i;
+        if (i > 0)
+            EXPECT_GT(starts[i], prologs[i - 1]) << "entry " << i;
+    }
+
+    // Day and night entries read their own archive's space file.
+    for (const char* dir : {"00d70000", "00d80000"})
+        EXPECT_NE(out.find(std::string("tqMasuDataRead(dataNum=") + dir), std::string::npos) << dir;
+    EXPECT_EQ(positions(out, "masuNum=16 bytes=00 01 00 10 ").size(), 4u);
+
+    // One end-of-turn line a turn, each with its event.
+    const std::vector<size_t> skips =
+        positions(out, "[MINIGAME] end of turn skipped: no native minigames available\n");
+    ASSERT_EQ(skips.size(), 10u) << out;
+    for (size_t at : skips)
+        EXPECT_EQ(out.compare(out.find('\n', at) + 1, 37, "[EVENT] minigame.skipped=end of turn "),
+                  0);
+
+    // After the last turn: the result, the standings from player 0 on, the bank, mode select.
+    std::vector<std::string> after = {"Start New OVL 92"};
+    for (int i = 0; i < 4; ++i)
+        after.push_back("[PRESULT] player " + std::to_string(i) + " rank ");
+    after.push_back("[PRESULT] star bank +");
+    after.push_back("Start New OVL 93");
+    size_t at = skips.back();
+    for (const std::string& line : after) {
+        const size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << out.substr(skips.back());
+        at = found;
+    }
+    EXPECT_EQ(positions(out, "[PRESULT] player ").size(), 4u);
+}
+} // namespace
+#endif

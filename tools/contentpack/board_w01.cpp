@@ -1,0 +1,107 @@
+#include "tools/contentpack/board_w01.h"
+
+#include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/space_file.h"
+
+#include <string>
+
+namespace jbx::contentpack {
+
+namespace {
+enum Facing { FACING_Z, FACING_Y };
+
+// A flat model under construction: one unlit material and one vertex array a quad.
+struct Builder {
+    Vxm v;
+
+    Builder(const std::string& root) {
+        v.normals = {vxm_s8_normals({0, 0, 64, 0, 0, 64, 0, 0, 64, 0, 0, 64}),
+                     vxm_s8_normals({0, 64, 0, 0, 64, 0, 0, 64, 0, 0, 64, 0})};
+        VxmObject r;
+        r.name = root;
+        v.objects = {r};
+    }
+
+    // A square of edge e centred on (x, y, z), facing +z or +y, in an unlit colour.
+    void quad(const std::string& name, std::array<uint8_t, 3> color, float x, float y, float z,
+              float e, Facing facing) {
+        const float h = e / 2;
+        VxmMaterial m;
+        m.name = name;
+        m.flags = 0x2; // unlit, both sides
+        m.mat = color;
+        const uint16_t material = static_cast<uint16_t>(v.materials.size());
+        v.materials.push_back(m);
+        const int32_t vertex = static_cast<int32_t>(v.vertices.size());
+        if (facing == FACING_Z)
+            v.vertices.push_back(vxm_f32_array(
+                {x - h, y - h, z, x + h, y - h, z, x + h, y + h, z, x - h, y + h, z}, 3));
+        else
+            v.vertices.push_back(vxm_f32_array(
+                {x - h, y, z + h, x + h, y, z + h, x + h, y, z - h, x - h, y, z - h}, 3));
+        const int16_t n = facing == FACING_Z ? 0 : 1;
+        VxmFace f0, f1;
+        f0.material = f1.material = material;
+        f0.corners = {{{0, n, -1, -1}, {1, n, -1, -1}, {2, n, -1, -1}, {}}};
+        f1.corners = {{{0, n, -1, -1}, {2, n, -1, -1}, {3, n, -1, -1}, {}}};
+        const int32_t face = static_cast<int32_t>(v.faces.size());
+        v.faces.push_back({std::nullopt, {f0, f1}});
+        VxmObject o;
+        o.name = name;
+        o.type = 2;
+        o.parent = 0;
+        o.mesh.bbox_min = facing == FACING_Z ? std::array<float, 3>{x - h, y - h, z}
+                                             : std::array<float, 3>{x - h, y, z - h};
+        o.mesh.bbox_max = facing == FACING_Z ? std::array<float, 3>{x + h, y + h, z}
+                                             : std::array<float, 3>{x + h, y, z + h};
+        o.mesh.face = face;
+        o.mesh.vertex = vertex;
+        o.mesh.normal = n;
+        v.objects[0].children.push_back(static_cast<uint32_t>(v.objects.size()));
+        v.objects.push_back(std::move(o));
+    }
+};
+
+constexpr std::array<uint8_t, 3> kPlain{128, 128, 128};
+
+// Where the space file puts a space (id from 1).
+std::array<float, 3> space_pos(int id) {
+    const SpaceFileSpace& s = space_file_board1().at(static_cast<size_t>(id - 1));
+    return {s.pos[0], s.pos[1], s.pos[2]};
+}
+} // namespace
+
+std::array<uint8_t, 3> w01_ground_color(bool night) {
+    return night ? std::array<uint8_t, 3>{20, 30, 90} : std::array<uint8_t, 3>{40, 120, 40};
+}
+
+Vxm w01_model(uint32_t number) {
+    const uint32_t file = number & 0xFFFF;
+    const bool night = (number >> 16) == W01_NIGHT_DIR;
+    Builder b(file == 2 ? "b01_m240" : "root");
+    b.quad("jbx_marker", screen_marker_color(number), 0, 0, 0, 20, FACING_Z);
+    if (file == 1) {
+        b.quad("haikei10", w01_ground_color(night), 0, 0, 0, 4000, FACING_Y);
+        const auto start = space_pos(1);
+        b.quad("start", kPlain, start[0], start[1] + 1, start[2], 100, FACING_Y);
+    } else if (file == 3) {
+        const auto tile = space_pos(2);
+        b.quad("b01_m001", kPlain, tile[0], tile[1] + 1, tile[2], 40, FACING_Y);
+    }
+    return b.v;
+}
+
+std::map<int, archive::Bytes> w01_archives() {
+    std::map<int, archive::Bytes> out;
+    for (int dir : {W01_DIR, W01_NIGHT_DIR}) {
+        std::map<uint16_t, archive::StoredFile> files;
+        files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_board1()));
+        for (uint16_t f = 1; f <= 3; ++f)
+            files[f] = archive::make_file(
+                archive::STORED, write_vxm(w01_model(static_cast<uint32_t>(dir) << 16 | f)));
+        out[dir] = screen_archive(files);
+    }
+    return out;
+}
+
+} // namespace jbx::contentpack
