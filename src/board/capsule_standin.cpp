@@ -8,6 +8,9 @@ void tqCapsuleStateClear(void) {}
 void tqCapsuleModelInit(void) {}
 void tqCapsuleDispenserInit(void) {}
 void tqCapsuleRingNop(void) {}
+int32_t tqCapsuleGroupGet(int32_t) {
+    return 0;
+}
 void tqEventDuelStartV(int32_t) {}
 void tqEventGuestStartV(int32_t) {}
 void tqEventAntagonistStartV(int32_t) {}

@@ -35,4 +35,6 @@ int32_t tqSoloEventNotify(int32_t kind, int32_t value);
 void tqSoloGameOver(void);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);
+// How many minigames the single-player game has collected.
+int32_t tqSoloMgCount(void);
 }

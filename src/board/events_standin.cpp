@@ -47,4 +47,7 @@ void tqSoloGameOver(void) {}
 int32_t tqSoloCharGet(void) {
     return -1;
 }
+int32_t tqSoloMgCount(void) {
+    return 0;
+}
 }

@@ -38,9 +38,7 @@ int32_t tqPauseCheck(void) {
     return -1;
 }
 void tqPauseOpen(int32_t) {}
-void tqStatusCreate(void) {}
-void tqStatusKill(void) {}
-void tqStatusDispAll(int32_t) {}
-void tqStatusSlide(int32_t) {}
-void tqStatusSpaceKindReset(void) {}
+int32_t tqPauseActive(void) {
+    return 0;
+}
 }

@@ -42,6 +42,8 @@ int32_t tqMasuDataRead(uint32_t dataNum);
 // The checks and copy of tqMasuDataRead over file bytes already in memory.
 int32_t tqMasuDataLoad(const void* file, uint32_t size, uint32_t dataNum);
 
+// Steps from the space to the nearest space of the type, 9999 when none is reachable.
+int32_t tqMasuDistType(int32_t space, int32_t type);
 int32_t tqMasuNumGet(void);
 int32_t tqMasuCountGet(void);
 // Null for an id outside 0..count.

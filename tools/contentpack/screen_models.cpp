@@ -274,6 +274,9 @@ std::map<int, Bytes> screen_archives() {
         for (auto& [file, stored] : board_files())
             dirs[static_cast<int>(dir)][file] = std::move(stored);
     }
+    for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR})
+        for (auto& [file, bytes] : pause_pictures(dir))
+            dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);
