@@ -79,4 +79,13 @@ void tqEffHookSet(int16_t id, tqEffHook hook) {
 }
 void tqDiceHit(int32_t) {}
 void tqDiceEffKill(int32_t) {}
+// No dim layer is made; a dim asked for counts as reached at once.
+void tqScreenDimStart(int16_t, int32_t) {}
+void tqScreenDimEnd(int16_t) {}
+int32_t tqScreenDimHeld(void) {
+    return 1;
+}
+int32_t tqScreenDimNone(void) {
+    return 1;
+}
 }

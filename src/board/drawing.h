@@ -9,6 +9,8 @@ struct KY3DMODEL;
 extern "C" {
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
+// 1 while the board's capture wipe runs.
+int32_t tqBoardWipeBusy(void);
 // Draw callback of the three coin hooks: the coin effect entries of the hook's cameras.
 void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx);
 }

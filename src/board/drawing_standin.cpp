@@ -5,5 +5,8 @@
 extern "C" {
 void tqBoardWipeInit(void) {}
 void tqBoardWipeKill(void) {}
+int32_t tqBoardWipeBusy(void) {
+    return 0;
+}
 void tqCoinEffDraw(KY3DMODEL*, Mtx34) {}
 }

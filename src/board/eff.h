@@ -69,4 +69,10 @@ void tqEffKill(int16_t id);
 // The record of an effect object, or null.
 tqEffWork* tqEffWorkGet(int16_t id);
 void tqEffHookSet(int16_t id, tqEffHook hook);
+
+// The screen dim: one black layer over the screen fading to an alpha and back.
+void tqScreenDimStart(int16_t frames, int32_t alpha);
+void tqScreenDimEnd(int16_t frames);
+int32_t tqScreenDimHeld(void);
+int32_t tqScreenDimNone(void);
 }

@@ -35,6 +35,8 @@ int32_t tqSoloEventNotify(int32_t kind, int32_t value);
 void tqSoloGameOver(void);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);
+// The board option menu: 1 when the player chose to quit the board.
+int32_t tqMenuOpen(int32_t player, int32_t hostModel);
 // How many minigames the single-player game has collected.
 int32_t tqSoloMgCount(void);
 }

@@ -47,6 +47,9 @@ void tqSoloGameOver(void) {}
 int32_t tqSoloCharGet(void) {
     return -1;
 }
+int32_t tqMenuOpen(int32_t, int32_t) {
+    return 0;
+}
 int32_t tqSoloMgCount(void) {
     return 0;
 }

@@ -61,11 +61,19 @@ void tqPauseInit(void);
 int32_t tqPauseCheck(void);
 void tqPauseOpen(int32_t player);
 int32_t tqPauseActive(void);
+// The player who opened the pause screen, -1 while it is closed.
+int32_t tqPausePlayerGet(void);
+KYPROCESS* tqPauseProcGet(void);
 void tqPauseClose(void);
 void tqObjStopAll(int32_t flag);
 // The settings word made consistent and copied into the common save bytes.
 void tqPauseSettingsStore(void);
 
+}
+
+void tqPauseProc(void);
+
+extern "C" {
 extern tqStatusWork tqStatusPanel[TQ_STATUS_PANELS];
 extern tqStatusDistWork tqStatusDist;
 

@@ -15,9 +15,16 @@ win_extra_files board_picture_files() {
             files[file] = jbx::archive::make_file(jbx::archive::STORED, bytes);
         archives[static_cast<int>(dir)] = cp::screen_archive(files);
     }
+    for (uint32_t dir : {cp::PAUSE_DIR, cp::PAUSE_LANG1_DIR}) {
+        std::map<uint16_t, jbx::archive::StoredFile> files;
+        for (auto& [file, bytes] : cp::pause_pictures(dir))
+            files[file] = jbx::archive::make_file(jbx::archive::STORED, bytes);
+        archives[static_cast<int>(dir)] = cp::screen_archive(files);
+    }
     win_extra_files extra;
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
-        if (path == "data/board.bin" || path == "data/board_us.bin")
+        if (path == "data/board.bin" || path == "data/board_us.bin" ||
+            path == "data/bpause6.bin" || path == "data/bpause6_us.bin")
             extra.push_back({path, std::move(bytes)});
     return extra;
 }

@@ -1,5 +1,6 @@
 // The content-folder files of the board archives (directory 5 and its language-1 twin)
-// holding only the pack's board pictures, for tests that boot on them.
+// and the pause screen's (8 and 9) holding only the pack's pictures, for tests that boot
+// on them.
 #pragma once
 
 #include "tests/windows/window_fixture.h"
