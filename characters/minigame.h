@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct OMOBJECT;
+struct KYPROCESS;
 struct KYANM;
 
 enum {
@@ -169,8 +170,16 @@ void jbx_minigame_hook_turn(void);
 // The skipped flag as 0 or 1, cleared.
 int jbx_minigame_skipped_take(void);
 
+// The system pause on or off, unless game flag 0x1000B or 0x30005 holds it.
+void MgPauseEnable(int32_t on);
+// At each overlay start: the skip prompt of the listed minigame overlays.
 void MgPauseStart(void);
-void MgPauseCreate(void);
+// The pause screen's process, which runs while the system pause holds the others.
+KYPROCESS* MgPauseCreate(void);
+// Asks the pause screen to slide out.
 void MgPauseRequest(void);
+// 1 while the pause screen is fully in and waits.
+int32_t MgPauseShown(void);
+// Lets the pausing player end the minigame with Z.
 void MgPauseObj(OMOBJECT* object);
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/disc/dvd_files.h"
 #include "runtime/disc/module_binding.h"
+#include "src/game/overlay.h"
 #include "src/null/sdk_shim_log.h"
 
 #include <cstdio>
@@ -73,6 +74,21 @@ int32_t read_handle(DVDFileInfo* handle, void* dest, int32_t length, int32_t off
     return dvd_files_read(handle, dest, length, offset);
 }
 
+// A screen of the overlay table whose module this program does not have and the disc
+// does not hold (the developer menu starts any of them): the module placeholder stands
+// in, as for a minigame, instead of the open failure ending the program.
+uint32_t absent_overlay_module(const char* path) {
+    if (!path)
+        return 0;
+    for (int32_t i = 0; i < OM_OVL_COUNT; ++i)
+        if (omOvlTbl[i].path && strcmp(path, omOvlTbl[i].path) == 0) {
+            const char* slash = strrchr(path, '/');
+            snprintf(mgstub_module_name, sizeof mgstub_module_name, "%s", slash ? slash + 1 : path);
+            return 7;
+        }
+    return 0;
+}
+
 } // namespace
 
 extern "C" uint32_t dvd_synth_module_number(const char* path) {
@@ -99,6 +115,9 @@ extern "C" int32_t DVDOpen(const char* path, DVDFileInfo* file_info) {
     if (module == 0) {
         if (dvd_files_open(path, file_info))
             return 1;
+        module = absent_overlay_module(path);
+    }
+    if (module == 0) {
         printf("[BOOT] DVDOpen: \"%s\" not found (not a synthetic REL path, not a real FST "
                "entry)\n",
                path ? path : "(null)");

@@ -1,7 +1,7 @@
 // Stand-in for the entry and exit routines of the present modules not built yet. The
 // result module acts as an absent one: its screen falls to the placeholder, which sends
 // the game on to a screen the placeholder may return to. The other modules' screens
-// (file select, mode select and the rest) are empty.
+// (mode select and the rest) are empty.
 #include "src/REL/module_entries.h"
 
 #include "runtime/disc/module_binding.h"
@@ -16,12 +16,6 @@ int32_t absent_module_prolog(const char* name) {
 } // namespace
 
 extern "C" {
-int32_t selmenuDll_prolog(void) {
-    return 0;
-}
-int32_t selmenuDll_epilog(void) {
-    return 0;
-}
 int32_t mdselDll_prolog(void) {
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 KYPRINT KyPrintWork[KYPRINT_MAX];
+int32_t KyPrintColour = 15;
 
 const uint8_t KyPrintPalette[16][4] = {
     {0, 0, 0, 255},       {0, 0, 128, 255},   {128, 0, 0, 255},   {128, 0, 128, 255},
@@ -18,7 +19,6 @@ const uint8_t KyPrintPalette[16][4] = {
 };
 
 namespace {
-int16_t s_colour;
 int16_t s_free_head;
 int32_t s_count;
 
@@ -109,7 +109,7 @@ void layout_text(const KYPRINT& e, int32_t render_width, KyPrintQuadFunc fn, voi
 } // namespace
 
 extern "C" void KyPrintInit(void) {
-    s_colour = 15;
+    KyPrintColour = 15;
     reset_queue();
 }
 
@@ -127,7 +127,7 @@ extern "C" int32_t KyPrint(int16_t x, int16_t y, float scale, const char* format
     vsnprintf(e.text, sizeof e.text, format, ap);
     va_end(ap);
     e.kind = 0;
-    e.colour = s_colour;
+    e.colour = static_cast<int16_t>(KyPrintColour);
     e.x = x;
     e.y = y;
     e.scale = scale;

@@ -18,6 +18,8 @@ struct KYPRINT {
     uint8_t boxColour[4];
 };
 extern KYPRINT KyPrintWork[KYPRINT_MAX];
+// The palette index new texts take; developer screens set it before each print.
+extern int32_t KyPrintColour;
 
 // The text palette, RGBA8.
 extern const uint8_t KyPrintPalette[16][4];

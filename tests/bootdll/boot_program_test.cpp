@@ -1,26 +1,18 @@
 // The program shows the boot screens in its window under Xvfb on both CPU adapters: the
 // warning's two halves, the second logo and the title's word model at exact pixels.
 #include "tests/graphics/screenshot.h"
+#include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #ifdef JBX_PROGRAM_PATH
 namespace {
 using jbx_test::Picture;
-namespace fs = std::filesystem;
 constexpr char kTitle[] = "dezodevev [jbx-native]";
 constexpr uint32_t kW = 1280, kH = 960;
 
@@ -29,94 +21,12 @@ struct Adapter {
     const char* backend; // JBX_GPU_BACKEND, or null for Vulkan over SwiftShader
 };
 
-// The program running in the background with its output in a file.
-class Child {
-  public:
-    Child(const std::string& dir, const std::vector<std::string>& args,
-          const std::vector<std::string>& env)
-        : log_(dir + "/out.txt") {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(127);
-            int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            for (const char* name : {"JBX_LAUNCHER", "JBX_BOOT_TO", "JBX_DRAW_CENSUS",
-                                     "JBX_TICK_HZ", "JBX_WIDESCREEN", "JBX_GPU_BACKEND"})
-                unsetenv(name);
-            for (const std::string& e : env)
-                putenv(strdup(e.c_str()));
-            std::vector<char*> argv{const_cast<char*>(JBX_PROGRAM_PATH)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(JBX_PROGRAM_PATH, argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string output() const { return read_file(log_); }
-    // Waits until the output holds `text` `times` times; false when the program ended or
-    // `seconds` passed first.
-    bool wait_for(const std::string& text, int times, int seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            std::string out = output();
-            int n = 0;
-            for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-                ++n;
-            if (n >= times)
-                return true;
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-  private:
-    std::string log_;
-    pid_t pid_ = -1;
-};
-
-std::string rgb(const uint8_t* p) {
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
-// Pixels of the picture inside [x0, x1) x [y0, y1) that are not `want` (counted, with the
-// first one named).
-int mismatches(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-               const std::string& want, std::string* first) {
-    int n = 0;
-    for (uint32_t y = y0; y < y1; ++y)
-        for (uint32_t x = x0; x < x1; ++x)
-            if (rgb(p.at(x, y)) != want && n++ == 0)
-                *first = std::to_string(x) + "," + std::to_string(y) + " is " + rgb(p.at(x, y));
-    return n;
-}
-
-// Pictures of the window until `done` holds for one (the frame rate on a CPU adapter
-// varies with the machine's load, so a wipe may still run at the first); the last taken.
+// Pictures of the program's window until `done` holds for one; the last taken.
 template <class F>
 Picture shot_until(const std::string& display, const std::string& dir, int seconds, F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    Picture p;
-    do {
-        p = jbx_test::screenshot(display, dir, kTitle, kW, kH);
-        if (p.width == kW && done(p))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
-    return p;
+    return jbx_test::screenshot_until(display, dir, kTitle, kW, kH, seconds, done);
 }
+using jbx_test::mismatches;
 
 class BootProgram : public testing::TestWithParam<Adapter> {};
 
@@ -134,11 +44,11 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
         env.push_back(std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD);
     // The warning waits 2 s, then A every 30 ticks: logos, the opening skipped, the
     // title left waiting (A does nothing there).
-    Child jbx(dir,
-              {"2400", "--input-script",
-               "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-               "pressuntil:a/ovl.start/fileseldll"},
-              env);
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
+                     {"2400", "--input-script",
+                      "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
+                      "pressuntil:a/ovl.start/fileseldll"},
+                     env);
 
     ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, 120)) << jbx.output();
     std::string first;

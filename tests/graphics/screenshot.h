@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,17 @@ struct Picture {
 // read at that size. The files go to dir.
 Picture screenshot(const std::string& display, const std::filesystem::path& dir, const char* title,
                    uint32_t w, uint32_t h);
+
+// Pictures of the window until `done` holds for one, for at most `seconds` (the frame rate
+// on a CPU adapter varies with the machine's load, so a wipe may still run at the first);
+// the last taken.
+Picture screenshot_until(const std::string& display, const std::filesystem::path& dir,
+                         const char* title, uint32_t w, uint32_t h, int seconds,
+                         const std::function<bool(const Picture&)>& done);
+
+// Pixels inside [x0, x1) x [y0, y1) that are not `want` ("r,g,b"), counted, with the
+// first one described in `first`.
+int mismatches(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+               const std::string& want, std::string* first);
 
 } // namespace jbx_test

@@ -11,18 +11,18 @@ std::array<uint8_t, 4> letter_digit_color(int digit) {
 }
 
 bool letter_is_glyph(uint32_t index) {
-    return (index >= 0x12 && index <= 0x4F) || index == 0x51 || (index >= 0x78 && index <= 0x7C);
+    return (index >= 0x06 && index <= 0x0F && index != 0x07) || (index >= 0x12 && index <= 0x4F) || index == 0x51 || (index >= 0x78 && index <= 0x7C);
 }
 
 namespace {
-// 160 x 16: ten cells in a row, pattern and bank d showing cell d.
-Anm digits() {
-    constexpr int16_t cell = LETTER_DIGIT_CELL, w = 10 * cell;
+// n cells of 16 x 16 in a row, pattern and bank d showing cell d.
+Anm digits(int n) {
+    const int16_t cell = LETTER_DIGIT_CELL, w = int16_t(n * cell);
     AnmBitmap bm;
     bm.width = w;
     bm.height = cell;
     bm.image = anm_tiled_bytes(0, w, cell);
-    for (int d = 0; d < 10; ++d) {
+    for (int d = 0; d < n; ++d) {
         std::vector<uint8_t> solid = anm_rgba8_solid(cell, cell, 0, 0, 0, 0);
         auto c = letter_digit_color(d);
         // A 4 x 4 tile of RGBA8 is 64 bytes; a cell is (cell / 4)^2 tiles, each in its column.
@@ -39,7 +39,7 @@ Anm digits() {
     }
     Anm a;
     a.bitmaps.push_back(std::move(bm));
-    for (int16_t d = 0; d < 10; ++d) {
+    for (int16_t d = 0; d < n; ++d) {
         AnmLayer l;
         l.start_x = int16_t(d * cell);
         l.size_w = l.size_h = cell;
@@ -55,7 +55,9 @@ std::vector<std::vector<uint8_t>> letter_archive_files() {
     std::vector<std::vector<uint8_t>> files;
     for (uint32_t i = 0; i < LETTER_FILES; ++i) {
         if (i == LETTER_DIGITS) {
-            files.push_back(write_anm(digits()));
+            files.push_back(write_anm(digits(10)));
+        } else if (i == LETTER_RECORD_DIGITS) {
+            files.push_back(write_anm(digits(12)));
         } else if (i == LETTER_RING || letter_is_glyph(i)) {
             int16_t side = i == LETTER_RING ? 32 : int16_t(LETTER_GLYPH);
             auto c = letter_color(i);

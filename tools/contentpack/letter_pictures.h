@@ -16,6 +16,7 @@ enum : uint32_t {
     LETTER_FILES = 0x7D,
     LETTER_RING = 0x02,
     LETTER_DIGITS = 0x03, // banks 0-9, one digit cell each
+    LETTER_RECORD_DIGITS = 0x07, // banks 0-9, then the two separators
     LETTER_GLYPH = 16,    // glyph side
     LETTER_DIGIT_CELL = 16,
 };

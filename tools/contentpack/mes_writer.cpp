@@ -82,6 +82,30 @@ MesDir mic_dir() {
     return d;
 }
 
+// The minigame screens: the instruction texts of every minigame row (directory 0x41) and
+// the banner, pause and hint texts (directory 0x42).
+MesDir mg_rules_dir() {
+    MesDir d;
+    for (int i = 0; i < 5 * 82; ++i) {
+        char text[40];
+        snprintf(text, sizeof text, "Rules %d of game %d: ", i % 5, i / 5);
+        d.messages.push_back(cat({mes_text(text), codes({kInsert, 1})}));
+    }
+    return d;
+}
+
+MesDir mg_banner_dir() {
+    MesDir d;
+    d.messages.assign(0x11, mes_text("Message 42-00"));
+    d.messages[0x09] = mes_text("Z: leave the game");
+    d.messages[0x0A] = mes_text("START");
+    d.messages[0x0B] = mes_text("FINISH");
+    d.messages[0x0C] = mes_text("WINNER");
+    d.messages[0x0D] = mes_text("DRAW");
+    d.messages[0x10] = mes_text("PAUSE");
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -151,6 +175,10 @@ MesFile pack_messages(int lang) {
                 dir.messages.push_back(mes_text(text));
             }
             f.dirs.push_back(std::move(dir));
+        } else if (d == 0x41) {
+            f.dirs.push_back(mg_rules_dir());
+        } else if (d == 0x42) {
+            f.dirs.push_back(mg_banner_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
         } else {

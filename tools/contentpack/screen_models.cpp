@@ -211,6 +211,9 @@ std::vector<ModelEntry> model_entries() {
     for (uint32_t n : {0x99000Bu, 0x99000Fu, 0x990011u, 0x990013u, 0x99001Au})
         out.push_back({n, 100});
     out.push_back({0x990019, 100, {"itemhook_R"}});
+    // The select menu's eleven characters.
+    for (uint32_t k = 0; k < 11; ++k)
+        out.push_back({0xCC0000 + 2 * k, 60});
     return out;
 }
 
@@ -225,6 +228,8 @@ std::vector<std::pair<uint32_t, uint32_t>> motion_files() {
         out.push_back({n, 0x990013});
     for (uint32_t n = 0x99001B; n <= 0x99001F; ++n)
         out.push_back({n, 0x990019});
+    for (uint32_t k = 0; k < 11; ++k)
+        out.push_back({0xCC0001 + 2 * k, 0xCC0000 + 2 * k});
     return out;
 }
 } // namespace

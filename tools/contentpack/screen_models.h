@@ -1,6 +1,6 @@
-// The models of the boot, title, file-select and mode-select screens: VXM files with the
-// object, bitmap and motion names those screens look up, each with a plain marker quad
-// where it stands so a picture of a screen can be checked at exact pixels.
+// The models of the boot, title, file-select, mode-select and select-menu screens: VXM
+// files with the object, bitmap and motion names those screens look up, each with a plain
+// marker quad where it stands so a picture of a screen can be checked at exact pixels.
 #pragma once
 
 #include "tools/archive/archive_encode.h"

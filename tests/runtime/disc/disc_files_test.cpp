@@ -67,6 +67,9 @@ TEST_F(DiscCallsTest, ModulePathsOpenAsSyntheticImages) {
         {"dll/m123dll.rel", 7, "m123dll.rel"},
         {"M7DLL.REL", 7, "M7DLL.REL"},
         {"x/m601DlL.rEl", 7, "m601DlL.rEl"},
+        // Screens of the overlay table this program lacks: the placeholder stands in.
+        {"dll/instdll.rel", 7, "instdll.rel"},
+        {"dll/optiondll.rel", 7, "optiondll.rel"},
     };
     for (auto& c : cases) {
         snprintf(mgstub_module_name, sizeof mgstub_module_name, "(unknown)");

@@ -36,7 +36,7 @@ float length(const Vxm& v) {
 
 TEST(ModelDrawPack, EveryScreenModelValidatesWithItsMarkerFirst) {
     std::vector<ScreenModel> all = screen_models();
-    EXPECT_EQ(all.size(), 50u);
+    EXPECT_EQ(all.size(), 72u);
     std::set<uint32_t> numbers;
     for (const ScreenModel& m : all) {
         SCOPED_TRACE(m.number);

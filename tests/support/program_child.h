@@ -1,0 +1,26 @@
+// The program started in the background in a folder of its own, its output in a file
+// there, for tests that look at its window while it runs.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class ProgramChild {
+  public:
+    // Starts `program` in `dir` with `args`; the levers a test may set are unset first,
+    // then `env` is added.
+    ProgramChild(const char* program, const std::string& dir, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env);
+    ~ProgramChild();
+    ProgramChild(const ProgramChild&) = delete;
+    ProgramChild& operator=(const ProgramChild&) = delete;
+    std::string output() const;
+    // Waits until the output holds `text` `times` times; false when the program ended or
+    // `seconds` passed first.
+    bool wait_for(const std::string& text, int times, int seconds);
+
+  private:
+    std::string log_;
+    pid_t pid_ = -1;
+};
