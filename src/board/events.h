@@ -37,6 +37,8 @@ void tqSoloGameOver(void);
 int32_t tqSoloCharGet(void);
 // The board option menu: 1 when the player chose to quit the board.
 int32_t tqMenuOpen(int32_t player, int32_t hostModel);
+// 1 when the single-player game has collected the minigame (601..728).
+int32_t tqSoloMgCheck(int32_t number);
 // How many minigames the single-player game has collected.
 int32_t tqSoloMgCount(void);
 }

@@ -20,6 +20,22 @@ enum : uint32_t {
     TQ_STATUS_MODE_MASK = 0x30,
 };
 
+enum { TQ_SOLO_CATEGORIES = 6, TQ_SOLO_LIST_MAX = 32 };
+
+// One category of the single-player pause screen's list: table rows with their state
+// (bit 0 played, bit 1 collected); a row with a state counts as known.
+struct tqSoloList {
+    int8_t category;
+    int16_t known;
+    int16_t count;
+    struct {
+        int16_t row;
+        uint8_t state;
+    } entry[TQ_SOLO_LIST_MAX];
+};
+
+struct MgTableRow;
+
 enum { TQ_STATUS_PANELS = 4, TQ_STATUS_MEMBERS = 23, TQ_STATUS_DIST_MEMBERS = 7 };
 
 // One corner panel (a team's in a team game: the first two are used).
@@ -74,6 +90,12 @@ void tqPauseSettingsStore(void);
 void tqPauseProc(void);
 
 extern "C" {
+extern tqSoloList tqSoloLists[TQ_SOLO_CATEGORIES];
+// The category (0-5) of a minigame table row, -1 for rows left out of the lists.
+int32_t tqSoloListCategoryOf(const MgTableRow* row);
+// Rebuilds the six lists and answers the known total.
+int32_t tqSoloListBuild(void);
+
 extern tqStatusWork tqStatusPanel[TQ_STATUS_PANELS];
 extern tqStatusDistWork tqStatusDist;
 

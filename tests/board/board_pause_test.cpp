@@ -1,5 +1,6 @@
 // The pause hooks, lock, check, freeze and settings, and the pause screen opened and
 // closed on the real scheduler, object manager and sprites over the pack's pictures.
+#include "characters/minigame.h"
 #include "src/board/board_state.h"
 #include "src/game/gamework.h"
 #include "src/game/mic.h"
@@ -242,5 +243,70 @@ TEST_F(BoardPause, StartOpensThePauseScreenAndStartAgainClosesIt) {
     EXPECT_FALSE(o->stat & OM_STAT_STOP);
     EXPECT_FALSE(KyFlagCheck(TQ_FLAG_STOPPED));
     EXPECT_EQ(tqPausePlayerGet(), -1);
+}
+} // namespace
+
+namespace {
+int32_t g_collected = -1; // the minigame number tqSoloMgCheck answers 1 for
+} // namespace
+
+extern "C" int32_t __wrap_tqSoloMgCheck(int32_t number) {
+    return number == g_collected ? 1 : 0;
+}
+
+namespace {
+TEST(BoardPauseSoloList, RowsGoToTheirCategoryOrAreLeftOut) {
+    struct Case {
+        uint16_t ovl;
+        uint8_t category, flags;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {10, 0, 0, 0}, {11, 3, 0, 3}, {12, 6, 0, 4}, {13, 4, 0, -1}, {14, 5, 0, -1},
+        {15, 4, 0x80, 5}, {82, 0, 0x80, -1}, {82, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        MgTableRow row{};
+        row.ovl = c.ovl;
+        row.category = c.category;
+        row.flags = c.flags;
+        EXPECT_EQ(tqSoloListCategoryOf(&row), c.want) << c.ovl << " " << int(c.category);
+    }
+}
+
+TEST(BoardPauseSoloList, TheListsHoldEveryRowWithWhatWasPlayedAndCollected) {
+    GWCOMMON saved = GwCommon;
+    GwCommon.mgPlayed[0] = GwCommon.mgPlayed[1] = GwCommon.mgPlayed[2] = 0;
+    // The first row of category 0 played; the first row of category 3 collected too.
+    int32_t first0 = -1, first3 = -1, rows = 0;
+    for (size_t k = 0; MgTableRowTbl[k].ovl != MGTABLE_END; k++) {
+        int32_t c = tqSoloListCategoryOf(&MgTableRowTbl[k]);
+        rows += c >= 0;
+        if (c == 0 && first0 < 0)
+            first0 = static_cast<int32_t>(k);
+        if (c == 3 && first3 < 0)
+            first3 = static_cast<int32_t>(k);
+    }
+    ASSERT_GE(first0, 0);
+    ASSERT_GE(first3, 0);
+    GwMgPlayedSet(first0 + 601);
+    GwMgPlayedSet(first3 + 601);
+    g_collected = first3 + 601;
+    EXPECT_EQ(tqSoloListBuild(), 2);
+    int32_t listed = 0;
+    for (int c = 0; c < TQ_SOLO_CATEGORIES; c++) {
+        EXPECT_EQ(tqSoloLists[c].category, c);
+        listed += tqSoloLists[c].count;
+    }
+    EXPECT_EQ(listed, rows);
+    EXPECT_EQ(tqSoloLists[0].entry[0].row, first0);
+    EXPECT_EQ(tqSoloLists[0].entry[0].state, 1);
+    EXPECT_EQ(tqSoloLists[0].known, 1);
+    EXPECT_EQ(tqSoloLists[3].entry[0].row, first3);
+    EXPECT_EQ(tqSoloLists[3].entry[0].state, 3);
+    for (int i = 1; i < tqSoloLists[0].count; i++)
+        EXPECT_EQ(tqSoloLists[0].entry[i].state, 0);
+    g_collected = -1;
+    GwCommon = saved;
 }
 } // namespace
