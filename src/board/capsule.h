@@ -11,6 +11,16 @@ void tqCapsuleDispenserInit(void);
 void tqCapsuleRingNop(void);
 // The capsule's group, the bank of its status-panel icon.
 int32_t tqCapsuleGroupGet(int32_t kind);
+void tqCapsuleDispenserExec(int32_t player, int32_t space);
+// Runs the capsule on a space: mode 0 landing, 1 passing.
+int32_t tqCapsuleUse(int32_t player, int32_t kind, int32_t arg, int32_t mode);
+// Owner of the capsule on a space (negative none); its class: 0 none, 1, 2 other.
+int32_t tqSpaceCapsuleOwnerGet(int32_t space);
+int32_t tqSpaceCapsuleClassGet(int32_t space);
+void tqEventMiracleStart(int32_t player, int32_t space);
+void tqEventDuelStart(int32_t player, int32_t space, int32_t arg);
+void tqEventGuestStart(int32_t player);
+void tqEventAntagonistStart(int32_t player);
 // The capsule events a board restarts into.
 void tqEventDuelStartV(int32_t player);
 void tqEventGuestStartV(int32_t player);

@@ -11,6 +11,20 @@ void tqCapsuleRingNop(void) {}
 int32_t tqCapsuleGroupGet(int32_t) {
     return 0;
 }
+void tqCapsuleDispenserExec(int32_t, int32_t) {}
+int32_t tqCapsuleUse(int32_t, int32_t, int32_t, int32_t) {
+    return 0;
+}
+int32_t tqSpaceCapsuleOwnerGet(int32_t) {
+    return -1;
+}
+int32_t tqSpaceCapsuleClassGet(int32_t) {
+    return 0;
+}
+void tqEventMiracleStart(int32_t, int32_t) {}
+void tqEventDuelStart(int32_t, int32_t, int32_t) {}
+void tqEventGuestStart(int32_t) {}
+void tqEventAntagonistStart(int32_t) {}
 void tqEventDuelStartV(int32_t) {}
 void tqEventGuestStartV(int32_t) {}
 void tqEventAntagonistStartV(int32_t) {}

@@ -1,5 +1,5 @@
-// The board's drawing: the capture wipe and the coin entries' draw, as the rest of the
-// board calls them.
+// The board's drawing: the capture wipe, the space and glow draws and the coin entries'
+// draw, as the rest of the board calls them.
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
@@ -7,6 +7,9 @@
 struct KY3DMODEL;
 
 extern "C" {
+// Hook-model draws of the spaces and of the passing glows.
+void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx);
+void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx);
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
 // 1 while the board's capture wipe runs.

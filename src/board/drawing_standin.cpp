@@ -1,5 +1,5 @@
-// Stand-in for the board's drawing until it is built: no capture wipe, and the coin
-// hooks draw nothing.
+// Stand-in for the board's drawing until it is built: no capture wipe, and the space,
+// glow and coin hooks draw nothing.
 #include "src/board/drawing.h"
 
 extern "C" {
@@ -8,5 +8,7 @@ void tqBoardWipeKill(void) {}
 int32_t tqBoardWipeBusy(void) {
     return 0;
 }
+void tqMasuDrawHook(KY3DMODEL*, Mtx34) {}
+void tqMasuGlowDrawHook(KY3DMODEL*, Mtx34) {}
 void tqCoinEffDraw(KY3DMODEL*, Mtx34) {}
 }

@@ -32,6 +32,9 @@ void tqSoloCreate(void);
 void tqSoloKill(void);
 int32_t tqSoloTurnExec(int32_t player);
 int32_t tqSoloEventNotify(int32_t kind, int32_t value);
+void tqSoloSpaceEvent(int32_t player, int32_t space);
+void tqShopExec(int32_t player, int32_t space);
+void tqStarSpaceExec(int32_t player, int32_t space);
 void tqSoloGameOver(void);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);

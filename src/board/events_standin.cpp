@@ -43,6 +43,9 @@ int32_t tqSoloTurnExec(int32_t) {
 int32_t tqSoloEventNotify(int32_t, int32_t) {
     return 0;
 }
+void tqSoloSpaceEvent(int32_t, int32_t) {}
+void tqShopExec(int32_t, int32_t) {}
+void tqStarSpaceExec(int32_t, int32_t) {}
 void tqSoloGameOver(void) {}
 int32_t tqSoloCharGet(void) {
     return -1;

@@ -7,6 +7,7 @@
 #include "src/board/board.h"
 #include "src/board/masu_internal.h"
 #include "src/board/model.h"
+#include "src/board/turns.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/ky_mtx.h"
@@ -106,11 +107,18 @@ void tqMasuInit(uint32_t dataNum) {
     s_draw = 1;
     s_markerDisp = 1;
     s_markerFadeOff = 0;
-    s_glowDisp = 1;
     tqMasuDataRead(tqModelDataNumPhase(dataNum));
+    tq_masu_draw_init();
+    tqGateCreateAll();
+    tq_masu_glow_init();
+    tq_masu_glow_draw_init();
+    s_glowDisp = 1;
+    tq_masu_draw_release();
 }
 
 void tqMasuKill(void) {
+    tq_masu_draw_kill();
+    tq_masu_glow_kill();
     for (int i = 0; i < 2; ++i) {
         if (s_layer[i])
             KyMemDirectFree(s_layer[i]);
@@ -357,4 +365,14 @@ void tqMasuMarkerFadeOff(int32_t off) {
 void tqMasuGlowDispSet(int32_t on) {
     s_glowDisp = on;
 }
+}
+
+int32_t tq_masu_marker_disp(void) {
+    return s_markerDisp;
+}
+int32_t tq_masu_marker_fade_off(void) {
+    return s_markerFadeOff;
+}
+int32_t tq_masu_glow_disp(void) {
+    return s_glowDisp;
 }

@@ -2,6 +2,7 @@
 // and the bit gather and scatter helpers.
 #include "src/board/masu_internal.h"
 #include "src/board/spaces.h"
+#include "src/board/turns.h"
 
 namespace {
 tqMasuHook s_stepHook, s_passHook, s_landHook;
@@ -40,6 +41,16 @@ void tq_masu_hooks_clear(void) {
     s_linkHook = nullptr;
 }
 
+tqMasuHook tq_masu_step_hook(void) {
+    return s_stepHook;
+}
+tqMasuHook tq_masu_pass_hook(void) {
+    return s_passHook;
+}
+tqMasuHook tq_masu_land_hook(void) {
+    return s_landHook;
+}
+
 extern "C" {
 void tqMasuStepHookSet(tqMasuHook hook) {
     s_stepHook = hook;
@@ -64,6 +75,33 @@ int32_t tqMasuLinkGet(int32_t space, int32_t n) {
     if (!r || n < 0 || n >= r->linkNum)
         return -1;
     return r->link[n];
+}
+
+int32_t tqMasuLinkList(int32_t space, int16_t* out) {
+    const tqMasuData* r = tqMasuGet(space);
+    if (!r)
+        return 0;
+    const uint32_t flagMask = tqJunctionFlagMaskGet(), attrMask = tqJunctionAttrMaskGet();
+    int32_t found = 0;
+    for (int n = 0; n < r->linkNum; ++n) {
+        const tqMasuData* to = tqMasuGet(r->link[n]);
+        if (!to || (to->flag & flagMask) || (to->attr & attrMask))
+            continue;
+        if (out)
+            out[found] = r->link[n];
+        ++found;
+    }
+    return found;
+}
+
+int32_t tqMasuLinkListEx(int32_t space, int16_t* out, int32_t option) {
+    if (s_linkHook && option) {
+        const int32_t n = s_linkHook(space, tqMasuAttrGet(space), out, option);
+        // A list holds at most five links, whatever the hook answers.
+        if (n > 0)
+            return n < TQ_MASU_LINK_MAX ? n : TQ_MASU_LINK_MAX;
+    }
+    return tqMasuLinkList(space, out);
 }
 
 int32_t tqMasuLinkFrom(int32_t space, int16_t* out) {

@@ -15,7 +15,12 @@ void tqPlayerTurnSolo(int32_t resumed);
 void tqPlayerStepHookSet(tqPlayerTurnHook hook);
 void tqPlayerMoveHookSet(tqPlayerTurnHook hook);
 void tqJunctionInit(void);
+// A link whose target shares a bit with either mask is offered to no choice.
+uint32_t tqJunctionFlagMaskGet(void);
+uint32_t tqJunctionAttrMaskGet(void);
 void tqGateInit(void);
+// A toll gate on every space with flag 0x4000.
+void tqGateCreateAll(void);
 void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);

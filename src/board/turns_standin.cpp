@@ -9,7 +9,14 @@ void tqPlayerTurnSolo(int32_t) {}
 void tqPlayerStepHookSet(tqPlayerTurnHook) {}
 void tqPlayerMoveHookSet(tqPlayerTurnHook) {}
 void tqJunctionInit(void) {}
+uint32_t tqJunctionFlagMaskGet(void) {
+    return 0xA020;
+}
+uint32_t tqJunctionAttrMaskGet(void) {
+    return 0;
+}
 void tqGateInit(void) {}
+void tqGateCreateAll(void) {}
 void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}

@@ -1,6 +1,10 @@
 // The space data file loader over files the content-pack encoder writes, the records and
 // the getters, links and lists of the current layer.
 #include "runtime/disc/dvd_files.h"
+#include "runtime/host/big_endian.h"
+#include "src/board/masu_internal.h"
+#include "src/game/anm_native.h"
+#include "src/game/scene3d/model.h"
 #include "src/board/board_math.h"
 #include "src/board/spaces.h"
 #include "src/game/data.h"
@@ -63,6 +67,83 @@ TEST_F(MasuData, ReadsTheFirstBoardFromThePack) {
             << log;
         EXPECT_EQ(tqMasuCountGet(), 16);
         EXPECT_EQ(tqMasuLinkGet(13, 1), 15);
+    }
+    KyDataCloseAll();
+}
+
+float list_f32(const void* list, size_t at) {
+    const uint32_t bits = jbx_be32(static_cast<const uint8_t*>(list) + at);
+    float f;
+    std::memcpy(&f, &bits, sizeof(f));
+    return f;
+}
+
+TEST_F(MasuData, InitFromThePackBuildsTheDrawingAndKillFreesIt) {
+    const std::string root = JBX_CONTENT_PACK_DIR;
+    dvd_files_reset();
+    ASSERT_EQ(dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()), 0);
+    KyDataInit();
+    for (int mode : {1, 0}) {
+        tqMasuKill();
+        GwSystem.mode = static_cast<uint8_t>(mode);
+        testing::internal::CaptureStdout();
+        tqMasuInit(0xD70000);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("[MASU-DIAG] tqMasuDataRead(dataNum=00d70000): buf=0x"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(tqMasuCountGet(), 16);
+        const tqMasuDrawRes* r = tq_masu_draw_res();
+        ASSERT_NE(r->spaceAnm, nullptr);
+        ASSERT_NE(r->ownerAnm, nullptr);
+        ASSERT_NE(r->glowAnm, nullptr);
+        EXPECT_EQ(r->spaceAnm->bmp->sizeX, 128);
+        EXPECT_EQ(r->spaceAnm->bmp->sizeY, 96);
+        EXPECT_EQ(r->ownerAnm->bmp->sizeY, 13);
+        // Tile 0's grey tells the party atlas from the solo one.
+        EXPECT_EQ(static_cast<const uint8_t*>(r->spaceAnm->bmp->data)[1], mode ? 40 : 32);
+        // One quad each: the command, four vertices of five floats.
+        for (const void* list : {r->tileList, r->markerList}) {
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(static_cast<const uint8_t*>(list)[0], 0x80);
+            EXPECT_EQ(jbx_be16(static_cast<const uint8_t*>(list) + 1), 4);
+        }
+        EXPECT_EQ(r->tileSize % 32, 0u);
+        EXPECT_GE(r->tileSize, 3u + 80u);
+        EXPECT_FLOAT_EQ(list_f32(r->tileList, 3), -100.0f);
+        EXPECT_FLOAT_EQ(list_f32(r->tileList, 3 + 8), -100.0f);
+        EXPECT_FLOAT_EQ(list_f32(r->tileList, 3 + 20 + 12), 1.0f); // second vertex s
+        EXPECT_FLOAT_EQ(list_f32(r->markerList, 3 + 4), 200.0f);
+        EXPECT_FLOAT_EQ(list_f32(r->markerList, 3 + 40 + 4), 0.0f);
+        for (int16_t id : {r->spaceModel, r->glowModel}) {
+            ASSERT_GE(id, 0);
+            EXPECT_EQ(Ky3DModel[id].camBit, 1);
+            EXPECT_EQ(Ky3DModel[id].layer, 2);
+        }
+        EXPECT_NE(r->spaceModel, r->glowModel);
+        tqMasuDispSet(0);
+        EXPECT_NE(Ky3DModel[r->spaceModel].attr & KY3D_ATTR_DISPOFF, 0u);
+        tqMasuDispSet(1);
+        EXPECT_EQ(Ky3DModel[r->spaceModel].attr & KY3D_ATTR_DISPOFF, 0u);
+        EXPECT_NE(tq_masu_glow_proc(), nullptr);
+        EXPECT_NE(tqMasuGlowGet(3), nullptr);
+        EXPECT_EQ(tq_masu_glow_disp(), 1);
+        EXPECT_EQ(tq_masu_marker_disp(), 1);
+        EXPECT_EQ(tq_masu_marker_fade_off(), 0);
+        // The picture archive is let go of once read.
+        for (const KYDATAWORK& w : KyDataWork)
+            EXPECT_NE(w.dir, 4);
+        const int16_t models[2] = {r->spaceModel, r->glowModel};
+        tqMasuKill();
+        for (int16_t id : models)
+            EXPECT_EQ(Ky3DModel[id].vxmPtr, nullptr);
+        EXPECT_EQ(r->spaceAnm, nullptr);
+        EXPECT_EQ(r->tileList, nullptr);
+        EXPECT_EQ(tqMasuGlowGet(0), nullptr);
+        EXPECT_EQ(tqMasuGet(1), nullptr);
+        testing::internal::CaptureStdout();
+        tqMasuInit(0xFFFF0000u);
+        testing::internal::GetCapturedStdout();
     }
     KyDataCloseAll();
 }

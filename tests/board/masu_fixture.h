@@ -4,6 +4,8 @@
 #include "src/board/board_math.h"
 #include "src/board/spaces.h"
 #include "src/game/gamework.h"
+#include "src/game/scene3d/scene_state.h"
+#include "runtime/memory/process.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +18,15 @@ class MasuData : public testing::Test {
   public:
     static void SetUpTestSuite() {
         static bool made;
-        if (!made)
+        if (!made) {
             game_heaps_setup();
+            Ky3DInit();
+        }
         made = true;
     }
     void SetUp() override {
+        // The glow process of the last test's board goes with it.
+        KyPrcListReset();
         tqSinTblInit();
         tqMasuCapsuleClear();
         GwSystem.mode = 1;

@@ -1,6 +1,7 @@
 #include "tools/contentpack/space_file.h"
 
 #include "runtime/host/big_endian.h"
+#include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/screen_models.h"
 
 #include <cmath>
@@ -119,12 +120,65 @@ std::vector<SpaceFileSpace> space_file_grid() {
 }
 
 namespace jbx::contentpack {
+namespace {
+// One texel of an RGBA8 picture in the console's 4 x 4 tiles.
+void texel_put(std::vector<uint8_t>& img, int w, int x, int y, const uint8_t (&argb)[4]) {
+    const size_t tile = (size_t(y / 4) * size_t((w + 3) / 4) + size_t(x / 4)) * 64;
+    const size_t t = size_t(y % 4) * 4 + size_t(x % 4);
+    img[tile + 2 * t] = argb[0];
+    img[tile + 2 * t + 1] = argb[1];
+    img[tile + 32 + 2 * t] = argb[2];
+    img[tile + 32 + 2 * t + 1] = argb[3];
+}
+
+template <typename Texel>
+std::vector<uint8_t> picture(int16_t w, int16_t h, Texel texel) {
+    AnmBitmap bm;
+    bm.width = w;
+    bm.height = h;
+    bm.image = anm_tiled_bytes(0, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t argb[4];
+            texel(x, y, argb);
+            texel_put(bm.image, w, x, y, argb);
+        }
+    return write_anm(anm_single(std::move(bm)));
+}
+
+// A 4 x 3 atlas of 32 x 32 tiles, one grey per tile (the solo atlas a little darker).
+std::vector<uint8_t> space_atlas(int shade) {
+    return picture(128, 96, [shade](int x, int y, uint8_t (&c)[4]) {
+        const uint8_t g = uint8_t(40 + 16 * ((y / 32) * 4 + x / 32) - shade);
+        c[0] = 255;
+        c[1] = c[2] = c[3] = g;
+    });
+}
+} // namespace
+
 std::map<int, archive::Bytes> space_archives() {
     std::map<uint16_t, archive::StoredFile> files;
     files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_board1()));
     std::map<int, archive::Bytes> out;
     out[SPACE_BOARD1_DIR] = screen_archive(files);
     out[SPACE_BOARD1_NIGHT_DIR] = screen_archive(files);
+    std::map<uint16_t, archive::StoredFile> pictures;
+    pictures[0] = archive::make_file(archive::STORED, space_atlas(0));
+    pictures[1] = archive::make_file(archive::LZSS, space_atlas(8));
+    // Owner colours: 13 rows of one colour each.
+    pictures[3] = archive::make_file(archive::STORED, picture(16, 13, [](int, int y, uint8_t (&c)[4]) {
+        c[0] = 255;
+        c[1] = uint8_t(y * 19);
+        c[2] = uint8_t(255 - y * 19);
+        c[3] = uint8_t((y * 97) & 0xFF);
+    }));
+    // The glow: white, opaque in the middle and clear at the rim.
+    pictures[5] = archive::make_file(archive::STORED, picture(32, 32, [](int x, int y, uint8_t (&c)[4]) {
+        const double r = std::hypot(x - 15.5, y - 15.5) / 16.0;
+        c[0] = uint8_t(r >= 1.0 ? 0 : 255.0 * (1.0 - r));
+        c[1] = c[2] = c[3] = 255;
+    }));
+    out[SPACE_PICTURE_DIR] = screen_archive(pictures);
     return out;
 }
 

@@ -41,8 +41,10 @@ std::vector<SpaceFileSpace> space_file_grid();
 #include <utility>
 
 namespace jbx::contentpack {
-enum { SPACE_BOARD1_DIR = 0xD7, SPACE_BOARD1_NIGHT_DIR = 0xD8 };
-// The first board module's archives: its space file as file 0 of both phase archives.
+enum { SPACE_PICTURE_DIR = 0x04, SPACE_BOARD1_DIR = 0xD7, SPACE_BOARD1_NIGHT_DIR = 0xD8 };
+// The first board module's archives: its space file as file 0 of both phase archives; and
+// the space pictures (files 0 and 1 the party and solo atlases, 3 the owner colours, 5 the
+// glow).
 std::map<int, archive::Bytes> space_archives();
 // Fuzz seeds: the pack's boards and one file for every refusal knob.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds();

@@ -1,8 +1,10 @@
-// Any bytes as the space file of a fresh layer, then every getter and list over what was
-// loaded (or over the empty layer a refusal leaves).
+// Any bytes as the space file of a fresh layer, then every getter, list, slot and search
+// over what was loaded (or over the empty layer a refusal leaves).
 #include "src/board/board_math.h"
 #include "src/board/spaces.h"
 #include "src/game/gamework.h"
+#include "src/game/scene3d/scene_state.h"
+#include "runtime/memory/process.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool made = [] {
         game_heaps_setup();
+        Ky3DInit();
         tqSinTblInit();
         return true;
     }();
@@ -19,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The load lines go nowhere.
     static FILE* quiet = freopen("/dev/null", "w", stdout);
     (void)quiet;
+    KyPrcListReset();
     tqMasuCapsuleClear();
     tqMasuInit(0xFFFF0000u);
     uint8_t* copy = static_cast<uint8_t*>(malloc(size ? size : 1));
@@ -54,6 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)tqMasuLinkByFlag(s, 0xFFFF);
         (void)tqMasuLinkByAttrEq(s, 0, 0x80);
         (void)tqMasuLinkByType(s, 1);
+        const int32_t listed = tqMasuLinkList(s, out);
+        if (listed < 0 || listed > links)
+            abort();
+        for (int32_t k = 0; k < listed; ++k)
+            if (out[k] < 1 || out[k] >= n)
+                abort();
+        // Searches: a found space lies in the layer and its path starts here and ends there.
+        const int32_t len = tqMasuPathType(s, 2, out);
+        const tqMasuSearchWork* w = tqMasuSearchWorkGet();
+        if (len != w->pathLen || (len && (out[0] != s || out[len - 1] != w->bestSpace)) ||
+            (w->bestSpace != -1 && (w->bestSpace < 0 || w->bestSpace >= n)) ||
+            (len == 0) != (w->bestDist == 9999))
+            abort();
+        (void)tqMasuDistTo(s, n - 1);
+        (void)tqMasuDistTypeEx(s, 7, 0, 0);
+        (void)tqMasuSearchAttrEq(s, 0, 0x80);
+        const int32_t roll = tqMasuComTarget(static_cast<int32_t>(s & 3), s);
+        if (roll < -1 || roll > 9)
+            abort();
+        tqMasuGlowStart(s);
     }
     if (tqMasuListByFlag(0x8000, out) > n - 1 || tqMasuListByCapsule(1, out) > n - 1 ||
         tqMasuListByAttr(0x80, out) > n - 1)
