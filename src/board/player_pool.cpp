@@ -3,6 +3,8 @@
 // members' slots make five team slots: 0-2 the first member's, 3-4 the second's 0-1.
 #include "src/board/audio.h"
 #include "src/board/board.h"
+#include "src/board/board_math.h"
+#include "src/board/spaces.h"
 #include "src/board/players.h"
 
 #include "src/game/gamework.h"
@@ -148,6 +150,19 @@ int32_t tqTeamRankGet(int32_t team) {
         return 0;
     int32_t own = mine >= 0 ? value_of(mine, 2048) : 0;
     return value_of(other, 2048) > own ? 1 : 0;
+}
+
+int32_t tqPlayerNearStar(void) {
+    int32_t best = -1, bestDist = 9999;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t d = tqMasuDistTypeEx(GwPlayer[i].space, 7, 1, 1);
+        if (d < bestDist) {
+            bestDist = d;
+            best = i;
+        }
+    }
+    // No player can reach a star: any of them.
+    return best >= 0 ? best : static_cast<int32_t>(tqRand(4));
 }
 
 int32_t tqPlayerCapsuleMax(void) {

@@ -220,6 +220,9 @@ void tqTeamStarSet(int32_t team, int32_t stars);
 int32_t tqTeamStarGet(int32_t team);
 int32_t tqPlayerRankGet(int32_t player);
 int32_t tqTeamRankGet(int32_t team);
+// The player fewest steps from a star space (the lower index on a tie); a random one
+// when none can reach a star.
+int32_t tqPlayerNearStar(void);
 int32_t tqPlayerCapsuleMax(void);
 int32_t tqPlayerCapsuleFree(int32_t player, int32_t kind);
 int32_t tqPlayerCapsuleGet(int32_t player, int32_t slot);
