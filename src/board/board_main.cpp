@@ -10,6 +10,7 @@
 #include "src/board/capsule.h"
 #include "src/board/coins.h"
 #include "src/board/dice.h"
+#include "src/board/eff.h"
 #include "src/board/drawing.h"
 #include "src/board/events.h"
 #include "src/board/host_scripts.h"

@@ -1,10 +1,15 @@
-// The board's drawing: the capture wipe, the space and glow draws and the coin entries'
-// draw, as the rest of the board calls them.
+// The board's drawing: the capture wipe, the space and glow draws, the dice blocks' hit
+// effects, the GX halves of the effect layers and the coin entries' draw, as the rest of
+// the board calls them.
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
 
+#include <cstdint>
+
 struct KY3DMODEL;
+struct tqEffWork;
+struct tqDiceWork;
 
 extern "C" {
 // Hook-model draws of the spaces and of the passing glows.
@@ -14,6 +19,18 @@ void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
 // 1 while the board's capture wipe runs.
 int32_t tqBoardWipeBusy(void);
+// A dice block's hit effects: the burst ring's records of a roll, its draw (the hook
+// model's user pointer is the block object), and the confetti and spark hooks.
+void tqDiceBurstPrepare(tqDiceWork* work);
+void tqDiceBurstDraw(KY3DMODEL* model, Mtx34 mtx);
+void tqDiceConfettiHook(KY3DMODEL* model, tqEffWork* work, Mtx34 mtx, int32_t frame);
+void tqDiceSparkHook(KY3DMODEL* model, tqEffWork* work, Mtx34 mtx, int32_t frame);
+// The GX halves of the board effect layers: an effect object's state and display-list
+// call once its arrays are built, the screen dim's quad and the piece scatter's pieces
+// (both hook models whose user pointer is their record).
+void tqEffGxDraw(KY3DMODEL* model, const tqEffWork* work, Mtx34 mtx);
+void tqScreenDimDraw(KY3DMODEL* model, Mtx34 mtx);
+void tqGridBurstDraw(KY3DMODEL* model, Mtx34 mtx);
 // Draw callback of the three coin hooks: the coin effect entries of the hook's cameras.
 void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx);
 }

@@ -36,6 +36,9 @@ void tqSoloSpaceEvent(int32_t player, int32_t space);
 void tqShopExec(int32_t player, int32_t space);
 void tqStarSpaceExec(int32_t player, int32_t space);
 void tqSoloGameOver(void);
+// The TV02 effect of a board model and its three parameters.
+void tqModelFxTv02Create(int16_t model);
+void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);
 // The board option menu: 1 when the player chose to quit the board.

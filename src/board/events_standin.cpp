@@ -40,9 +40,12 @@ void tqSoloKill(void) {}
 int32_t tqSoloTurnExec(int32_t) {
     return 1;
 }
+// Nothing suggested.
 int32_t tqSoloEventNotify(int32_t, int32_t) {
-    return 0;
+    return -1;
 }
+void tqModelFxTv02Create(int16_t) {}
+void tqModelFxTv02ParamSet(int16_t, int32_t, float, int32_t) {}
 void tqSoloSpaceEvent(int32_t, int32_t) {}
 void tqShopExec(int32_t, int32_t) {}
 void tqStarSpaceExec(int32_t, int32_t) {}

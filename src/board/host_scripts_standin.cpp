@@ -12,4 +12,7 @@ int32_t tqScriptSync(int32_t) {
 int32_t tqScriptSkipped(void) {
     return 0;
 }
+int32_t tqHostVoiceGet(void) {
+    return 255;
+}
 }

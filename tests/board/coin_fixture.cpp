@@ -60,6 +60,8 @@ void tc_start(bool keepOutput) {
 }
 
 void tc_frame(bool draw) {
+    // The main loop's pass count: effect hooks run once a pass.
+    ++GameFrameCount;
     tb_frame();
     if (draw) {
         Ky3DFrameStart();

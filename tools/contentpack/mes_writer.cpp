@@ -82,6 +82,22 @@ MesDir mic_dir() {
     return d;
 }
 
+// The dice's help lines and the doubles bonus (insert 0 the coins).
+MesDir dice_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x0E; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Dice %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0x00] = mes_text("A: hit  B: capsules  X: map");
+    d.messages[0x01] = mes_text("A: hit  X: map  Y: whole map");
+    d.messages[0x02] = mes_text("A: hit");
+    d.messages[0x0A] = cat({mes_text("Doubles!"), codes({kPage}), mes_text("You get "),
+                            codes({kInsert, 1}), mes_text(" coins!")});
+    return d;
+}
+
 // The minigame screens: the instruction texts of every minigame row (directory 0x41) and
 // the banner, pause and hint texts (directory 0x42).
 MesDir mg_rules_dir() {
@@ -175,6 +191,8 @@ MesFile pack_messages(int lang) {
                 dir.messages.push_back(mes_text(text));
             }
             f.dirs.push_back(std::move(dir));
+        } else if (d == MES_DICE_DIR) {
+            f.dirs.push_back(dice_dir());
         } else if (d == 0x41) {
             f.dirs.push_back(mg_rules_dir());
         } else if (d == 0x42) {

@@ -3,6 +3,7 @@
 #include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/board_models.h"
 #include "tools/contentpack/board_pictures.h"
+#include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/filesel_pictures.h"
 
 #include <string>
@@ -278,10 +279,12 @@ std::map<int, Bytes> screen_archives() {
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
         for (auto& [file, stored] : board_files())
             dirs[static_cast<int>(dir)][file] = std::move(stored);
+        dice_files_add(dirs[static_cast<int>(dir)]);
     }
     for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR})
         for (auto& [file, bytes] : pause_pictures(dir))
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
+    dice_blast_files_add(dirs[DICE_BLAST_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

@@ -61,7 +61,8 @@ PdtFile make_pack_stream_file(bool tones) {
                 encoder_coefs());
         }));
     for (int id = 7; id < 80; ++id) {
-        PdtStream s = mono(PDT_LOOP, encoded[id - 7].get());
+        // The doubles jingles end on their own, so the bonus can wait for them.
+        PdtStream s = mono(id == 40 || id == 41 ? 0 : PDT_LOOP, encoded[id - 7].get());
         s.left_coef = 1;
         f.streams[id] = s;
     }

@@ -3,26 +3,14 @@
 #include "src/board/camera.h"
 #include "src/board/model.h"
 #include "src/game/scene3d/scene_state.h"
+#include "tests/board/bench/best_time.h"
 #include "tests/board/board_scene.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double best_ns(int rounds, void (*fn)()) {
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        auto t = Clock::now();
-        fn();
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t).count());
-    }
-    return best;
-}
-
 std::vector<int16_t> s_engine;
 
 void table_pass() {
