@@ -2,10 +2,12 @@
 // closed on the real scheduler, object manager and sprites over the pack's pictures.
 #include "characters/minigame.h"
 #include "src/board/board_state.h"
+#include "src/board/eff.h"
 #include "src/game/gamework.h"
 #include "src/game/mic.h"
 #include "src/game/objman.h"
 #include "src/game/pad.h"
+#include "src/game/scene3d/scene_state.h"
 #include "tests/board/status_fixture.h"
 
 #include <algorithm>
@@ -30,6 +32,7 @@ class BoardPause : public StatusTest {
   protected:
     void SetUp() override {
         StatusTest::SetUp();
+        Ky3DInit(); // the screen dim is a hook model
         g_calls.clear();
         KyFlagReset(0x1001F);
         KyFlagReset(TQ_FLAG_SCRIPTED);
@@ -205,8 +208,12 @@ TEST_F(BoardPause, StartOpensThePauseScreenAndStartAgainClosesIt) {
     EXPECT_TRUE(o->stat & OM_STAT_STOP);
     EXPECT_TRUE(KyFlagCheck(TQ_FLAG_STOPPED));
     EXPECT_EQ(tqPauseCheck(), -1); // open already
-    frames(3);
+    // The content shows once the dim has reached its level.
+    frames(40);
     std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(tqScreenDimHeld());
+    ASSERT_NE(tqScreenDimGet(), nullptr);
+    EXPECT_EQ(tqScreenDimGet()->target, 160);
     EXPECT_NE(out.find("======== KyMem heap dump"), std::string::npos);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a0"}));
     EXPECT_EQ(std::count(g_sounds.begin(), g_sounds.end(), 5), 1);
@@ -237,7 +244,7 @@ TEST_F(BoardPause, StartOpensThePauseScreenAndStartAgainClosesIt) {
     start(2); // another player's START does nothing
     EXPECT_TRUE(tqPauseActive());
     start(1);
-    frames(40);
+    frames(70);
     EXPECT_FALSE(tqPauseActive());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a0", "a1"}));
     EXPECT_FALSE(o->stat & OM_STAT_STOP);
@@ -249,6 +256,11 @@ TEST_F(BoardPause, StartOpensThePauseScreenAndStartAgainClosesIt) {
 namespace {
 int32_t g_collected = -1; // the minigame number tqSoloMgCheck answers 1 for
 } // namespace
+
+// The object manager walks on only while an overlay runs; the board map's number stands in.
+extern "C" int32_t __wrap_omCurrentOvlGet(void) {
+    return 123;
+}
 
 extern "C" int32_t __wrap_tqSoloMgCheck(int32_t number) {
     return number == g_collected ? 1 : 0;
