@@ -9,6 +9,8 @@ void tqCapsuleStateClear(void);
 void tqCapsuleModelInit(void);
 void tqCapsuleDispenserInit(void);
 void tqCapsuleRingNop(void);
+// The capsule's group, the bank of its status-panel icon.
+int32_t tqCapsuleGroupGet(int32_t kind);
 void tqCapsuleDispenserExec(int32_t player, int32_t space);
 // Runs the capsule on a space: mode 0 landing, 1 passing.
 int32_t tqCapsuleUse(int32_t player, int32_t kind, int32_t arg, int32_t mode);

@@ -8,6 +8,9 @@ void tqCapsuleStateClear(void) {}
 void tqCapsuleModelInit(void) {}
 void tqCapsuleDispenserInit(void) {}
 void tqCapsuleRingNop(void) {}
+int32_t tqCapsuleGroupGet(int32_t) {
+    return 0;
+}
 void tqCapsuleDispenserExec(int32_t, int32_t) {}
 int32_t tqCapsuleUse(int32_t, int32_t, int32_t, int32_t) {
     return 0;

@@ -17,6 +17,8 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx);
 void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx);
 void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
+// 1 while the board's capture wipe runs.
+int32_t tqBoardWipeBusy(void);
 // A dice block's hit effects: the burst ring's records of a roll, its draw (the hook
 // model's user pointer is the block object), and the confetti and spark hooks.
 void tqDiceBurstPrepare(tqDiceWork* work);

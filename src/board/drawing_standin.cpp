@@ -6,6 +6,9 @@
 extern "C" {
 void tqBoardWipeInit(void) {}
 void tqBoardWipeKill(void) {}
+int32_t tqBoardWipeBusy(void) {
+    return 0;
+}
 void tqDiceBurstPrepare(tqDiceWork*) {}
 void tqDiceBurstDraw(KY3DMODEL*, Mtx34) {}
 void tqDiceConfettiHook(KY3DMODEL*, tqEffWork*, Mtx34, int32_t) {}

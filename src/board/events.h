@@ -41,4 +41,10 @@ void tqModelFxTv02Create(int16_t model);
 void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);
+// The board option menu: 1 when the player chose to quit the board.
+int32_t tqMenuOpen(int32_t player, int32_t hostModel);
+// 1 when the single-player game has collected the minigame (601..728).
+int32_t tqSoloMgCheck(int32_t number);
+// How many minigames the single-player game has collected.
+int32_t tqSoloMgCount(void);
 }

@@ -53,4 +53,13 @@ void tqSoloGameOver(void) {}
 int32_t tqSoloCharGet(void) {
     return -1;
 }
+int32_t tqMenuOpen(int32_t, int32_t) {
+    return 0;
+}
+int32_t tqSoloMgCheck(int32_t) {
+    return 0;
+}
+int32_t tqSoloMgCount(void) {
+    return 0;
+}
 }

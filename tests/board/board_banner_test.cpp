@@ -12,6 +12,7 @@
 #include "src/game/gamework.h"
 #include "src/game/pad.h"
 #include "src/game/sprite.h"
+#include "tests/board/board_picture_files.h"
 #include "tests/windows/window_fixture.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/board_pictures.h"
@@ -44,17 +45,7 @@ void no_hook(int32_t) {}
 class BoardBanner : public WinTest {
   protected:
     static void SetUpTestSuite() {
-        std::map<int, jbx::archive::Bytes> archives;
-        for (uint32_t dir : {cp::BOARD_DIR, cp::BOARD_LANG1_DIR}) {
-            std::map<uint16_t, jbx::archive::StoredFile> files;
-            for (auto& [file, bytes] : cp::board_pictures(dir))
-                files[file] = jbx::archive::make_file(jbx::archive::STORED, bytes);
-            archives[static_cast<int>(dir)] = cp::screen_archive(files);
-        }
-        win_extra_files extra;
-        for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))
-            if (path == "data/board.bin" || path == "data/board_us.bin")
-                extra.push_back({path, std::move(bytes)});
+        win_extra_files extra = board_picture_files();
         KyPrcListReset();
         win_content_boot("board_banner", nullptr, &extra);
     }

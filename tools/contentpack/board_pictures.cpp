@@ -5,6 +5,25 @@
 namespace jbx::contentpack {
 
 int board_picture_banks(uint16_t file) {
+    switch (file) {
+    case 0x23:
+        return 11; // digits 0-9 and a blank
+    case 0x27:
+    case 0x2D:
+        return 4; // rank badges
+    case 0x2C:
+    case 0x32:
+    case 0x34:
+        return 2;
+    case 0x2E:
+        return 8; // capsule icons by group
+    case 0x33:
+        return 15; // star-distance digits
+    default:
+        break;
+    }
+    if (file >= 0x24 && file <= 0x43)
+        return 1; // the status panels' other members and the faces
     if (file >= 68 && file <= 90)
         return 1; // banners
     if (file >= 109 && file <= 112)
@@ -21,33 +40,75 @@ std::array<uint8_t, 3> board_picture_color(uint32_t dir, uint16_t file, int bank
             static_cast<uint8_t>(200 - 40 * bank)};
 }
 
+namespace {
+// One bitmap a bank, each bank one frame of its own pattern.
+std::vector<uint8_t> banked_picture(uint32_t dir, uint16_t file, int banks) {
+    constexpr int16_t w = BOARD_PICTURE_W, h = BOARD_PICTURE_H;
+    Anm a;
+    for (int b = 0; b < banks; ++b) {
+        std::array<uint8_t, 3> c = board_picture_color(dir, file, b);
+        AnmBitmap bm;
+        bm.width = w;
+        bm.height = h;
+        bm.image = anm_rgba8_solid(w, h, c[0], c[1], c[2], 255);
+        a.bitmaps.push_back(std::move(bm));
+        AnmLayer l;
+        l.bitmap = static_cast<int16_t>(b);
+        l.size_w = w;
+        l.size_h = h;
+        l.corners = {0, 0, w, 0, w, h, 0, h};
+        a.patterns.push_back({int16_t(w / 2), int16_t(h / 2), w, h, {l}, {}, {}});
+        AnmFrame f;
+        f.pattern = static_cast<int16_t>(b);
+        a.banks.push_back({0, {f}, {}, {}});
+    }
+    return write_anm(a);
+}
+} // namespace
+
+std::array<uint8_t, 3> status_face_color(int character) {
+    return {static_cast<uint8_t>(18 * character + 4), 120,
+            static_cast<uint8_t>(250 - 18 * character)};
+}
+
+int pause_picture_banks(uint16_t file) {
+    switch (file) {
+    case 0x00:
+        return 2; // the option panel's faces
+    case 0x01:
+        return 1; // the turn frame
+    case 0x02:
+        return 10; // digits
+    case 0x20:
+        return 4; // list arrows
+    default:
+        return file >= 0x26 && file <= 0x2C ? 15 : 0;
+    }
+}
+
+std::map<uint16_t, std::vector<uint8_t>> pause_pictures(uint32_t dir) {
+    std::map<uint16_t, std::vector<uint8_t>> files;
+    for (uint16_t file = 0; file <= 0x2C; ++file) {
+        int banks = pause_picture_banks(file);
+        if (banks == 0)
+            continue;
+        files[file] = banked_picture(dir, file, banks);
+    }
+    return files;
+}
+
 std::map<uint16_t, std::vector<uint8_t>> board_pictures(uint32_t dir) {
     std::map<uint16_t, std::vector<uint8_t>> files;
-    constexpr int16_t w = BOARD_PICTURE_W, h = BOARD_PICTURE_H;
-    for (uint16_t file = 68; file <= 116; ++file) {
+    for (uint16_t file = 0x23; file <= 116; ++file) {
         int banks = board_picture_banks(file);
         if (banks == 0)
             continue;
-        // One bitmap a bank, each bank one frame of its own pattern.
-        Anm a;
-        for (int b = 0; b < banks; ++b) {
-            std::array<uint8_t, 3> c = board_picture_color(dir, file, b);
-            AnmBitmap bm;
-            bm.width = w;
-            bm.height = h;
-            bm.image = anm_rgba8_solid(w, h, c[0], c[1], c[2], 255);
-            a.bitmaps.push_back(std::move(bm));
-            AnmLayer l;
-            l.bitmap = static_cast<int16_t>(b);
-            l.size_w = w;
-            l.size_h = h;
-            l.corners = {0, 0, w, 0, w, h, 0, h};
-            a.patterns.push_back({int16_t(w / 2), int16_t(h / 2), w, h, {l}, {}, {}});
-            AnmFrame f;
-            f.pattern = static_cast<int16_t>(b);
-            a.banks.push_back({0, {f}, {}, {}});
+        if (file >= STATUS_FACE_FIRST && file < STATUS_FACE_FIRST + STATUS_FACES) {
+            std::array<uint8_t, 3> c = status_face_color(file - STATUS_FACE_FIRST);
+            files[file] = write_anm(anm_solid(16, 16, c[0], c[1], c[2], 255));
+            continue;
         }
-        files[file] = write_anm(a);
+        files[file] = banked_picture(dir, file, banks);
     }
     return files;
 }

@@ -288,6 +288,9 @@ std::map<int, Bytes> screen_archives() {
             dirs[static_cast<int>(dir)][file] = std::move(stored);
         dice_files_add(dirs[static_cast<int>(dir)]);
     }
+    for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR})
+        for (auto& [file, bytes] : pause_pictures(dir))
+            dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)

@@ -1,0 +1,178 @@
+// The pause screen's process: it dims the board, tells the hooks, shows the board's title
+// with the turns and the phase gauge, and waits for START (resume) or A (option menu).
+#include "runtime/memory/game_heaps.h"
+#include "src/board/audio.h"
+#include "src/board/banner.h"
+#include "src/board/board.h"
+#include "src/board/board_state.h"
+#include "src/board/eff.h"
+#include "src/board/events.h"
+#include "src/board/lang.h"
+#include "src/board/pause_panels.h"
+#include "src/game/block_allocator.h"
+#include "src/game/data.h"
+#include "src/game/gamework.h"
+#include "src/game/pad.h"
+#include "src/game/sprite.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint16_t kA = 0x100, kStart = 0x1000;
+constexpr uint32_t kTitle[8] = {0x50044, 0x50045, 0x50046, 0x50047,
+                                0x50048, 0x50049, 0x5004C, 0x5004B};
+constexpr int32_t kDim = 160, kDimFrames = 30;
+enum { kResume, kMenu };
+
+struct Screen {
+    int16_t title;  // group of the title sprite
+    int16_t gauge;  // phase gauge group, -1 outside party mode
+    int16_t turns;  // group of the turn frame and digits, -1 while not shown
+    int16_t dir5;   // read handles
+    int32_t dir8;
+};
+Screen s_screen;
+
+int16_t picture_group(uint32_t num, int16_t pri) {
+    int16_t g = KySprGrpCreate(1);
+    int16_t spr = -1;
+    tqSprAnimRead(tqDataNumMap(num), pri, nullptr, &spr);
+    KySprGrpMemberSet(g, 0, spr);
+    KySprAttrSet(g, 0, KYSPR_ATTR_DISPOFF);
+    return g;
+}
+
+void show(int16_t g, int16_t m, bool on) {
+    if (on)
+        KySprAttrReset(g, m, KYSPR_ATTR_DISPOFF);
+    else
+        KySprAttrSet(g, m, KYSPR_ATTR_DISPOFF);
+}
+
+float lang_offset() {
+    int32_t l = tqLangIndexGet();
+    return l == 0 ? 0.0f : l == 1 ? 64.0f : 100.0f;
+}
+
+// The turn frame and four digits: this turn above, the last turn below.
+int16_t turns_make() {
+    float x0 = 273.6f + lang_offset();
+    int16_t g = KySprGrpCreate(5);
+    int16_t spr = -1;
+    tqSprAnimRead(tqDataNumMap(0x80001), 100, nullptr, &spr);
+    KySprGrpMemberSet(g, 0, spr);
+    KySprPosSet(g, 0, x0, 304);
+    const float at[4][2] = {{x0 - 74, 279}, {x0 - 30, 279}, {x0 + 30, 329}, {x0 + 74, 329}};
+    const int32_t values[2] = {std::min<int32_t>(GwSystem.turn, 99),
+                               std::min<int32_t>(GwSystem.lastTurn, 99)};
+    for (int16_t k = 0; k < 4; k++) {
+        auto m = static_cast<int16_t>(1 + k);
+        tqSprAnimRead(tqDataNumMap(0x80002), 95, nullptr, &spr);
+        KySprGrpMemberSet(g, m, spr);
+        KySprPosSet(g, m, at[k][0], at[k][1]);
+        int32_t v = values[k / 2];
+        bool tens = (k & 1) == 0;
+        KySprBankSet(g, m, static_cast<int16_t>(tens ? v / 10 : v % 10));
+        show(g, m, !tens || v >= 10);
+    }
+    return g;
+}
+
+bool pressed(int32_t port, uint16_t button) {
+    return port >= 0 && port < 4 && KyPadState.error[port] == 0 &&
+           (KyPadState.pressed[port] & button);
+}
+
+int32_t party_content(int32_t port) {
+    KySprGrpPosSet(s_screen.title, 288, 128);
+    show(s_screen.title, 0, true);
+    s_screen.turns = turns_make();
+    tqPhaseGaugeDispSet(s_screen.gauge, 1);
+    for (int32_t counter = 0;;) {
+        KyPrcYield();
+        if (port < 0 || port >= 4 || KyPadState.error[port] != 0)
+            continue;
+        if (pressed(port, kA))
+            return kMenu;
+        counter = (counter + 1) % 60;
+        tqPhaseGaugeAnim(s_screen.gauge, static_cast<float>(counter) / 60.0f);
+        if (pressed(port, kStart))
+            return kResume;
+    }
+}
+
+int32_t solo_content(int32_t port) {
+    KySprGrpPosSet(s_screen.title, 92.16f, 120);
+    KySprGrpScaleSet(s_screen.title, 0.5f, 0.5f);
+    show(s_screen.title, 0, true);
+    for (;;) {
+        KyPrcYield();
+        if (pressed(port, kA))
+            return kMenu;
+        if (pressed(port, kStart))
+            return kResume;
+    }
+}
+
+void content_remove() {
+    show(s_screen.title, 0, false);
+    if (s_screen.gauge >= 0)
+        tqPhaseGaugeDispSet(s_screen.gauge, 0);
+    if (s_screen.turns >= 0)
+        KySprGrpKill(s_screen.turns);
+    s_screen.turns = -1;
+}
+} // namespace
+
+void tqPauseProc(void) {
+    KyMemHeapDump(jbx_heap_handle(HEAP_DVD), -1);
+    bool party = tq_party();
+    s_screen = {-1, -1, -1, 0, -1};
+    s_screen.title = picture_group(kTitle[(GwSystem.board >> 3) & 7], 100);
+    if (party) {
+        s_screen.gauge = tqPhaseGaugeCreate();
+        tqPhaseGaugeAnim(s_screen.gauge, 0.0f);
+        tqPhaseGaugeDispSet(s_screen.gauge, 0);
+        KySprGrpPosSet(s_screen.gauge, 100.8f, 216);
+        KySprGrpScaleSet(s_screen.gauge, 0.65f, 0.65f);
+    }
+    KyDataClose(tqDataNumMap(0x50000));
+    s_screen.dir8 = tqDataDirReadAsync(tqDataNumMap(0x80000));
+    tqScreenDimStart(kDimFrames, kDim);
+    tqPauseHookCall(0);
+    KyPadRumbleAllStop();
+    KyPrcSleepTicks(1);
+    tqSePlay(5);
+    while (!tqScreenDimHeld())
+        KyPrcYield();
+    tqDataDirReadWait(s_screen.dir8);
+    int32_t player = tqPausePlayerGet();
+    int32_t port = player >= 0 && player < 4 ? GwPlayer[player].padPort : -1;
+    bool quit = false;
+    for (;;) {
+        int32_t r = party ? party_content(port) : solo_content(port);
+        if (r == kResume) {
+            content_remove();
+            break;
+        }
+        tqSePlay(2);
+        content_remove();
+        if (tqMenuOpen(player, -1) == 1) {
+            quit = true;
+            break;
+        }
+    }
+    KySprGrpKill(s_screen.title);
+    if (s_screen.gauge >= 0)
+        tqPhaseGaugeKill(s_screen.gauge);
+    KyDataClose(tqDataNumMap(0x80000));
+    if (quit) {
+        tqBoardEndRequest();
+        tq_sleep_forever();
+    }
+    int32_t dir5 = tqDataDirReadAsync(tqDataNumMap(0x50000));
+    tqScreenDimEnd(kDimFrames);
+    KyPrcSleepTicks(kDimFrames);
+    tqDataDirReadWait(dir5);
+    KyPrcEnd();
+}
