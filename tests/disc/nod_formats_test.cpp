@@ -165,8 +165,11 @@ TEST(ImageFormats, RawImagesAreSparse) {
     struct stat st;
     ASSERT_EQ(stat(Images::get().image("iso").c_str(), &st), 0);
     EXPECT_EQ(static_cast<uint64_t>(st.st_size), GAMECUBE_DISC_BYTES);
-    // Blocks on disk: little more than the pack and its payload.
-    EXPECT_LT(static_cast<uint64_t>(st.st_blocks) * 512, PAYLOAD_BYTES + (8u << 20));
+    // Blocks on disk: little more than the pack's files (the payload among them).
+    uint64_t files = 0;
+    for (const auto& f : Images::get().pack().files)
+        files += f.bytes.size();
+    EXPECT_LT(static_cast<uint64_t>(st.st_blocks) * 512, files + (2u << 20));
 }
 
 } // namespace
