@@ -66,7 +66,8 @@ constexpr std::array<uint8_t, 3> kPlain{128, 128, 128};
 
 // Where the space file puts a space (id from 1).
 std::array<float, 3> space_pos(int id) {
-    const SpaceFileSpace& s = space_file_board1().at(static_cast<size_t>(id - 1));
+    // A copy: the board's layer is a temporary that ends with this statement.
+    const SpaceFileSpace s = space_file_board1().at(static_cast<size_t>(id - 1));
     return {s.pos[0], s.pos[1], s.pos[2]};
 }
 } // namespace
