@@ -25,4 +25,11 @@ void tqEventAntagonistStart(int32_t player);
 void tqEventDuelStartV(int32_t player);
 void tqEventGuestStartV(int32_t player);
 void tqEventAntagonistStartV(int32_t player);
+// The pre-roll ring for the current player: -7 closed, -3 and -4 the map view, -1 no.
+int32_t tqCapsuleRingExec(void);
+// The step-onto trigger, before the player moves from one space onto the next.
+int32_t tqCapsuleSpaceTrigger(int32_t player, int32_t fromSpace, int32_t space);
+void tqCapsule21Exec(int32_t player);
+// The ride event that follows a roll with dice selector 5.
+void tqEvent40Start(int32_t player);
 }

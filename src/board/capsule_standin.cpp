@@ -28,4 +28,13 @@ void tqEventAntagonistStart(int32_t) {}
 void tqEventDuelStartV(int32_t) {}
 void tqEventGuestStartV(int32_t) {}
 void tqEventAntagonistStartV(int32_t) {}
+// No capsule is held, so the ring closes at once.
+int32_t tqCapsuleRingExec(void) {
+    return -7;
+}
+int32_t tqCapsuleSpaceTrigger(int32_t, int32_t, int32_t) {
+    return 0;
+}
+void tqCapsule21Exec(int32_t) {}
+void tqEvent40Start(int32_t) {}
 }

@@ -19,6 +19,11 @@ void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
 // 1 while the board's capture wipe runs.
 int32_t tqBoardWipeBusy(void);
+// The capture wipe's in pass (freeze or cover) and out pass; both wait.
+void tqBoardWipeIn(int32_t kind, int32_t frames);
+void tqBoardWipeOut(int32_t kind, int32_t frames);
+// 1 while a frozen picture or a cover is on screen, or any engine wipe state is set.
+int32_t tqBoardWipeHeld(void);
 // A dice block's hit effects: the burst ring's records of a roll, its draw (the hook
 // model's user pointer is the block object), and the confetti and spark hooks.
 void tqDiceBurstPrepare(tqDiceWork* work);

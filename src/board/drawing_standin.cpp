@@ -3,11 +3,18 @@
 // glow and coin hooks draw nothing.
 #include "src/board/drawing.h"
 
+#include "src/game/wipe.h"
+
 extern "C" {
 void tqBoardWipeInit(void) {}
 void tqBoardWipeKill(void) {}
 int32_t tqBoardWipeBusy(void) {
     return 0;
+}
+void tqBoardWipeIn(int32_t, int32_t) {}
+void tqBoardWipeOut(int32_t, int32_t) {}
+int32_t tqBoardWipeHeld(void) {
+    return KyWipeCheck();
 }
 void tqDiceBurstPrepare(tqDiceWork*) {}
 void tqDiceBurstDraw(KY3DMODEL*, Mtx34) {}

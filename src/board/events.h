@@ -20,6 +20,13 @@ int32_t tqStarSpaceSet(int32_t space);
 void tqStarBuyHookSet(tqStarHook hook);
 void tqMapViewCreate(int32_t dataNum);
 void tqMapViewKill(void);
+// Runs the map view for the player until the player leaves it.
+void tqMapViewExec(int32_t player, int32_t overviewFirst);
+// Star objects shown or hidden: every one, or the first over a space.
+void tqStarObjDispAll(int32_t on);
+void tqStarObjDispBySpace(int32_t space, int32_t on);
+// The standard placement of a star, from the turn order's camera pose.
+void tqStarRelocate(void);
 void tqShopCreate(uint32_t dataNum);
 void tqTauntCreate(void* data, int32_t n);
 void tqTauntKill(void);
@@ -36,6 +43,8 @@ void tqSoloSpaceEvent(int32_t player, int32_t space);
 void tqShopExec(int32_t player, int32_t space);
 void tqStarSpaceExec(int32_t player, int32_t space);
 void tqSoloGameOver(void);
+// The single-player opening of a new game.
+void tqSoloStart(void);
 // The TV02 effect of a board model and its three parameters.
 void tqModelFxTv02Create(int16_t model);
 void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);

@@ -4,4 +4,5 @@
 extern "C" {
 void tqMapViewCreate(int32_t) {}
 void tqMapViewKill(void) {}
+void tqMapViewExec(int32_t, int32_t) {}
 }

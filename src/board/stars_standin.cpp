@@ -21,4 +21,7 @@ int32_t tqStarSpaceSet(int32_t) {
 }
 void tqStarBuyHookSet(tqStarHook) {}
 void tqStarSpaceExec(int32_t, int32_t) {}
+void tqStarObjDispAll(int32_t) {}
+void tqStarObjDispBySpace(int32_t, int32_t) {}
+void tqStarRelocate(void) {}
 }

@@ -124,7 +124,6 @@ int32_t pzResultEpilog(void) {
 TB_WATCH(tqLastFiveEvent)
 TB_WATCH(tqTurnCountShow)
 TB_WATCH(tqTurnBannerCreate)
-TB_WATCH(tqGameStart)
 TB_WATCH(tqSoloKill)
 TB_WATCH(tqTauntKill)
 TB_WATCH(tqAudioKill)
@@ -165,6 +164,13 @@ int32_t __wrap_tqSoloEventNotify(int32_t kind, int32_t value) {
     return __real_tqSoloEventNotify(kind, value);
 }
 
+void __real_tqGameStart(void);
+void __wrap_tqGameStart(void) {
+    note("tqGameStart");
+    if (g_rec.realGameStart)
+        __real_tqGameStart();
+}
+
 void __real_tqPlayerTurnAll(int32_t resumed);
 void __wrap_tqPlayerTurnAll(int32_t resumed) {
     ++g_rec.turns;
@@ -172,7 +178,8 @@ void __wrap_tqPlayerTurnAll(int32_t resumed) {
     note(tqBoardClosing() ? "tqPlayerTurnAll closing" : "tqPlayerTurnAll");
     while (g_rec.holdTurns)
         KyPrcYield();
-    __real_tqPlayerTurnAll(resumed);
+    if (g_rec.realTurns)
+        __real_tqPlayerTurnAll(resumed);
 }
 
 void __real_tqPlayerTurnSolo(int32_t resumed);
@@ -181,7 +188,8 @@ void __wrap_tqPlayerTurnSolo(int32_t resumed) {
     note("tqPlayerTurnSolo");
     while (g_rec.holdTurns)
         KyPrcYield();
-    __real_tqPlayerTurnSolo(resumed);
+    if (g_rec.realTurns)
+        __real_tqPlayerTurnSolo(resumed);
 }
 
 void __real_omOvlJumpEx(int32_t overlay, int16_t unload, int32_t event, uint32_t status);
@@ -228,6 +236,8 @@ void tb_stop() {
 
 void tb_frame() {
     KyPrcRunAll(1);
+    // The main loop runs the screen wipe after the processes.
+    KyWipeExec();
 }
 
 int tb_run_until_result(int limit) {

@@ -33,6 +33,10 @@ struct board_record {
     int turns = 0;                  // tqPlayerTurnAll and tqPlayerTurnSolo
     std::vector<int32_t> resumed;   // tqPlayerTurnAll's argument, turn by turn
     bool holdTurns = false;         // a turn waits while this is set
+    // The game start and the rounds run their real bodies only when asked: the board's
+    // life is tested without the turns' windows and walks.
+    bool realGameStart = false;
+    bool realTurns = false;
     bool wipeRunning = false;       // what KyWipeStatGet answers
     std::vector<int32_t> jumps;     // overlays given to omOvlJumpEx
     // Run inside the create hook, after the test module's own work.
