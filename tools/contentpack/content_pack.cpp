@@ -1,6 +1,7 @@
 #include "tools/contentpack/content_pack.h"
 #include "tools/archive/archive_encode.h"
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/board_turn_models.h"
 #include "tools/contentpack/board_w01.h"
 #include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/effect_pictures.h"
@@ -75,6 +76,7 @@ ContentPack default_content_pack() {
     archives[EFFECT_DIR] = effect_archive();
     for (auto& [dir, bytes] : space_archives())
         archives[dir] = std::move(bytes);
+    archives[HOST_DIR] = screen_archive(host_files());
     for (auto& [dir, bytes] : w01_archives())
         archives[dir] = std::move(bytes);
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))

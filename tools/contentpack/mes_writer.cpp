@@ -140,6 +140,40 @@ MesDir mg_banner_dir() {
     return d;
 }
 
+// A question with two answers side by side.
+MesText two_answers(const std::string& question) {
+    return cat({mes_text(question), codes({10, kChoiceCur}), mes_text("Yes"),
+                codes({16, kChoice}), mes_text("No")});
+}
+
+// The toll gate's question and its three answers.
+MesDir gate_dir() {
+    MesDir d;
+    d.messages = {two_answers("Pay 10 coins to pass?"), mes_text("Thank you! Go on through."),
+                  mes_text("Then take the other way."),
+                  mes_text("Not enough coins: take the other way.")};
+    return d;
+}
+
+// The host's lines of the game start: greetings of the six boards, the question, the dice,
+// the four seats (insert 0 the character's name), the coins and the star.
+MesDir host_start_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x10; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Host %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0x09] = two_answers("Shall I tell you the rules?");
+    d.messages[0x0A] = mes_text("Hit your dice block!");
+    for (uint32_t s = 0; s < 4; ++s) {
+        char text[32];
+        snprintf(text, sizeof text, "Seat %u: ", s);
+        d.messages[0x0B + s] = cat({mes_text(text), codes({kInsert, 1})});
+    }
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -220,6 +254,10 @@ MesFile pack_messages(int lang) {
             snprintf(text, sizeof text, "Language %d", lang);
             names.messages.push_back(mes_text(text));
             f.dirs.push_back(std::move(names));
+        } else if (d == MES_GATE_DIR) {
+            f.dirs.push_back(gate_dir());
+        } else if (d == MES_HOST_START_DIR) {
+            f.dirs.push_back(host_start_dir());
         } else if (d == MES_DICE_DIR) {
             f.dirs.push_back(dice_dir());
         } else if (d == 0x41) {

@@ -2,6 +2,7 @@
 
 #include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/board_models.h"
+#include "tools/contentpack/board_turn_models.h"
 #include "tools/contentpack/board_pictures.h"
 #include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/filesel_pictures.h"
@@ -287,6 +288,7 @@ std::map<int, Bytes> screen_archives() {
         for (auto& [file, stored] : board_files())
             dirs[static_cast<int>(dir)][file] = std::move(stored);
         dice_files_add(dirs[static_cast<int>(dir)]);
+        board_turn_files_add(dirs[static_cast<int>(dir)]);
     }
     for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR})
         for (auto& [file, bytes] : pause_pictures(dir))

@@ -1,0 +1,49 @@
+#include "tools/contentpack/board_turn_models.h"
+
+#include "tools/contentpack/vxm_writer.h"
+
+#include <string>
+
+namespace jbx::contentpack {
+
+namespace {
+archive::StoredFile stored(const Vxm& v) {
+    return archive::make_file(archive::STORED, write_vxm(v));
+}
+
+// A small quad whose own motion turns it about y.
+Vxm small_model(const std::string& name, float length) {
+    Vxm v = vxm_min();
+    v.objects[1].name = name;
+    v.motions[0].tracks[0].target = name;
+    v.motions[0].length = length;
+    v.motions[0].tracks[0].keys = {0, 0, length, 360};
+    return v;
+}
+
+// A motion file over a model's mesh, `length` frames, finite.
+Vxm motion_of(const std::string& target, float length, float turn) {
+    Vxm v = small_model(target, length);
+    v.motions[0].tracks[0].keys = {0, 0, length, turn};
+    Vxm m;
+    m.motions = v.motions;
+    return m;
+}
+} // namespace
+
+void board_turn_files_add(std::map<uint16_t, archive::StoredFile>& files) {
+    files[0] = stored(small_model("arrow", 30));
+    files[8] = stored(small_model("gate", GATE_MOTION_FRAMES));
+    files[9] = stored(motion_of("gate", GATE_MOTION_FRAMES, 0));
+    files[10] = stored(motion_of("gate", GATE_MOTION_FRAMES, 90));
+}
+
+std::map<uint16_t, archive::StoredFile> host_files() {
+    std::map<uint16_t, archive::StoredFile> files;
+    files[0] = stored(small_model("host", HOST_MOTION_FRAMES));
+    for (uint16_t f = 1; f <= 23; ++f)
+        files[f] = stored(motion_of("host", HOST_MOTION_FRAMES, 12.0f * f));
+    return files;
+}
+
+} // namespace jbx::contentpack
