@@ -1,0 +1,1 @@
+#include "tests/board/turn_fixture.h"
