@@ -235,6 +235,8 @@ int32_t tqGateExec(int32_t player) {
                 // The gate's object goes with a closing board: the wait ends with it.
                 while (!(g->flags & 1) && !tqBoardClosing())
                     KyPrcYield();
+                if (tqBoardClosing())
+                    return 1;
             }
             camera_back(player);
             return 1;
