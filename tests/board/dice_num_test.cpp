@@ -92,6 +92,31 @@ TEST_F(DiceNum, TotalOfThreeDisplays) {
     ds_frame();
 }
 
+// A digit whose model holds no mesh is shown without its height table and still flies.
+TEST_F(DiceNum, ADigitWithoutAMeshGetsNoHeightTable) {
+    ds_start();
+    g_dice.meshlessZero = true;
+    const Vec3 from = {0, 0, 0}, to = {0, 300, 0};
+    OMOBJECT* o = tqDiceNumCreate(0, &from, &to, 10, 0);
+    g_dice.meshlessZero = false;
+    ASSERT_NE(o, nullptr);
+    tqDiceSlots[0].num[0] = o;
+    void* const* tables = static_cast<void* const*>(o->data);
+    EXPECT_EQ(tables[0], nullptr); // the units, 0: the digit without a mesh
+    EXPECT_NE(tables[1], nullptr); // the tens, 1
+    const int16_t eng = tqModelIdGet(o->model[0]);
+    ASSERT_GE(eng, 0);
+    ASSERT_NE(Ky3DModel[eng].vxm, nullptr);
+    for (int32_t i = 0; i < Ky3DModel[eng].vxm->objectNum; ++i)
+        EXPECT_NE(Ky3DModel[eng].vxm->object[i].type, VXM_OBJ_MESH);
+    for (int f = 1; f <= 30; ++f)
+        ds_frame();
+    EXPECT_EQ(tqDiceNumIdle(0), 1);
+    Vec3 p;
+    tqModelPosGet(o->model[0], &p);
+    EXPECT_NEAR(p.y, 300.0f, 0.01f);
+}
+
 TEST_F(DiceNum, EffKillAndSpinOutLeaveNoEntry) {
     ds_start();
     const Vec3 at = {0, 0, 0};

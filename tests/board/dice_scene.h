@@ -21,6 +21,7 @@ struct dice_record {
     std::vector<std::pair<int32_t, int32_t>> coins; // tqCoinAdd
     std::map<uint16_t, int32_t> coinShown;          // coin entry handle: display bit
     std::map<uint16_t, uint32_t> coinPicture;       // coin entry handle: picture
+    bool meshlessZero = false; // digit 0 is read from the pack's digit without a mesh
 };
 extern dice_record g_dice;
 

@@ -65,6 +65,12 @@ void __wrap_tqStarBuyHookSet(void (*hook)(void)) {
     __real_tqStarBuyHookSet(hook);
 }
 
+// The modules are tested without the turns' windows and walks: the game start and the
+// rounds return at once.
+void __wrap_tqGameStart(void) {}
+void __wrap_tqPlayerTurnAll(int32_t) {}
+void __wrap_tqPlayerTurnSolo(int32_t) {}
+
 void __real_KySaveAtExit(void);
 void __wrap_KySaveAtExit(void) {
     ++g_pf.saves;
@@ -101,6 +107,8 @@ void pf_start(int32_t overlay, const std::function<void()>& setup) {
 
 void pf_frame() {
     KyPrcRunAll(1);
+    // The main loop runs the screen wipe after the processes.
+    KyWipeExec();
 }
 
 bool pf_run_until(int32_t overlay, int limit) {

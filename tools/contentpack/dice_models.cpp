@@ -95,6 +95,10 @@ void dice_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[2] = stored(write_vxm(piece_model()));
     for (int d = 0; d < 10; ++d)
         files[static_cast<uint16_t>(11 + d)] = stored(write_vxm(digit_model(d)));
+    // A digit whose number object is no mesh, for the displays' tests.
+    Vxm meshless = digit_model(0);
+    meshless.objects[1].type = 3;
+    files[DICE_MESHLESS_DIGIT_FILE] = stored(write_vxm(meshless));
     for (int f = 23; f <= 34; ++f)
         files[static_cast<uint16_t>(f)] = stored(write_vxm(block_model(f)));
     files[98] = stored(write_anm(anm_solid(8, 8, 255, 240, 160, 255)));
