@@ -11,6 +11,7 @@
 #include "src/board/board_state.h"
 #include "src/board/camera.h"
 #include "src/board/capsule.h"
+#include "src/board/capsule_ring.h"
 #include "src/board/dice.h"
 #include "src/board/drawing.h"
 #include "src/board/events.h"

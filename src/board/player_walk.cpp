@@ -5,6 +5,7 @@
 #include "src/board/audio.h"
 #include "src/board/board_state.h"
 #include "src/board/capsule.h"
+#include "src/board/capsule_use.h"
 #include "src/board/host_scripts.h"
 #include "src/board/players.h"
 #include "src/board/spaces.h"

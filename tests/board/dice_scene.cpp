@@ -45,7 +45,7 @@ int32_t __wrap_omCurrentOvlGet(void) {
 uint32_t __real_tqDataNumMap(uint32_t num);
 uint32_t __wrap_tqDataNumMap(uint32_t num) {
     const uint32_t mapped = __real_tqDataNumMap(num);
-    return g_dice.meshlessZero && (mapped & 0xFFFF) == 11 ? (mapped & 0xFFFF0000u) | 21 : mapped;
+    return g_dice.meshlessZero && (mapped & 0xFFFF) == 11 ? (mapped & 0xFFFF0000u) | 0xF0 : mapped;
 }
 int32_t __wrap_tqSePlay(int32_t id) {
     g_dice.se.push_back(id);

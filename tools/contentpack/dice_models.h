@@ -14,7 +14,7 @@ enum : uint32_t {
     DICE_BLAST_DIR = 0x03,
     DICE_DIGIT_HEIGHT = 120, // the digits' meshes stand from y 0 to this
     DICE_BLOCK_FRAMES = 12,  // frames of a block's face motion
-    DICE_MESHLESS_DIGIT_FILE = 21, // a digit 0 whose number object is no mesh
+    DICE_MESHLESS_DIGIT_FILE = 0xF0, // a digit 0 whose number object is no mesh
 };
 
 // Adds the dice's files to a board directory's files.
