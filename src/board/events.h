@@ -21,7 +21,7 @@ void tqStarBuyHookSet(tqStarHook hook);
 void tqMapViewCreate(int32_t dataNum);
 void tqMapViewKill(void);
 void tqShopCreate(uint32_t dataNum);
-void tqTauntCreate(void* data, int32_t n);
+void tqTauntCreate(void);
 void tqTauntKill(void);
 // The phase banner at the start of each game turn.
 void tqTurnBannerCreate(void);
