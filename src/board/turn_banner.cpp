@@ -96,6 +96,8 @@ void tqTurnBannerCreate(void) {
     KYPROCESS* man = tqBoardObjManGet();
     if (!man)
         return;
+    // One banner at a time: a docked one goes when the next game turn's comes.
+    tqTurnBannerClose();
     OMOBJECT* o = omAddObj(man, 0, kSprites, 0, -1, tqTurnBannerProc);
     if (!o)
         return;

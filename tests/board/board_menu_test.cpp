@@ -11,6 +11,9 @@
 #include "src/game/pad.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/texanim.h"
+#include "src/board/board_menu_internal.h"
+#include "src/game/mic.h"
+#include "tests/board/board_run.h"
 #include "tests/board/menu_fixture.h"
 
 #include <algorithm>
@@ -324,5 +327,223 @@ TEST_F(TurnBanner, PipsAreSpentByTheTurnsLeftAndTheBannerRunsItsFourStates) {
         frames();
         EXPECT_EQ(tqTurnBannerGet(), nullptr);
     }
+}
+} // namespace
+
+namespace {
+bool g_micMissing = true; // what the microphone probe answers
+} // namespace
+
+extern "C" int32_t __wrap_KyMCProbeWait(int32_t) {
+    return g_micMissing ? -3 : 0;
+}
+
+namespace {
+constexpr uint16_t kA = 0x100, kB = 0x200;
+
+// The menu opened in a process of its own while the test plays the menu player's pad.
+class BoardMenu : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        GwSystem.mode = TQ_MODE_PARTY;
+        GwSystem.mesWait = 32;
+        g_micMissing = true;
+        KyMCWork.settingOverride = -1; // the setting lives in the common record
+        tqWinInit();
+        tqMenuFirstRowEnable(1);
+        tqFxPoolCreate();
+        g_sounds.clear();
+    }
+    void TearDown() override {
+        if (s_opener)
+            KyPrcTerminate(s_opener);
+        if (tqMenu.proc)
+            KyPrcTerminate(tqMenu.proc);
+        tqFxPoolStop();
+        frames(2);
+        tqWinKill();
+        frames();
+        MenuTest::TearDown();
+    }
+    static void opener() {
+        s_result = tqMenuOpen(0, -1);
+        s_closed = true;
+        s_opener = nullptr;
+        KyPrcEnd();
+    }
+    // Opens the menu and runs until its panels stand.
+    void open() {
+        s_closed = false;
+        s_result = -1;
+        s_opener = KyPrcCreate(opener, 200, 0x4000, 0);
+        frames(2);
+        ASSERT_NE(tqMenu.proc, nullptr);
+        for (int i = 0; i < 60 && !tqMenuPanelsIdle(); i++)
+            frames();
+        ASSERT_TRUE(tqMenuPanelsIdle());
+        frames(14); // the first cell's panel grows
+    }
+    static void press(uint16_t button) {
+        KyPadState.pressed[0] = button;
+        frames();
+        KyPadState.pressed[0] = 0;
+    }
+    static void push(uint8_t dir) {
+        KyPadState.dirRepeat[0] = dir;
+        frames();
+        KyPadState.dirRepeat[0] = 0;
+    }
+    // B, and the frames until tqMenuOpen has returned.
+    void close() {
+        press(kB);
+        for (int i = 0; i < 80 && !s_closed; i++)
+            frames();
+        ASSERT_TRUE(s_closed);
+    }
+    static KYPROCESS* s_opener;
+    static bool s_closed;
+    static int32_t s_result;
+    std::string out_;
+};
+KYPROCESS* BoardMenu::s_opener;
+bool BoardMenu::s_closed;
+int32_t BoardMenu::s_result;
+
+TEST_F(BoardMenu, CellsStandOnTheirGridPoints) {
+    const float want[8][2] = {{-0.6f, 0.55f}, {-0.2f, 0.55f}, {0.2f, 0.55f}, {0.6f, 0.55f},
+                              {-0.6f, 0.05f}, {-0.2f, 0.05f}, {0.2f, 0.05f}, {0.6f, 0.05f}};
+    for (int c = 0; c < 8; c++) {
+        float x, y;
+        tqMenuCellPos(c, &x, &y);
+        EXPECT_NEAR(x, want[c][0], 1e-6) << c;
+        EXPECT_NEAR(y, want[c][1], 1e-6) << c;
+    }
+}
+
+TEST_F(BoardMenu, SettingsAreReadMendedAndWrittenBack) {
+    struct Case {
+        uint16_t settings;
+        int32_t speedRow, row3;
+        uint16_t mended;
+    };
+    const Case cases[] = {
+        {3 << 6, 1, 0, 1 << 6},          // speed bits 3 read as 1
+        {6 << 3 | 2 << 6, 0, 0, 2 << 6}, // bits 3-5 at 6 read as 0, corrected at once
+        {4 << 3, 2, 4, 4 << 3},
+    };
+    for (const Case& c : cases) {
+        GwSystem.settings = c.settings;
+        tqMenuRowsRead();
+        EXPECT_EQ(tqMenuRow[5].value, c.speedRow) << &c - cases;
+        EXPECT_EQ(tqMenuRow[3].value, c.row3) << &c - cases;
+        EXPECT_EQ(GwSystem.settings, c.mended) << &c - cases;
+    }
+    // Closing with the speed row at 0 stores speed 2 and the wait 48; at 2 speed 0, 16.
+    for (int v : {0, 1, 2}) {
+        tqMenuRowsRead();
+        tqMenuRow[5].value = v;
+        tqMenuApply();
+        EXPECT_EQ((GwSystem.settings >> 6) & 3, 2 - v);
+        const int waits[3] = {48, 32, 16};
+        EXPECT_EQ(GwSystem.mesWait, waits[v]);
+    }
+    // Rows 1 and 2 at 0 set their bits, the rumble row at 0 the common rumble bit.
+    GwSystem.settings = 0;
+    GwCommon.settings = 0;
+    tqMenuRowsRead();
+    tqMenuRow[1].value = tqMenuRow[2].value = tqMenuRow[4].value = 0;
+    tqMenuApply();
+    EXPECT_EQ(GwSystem.settings & 0x6, 0x6);
+    EXPECT_TRUE(GwCommon.settings & 0x20);
+}
+
+TEST_F(BoardMenu, OpeningShowsEveryRowsValueAndBClosesWithTheExitLine) {
+    GwSystem.settings = 3 << 6;
+    open();
+    EXPECT_EQ(std::count(g_sounds.begin(), g_sounds.end(), 52), 8);
+    EXPECT_EQ(tqMenuRow[5].value, 1);
+    const tqFxPoolEntry* last = tqFxPoolGet(tqMenuRow[7].panel);
+    ASSERT_NE(last, nullptr);
+    EXPECT_NEAR(last->pos[0], 0.6f, 1e-6);
+    EXPECT_NEAR(last->pos[1], 0.05f, 1e-6);
+    EXPECT_EQ(tqFxPoolGet(tqMenuRow[5].panel)->bank, 1);
+    EXPECT_FLOAT_EQ(tqFxPoolScaleGet(tqMenuRow[0].panel), 1.2f); // under the cursor
+    g_sounds.clear();
+    testing::internal::CaptureStdout();
+    close();
+    out_ = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s_result, 0);
+    EXPECT_EQ(g_sounds.front(), 3);
+    EXPECT_EQ(std::count(g_sounds.begin(), g_sounds.end(), 53), 8);
+    EXPECT_EQ(tqMenuRow[0].panel, 0);
+    EXPECT_EQ((GwSystem.settings >> 6) & 3, 1);
+    EXPECT_EQ(GwSystem.mesWait, 32);
+    EXPECT_EQ(board_run_occurrences(out_, "-------------------- Config Exit! ----------------------\n"), 1u);
+}
+
+TEST_F(BoardMenu, AloneRowsZeroAndTwoAreDisabledAndRowTwoKeepsItsBit) {
+    GwSystem.mode = 0;
+    GwSystem.settings = 0x4;
+    open();
+    EXPECT_FALSE(tqMenuRow[0].enabled);
+    EXPECT_FALSE(tqMenuRow[2].enabled);
+    EXPECT_EQ(tqMenuRow[2].value, 1);
+    EXPECT_TRUE(tqFxPoolGet(tqMenuRow[2].panel)->markShown);
+    press(kA); // row 0
+    push(2);
+    frames(14);
+    push(2);
+    frames(14);
+    ASSERT_EQ(tqMenu.cursor, 2);
+    g_sounds.clear();
+    press(kA);
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{4}));
+    close();
+    EXPECT_EQ(GwSystem.settings & 0x4, 0x4);
+}
+
+TEST_F(BoardMenu, AnAInTheMovesLastFramesConfirmsTheNewCellOnceItStands) {
+    KyMCSettingSet(2); // the microphone row at 2
+    open();
+    ASSERT_EQ(tqMenuRow[6].value, 2);
+    push(4); // down to cell 4, on to 5
+    frames(13);
+    push(2);
+    frames(13);
+    g_sounds.clear();
+    push(2); // on to 6: an A in the move's first three frames is forgotten
+    frames(2);
+    press(kA);
+    frames(20);
+    EXPECT_EQ(tqMenu.cursor, 6);
+    EXPECT_EQ(tqMenuRow[6].value, 2);
+    push(1); // back to 5 and on to 6 again, A late in the move
+    frames(13);
+    push(2);
+    frames(5);
+    press(kA);
+    frames(5);
+    EXPECT_EQ(tqMenuRow[6].value, 2); // not before the cell stands
+    frames(5);
+    // Value 0 without a microphone becomes 1.
+    EXPECT_EQ(tqMenuRow[6].value, 1);
+    EXPECT_EQ(std::count(g_sounds.begin(), g_sounds.end(), 1), 1);
+    EXPECT_EQ(KyMCSettingGet(), 0);
+    close();
+}
+
+TEST_F(BoardMenu, APortInErrorNeitherMovesNorConfirms) {
+    open();
+    KyPadState.error[0] = -1;
+    push(2);
+    press(kA);
+    frames(20);
+    EXPECT_EQ(tqMenu.cursor, 0);
+    KyPadState.error[0] = 0;
+    push(2);
+    frames(14);
+    EXPECT_EQ(tqMenu.cursor, 1);
+    close();
 }
 } // namespace
