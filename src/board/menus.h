@@ -86,4 +86,6 @@ int32_t tqTauntVoiceGet(int32_t character);
 // The banner's per-frame function.
 void tqTurnBannerProc(OMOBJECT* object);
 OMOBJECT* tqTurnBannerGet(void);
+// Forgets a banner of an earlier board, gone with that board's object manager.
+void tqTurnBannerForget(void);
 }

@@ -20,7 +20,10 @@ constexpr int32_t kVoice[kCharacters] = {589, 565, 709, 805, 757, 493, 781,
 constexpr int32_t kAlwaysTaunts = 10;
 constexpr uint32_t kTauntFlagFirst = 36; // common flag bits, one a character
 
+// The board's object manager may be gone when the watcher is killed: the kill bit lives
+// here, not in the object.
 OMOBJECT* s_taunt;
+bool s_kill;
 int32_t s_handle[4] = {-1, -1, -1, -1}; // by pad port
 
 bool may_taunt(int32_t player) {
@@ -51,22 +54,21 @@ void tqTauntCreate(void) {
     for (int32_t& h : s_handle)
         h = -1;
     KyFlagSet(TQ_FLAG_TAUNTS_OFF);
-    KYPROCESS* man = tqBoardObjManGet();
-    if (!man)
-        return;
-    s_taunt = omAddObj(man, kPriority, 0, 0, -1, tqTauntObj);
-    if (s_taunt)
-        s_taunt->work[0] = 0;
+    // A new board: what the last one left of its objects went with its object manager.
+    tqTurnBannerForget();
+    s_kill = false;
+    s_taunt = nullptr;
+    if (KYPROCESS* man = tqBoardObjManGet())
+        s_taunt = omAddObj(man, kPriority, 0, 0, -1, tqTauntObj);
 }
 
 void tqTauntKill(void) {
-    if (s_taunt)
-        s_taunt->work[0] = 1;
+    s_kill = true;
     KyFlagSet(TQ_FLAG_TAUNTS_OFF);
 }
 
 void tqTauntObj(OMOBJECT* o) {
-    if (o->work[0] || tqBoardClosing()) {
+    if (s_kill || o != s_taunt || tqBoardClosing()) {
         stop_all();
         if (s_taunt == o)
             s_taunt = nullptr;

@@ -88,6 +88,10 @@ void dock(OMOBJECT* o, Banner* b) {
 } // namespace
 
 extern "C" {
+void tqTurnBannerForget(void) {
+    s_banner = nullptr;
+}
+
 OMOBJECT* tqTurnBannerGet(void) {
     return s_banner;
 }
