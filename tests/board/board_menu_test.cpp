@@ -547,3 +547,72 @@ TEST_F(BoardMenu, APortInErrorNeitherMovesNorConfirms) {
     close();
 }
 } // namespace
+
+namespace {
+// The single-player pause content over the real windows and effect sprites.
+class BoardPauseSolo : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        GwSystem.mode = 0;
+        tqWinInit();
+        ASSERT_TRUE(in_process([] { tqPauseSoloShow(); }, 10));
+    }
+    void TearDown() override {
+        tqPauseSoloRemove();
+        tqWinKill();
+        frames();
+        MenuTest::TearDown();
+    }
+    static int32_t frame(uint16_t repeat, uint8_t dir) {
+        KyPadState.repeat[0] = repeat;
+        KyPadState.dirRepeat[0] = dir;
+        int32_t r = tqPauseSoloFrame(0);
+        KyPadState.repeat[0] = 0;
+        KyPadState.dirRepeat[0] = 0;
+        return r;
+    }
+};
+
+TEST_F(BoardPauseSolo, LAndRWrapTheCategoriesAndDownMovesTwoRows) {
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 0);
+    g_sounds.clear();
+    EXPECT_EQ(frame(0x40, 0), TQ_PAUSE_SOLO_STAY); // L on 0 gives 5
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 5);
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{0}));
+    EXPECT_EQ(frame(0x20, 0), TQ_PAUSE_SOLO_STAY); // the input delay
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 5);
+    for (int i = 0; i < 8; i++)
+        frame(0, 0);
+    frame(0x20, 0); // R on 5 gives 0
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 0);
+    for (int i = 0; i < 8; i++)
+        frame(0, 0);
+    // Down two rows at a time while the first row + 8 is below the count.
+    int32_t count = tqSoloLists[0].count;
+    ASSERT_GT(count, 8);
+    int32_t want = 0;
+    for (int i = 0; i < count; i++) {
+        frame(0, 4);
+        if (want + 8 < count)
+            want += 2;
+        EXPECT_EQ(tqPauseSoloFirstGet(), want) << i;
+    }
+    // The down arrow, unusable now, hides once its pulse has ended.
+    for (int i = 0; i < 9; i++)
+        frame(0, 0);
+    const KYSPRITE* up = esprite(tqPauseSoloArrowGet(0));
+    const KYSPRITE* down = esprite(tqPauseSoloArrowGet(1));
+    ASSERT_TRUE(up && down);
+    EXPECT_FALSE(up->attr & KYSPR_ATTR_DISPOFF);
+    EXPECT_TRUE(down->attr & KYSPR_ATTR_DISPOFF);
+    EXPECT_EQ(frame(0, 0), TQ_PAUSE_SOLO_STAY);
+    KyPadState.pressed[0] = 0x100;
+    EXPECT_EQ(tqPauseSoloFrame(0), TQ_PAUSE_SOLO_MENU);
+    KyPadState.pressed[0] = 0x1000;
+    EXPECT_EQ(tqPauseSoloFrame(0), TQ_PAUSE_SOLO_RESUME);
+    KyPadState.error[0] = -1; // an erring port is not read
+    EXPECT_EQ(tqPauseSoloFrame(0), TQ_PAUSE_SOLO_STAY);
+    KyPadState.pressed[0] = 0;
+}
+} // namespace
