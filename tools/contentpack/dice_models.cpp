@@ -97,7 +97,7 @@ void dice_files_add(std::map<uint16_t, archive::StoredFile>& files) {
         files[static_cast<uint16_t>(11 + d)] = stored(write_vxm(digit_model(d)));
     for (int f = 23; f <= 34; ++f)
         files[static_cast<uint16_t>(f)] = stored(write_vxm(block_model(f)));
-    files[98] = stored(write_anm(anm_solid(8, 8, 255, 240, 160, 255)));
+    files[98] = stored(write_anm(anm_solid(8, 8, 255, 255, 255, 255)));
     files[100] = stored(write_anm(sheet_anm()));
 }
 
