@@ -21,15 +21,34 @@
 #include "src/game/gamework.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
 #include "tools/contentpack/board_models.h"
 #include "tools/contentpack/space_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
 
 using Rgba = jbx_test::ScreenFrames::Rgba;
+
+namespace {
+// Capsules on spaces, as the tests place them: space -> (owner, class).
+std::map<int32_t, std::pair<int32_t, int32_t>> g_capsules;
+} // namespace
+
+extern "C" {
+int32_t __wrap_tqSpaceCapsuleOwnerGet(int32_t space) {
+    auto it = g_capsules.find(space);
+    return it == g_capsules.end() ? -1 : it->second.first;
+}
+int32_t __wrap_tqSpaceCapsuleClassGet(int32_t space) {
+    auto it = g_capsules.find(space);
+    return it == g_capsules.end() ? 0 : it->second.second;
+}
+}
 
 namespace {
 constexpr GXColor kClear{0, 0, 64, 255};
@@ -91,6 +110,7 @@ class BoardDrawGpu : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
             screen.save_ppm("board_draw_" + name + ".ppm");
         }
         tqBoardStopClear();
+        g_capsules.clear();
         ds_stop();
         screen.stop();
         EXPECT_TRUE(screen.errors().empty()) << screen.errors().front();
@@ -169,6 +189,33 @@ TEST_P(MasuDrawGpu, SoloSpacesUseTheSoloAtlas) {
     tqMasuKill();
 }
 
+// Player 1 plays character 5: a class-1 capsule's tile shows owner row 5 whatever the
+// hide masks say, a class-2 capsule's upright marker the same row at alpha 224 over the
+// background, and a passed hidden space the white glow at alpha 192.
+TEST_P(MasuDrawGpu, OwnedTilesMarkersAndGlowsShowTheirColours) {
+    std::vector<SpaceFileSpace> s = row_of_spaces();
+    s[0].flag = 0x0010;
+    spaces_load(s);
+    GwPlayer[1].flag1 = static_cast<uint16_t>(5 << 3);
+    g_capsules[1] = {1, 1};
+    g_capsules[2] = {1, 2};
+    tqMasuMarkerFadeOff(1);
+    tqMasuGlowStart(4);
+    passes(24);
+    ASSERT_EQ(tqMasuGlowGet(0)->space, 4);
+    ASSERT_EQ(tqMasuGlowGet(0)->alpha, 192);
+    ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
+    const auto row = jbx::contentpack::owner_row_color(5);
+    EXPECT_TRUE(near(at(space_centre(1)), {row[0], row[1], row[2]})) << text(at(space_centre(1)));
+    Vec3 marker = space_centre(2);
+    marker.y += 97.0f; // the marker stands 0..200 above the unlifted space
+    const auto mix = [](int c, int bg, int a) { return int(std::lround((c * a + bg * (255 - a)) / 255.0)); };
+    EXPECT_TRUE(near(at(marker), {mix(row[0], 0, 224), mix(row[1], 0, 224), mix(row[2], 64, 224)}, 1))
+        << text(at(marker));
+    EXPECT_TRUE(near(at(space_centre(4)), {192, 192, mix(255, 64, 192)}, 1)) << text(at(space_centre(4)));
+    tqMasuKill();
+}
+
 // Two particles of one object: an opaque blend-0 one at the origin and one of camera mask
 // 2 beside it, which camera 0 does not draw.
 TEST_P(BoardEffDrawGpu, AnOpaqueParticleShowsItsColourAndAnotherCamerasIsNotDrawn) {
@@ -187,6 +234,37 @@ TEST_P(BoardEffDrawGpu, AnOpaqueParticleShowsItsColourAndAnotherCamerasIsNotDraw
     ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
     EXPECT_TRUE(near(at({0, 0, 0}), {200, 100, 30})) << text(at({0, 0, 0}));
     EXPECT_TRUE(near(at({500, 0, 0}), {0, 0, 64})) << text(at({500, 0, 0}));
+}
+
+// Two opaque particles on one line of sight, the far one listed last: drawn in list order
+// the far one covers the near one; sorted, the near one (from the sorted colours) is on top.
+TEST_P(BoardEffDrawGpu, SortingDrawsTheFarthestFirst) {
+    KYANM* sheet = tq_dice_anim_load(0x50064);
+    ASSERT_NE(sheet, nullptr);
+    KySprAnimLock(sheet);
+    const Vec3 eye = Ky3DCamera[0].pos;
+    const Vec3 near_at = {eye.x * 0.3f, eye.y * 0.3f, eye.z * 0.3f};
+    for (int sorted = 0; sorted < 2; ++sorted) {
+        SCOPED_TRACE(sorted ? "sorted" : "in list order");
+        const int16_t id = tqEffCreate(sheet, 2);
+        ASSERT_GE(id, 0);
+        if (sorted)
+            tqEffSortOn(id);
+        tqEffWork* w = tqEffWorkGet(id);
+        const uint8_t colours[2][4] = {{220, 20, 20, 255}, {20, 220, 20, 255}};
+        for (int i = 0; i < 2; ++i) {
+            tqEffParticle& p = w->particles[i];
+            p.size = 200.0f;
+            p.pos = i == 0 ? near_at : Vec3{0, 0, 0};
+            memcpy(p.color, colours[i], 4);
+        }
+        ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
+        const Rgba c = screen.at(320, 240);
+        EXPECT_TRUE(near(c, sorted ? std::array<int, 3>{220, 20, 20} : std::array<int, 3>{20, 220, 20}))
+            << text(c);
+        tqEffKill(id);
+    }
+    KySprAnimKill(sheet);
 }
 
 // The plus sign (slot 12) at style 1 shows the pack's colour of its frame 1; a zero scale
