@@ -31,6 +31,7 @@
 #include "src/game/objman.h"
 #include "src/game/scene.h"
 #include "src/game/sprite.h"
+#include "tests/board/board_content_boot.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 #include "tools/contentpack/space_file.h"
 
@@ -236,17 +237,7 @@ void driver_proc() {
 
 bool boot() {
     game_heaps_setup();
-    const std::string root = JBX_CONTENT_PACK_DIR;
-    dvd_files_reset();
-    if (dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()) != 0)
-        return false;
-    KyPrcListReset();
-    KyDataInit();
-    KyAramInit();
-    KyRenderModeSet(&KyBootRenderMode);
-    KySprInit();
-    Ky3DInit();
-    return true;
+    return tb_content_boot(JBX_CONTENT_PACK_DIR);
 }
 
 std::vector<SpaceFileSpace> spaces_of(const BoardArgs& b) {
