@@ -177,7 +177,12 @@ void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
                     const u32 index = width == 2 ? (u32{p[0]} << 8 | p[1]) : p[0];
                     largest = index > largest ? index : largest;
                 }
-            use.need[a] = (u64{largest} + 1) * (s.arrays[a].stride ? s.arrays[a].stride : 1);
+            // The last element ends its own bytes past its start, not a whole stride: an
+            // array of records read at a field (stride 92, colour 4) ends at that field.
+            const u32 count = a == 10 && f.cnt == 2 ? 0 : f.cnt;
+            const int element = attribute_size(a, GX_DIRECT, count, f.type);
+            const u32 stride = s.arrays[a].stride ? s.arrays[a].stride : 1;
+            use.need[a] = u64{largest} * stride + (element > 0 ? u32(element) : stride);
         }
         offset += static_cast<u32>(bytes);
     }

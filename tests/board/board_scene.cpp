@@ -1,4 +1,5 @@
 #include "tests/board/board_scene.h"
+#include "tests/board/board_content_boot.h"
 
 #include "runtime/disc/dvd_files.h"
 #include "src/board/board_math.h"
@@ -127,15 +128,8 @@ bool tb_scene_boot() {
         fprintf(stderr, "board scene: %s\n", error.c_str());
         return false;
     }
-    dvd_files_reset();
-    if (dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()) != 0)
+    if (!tb_content_boot(root))
         return false;
-    KyPrcListReset();
-    KyDataInit();
-    KyAramInit();
-    KyRenderModeSet(&KyBootRenderMode);
-    KySprInit();
-    Ky3DInit();
     CharManInit();
     booted = 1;
     return true;

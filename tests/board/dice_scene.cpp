@@ -1,4 +1,5 @@
 #include "tests/board/dice_scene.h"
+#include "tests/board/board_content_boot.h"
 
 #include "runtime/disc/dvd_files.h"
 #include "runtime/memory/game_heaps.h"
@@ -99,15 +100,8 @@ bool ds_boot() {
     booted = -1;
     game_heaps_setup();
     const std::string root = JBX_CONTENT_PACK_DIR;
-    dvd_files_reset();
-    if (dvd_files_set_root((root + "/files").c_str(), (root + "/sys/fst.bin").c_str()) != 0)
+    if (!tb_content_boot(root))
         return false;
-    KyPrcListReset();
-    KyDataInit();
-    KyAramInit();
-    KyRenderModeSet(&KyBootRenderMode);
-    KySprInit();
-    Ky3DInit();
     booted = 1;
     return true;
 }

@@ -100,8 +100,9 @@ TEST_F(MasuData, InitFromThePackBuildsTheDrawingAndKillFreesIt) {
         EXPECT_EQ(r->spaceAnm->bmp->sizeX, 128);
         EXPECT_EQ(r->spaceAnm->bmp->sizeY, 96);
         EXPECT_EQ(r->ownerAnm->bmp->sizeY, 13);
-        // Tile 0's grey tells the party atlas from the solo one.
-        EXPECT_EQ(static_cast<const uint8_t*>(r->spaceAnm->bmp->data)[1], mode ? 40 : 32);
+        // Tile 0's red tells the party atlas from the solo one.
+        EXPECT_EQ(static_cast<const uint8_t*>(r->spaceAnm->bmp->data)[1],
+                  jbx::contentpack::space_tile_color(mode == 0, 0)[0]);
         // One quad each: the command, four vertices of five floats.
         for (const void* list : {r->tileList, r->markerList}) {
             ASSERT_NE(list, nullptr);

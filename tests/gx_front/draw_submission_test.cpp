@@ -261,6 +261,33 @@ TEST_F(Draws, IndexedArraysUploadWhatTheirIndicesNeed) {
         << "a later draw needing more uploads again";
 }
 
+// An array of records read at one field (colours at offset 72 of 92-byte records) ends at
+// the last record's field: n records need 92 (n - 1) + 4 bytes, so an array sized that
+// way is neither reported short nor read past its end.
+TEST_F(Draws, TheLastIndexedElementNeedsItsOwnBytesNotAWholeStride) {
+    gxtest::LogCapture log;
+    static uint8_t records[92 * 3];
+    static float positions[3 * 3];
+    GXClearVtxDesc();
+    GXSetVtxDesc(9, 2);
+    GXSetVtxDesc(11, 2);
+    GXSetVtxAttrFmt(0, 9, 1, 4, 0);
+    GXSetVtxAttrFmt(0, 11, 1, 5, 0);
+    GXSetArray(9, positions, sizeof positions, 12, 0);
+    GXSetArray(11, records + 72, 92 * 2 + 4, 92, 0);
+    GXBegin(0x90, 0, 3);
+    for (uint8_t i = 0; i < 3; ++i) {
+        GXPosition1x8(i);
+        GXColor1x8(i);
+    }
+    GXEnd();
+    fifo::flush();
+    EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[11].uploaded >> 32), 92u * 2 + 4);
+    EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[9].uploaded >> 32), 36u);
+    for (const std::string& line : log.all())
+        EXPECT_EQ(line.find("indices need"), std::string::npos) << line;
+}
+
 // Arrays are read only where the runtime's game-memory rule allows, the rule textures
 // follow: a mapped page the game does not own (here one that may not be read at all, which
 // a residency check would pass) is refused with one error and never read.

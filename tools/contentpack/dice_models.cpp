@@ -101,7 +101,7 @@ void dice_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[DICE_MESHLESS_DIGIT_FILE] = stored(write_vxm(meshless));
     for (int f = 23; f <= 34; ++f)
         files[static_cast<uint16_t>(f)] = stored(write_vxm(block_model(f)));
-    files[98] = stored(write_anm(anm_solid(8, 8, 255, 240, 160, 255)));
+    files[98] = stored(write_anm(anm_solid(8, 8, 255, 255, 255, 255)));
     files[100] = stored(write_anm(sheet_anm()));
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/host/big_endian.h"
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/vxm_writer.h"
 
 #include <cmath>
 #include <cstring>
@@ -120,6 +121,15 @@ std::vector<SpaceFileSpace> space_file_grid() {
 }
 
 namespace jbx::contentpack {
+std::array<uint8_t, 3> space_tile_color(bool solo, int tile) {
+    const auto lo = static_cast<uint8_t>(20 * tile + 10), hi = static_cast<uint8_t>(250 - 20 * tile);
+    return solo ? std::array<uint8_t, 3>{hi, 60, lo} : std::array<uint8_t, 3>{lo, hi, 60};
+}
+
+std::array<uint8_t, 3> owner_row_color(int row) {
+    return {static_cast<uint8_t>(18 * row), 200, static_cast<uint8_t>(255 - 18 * row)};
+}
+
 namespace {
 // One texel of an RGBA8 picture in the console's 4 x 4 tiles.
 void texel_put(std::vector<uint8_t>& img, int w, int x, int y, const uint8_t (&argb)[4]) {
@@ -146,34 +156,59 @@ std::vector<uint8_t> picture(int16_t w, int16_t h, Texel texel) {
     return write_anm(anm_single(std::move(bm)));
 }
 
-// A 4 x 3 atlas of 32 x 32 tiles, one grey per tile (the solo atlas a little darker).
-std::vector<uint8_t> space_atlas(int shade) {
-    return picture(128, 96, [shade](int x, int y, uint8_t (&c)[4]) {
-        const uint8_t g = uint8_t(40 + 16 * ((y / 32) * 4 + x / 32) - shade);
+// A 4 x 3 atlas of 32 x 32 tiles, each tile solid in the colour of its index.
+std::vector<uint8_t> space_atlas(bool solo) {
+    return picture(128, 96, [solo](int x, int y, uint8_t (&c)[4]) {
+        const std::array<uint8_t, 3> rgb = space_tile_color(solo, (y / 32) * 4 + x / 32);
         c[0] = 255;
-        c[1] = c[2] = c[3] = g;
+        c[1] = rgb[0];
+        c[2] = rgb[1];
+        c[3] = rgb[2];
     });
+}
+
+// A 32 x 32 black mask: alpha 0 everywhere (0), or on the left half (1) or the right (2).
+std::vector<uint8_t> wipe_mask(int kind) {
+    return picture(32, 32, [kind](int x, int, uint8_t (&c)[4]) {
+        const bool left = x < 16;
+        c[0] = kind == 0 ? 0 : (kind == 1) == left ? 0 : 255;
+        c[1] = c[2] = c[3] = 0;
+    });
+}
+
+// One 200 x 200 quad facing +z whose material hands its set-up to the model's hook.
+std::vector<uint8_t> wipe_shape() {
+    Vxm v = vxm_min();
+    v.materials[0].flags |= 0x2000;
+    v.vertices = {vxm_f32_array({-100, -100, 0, 100, -100, 0, 100, 100, 0, -100, 100, 0}, 3)};
+    v.objects[1].mesh.bbox_min = {-100, -100, 0};
+    v.objects[1].mesh.bbox_max = {100, 100, 0};
+    return write_vxm(v);
 }
 } // namespace
 
 std::map<int, archive::Bytes> space_archives() {
     std::map<int, archive::Bytes> out;
     std::map<uint16_t, archive::StoredFile> pictures;
-    pictures[0] = archive::make_file(archive::STORED, space_atlas(0));
-    pictures[1] = archive::make_file(archive::LZSS, space_atlas(8));
+    pictures[0] = archive::make_file(archive::STORED, space_atlas(false));
+    pictures[1] = archive::make_file(archive::LZSS, space_atlas(true));
     // Owner colours: 13 rows of one colour each.
     pictures[3] = archive::make_file(archive::STORED, picture(16, 13, [](int, int y, uint8_t (&c)[4]) {
+        const std::array<uint8_t, 3> rgb = owner_row_color(y);
         c[0] = 255;
-        c[1] = uint8_t(y * 19);
-        c[2] = uint8_t(255 - y * 19);
-        c[3] = uint8_t((y * 97) & 0xFF);
+        c[1] = rgb[0];
+        c[2] = rgb[1];
+        c[3] = rgb[2];
     }));
-    // The glow: white, opaque in the middle and clear at the rim.
-    pictures[5] = archive::make_file(archive::STORED, picture(32, 32, [](int x, int y, uint8_t (&c)[4]) {
-        const double r = std::hypot(x - 15.5, y - 15.5) / 16.0;
-        c[0] = uint8_t(r >= 1.0 ? 0 : 255.0 * (1.0 - r));
-        c[1] = c[2] = c[3] = 255;
+    // The glow: opaque white.
+    pictures[5] = archive::make_file(archive::STORED, picture(32, 32, [](int, int, uint8_t (&c)[4]) {
+        c[0] = c[1] = c[2] = c[3] = 255;
     }));
+    // The capture wipe's shapes (kinds 1-3) and masks (files 10-12).
+    for (uint16_t f = 7; f <= 9; ++f)
+        pictures[f] = archive::make_file(archive::STORED, wipe_shape());
+    for (int k = 0; k < 3; ++k)
+        pictures[static_cast<uint16_t>(10 + k)] = archive::make_file(archive::STORED, wipe_mask(k));
     out[SPACE_PICTURE_DIR] = screen_archive(pictures);
     return out;
 }

@@ -36,6 +36,7 @@ std::vector<SpaceFileSpace> space_file_grid();
 
 #include "tools/archive/archive_encode.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,9 +44,13 @@ std::vector<SpaceFileSpace> space_file_grid();
 namespace jbx::contentpack {
 enum { SPACE_PICTURE_DIR = 0x04 };
 // The space pictures' archive (files 0 and 1 the party and solo atlases, 3 the owner
-// colours, 5 the glow). The first board's space file is in its own archives
+// colours, 5 the glow, 7-9 the capture wipe's shapes, 10-12 its masks: 10 clear, 11 clear
+// on the left half, 12 clear on the right). The first board's space file is in its own archives
 // (board_w01.h).
 std::map<int, archive::Bytes> space_archives();
+// Tile t of the party or solo atlas, and owner row r, solid in these colours.
+std::array<uint8_t, 3> space_tile_color(bool solo, int tile);
+std::array<uint8_t, 3> owner_row_color(int row);
 // Fuzz seeds: the pack's boards and one file for every refusal knob.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds();
 } // namespace jbx::contentpack

@@ -56,5 +56,7 @@ int shader_info(const Args& args);
 int wgsl(const Args& args);
 int compile(const Args& args);
 int render(const Args& args);
+// A board drawn over the build's content pack.
+int board(const Args& args);
 
 } // namespace gxprobe

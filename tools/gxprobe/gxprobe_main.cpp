@@ -98,6 +98,11 @@ int usage() {
           "  palette --adapter sv|gl Direct|FromFloat8|FromFloat4 SRC W H PALETTE ENTRIES OUT\n"
           "  depthpeek --adapter sv|gl --depth D --logical WxH --attachment WxH [--aspect M]\n"
           "            [--samples S] X,Y...\n"
+          "  board --adapter sv|gl [--frames N] [--bg R,G,B] [--solo] [--night]\n"
+          "        [--camera X,Y,Z,RX,RY,DIST] [--space ID,TYPE,FLAGS@X,Y,Z]...\n"
+          "        [--point X,Y,Z]... [--particle BLEND,SORT,MASK,SIZE,R,G,B,A@X,Y,Z]...\n"
+          "        [--coin SLOT,STYLE,OPACITY,SX,SY,SZ@X,Y,Z]... [--burst X,Y,Z]\n"
+          "        [--dim ALPHA,FRAMES] [--wipe KIND,FRAMES,STEP[,R,G,B]] OUT\n"
           "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm), KEY a\n"
           "2772-byte pipeline key file.\n",
           stderr);
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
         {"copy-formats", gxprobe::copy_formats},
         {"palette", gxprobe::palette},
         {"depthpeek", gxprobe::depthpeek},
+        {"board", gxprobe::board},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())

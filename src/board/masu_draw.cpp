@@ -1,0 +1,237 @@
+// The spaces drawn: one textured tile per space from the type atlas (owner-coloured for a
+// party game's class-1 capsule), the upright markers of class-2 capsules, and the glows
+// on passed spaces. Tiles, markers and glows all show texture x vertex colour blended
+// over what is behind them.
+#include "src/board/board.h"
+#include "src/board/board_draw.h"
+#include "src/board/board_math.h"
+#include "src/board/camera.h"
+#include "src/board/capsule.h"
+#include "src/board/drawing.h"
+#include "src/board/masu_internal.h"
+#include "src/board/players.h"
+#include "src/board/spaces.h"
+#include "src/game/gamework.h"
+#include "src/game/gx_enums.h"
+#include "src/game/scene3d/display_list.h"
+#include "src/game/scene3d/draw_cache.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/sprite.h"
+
+#include "features/features.h"
+#include "graphics/gx_front/gx.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+constexpr float kCullRadius = 200.0f;
+constexpr int32_t kOwnerRows = 13;
+
+// Type -> atlas tile, -1 none; the party's type 6 is 3 at night and 4 by day.
+constexpr int8_t kPartyTile[12] = {-1, 0, 1, 2, 6, 7, 4, 5, 8, -1, 9, 0};
+constexpr int8_t kSoloTile[12] = {-1, 0, 1, 2, 6, 7, 3, 5, 8, 9, 10, 11};
+
+bool party() {
+    return (GwSystem.mode & TQ_MODE_PARTY) != 0;
+}
+
+int32_t owner_row(int32_t player) {
+    if (GwSystem.mode & TQ_MODE_TEAM)
+        return 11 + (tqPlayerTeamGet(player) & 1);
+    return std::clamp(tqPlayerCharGet(player), 0, kOwnerRows - 1);
+}
+
+void tex_window(float sx, float sy, float ox, float oy) {
+    Mtx34 t;
+    PSMTXScale(t, sx, sy, 1.0f);
+    t[0][3] = ox;
+    t[1][3] = oy;
+    Ky3DTexMtxLoad(t, GX_TEXMTX0, GX_MTX2x4);
+}
+
+void owner_window(int32_t row) {
+    tex_window(1.0f, 1.0f / kOwnerRows, 0.0f, static_cast<float>(row) / kOwnerRows);
+}
+
+void load(Mtx34 view, const Mtx34 local) {
+    Mtx34 m;
+    PSMTXConcat(view, local, m);
+    GXLoadPosMtxImm(m, GX_PNMTX0);
+}
+
+// The space's matrix, its translation lifted by `lift` unless the stored matrix drives it.
+void space_mtx(int32_t space, float lift, Mtx34 out) {
+    tqMasuMtxGet(space, out);
+    if (!(tqMasuGet(space)->flags & 1))
+        out[1][3] += lift;
+}
+} // namespace
+
+int32_t tq_masu_tile(int32_t type, int32_t partyGame, int32_t night) {
+    if (type < 0 || type > 11)
+        return -1;
+    if (!partyGame)
+        return kSoloTile[type];
+    if (type == 6 && night)
+        return 3;
+    return kPartyTile[type];
+}
+
+void tq_masu_marker_look(int32_t fadeOff, const Vec3* players, const Vec3* space, uint8_t* alpha,
+                         float* scale) {
+    *alpha = 224;
+    *scale = 1.0f;
+    if (fadeOff)
+        return;
+    int32_t nearest = -1, best = 0, far = 0;
+    for (int32_t p = 0; p < 4; ++p) {
+        const int32_t dx = std::abs(static_cast<int32_t>(players[p].x - space->x));
+        const int32_t dy = std::abs(static_cast<int32_t>(players[p].y - space->y));
+        const int32_t dz = std::abs(static_cast<int32_t>(players[p].z - space->z));
+        const int32_t sum = dx + dy + dz;
+        if (sum >= 100000 || (nearest >= 0 && sum >= best))
+            continue;
+        nearest = p;
+        best = sum;
+        far = std::max({dx, dy, dz});
+    }
+    if (nearest < 0 || far >= 250)
+        return;
+    const float t = 1.0f - std::max(0.0f, static_cast<float>(far) - 150.0f) / 100.0f;
+    *alpha = static_cast<uint8_t>(static_cast<int32_t>(224.0f - 64.0f * t));
+    *scale = 1.0f + t / 2.0f;
+}
+
+void tq_masu_quad_state(void) {
+    tq_draw_tex_modulate_state();
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    Ky3DVtxFmtKey = -1;
+    Ky3DTexGen(0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
+    GXSetZMode(1, GX_LEQUAL, 1);
+}
+
+extern "C" {
+void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
+    (void)model;
+    const tqMasuDrawRes* res = tq_masu_draw_res();
+    if (!tqMasuDrawGet() || !res->tileList)
+        return;
+    const bool partyGame = party();
+    const bool night = (GwSystem.phase & TQ_PHASE_NIGHT) != 0;
+    const int32_t count = tqMasuCountGet();
+    const uint32_t hideFlag = tqMasuHideFlagGet(), hideAttr = tqMasuHideAttrGet();
+    jbx_ao_camera_pass(Ky3DCameraNo, 0);
+    tq_masu_quad_state();
+    if (res->spaceAnm)
+        KySprTexLoad(res->spaceAnm, 0, GX_TEXMAP0, GX_CLAMP, GX_CLAMP, 1);
+    if (res->ownerAnm) {
+        KySprTexLoad(res->ownerAnm, 0, 1, GX_CLAMP, GX_CLAMP, 1);
+        KySprTexLoad(res->ownerAnm, 0, 2, GX_CLAMP, GX_CLAMP, 1);
+    }
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    for (int32_t s = 1; s <= count; ++s) {
+        const tqMasuData* d = tqMasuGet(s);
+        const int32_t tile = tq_masu_tile(d->type, partyGame, night);
+        if (tile < 0)
+            continue;
+        Vec3 pos;
+        tqMasuPosGet(s, &pos);
+        if (!tqCameraVisible(&pos, kCullRadius))
+            continue;
+        const bool owned = partyGame && tqSpaceCapsuleOwnerGet(s) >= 0 &&
+                           tqSpaceCapsuleClassGet(s) == 1;
+        if (owned) {
+            if (!res->ownerAnm)
+                continue;
+            Ky3DTevOrder(0, GX_TEXCOORD0, 1, GX_COLOR0A0);
+            owner_window(owner_row(tqSpaceCapsuleOwnerGet(s)));
+        } else {
+            if ((d->flag & hideFlag) || (d->attr & hideAttr) || !res->spaceAnm)
+                continue;
+            Ky3DTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            tex_window(0.25f, 1.0f / 3.0f, static_cast<float>(tile % 4) * 0.25f,
+                       static_cast<float>(tile / 4) / 3.0f);
+        }
+        Mtx34 local;
+        space_mtx(s, 3.0f, local);
+        load(mtx, local);
+        GXCallDisplayList(res->tileList, res->tileSize);
+    }
+    jbx_ao_camera_pass(Ky3DCameraNo, 1);
+
+    if (!partyGame || !tq_masu_marker_disp() || !res->markerList || !res->ownerAnm)
+        return;
+    Vec3 players[4];
+    for (int32_t p = 0; p < 4; ++p)
+        tqPlayerPosGet(p, &players[p]);
+    Ky3DTevOrder(0, GX_TEXCOORD0, 1, GX_COLOR0A0);
+    GXSetZMode(1, GX_LEQUAL, 0);
+    for (int32_t s = 1; s <= count; ++s) {
+        if (tqSpaceCapsuleOwnerGet(s) < 0 || tqSpaceCapsuleClassGet(s) != 2)
+            continue;
+        Vec3 pos;
+        tqMasuPosGet(s, &pos);
+        if (!tqCameraVisible(&pos, kCullRadius))
+            continue;
+        uint8_t alpha;
+        float scale;
+        tq_masu_marker_look(tq_masu_marker_fade_off(), players, &pos, &alpha, &scale);
+        owner_window(owner_row(tqSpaceCapsuleOwnerGet(s)));
+        Mtx34 local, grow;
+        space_mtx(s, 0.0f, local);
+        PSMTXScale(grow, scale, scale, scale);
+        PSMTXConcat(local, grow, local);
+        load(mtx, local);
+        GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, alpha});
+        GXCallDisplayList(res->markerList, res->markerSize);
+    }
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+}
+
+void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx) {
+    (void)model;
+    const tqMasuDrawRes* res = tq_masu_draw_res();
+    if (!tq_masu_glow_disp() || !res->glowAnm)
+        return;
+    bool ready = false;
+    for (int32_t i = 0; i < TQ_MASU_GLOW_MAX; ++i) {
+        const tqMasuGlow* g = tqMasuGlowGet(i);
+        if (!g || g->space == 0 || !tqMasuGet(g->space))
+            continue;
+        if (!ready) {
+            tq_masu_quad_state();
+            GXSetZMode(1, GX_LEQUAL, 0);
+            KySprTexLoad(res->glowAnm, 0, GX_TEXMAP0, GX_CLAMP, GX_CLAMP, 1);
+            Ky3DTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            tex_window(1.0f, 1.0f, 0.0f, 0.0f);
+            ready = true;
+        }
+        Mtx34 local, turn, grow;
+        tqMasuMtxGet(g->space, local);
+        tqMtxRotAxisD(turn, 'y', -g->angle);
+        PSMTXScale(grow, g->scale, 1.0f, g->scale);
+        PSMTXConcat(local, turn, local);
+        PSMTXConcat(local, grow, local);
+        load(mtx, local);
+        GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, g->alpha});
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GXPosition3f32(-120.0f, 0.5f, -120.0f);
+        GXTexCoord2f32(0.0f, 0.0f);
+        GXPosition3f32(120.0f, 0.5f, -120.0f);
+        GXTexCoord2f32(1.0f, 0.0f);
+        GXPosition3f32(120.0f, 0.5f, 120.0f);
+        GXTexCoord2f32(1.0f, 1.0f);
+        GXPosition3f32(-120.0f, 0.5f, 120.0f);
+        GXTexCoord2f32(0.0f, 1.0f);
+        GXEnd();
+    }
+    if (ready)
+        GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+}
+}

@@ -1,0 +1,151 @@
+// The board's draws encoded (headless: the FIFO is emptied between rounds, never decoded):
+// 4096 coin entries through their draw hook, and 255 spaces through theirs, each against
+// a plain loop in the same run that does the same matrix arithmetic over flat arrays.
+#include "src/board/board_math.h"
+#include "src/board/camera.h"
+#include "src/board/coins.h"
+#include "src/board/drawing.h"
+#include "src/board/spaces.h"
+#include "src/game/game_main.h"
+#include "src/game/gamework.h"
+#include "src/game/random.h"
+#include "src/game/scene.h"
+#include "tests/board/dice_scene.h"
+#include "tools/contentpack/space_file.h"
+
+#include "graphics/gx_front/gx_fifo.h"
+#include "runtime/memory/process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+Mtx34 s_view;
+
+template <typename F> double best_us(int rounds, F fn) {
+    using Clock = std::chrono::steady_clock;
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        prism::gx::fifo::reset();
+        auto t = Clock::now();
+        fn();
+        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+    }
+    prism::gx::fifo::reset();
+    return best;
+}
+
+struct Flat {
+    Vec3 pos, rot, scale;
+};
+std::vector<Flat> s_flat;
+struct Out {
+    Mtx34 m;
+};
+std::vector<Out> s_out;
+
+// Scale, the three rotations, the translation and the view, per entry.
+void plain_coins() {
+    for (size_t i = 0; i < s_flat.size(); ++i) {
+        const Flat& f = s_flat[i];
+        Mtx34 m;
+        PSMTXScale(m, f.scale.x, f.scale.y, f.scale.z);
+        tqMtxRotXD(m, f.rot.x);
+        tqMtxRotYD(m, f.rot.y);
+        tqMtxRotZD(m, f.rot.z);
+        m[0][3] += f.pos.x;
+        m[1][3] += f.pos.y;
+        m[2][3] += f.pos.z;
+        PSMTXConcat(s_view, m, s_out[i].m);
+    }
+}
+
+// The space's matrix, lifted, times the view, per space.
+void plain_spaces() {
+    for (size_t i = 0; i < s_flat.size(); ++i) {
+        const Flat& f = s_flat[i];
+        Mtx34 m;
+        tqMtxRotXYZ(m, f.rot.x, f.rot.y, f.rot.z);
+        m[0][3] = f.pos.x;
+        m[1][3] = f.pos.y + 3.0f;
+        m[2][3] = f.pos.z;
+        PSMTXConcat(s_view, m, s_out[i].m);
+    }
+}
+
+float rnd(float lo, float hi) {
+    return lo + (hi - lo) * KyRandF();
+}
+} // namespace
+
+int main() {
+    if (!ds_boot())
+        return 1;
+    ds_start();
+    GwSystem.mode = 1;
+    PSMTXIdentity(s_view);
+    s_view[2][3] = -2000.0f;
+    Ky3DCameraBit = 1;
+    const int rounds = 50;
+
+    tqCoinInit();
+    const int16_t hook = Ky3DHookFuncCreate(tqCoinEffDraw);
+    Ky3DModelCameraSet(hook, 1);
+    s_flat.clear();
+    for (int i = 0; i < 4096; ++i) {
+        const uint16_t h = tqCoinEffAlloc();
+        if (h == TQ_COIN_NONE)
+            return 1;
+        const Flat f = {{rnd(-500, 500), rnd(0, 300), rnd(-500, 500)},
+                        {rnd(0, 360), rnd(0, 360), rnd(0, 360)},
+                        {1, 1, 1}};
+        tqCoinEffPosSetV(h, &f.pos);
+        tqCoinEffVelSetV(h, &f.rot);
+        s_flat.push_back(f);
+    }
+    s_out.resize(s_flat.size());
+    best_us(5, [&] { tqCoinEffDraw(&Ky3DModel[hook], s_view); });
+    const double coins = best_us(rounds, [&] { tqCoinEffDraw(&Ky3DModel[hook], s_view); });
+    const double coinsPlain = best_us(rounds, plain_coins);
+    printf("coins 4096: %.1f us, plain %.1f us, ratio %.2f\n", coins, coinsPlain, coins / coinsPlain);
+    tqCoinKill();
+
+    std::vector<SpaceFileSpace> spaces = space_file_grid();
+    tqMasuInit(0xFFFF0000u);
+    const std::vector<uint8_t> file = space_file_encode(spaces);
+    if (tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000) != 1)
+        return 1;
+    s_flat.clear();
+    for (int32_t s = 1; s <= tqMasuCountGet(); ++s) {
+        tqMasuTypeSet(s, 1 + s % 8);
+        tqMasuFlagSet(s, 0);
+        Flat f{};
+        tqMasuPosGet(s, &f.pos);
+        tqMasuRotGet(s, &f.rot);
+        s_flat.push_back(f);
+    }
+    s_out.resize(s_flat.size());
+    // The camera sees them all: it looks down at the grid's middle from far away.
+    tqCameraZoomSet(20000.0f);
+    for (int i = 0; i < 3; ++i) {
+        ++GameFrameCount;
+        KyPrcRunAll(1);
+    }
+    KY3DMODEL* spaceHook = nullptr;
+    for (int32_t m = 0; m < KY3D_MODEL_MAX; ++m)
+        if (Ky3DModel[m].vxm && (Ky3DModel[m].attr & KY3D_ATTR_HOOKFUNC) &&
+            Ky3DModel[m].hook == tqMasuDrawHook)
+            spaceHook = &Ky3DModel[m];
+    if (!spaceHook)
+        return 1;
+    best_us(5, [&] { tqMasuDrawHook(spaceHook, s_view); });
+    const double masu = best_us(rounds, [&] { tqMasuDrawHook(spaceHook, s_view); });
+    const double masuPlain = best_us(rounds, plain_spaces);
+    printf("spaces %d: %.1f us, plain %.1f us, ratio %.2f\n", tqMasuCountGet(), masu, masuPlain,
+           masu / masuPlain);
+    tqMasuKill();
+    ds_stop();
+    return 0;
+}

@@ -1,0 +1,490 @@
+// The board command: a new game's board drawn on a headless device of a CPU adapter over
+// the build's synthetic content pack, with spaces, particles, coin entries, a burst ring,
+// the dim and a capture wipe placed by the arguments; the last frame goes to OUT (RGBA8,
+// top row first).
+#include "tools/gxprobe/gxprobe.h"
+#include "tools/gxprobe/headless_frames.h"
+#include "tools/gxprobe/probe_gpu.h"
+
+#include "graphics/gx_front/gx.h"
+#include "graphics/gx_front/gx_fifo.h"
+#include "graphics/gx_front/gx_shadow.h"
+#include "runtime/disc/dvd_files.h"
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
+#include "src/board/board.h"
+#include "src/board/board_math.h"
+#include "src/board/board_state.h"
+#include "src/board/board_wipe.h"
+#include "src/board/camera.h"
+#include "src/board/coins.h"
+#include "src/board/dice_internal.h"
+#include "src/board/drawing.h"
+#include "src/board/eff.h"
+#include "src/board/model.h"
+#include "src/board/spaces.h"
+#include "src/game/anm_native.h"
+#include "src/game/aram.h"
+#include "src/game/data.h"
+#include "src/game/game_main.h"
+#include "src/game/gamework.h"
+#include "src/game/objman.h"
+#include "src/game/scene.h"
+#include "src/game/sprite.h"
+#include "tests/board/board_content_boot.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
+#include "tools/contentpack/space_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// The object manager walks on only while an overlay runs; the probe runs none.
+extern "C" int32_t __real_omCurrentOvlGet(void);
+extern "C" int32_t __wrap_omCurrentOvlGet(void) {
+    const int32_t ovl = __real_omCurrentOvlGet();
+    return ovl >= 0 ? ovl : 123;
+}
+
+namespace gxprobe {
+namespace {
+struct SpaceArg {
+    int id, type;
+    uint32_t flags;
+    Vec3 pos;
+};
+struct ParticleArg {
+    int blend, sort;
+    int mask;
+    float size;
+    uint8_t rgba[4];
+    Vec3 pos;
+};
+struct CoinArg {
+    int slot, style;
+    float opacity;
+    Vec3 scale, pos;
+};
+struct BoardArgs {
+    jbx_test::CpuAdapter adapter{};
+    int frames = 2;
+    GXColor bg{0, 0, 64, 255};
+    bool solo = false, night = false;
+    float camera[6] = {0, 0, 0, -35, 0, 2400};
+    std::vector<SpaceArg> spaces;
+    std::vector<Vec3> points;
+    std::vector<ParticleArg> particles;
+    std::vector<CoinArg> coins;
+    bool burst = false;
+    Vec3 burstAt{};
+    int dimAlpha = -1, dimFrames = 0;
+    int wipeKind = 0, wipeFrames = 0, wipeStep = 0;
+    GXColor wipeBg{0, 0, 64, 255};
+    std::string out;
+};
+
+// Comma-separated numbers, exactly `n` of them.
+bool numbers(const std::string& text, size_t n, std::vector<double>& out) {
+    out.clear();
+    std::stringstream ss(text);
+    std::string part;
+    while (std::getline(ss, part, ',')) {
+        char* end = nullptr;
+        const double v = std::strtod(part.c_str(), &end);
+        if (part.empty() || !end || *end)
+            return false;
+        out.push_back(v);
+    }
+    return out.size() == n && (text.empty() || text.back() != ',');
+}
+
+// "A,B,...@X,Y,Z": `n` numbers, then a point.
+bool numbers_at(const std::string& text, size_t n, std::vector<double>& out, Vec3& at) {
+    const size_t a = text.find('@');
+    std::vector<double> p;
+    if (a == std::string::npos || !numbers(text.substr(0, a), n, out) ||
+        !numbers(text.substr(a + 1), 3, p))
+        return false;
+    at = {float(p[0]), float(p[1]), float(p[2])};
+    return true;
+}
+
+bool byte_ok(double v) {
+    return v >= 0 && v <= 255 && v == static_cast<int>(v);
+}
+
+bool colour(const std::string& text, GXColor& c) {
+    std::vector<double> v;
+    if (!numbers(text, 3, v) || !byte_ok(v[0]) || !byte_ok(v[1]) || !byte_ok(v[2]))
+        return false;
+    c = {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), 255};
+    return true;
+}
+
+bool parse(const Args& args, BoardArgs& b) {
+    if (args.size() < 3 || args[0] != "--adapter" || !parse_adapter(args[1], b.adapter))
+        return false;
+    size_t i = 2;
+    std::vector<double> v;
+    for (; i + 1 < args.size(); i += 2) {
+        const std::string& k = args[i];
+        const std::string& a = args[i + 1];
+        if (k == "--solo" || k == "--night") {
+            (k == "--solo" ? b.solo : b.night) = true;
+            --i;
+            continue;
+        }
+        if (k == "--frames") {
+            uint32_t n;
+            if (!parse_u32(a, n, 1000) || n < 1)
+                return false;
+            b.frames = static_cast<int>(n);
+        } else if (k == "--bg") {
+            if (!colour(a, b.bg))
+                return false;
+        } else if (k == "--camera") {
+            if (!numbers(a, 6, v))
+                return false;
+            for (int j = 0; j < 6; ++j)
+                b.camera[j] = float(v[size_t(j)]);
+        } else if (k == "--space") {
+            SpaceArg s{};
+            if (!numbers_at(a, 3, v, s.pos) || v[0] < 1 || v[0] > double(TQ_MASU_MAX) || v[1] < 0 ||
+                v[1] > 0xFFFF || v[2] < 0 || v[2] > 0xFFFF)
+                return false;
+            s = {int(v[0]), int(v[1]), uint32_t(v[2]), s.pos};
+            b.spaces.push_back(s);
+        } else if (k == "--point") {
+            if (!numbers(a, 3, v))
+                return false;
+            b.points.push_back({float(v[0]), float(v[1]), float(v[2])});
+        } else if (k == "--particle") {
+            ParticleArg p{};
+            if (!numbers_at(a, 8, v, p.pos) || v[0] < 0 || v[0] > 2 || (v[1] != 0 && v[1] != 1) ||
+                v[2] < 0 || v[2] > 0xFFFF || v[3] < 0 || !byte_ok(v[4]) || !byte_ok(v[5]) ||
+                !byte_ok(v[6]) || !byte_ok(v[7]))
+                return false;
+            p.blend = int(v[0]), p.sort = int(v[1]), p.mask = int(v[2]), p.size = float(v[3]);
+            for (int j = 0; j < 4; ++j)
+                p.rgba[j] = uint8_t(v[size_t(4 + j)]);
+            b.particles.push_back(p);
+        } else if (k == "--coin") {
+            CoinArg c{};
+            if (!numbers_at(a, 6, v, c.pos) || v[0] < 0 || v[0] >= double(TQ_COIN_MODELS) || v[1] < 0 ||
+                v[1] > 2)
+                return false;
+            c.slot = int(v[0]), c.style = int(v[1]), c.opacity = float(v[2]);
+            c.scale = {float(v[3]), float(v[4]), float(v[5])};
+            b.coins.push_back(c);
+        } else if (k == "--burst") {
+            if (!numbers(a, 3, v))
+                return false;
+            b.burst = true;
+            b.burstAt = {float(v[0]), float(v[1]), float(v[2])};
+        } else if (k == "--dim") {
+            if (!numbers(a, 2, v) || !byte_ok(v[0]) || v[1] < 1 || v[1] > 1000)
+                return false;
+            b.dimAlpha = int(v[0]), b.dimFrames = int(v[1]);
+        } else if (k == "--wipe") {
+            std::vector<double> w;
+            const bool three = numbers(a, 3, w);
+            if (!three && !numbers(a, 6, w))
+                return false;
+            if (w[0] < 1 || w[0] > 8 || w[1] < 1 || w[1] > 1000 || w[2] < -1 || w[2] > w[1])
+                return false;
+            b.wipeKind = int(w[0]), b.wipeFrames = int(w[1]), b.wipeStep = int(w[2]);
+            b.wipeBg = b.bg;
+            if (!three) {
+                if (!byte_ok(w[3]) || !byte_ok(w[4]) || !byte_ok(w[5]))
+                    return false;
+                b.wipeBg = {uint8_t(w[3]), uint8_t(w[4]), uint8_t(w[5]), 255};
+            }
+        } else {
+            return false;
+        }
+    }
+    if (i + 1 != args.size())
+        return false;
+    b.out = args.back();
+    return !b.out.empty() && b.out[0] != '-';
+}
+
+// What the main process does while the frames run: the wipe's in and out passes.
+struct Driver {
+    const BoardArgs* args = nullptr;
+    int phase = 0; // 0 idle, 1 asked to wipe in, 2 in done, 3 asked to wipe out
+} s_driver;
+
+void driver_proc() {
+    for (;;) {
+        if (s_driver.phase == 1) {
+            tqBoardWipeIn(s_driver.args->wipeKind, s_driver.args->wipeFrames);
+            s_driver.phase = 2;
+        } else if (s_driver.phase == 3) {
+            tqBoardWipeOut(s_driver.args->wipeKind, s_driver.args->wipeFrames);
+            s_driver.phase = 4;
+        }
+        KyPrcYield();
+    }
+}
+
+bool boot() {
+    game_heaps_setup();
+    return tb_content_boot(JBX_CONTENT_PACK_DIR);
+}
+
+std::vector<SpaceFileSpace> spaces_of(const BoardArgs& b) {
+    int count = 1;
+    for (const SpaceArg& s : b.spaces)
+        count = std::max(count, s.id);
+    std::vector<SpaceFileSpace> out(static_cast<size_t>(count));
+    for (SpaceFileSpace& s : out)
+        s.flag = 0x0010;
+    for (const SpaceArg& s : b.spaces) {
+        SpaceFileSpace& f = out[static_cast<size_t>(s.id - 1)];
+        f.type = static_cast<uint16_t>(s.type);
+        f.flag = static_cast<uint16_t>(s.flags);
+        f.pos[0] = s.pos.x, f.pos[1] = s.pos.y, f.pos[2] = s.pos.z;
+    }
+    return out;
+}
+
+void setup(const BoardArgs& b) {
+    KyPrcListReset();
+    GwInit();
+    GwSystem.mode = b.solo ? 0 : TQ_MODE_PARTY;
+    GwSystem.phase = b.night ? TQ_PHASE_NIGHT : 0;
+    GwSystem.curPlayer = 0;
+    Ky3DInit();
+    tqSinTblInit();
+    tqBoard.objMan = omInitObjMan(64, 100);
+    s_driver = {&b, 0};
+    tqBoard.mainProc = KyPrcCreate(driver_proc, 100, 0x8000, 0);
+    tqCameraInit();
+    tqModelInit();
+    tqEffInit();
+    tqCoinInit();
+    tqMasuCapsuleClear();
+    tqMasuInit(0xFFFF0000u);
+    const std::vector<uint8_t> file = space_file_encode(spaces_of(b));
+    tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
+    tqBoardWipeInit();
+    tqCameraTargetSet(b.camera[0], b.camera[1], b.camera[2]);
+    tqCameraRotSet(b.camera[3], b.camera[4]);
+    tqCameraZoomSet(b.camera[5]);
+    Ky3DBGColorSet(b.bg.r, b.bg.g, b.bg.b);
+    Ky3DPauseSet(0);
+    KyRetraceRateSet(1);
+}
+
+void particles_make(const BoardArgs& b) {
+    std::map<std::pair<int, int>, std::vector<const ParticleArg*>> groups;
+    for (const ParticleArg& p : b.particles)
+        groups[{p.blend, p.sort}].push_back(&p);
+    for (auto& [key, list] : groups) {
+        KYANM* sheet = tq_dice_anim_load(0x50064);
+        const int16_t id = sheet ? tqEffCreate(sheet, static_cast<int16_t>(list.size())) : -1;
+        if (id < 0)
+            continue;
+        tqEffBlendSet(id, static_cast<uint8_t>(key.first));
+        if (key.second)
+            tqEffSortOn(id);
+        tqEffWork* w = tqEffWorkGet(id);
+        for (size_t i = 0; i < list.size(); ++i) {
+            tqEffParticle& p = w->particles[i];
+            p.camera = static_cast<int16_t>(list[i]->mask);
+            p.size = list[i]->size;
+            p.pos = list[i]->pos;
+            p.bank = 0;
+            for (int c = 0; c < 4; ++c)
+                p.color[c] = list[i]->rgba[c];
+        }
+    }
+}
+
+void coins_make(const BoardArgs& b) {
+    for (const CoinArg& c : b.coins) {
+        uint16_t h = c.slot == 0   ? tqCoinEffAllocRcoin()
+                     : c.slot == 1 ? tqCoinEffAlloc()
+                     : c.slot < 12 ? tqCoinEffAllocNum(static_cast<uint32_t>(c.slot - 2),
+                                                       static_cast<uint8_t>(c.style))
+                                   : tqCoinEffAllocSign(static_cast<uint32_t>(c.slot - 12),
+                                                        static_cast<uint8_t>(c.style));
+        tqCoinEffStyleSet(h, static_cast<uint8_t>(c.style));
+        tqCoinEffPosSetV(h, &c.pos);
+        tqCoinEffAccelSetV(h, &c.scale);
+        tqCoinEffScaleSet(h, c.opacity);
+    }
+}
+
+// The burst ring of a block resting at the point, as after the hit.
+struct Burst {
+    tqDiceWork work{};
+    tqDiceBurst streaks[20];
+    tqDiceBlock block{};
+    OMOBJECT object{};
+} s_burst;
+
+void burst_make(const BoardArgs& b) {
+    s_burst = Burst{};
+    s_burst.work.burst = s_burst.streaks;
+    tqDiceBurstPrepare(&s_burst.work);
+    s_burst.work.burstTex = tq_dice_anim_load(0x50062);
+    s_burst.block.work = &s_burst.work;
+    s_burst.block.pos = b.burstAt;
+    s_burst.object.data = &s_burst.block;
+    const int16_t ring = Ky3DHookFuncCreate(tqDiceBurstDraw);
+    if (ring >= 0) {
+        Ky3DModelCameraSet(ring, 1);
+        Ky3DModelLayerSet(ring, 5);
+        Ky3DModelUserPtrSet(ring, &s_burst.object);
+    }
+}
+// Standard output held in a temporary file while the game runs.
+class GameLines {
+  public:
+    GameLines() {
+        fflush(stdout);
+        file_ = tmpfile();
+        saved_ = dup(1);
+        if (file_ && saved_ >= 0)
+            dup2(fileno(file_), 1);
+    }
+    ~GameLines() {
+        release();
+        if (file_)
+            fclose(file_);
+    }
+    void release() {
+        fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, 1);
+            close(saved_);
+            saved_ = -1;
+        }
+    }
+    void print() {
+        if (!file_)
+            return;
+        fflush(stdout);
+        rewind(file_);
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, file_)) > 0)
+            fwrite(buf, 1, n, stdout);
+    }
+
+  private:
+    FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+} // namespace
+
+int board(const Args& args) {
+    BoardArgs b;
+    if (!parse(args, b)) {
+        fputs("usage: jbx_gxprobe board --adapter sv|gl [--frames N] [--bg R,G,B] [--solo] "
+              "[--night] [--camera X,Y,Z,RX,RY,DIST] [--space ID,TYPE,FLAGS@X,Y,Z]... "
+              "[--point X,Y,Z]... [--particle BLEND,SORT,MASK,SIZE,R,G,B,A@X,Y,Z]... "
+              "[--coin SLOT,STYLE,OPACITY,SX,SY,SZ@X,Y,Z]... [--burst X,Y,Z] "
+              "[--dim ALPHA,FRAMES] [--wipe KIND,FRAMES,STEP[,R,G,B]] OUT\n",
+              stderr);
+        return kUsage;
+    }
+    // The game's own lines follow the probe's.
+    GameLines lines;
+    if (!boot()) {
+        fprintf(stderr, "gxprobe: no content pack at %s\n", JBX_CONTENT_PACK_DIR);
+        return kRefused;
+    }
+    HeadlessFrames frames;
+    if (!frames.start(b.adapter, 640, 480)) {
+        fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(b.adapter));
+        return kRefused;
+    }
+    GXColor clear = b.bg;
+    const auto procs = [] {
+        ++GameFrameCount;
+        KyPrcRunAll(1);
+    };
+    const auto draw = [&] {
+        frames.frame([&] {
+            Ky3DBGColorSet(clear.r, clear.g, clear.b);
+            Ky3DFrameStart();
+            Ky3DExec();
+            GXSetCopyClear(clear, 0xFFFFFF);
+            prism::gx::flush_dirty_state();
+            prism::gx::fifo::flush();
+        });
+    };
+    // The front end set up, and the next frame opened with the clear colour.
+    frames.frame([&] {
+        GXInit(nullptr, 0);
+        GXSetCopyClear(clear, 0xFFFFFF);
+        prism::gx::flush_dirty_state();
+        prism::gx::fifo::flush();
+    });
+    setup(b);
+    particles_make(b);
+    coins_make(b);
+    if (b.burst)
+        burst_make(b);
+    if (b.dimAlpha >= 0)
+        tqScreenDimStart(static_cast<int16_t>(b.dimFrames), b.dimAlpha);
+    // The frames asked for.
+    for (int i = 0; i < b.frames; ++i) {
+        procs();
+        draw();
+    }
+    if (b.wipeKind) {
+        s_driver.phase = 1;
+        for (int guard = 0; guard < 4 * b.wipeFrames + 16 && s_driver.phase != 2; ++guard) {
+            procs();
+            draw();
+        }
+        clear = b.wipeBg;
+        if (b.wipeStep >= 0) {
+            s_driver.phase = 3;
+            // Up to the frame whose routine draws t = STEP / FRAMES (the pass has counted
+            // STEP steps when its processes have run).
+            for (int guard = 0; guard < 4 * b.wipeFrames + 16; ++guard) {
+                procs();
+                const tqBoardWipeWork* w = tq_board_wipe_work();
+                const bool last = w->active && w->counter == b.wipeStep;
+                draw();
+                if (last)
+                    break;
+            }
+        } else {
+            procs();
+            draw();
+        }
+    }
+    frames.stop();
+    std::vector<uint8_t> picture = read_rgba8(frames.gpu, frames.color(), 640, 480);
+    frames.gpu.flush();
+    for (const std::string& e : frames.gpu.errors)
+        fprintf(stderr, "gxprobe: device error: %s\n", e.c_str());
+    if (picture.size() != size_t{640} * 480 * 4 || !frames.gpu.errors.empty() ||
+        !write_file(b.out, picture.data(), picture.size()))
+        return kRefused;
+    lines.release();
+    printf("picture 640x480\n");
+    for (size_t i = 0; i < b.points.size(); ++i) {
+        Vec3 s;
+        tqScreenPosGet(&b.points[i], &s);
+        printf("point %zu x=%.2f y=%.2f depth=%.2f\n", i, s.x * 640.0f / 576.0f, s.y, s.z);
+    }
+    lines.print();
+    fflush(stdout);
+    return kDone;
+}
+
+} // namespace gxprobe
