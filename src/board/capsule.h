@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+enum {
+    TQ_CAPSULE_EMPTY = 0xFF, // an empty slot
+    TQ_CAPSULE_ROW = 16,     // bytes of a list row
+    TQ_CAPSULE_LIST_MAX = 33, // rows of the board's list
+};
+
 extern "C" {
 void tqCapsuleInit(void);
 void tqCapsuleStateClear(void);
@@ -25,4 +31,10 @@ void tqEventAntagonistStart(int32_t player);
 void tqEventDuelStartV(int32_t player);
 void tqEventGuestStartV(int32_t player);
 void tqEventAntagonistStartV(int32_t player);
+// The capsule's class; 1 when a capsule may be placed on the space.
+int32_t tqCapsuleClassGet(int32_t kind);
+int32_t tqCapsulePlaceCheck(int32_t space);
+// The board's list shuffled into n rows (kind first, empty rows padded); the rows copied.
+int32_t tqCapsuleListShuffle(uint8_t* out, int32_t n);
+void tqCapsuleThrowExec(int32_t player, int32_t kind, int32_t space);
 }

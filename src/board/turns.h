@@ -25,5 +25,7 @@ void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);
 void tqFadeIn(void);
+void tqFadeOut(void);
 void tqWhiteOut(void);
+void tqWhiteIn(void);
 }

@@ -1,5 +1,6 @@
 #include "runtime/host/big_endian.h"
 #include "tools/contentpack/mes_writer.h"
+#include "tools/contentpack/host_content.h"
 
 #include <cstdio>
 
@@ -228,6 +229,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(mg_banner_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
+        } else if (MesDir host; host_mes_dir(d, &host)) {
+            f.dirs.push_back(std::move(host));
         } else {
             char text[32];
             snprintf(text, sizeof text, "Message %02X-00", static_cast<int>(d));
