@@ -24,11 +24,20 @@ Vxm quad_model(const std::string& mesh, float height) {
     return v;
 }
 
+// A small copy of the quad: the engine hooks models onto meshes.
 VxmObject hook_node(const std::string& name, float y) {
     VxmObject o;
     o.name = name;
     o.parent = 0;
+    o.type = 2;
     o.xform.pos = {30, y, 0};
+    o.xform.scale = {0.1f, 0.1f, 0.1f};
+    o.mesh.bbox_min = {-50, -50, 0};
+    o.mesh.bbox_max = {50, 50, 0};
+    o.mesh.face = 0;
+    o.mesh.vertex = 0;
+    o.mesh.normal = 0;
+    o.mesh.st = 0;
     return o;
 }
 
