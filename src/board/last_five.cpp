@@ -242,7 +242,8 @@ void visitor_sequence(int32_t chosen) {
         KyPrcYield();
     tqWhiteOut();
     tqModelMotionSet(v, 1, 0x40000001);
-    tqPlayerDispAll(1);
+    for (int32_t p = 0; p < 4; ++p)
+        tqPlayerDispSet(p, 1);
     tqPlayerPosInitAll();
     tqModelDispSet(v, 0);
     tq_wheel_disp(0);
@@ -478,7 +479,8 @@ void tqLastFiveEvent(void) {
     while (tqMusicActive(0))
         KyPrcYield();
     tqPlayerPosInit(chosen);
-    tqPlayerDispAll(1);
+    for (int32_t p = 0; p < 4; ++p)
+        tqPlayerDispSet(p, 1);
     tqStarHostDisp(1);
     tq_wheel_remove();
     tqHostHide(s_ev.host);
