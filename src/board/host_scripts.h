@@ -35,25 +35,6 @@ struct tqHostWork {
     Vec3 base;
 };
 
-// The metal and electrified objects' data.
-struct tqVertexGrid;
-struct tqMetalWork {
-    uint8_t flags; // bit 0 end, 1 shown, 2 fading out, 3 particles visible, 4-5 player
-    int16_t counter;
-    int16_t length;
-    int16_t eff;   // particle effect (engine model), -1 none
-    int16_t mesh;  // the grid's mesh object index
-    tqVertexGrid* grid;
-};
-struct tqElecWork {
-    uint8_t flags; // bit 0 end, 1 steady, 2 restart, 3 ending, 4 sparks visible, 5-6 player
-    int16_t counter;
-    int16_t length;
-    int16_t eff[2];
-    int16_t mesh;
-    tqVertexGrid* grid;
-};
-
 typedef void (*tqScriptFunc)(void);
 
 extern "C" {

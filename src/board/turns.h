@@ -2,6 +2,8 @@
 // of the board calls them.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
 #include <cstdint>
 
 typedef void (*tqPlayerTurnHook)(int32_t player);
@@ -26,6 +28,10 @@ void tqGateKillAll(void);
 void tqWipeWait(void);
 void tqFadeIn(void);
 void tqFadeOut(void);
+// The order camera pose the board map module set before the game.
+float tqOrderZoomGet(void);
+void tqOrderRotGet(float* out);
+void tqOrderTargetGet(Vec3* out);
 void tqWhiteOut(void);
 void tqWhiteIn(void);
 }
