@@ -166,6 +166,14 @@ void __wrap_tqLastFiveEvent(void) {
         __real_tqLastFiveEvent();
 }
 
+// The opening's windows wait for a human's A presses too.
+void __real_tqSoloStart(void);
+void __wrap_tqSoloStart(void) {
+    note("tqSoloStart");
+    if (g_rec.runSoloStart)
+        __real_tqSoloStart();
+}
+
 int32_t __real_tqSoloEventNotify(int32_t kind, int32_t value);
 int32_t __wrap_tqSoloEventNotify(int32_t kind, int32_t value) {
     note("tqSoloEventNotify " + std::to_string(kind) + " " + std::to_string(value));

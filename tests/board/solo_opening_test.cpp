@@ -15,7 +15,13 @@
 #include <vector>
 
 namespace {
-using SoloOpening = BoardCoinTest;
+class SoloOpening : public BoardCoinTest {
+  protected:
+    void SetUp() override {
+        BoardCoinTest::SetUp();
+        g_rec.runSoloStart = true;
+    }
+};
 
 float dist(const Vec3& a, const Vec3& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
