@@ -92,4 +92,7 @@ void tqModelFxVtqtColorSet(int16_t model, uint8_t cr, uint8_t cg, uint8_t cb, fl
     r->vtqtColor[2] = cb;
     r->vtqtLength = length;
 }
+// No frozen picture: the board shows through behind the option menu.
+void tqMenuCaptureCreate(void) {}
+void tqMenuCaptureKill(void) {}
 }

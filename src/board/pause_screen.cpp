@@ -12,6 +12,7 @@
 #include "src/board/model.h"
 #include "src/board/windows.h"
 #include "src/board/lang.h"
+#include "src/board/menus.h"
 #include "src/board/pause_panels.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
@@ -34,8 +35,10 @@ struct Screen {
     int16_t turns;  // group of the turn frame and digits, -1 while not shown
     int16_t dir5;   // read handles
     int32_t dir8;
+    int32_t panel;  // the option panel of the party content, 0 none
+    bool solo;      // the single-player content is shown
     OMOBJECT* host; // made on the first showing
-    int32_t win[2]; // message windows, -1 none
+    int32_t win;    // the host's message window, -1 none
 };
 Screen s_screen;
 
@@ -104,10 +107,9 @@ int32_t window_centred(int32_t mes, int16_t y) {
     return w;
 }
 
-void windows_open(bool solo) {
-    s_screen.win[0] = window_centred(0x260008, 376);
-    if (solo)
-        s_screen.win[1] = window_centred(0x280027, 332);
+// The host's message; the host shows a frame later.
+void window_open() {
+    s_screen.win = window_centred(0x260008, 376);
     KyPrcYield();
     tqModelDispSet(tqHostModelGet(s_screen.host), 1);
 }
@@ -120,10 +122,14 @@ bool pressed(int32_t port, uint16_t button) {
 int32_t party_content(int32_t port) {
     KySprGrpPosSet(s_screen.title, 288, 128);
     show(s_screen.title, 0, true);
+    s_screen.panel = tqFxPoolAlloc(0x80000, 0);
+    tqFxPoolPosSet(s_screen.panel, 0.65f, 0.0f);
+    tqFxPoolBankSet(s_screen.panel, tq_team() ? 1 : 0);
+    tqFxPoolAppear(s_screen.panel, 16, 0, 1.5f);
     s_screen.turns = turns_make();
     host_show(-0.65f, -0.75f);
     tqPhaseGaugeDispSet(s_screen.gauge, 1);
-    windows_open(false);
+    window_open();
     for (int32_t counter = 0;;) {
         KyPrcYield();
         if (port < 0 || port >= 4 || KyPadState.error[port] != 0)
@@ -142,35 +148,41 @@ int32_t solo_content(int32_t port) {
     KySprGrpScaleSet(s_screen.title, 0.5f, 0.5f);
     show(s_screen.title, 0, true);
     host_show(-0.7f, -0.8f);
-    windows_open(true);
+    s_screen.solo = true;
+    tqPauseSoloShow();
+    window_open();
     for (;;) {
         KyPrcYield();
-        if (pressed(port, kA))
+        int32_t r = tqPauseSoloFrame(port);
+        if (r == TQ_PAUSE_SOLO_MENU)
             return kMenu;
-        if (pressed(port, kStart))
+        if (r == TQ_PAUSE_SOLO_RESUME)
             return kResume;
     }
 }
 
 void content_remove() {
-    for (int32_t& w : s_screen.win) {
-        if (w >= 0)
-            tqWinClose(w);
-        w = -1;
-    }
+    if (s_screen.win >= 0)
+        tqWinClose(s_screen.win);
+    s_screen.win = -1;
     show(s_screen.title, 0, false);
     if (s_screen.gauge >= 0)
         tqPhaseGaugeDispSet(s_screen.gauge, 0);
     if (s_screen.turns >= 0)
         KySprGrpKill(s_screen.turns);
     s_screen.turns = -1;
+    tqFxPoolFree(s_screen.panel);
+    s_screen.panel = 0;
+    if (s_screen.solo)
+        tqPauseSoloRemove();
+    s_screen.solo = false;
 }
 } // namespace
 
 void tqPauseProc(void) {
     KyMemHeapDump(jbx_heap_handle(HEAP_DVD), -1);
     bool party = tq_party();
-    s_screen = {-1, -1, -1, 0, -1, nullptr, {-1, -1}};
+    s_screen = {-1, -1, -1, 0, -1, 0, false, nullptr, -1};
     s_screen.title = picture_group(kTitle[(GwSystem.board >> 3) & 7], 100);
     if (party) {
         s_screen.gauge = tqPhaseGaugeCreate();
@@ -188,6 +200,8 @@ void tqPauseProc(void) {
     tqSePlay(5);
     while (!tqScreenDimHeld())
         KyPrcYield();
+    tqFxPoolCreate();
+    tqMenuCaptureCreate();
     tqDataDirReadWait(s_screen.dir8);
     int32_t player = tqPausePlayerGet();
     int32_t port = player >= 0 && player < 4 ? GwPlayer[player].padPort : -1;
@@ -210,7 +224,9 @@ void tqPauseProc(void) {
     KySprGrpKill(s_screen.title);
     if (s_screen.gauge >= 0)
         tqPhaseGaugeKill(s_screen.gauge);
+    tqFxPoolStop();
     KyDataClose(tqDataNumMap(0x80000));
+    tqMenuCaptureKill();
     if (quit) {
         tqBoardEndRequest();
         tq_sleep_forever();

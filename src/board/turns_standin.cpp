@@ -22,8 +22,8 @@ void tqGateCreateAll(void) {}
 void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}
-void tqWhiteOut(void) {}
 void tqFadeOut(void) {}
+void tqWhiteOut(void) {}
 void tqWhiteIn(void) {}
 // The default pose: the board camera's own.
 float tqOrderZoomGet(void) {
