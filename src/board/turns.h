@@ -116,8 +116,6 @@ void tqWipeStart(int32_t mode, int32_t type, int32_t frames);
 void tqWipeWait(void);
 void tqFadeOut(void);
 void tqFadeIn(void);
-// The black fade-out of a board that quits.
-void tqFadeOut(void);
 void tqWhiteOut(void);
 void tqWhiteIn(void);
 void tqDissolveOut(void);

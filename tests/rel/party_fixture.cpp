@@ -71,6 +71,12 @@ void __wrap_tqGameStart(void) {}
 void __wrap_tqPlayerTurnAll(int32_t) {}
 void __wrap_tqPlayerTurnSolo(int32_t) {}
 
+// The host's event waits for its human players' A presses, which these runs do not make:
+// it is counted, not run.
+void __wrap_tqLastFiveEvent(void) {
+    ++g_pf.lastFiveEvents;
+}
+
 void __real_KySaveAtExit(void);
 void __wrap_KySaveAtExit(void) {
     ++g_pf.saves;
