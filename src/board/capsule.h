@@ -106,7 +106,9 @@ int16_t tqCapsuleMachineGet(void);
 // process) and leaves the player's capsule there.
 void tqCapsuleThrowExec(int32_t player, int32_t kind, int32_t space);
 
-// The use presentation over a player and the use request.
+// The use presentation over a player and the use request. A new board's model init
+// forgets the last board's presentations.
+void tqCapsuleUseShowInit(void);
 void tqCapsuleUseShow(int32_t player, int32_t kind);
 int32_t tqCapsuleUseShowState(int32_t player);
 void tqCapsuleUseShowHookSet(tqCapsuleShowHook hook);

@@ -35,6 +35,7 @@ void tqCapsuleModelInit(void) {
     for (CapsuleObj& o : s_obj)
         o = {false, 0, -1};
     s_machine = -1;
+    tqCapsuleUseShowInit();
 }
 
 int16_t tqCapsuleModelCreate(int32_t kind, int32_t flags) {

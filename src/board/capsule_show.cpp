@@ -98,6 +98,14 @@ int32_t last_slot_of(int32_t player, int32_t kind) {
 } // namespace
 
 extern "C" {
+void tqCapsuleUseShowInit(void) {
+    // A process of the last board may be gone without its destructor (a list reset).
+    for (int32_t i = 0; i < 4; ++i) {
+        s_proc[i] = nullptr;
+        s_state[i] = -1;
+    }
+}
+
 void tqCapsuleUseShow(int32_t player, int32_t kind) {
     if (!player_ok(player))
         return;
