@@ -2,6 +2,8 @@
 // the single-player mode), as the board core and the board map modules call them.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
 #include <cstdint>
 
 typedef void (*tqStarHook)(void);
@@ -39,6 +41,10 @@ void tqSoloGameOver(void);
 // The TV02 effect of a board model and its three parameters.
 void tqModelFxTv02Create(int16_t model);
 void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);
+// The material hook of the star models: they are lit by a fixed white light.
+void tqStarModelDrawHook(struct Ky3DDrawEntry* entry, struct VXMMaterial* material);
+// The camera pan across the map from one point to another over the frames (-1: 120).
+void tqMapViewPan(const Vec3* from, const Vec3* to, int16_t frames);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);
 // The board option menu: 1 when the player chose to quit the board.

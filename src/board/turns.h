@@ -2,6 +2,8 @@
 // of the board calls them.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
 #include <cstdint>
 
 typedef void (*tqPlayerTurnHook)(int32_t player);
@@ -25,5 +27,10 @@ void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);
 void tqFadeIn(void);
+void tqFadeOut(void);
 void tqWhiteOut(void);
+// The camera pose the turn order keeps: zoom, rotation (3 floats) and target.
+float tqOrderZoomGet(void);
+void tqOrderRotGet(float* out);
+void tqOrderTargetGet(Vec3* out);
 }

@@ -2,6 +2,8 @@
 // built: every turn and every show returns at once, no wipe runs.
 #include "src/board/turns.h"
 
+#include "src/board/camera.h"
+
 extern "C" {
 void tqGameStart(void) {}
 void tqPlayerTurnAll(int32_t) {}
@@ -21,4 +23,15 @@ void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}
 void tqWhiteOut(void) {}
+void tqFadeOut(void) {}
+// The pose is the camera's own until the turn order keeps one.
+float tqOrderZoomGet(void) {
+    return tqCameraZoomGet();
+}
+void tqOrderRotGet(float* out) {
+    tqCameraRotGet(out);
+}
+void tqOrderTargetGet(Vec3* out) {
+    tqCameraTargetGet(out);
+}
 }

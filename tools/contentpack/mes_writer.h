@@ -30,6 +30,7 @@ MesText mes_text(const std::string& s);
 // Message ids of the pack that tests and the save flows use.
 enum : uint32_t {
     MES_DICE_DIR = 0x26, // 0x260000-0x26000E
+    MES_STAR_DIR = 0x27, // 0x270000-0x270010
     MES_TEST_DIR = 0x4B,
     MES_DIR_COUNT = 0x4C,
 };

@@ -292,6 +292,8 @@ std::map<int, Bytes> screen_archives() {
         for (auto& [file, bytes] : pause_pictures(dir))
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
+    dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
+        archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);
