@@ -3,6 +3,7 @@
 #include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/board_models.h"
 #include "tools/contentpack/board_pictures.h"
+#include "tools/contentpack/capsule_models.h"
 #include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/filesel_pictures.h"
 #include "tools/contentpack/mdsel_pictures.h"
@@ -294,6 +295,7 @@ std::map<int, Bytes> screen_archives() {
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
     dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
         archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
+    capsule_files_add(dirs[CAPSULE_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);
