@@ -27,6 +27,7 @@ void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);
 void tqFadeIn(void);
+// The black fade-out of a board that quits.
 void tqFadeOut(void);
 void tqWhiteOut(void);
 // The camera pose the turn order keeps: zoom, rotation (3 floats) and target.

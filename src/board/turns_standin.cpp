@@ -22,8 +22,8 @@ void tqGateCreateAll(void) {}
 void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}
-void tqWhiteOut(void) {}
 void tqFadeOut(void) {}
+void tqWhiteOut(void) {}
 // The pose is the camera's own until the turn order keeps one.
 float tqOrderZoomGet(void) {
     return tqCameraZoomGet();

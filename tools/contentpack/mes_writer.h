@@ -31,6 +31,7 @@ MesText mes_text(const std::string& s);
 enum : uint32_t {
     MES_DICE_DIR = 0x26, // 0x260000-0x26000E
     MES_STAR_DIR = 0x27, // 0x270000-0x270010
+    MES_PAUSE_MENU_DIR = 0x28, // 0x280000-0x28002B
     MES_CAPSULE_DESC_DIR = 0x36, // "Capsule %d", kinds 0-0x34
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"
     MES_TEST_DIR = 0x4B,
