@@ -72,7 +72,8 @@ TEST_F(StarBuy, AComputerSaysYesWithTwentyCoinsAndTheStarGrowsOnItsNextSpace) {
     tqStarBuyHookSet(next_star_space);
     GwPlayer[0].space = 2;
     tqPlayerCoinSet(0, 25);
-    ASSERT_GT(tc_run([] { tqStarBuyExec(0); }, 4000, true), 0);
+    // Landed on through the space handler: the purchase runs in its child process.
+    ASSERT_GT(tc_run([] { tqStarSpaceExec(0, 2); }, 4000, true), 0);
     EXPECT_EQ(tqPlayerCoinGet(0), 5);
     EXPECT_EQ(tqPlayerStarGet(0), 1);
     // The computer's yes is A alone.
