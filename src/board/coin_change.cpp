@@ -6,26 +6,12 @@
 #include "src/board/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
+#include "src/board/count_steps.h"
 #include "src/board/players.h"
 
 #include <cstdlib>
 
 namespace {
-constexpr int32_t kCoinMax = 999;
-
-int32_t step_delay(int32_t amount) {
-    int32_t n = std::abs(amount);
-    return n >= 50 ? 1 : (n < 20 ? 6 : 3);
-}
-
-int32_t clamped(int32_t coins, int32_t amount) {
-    if (coins + amount > kCoinMax)
-        return kCoinMax - coins;
-    if (coins + amount < 0)
-        return -coins;
-    return amount;
-}
-
 void anchor_of(int32_t player, Vec3* out) {
     tqPlayerPosGet(player, out);
     out->y += 250.0f;
@@ -38,19 +24,7 @@ void wait_display(int32_t slot) {
 
 // Steps 1-3 of a one-player change; returns the applied amount.
 int32_t count_coins(int32_t player, int32_t amount, int32_t atOnce) {
-    int32_t delay = step_delay(amount);
-    int32_t applied = clamped(tqPlayerCoinGet(player), amount);
-    if (atOnce) {
-        tqPlayerCoinAdd(player, applied);
-        return applied;
-    }
-    int32_t step = applied < 0 ? -1 : 1;
-    for (int32_t left = std::abs(applied); left > 0; --left) {
-        tqPlayerCoinAdd(player, step);
-        tqSePlay(step > 0 ? 7 : 14);
-        KyPrcSleepTicks(delay);
-    }
-    return applied;
+    return tq_count_change(player, amount, atOnce, tqPlayerCoinGet, tqPlayerCoinAdd, 7, 14);
 }
 
 bool player_ok(int32_t p) {
@@ -127,51 +101,8 @@ int32_t tqTeamCoinClamp(int32_t team, int32_t coins, int32_t limit, const int32_
 }
 
 void tqCoinChangeAll(const int32_t amounts[4], int32_t atOnce, int32_t applied[4]) {
-    bool marked[4] = {};
-    int32_t amount[4] = {};
-    if (tq_team()) {
-        for (int32_t i = 0; i < 4; ++i)
-            applied[i] = 0;
-        for (int32_t t = 0; t < 2; ++t) {
-            int32_t first = tqTeamPlayerGet(t, 0);
-            if (!player_ok(first))
-                continue;
-            marked[first] = true;
-            amount[first] = tqTeamCoinClamp(t, tqTeamCoinGet(t), kCoinMax, amounts, applied);
-        }
-    } else {
-        for (int32_t i = 0; i < 4; ++i) {
-            marked[i] = true;
-            amount[i] = applied[i] = clamped(tqPlayerCoinGet(i), amounts[i]);
-        }
-    }
-    if (atOnce) {
-        for (int32_t i = 0; i < 4; ++i)
-            if (marked[i])
-                tqPlayerCoinAdd(i, amount[i]);
-    } else {
-        int32_t delay[4], countdown[4];
-        for (int32_t i = 0; i < 4; ++i)
-            countdown[i] = delay[i] = step_delay(amount[i]);
-        bool busy;
-        do {
-            busy = false;
-            for (int32_t i = 0; i < 4; ++i) {
-                if (!marked[i] || amount[i] == 0)
-                    continue;
-                busy = true;
-                if (--countdown[i] > 0)
-                    continue;
-                int32_t step = amount[i] < 0 ? -1 : 1;
-                tqPlayerCoinAdd(i, step);
-                amount[i] -= step;
-                tqSePlay(7);
-                countdown[i] = delay[i];
-            }
-            KyPrcYield();
-        } while (busy);
-    }
-    tqSePlay(15);
+    tq_count_change_all(amounts, atOnce, applied, tqPlayerCoinGet, tqTeamCoinGet, tqPlayerCoinAdd,
+                        7);
 }
 
 void tqCoinMove(const int32_t amounts[4], const int32_t signs[4], int32_t atOnce) {

@@ -2,6 +2,8 @@
 // the single-player mode), as the board core and the board map modules call them.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
 #include <cstdint>
 
 typedef void (*tqStarHook)(void);
@@ -25,8 +27,8 @@ void tqMapViewExec(int32_t player, int32_t overviewFirst);
 // Star objects shown or hidden: every one, or the first over a space.
 void tqStarObjDispAll(int32_t on);
 void tqStarObjDispBySpace(int32_t space, int32_t on);
-// The standard placement of a star, from the turn order's camera pose.
-void tqStarRelocate(void);
+// The game-start presentation of the first star space, from the turn order's camera pose.
+void tqStarMoveExec(void);
 void tqShopCreate(uint32_t dataNum);
 void tqTauntCreate(void);
 void tqTauntKill(void);
@@ -61,6 +63,10 @@ void tqModelFxVtqtPosSet(int16_t model, const float* origin, const float* rot);
 void tqModelFxVtqtColorSet(int16_t model, uint8_t r, uint8_t g, uint8_t b, float length);
 // The star host shown or hidden.
 void tqStarHostDisp(int32_t on);
+// The material hook of the star models: they are lit by a fixed white light.
+void tqStarModelDrawHook(struct Ky3DDrawEntry* entry, struct VXMMaterial* material);
+// The camera pan across the map from one point to another over the frames (-1: 120).
+void tqMapViewPan(const Vec3* from, const Vec3* to, int16_t frames);
 // The single-player mode's second character; -1 when none was chosen.
 int32_t tqSoloCharGet(void);
 // The board option menu: 1 when the player chose to quit the board.

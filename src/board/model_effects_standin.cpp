@@ -96,3 +96,16 @@ void tqModelFxVtqtColorSet(int16_t model, uint8_t cr, uint8_t cg, uint8_t cb, fl
 void tqMenuCaptureCreate(void) {}
 void tqMenuCaptureKill(void) {}
 }
+
+#include "src/game/scene3d/draw.h"
+#include "src/game/scene3d/vxm_data.h"
+
+extern "C" {
+// The engine's own material set-up until the star lighting is built.
+void tqStarModelDrawHook(Ky3DDrawEntry* entry, VXMMaterial* material) {
+    if (material->attrNum > 0)
+        Ky3DMaterialSet(entry, material, 0);
+    else
+        Ky3DMaterialLightSet(entry, material);
+}
+}

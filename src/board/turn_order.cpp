@@ -359,7 +359,7 @@ void order_proc(void) {
     if (s_starHook)
         s_starHook();
     else
-        tqStarRelocate();
+        tqStarMoveExec();
 
     host_says(kMesStar, 950);
     host_motion(kHostIdle, true);

@@ -10,15 +10,15 @@ namespace jbx::contentpack {
 namespace {
 constexpr int kStyleFrames = 3;
 
-// One named 100 x 100 quad at the origin facing +z, unlit and untextured, in the slot's
-// colour; with styles, a 3-frame motion whose step keys pick the style's colour.
-Vxm coin_model(int slot, const std::string& name, bool styles) {
+// One named 100 x 100 quad at the origin facing +z, untextured, with normals (0, 0, 1).
+Vxm quad_model(const std::string& name, std::array<uint8_t, 3> color,
+               std::array<uint8_t, 3> ambient, uint32_t flags) {
     Vxm v;
     VxmMaterial mat;
-    mat.name = "coin_mat";
-    mat.flags = 0x2;
-    mat.mat = board_coin_color(slot, 0);
-    mat.amb = mat.mat;
+    mat.name = name + "_mat";
+    mat.flags = flags;
+    mat.mat = color;
+    mat.amb = ambient;
     v.materials = {mat};
     v.normals = {vxm_s8_normals({0, 0, 64, 0, 0, 64, 0, 0, 64, 0, 0, 64})};
     v.vertices = {vxm_f32_array({-50, -50, 0, 50, -50, 0, 50, 50, 0, -50, 50, 0}, 3)};
@@ -40,6 +40,14 @@ Vxm coin_model(int slot, const std::string& name, bool styles) {
     mesh.mesh.vertex = 0;
     mesh.mesh.normal = 0;
     v.objects = {root, mesh};
+    return v;
+}
+
+// A coin model slot: unlit, in the slot's colour; with styles, a 3-frame motion whose
+// step keys pick the style's colour.
+Vxm coin_model(int slot, const std::string& name, bool styles) {
+    Vxm v = quad_model(name, board_coin_color(slot, 0), board_coin_color(slot, 0), 0x2);
+    v.materials[0].name = "coin_mat";
 
     if (styles) {
         VxmTrack green;
@@ -59,6 +67,10 @@ Vxm coin_model(int slot, const std::string& name, bool styles) {
 }
 } // namespace
 
+Vxm star_model(std::array<uint8_t, 3> color) {
+    return quad_model("star", color, {0, 0, 0}, 0);
+}
+
 std::array<uint8_t, 3> board_coin_color(int slot, int frame) {
     return {static_cast<uint8_t>(16 * slot + 8), static_cast<uint8_t>(100 * frame + 20), 200};
 }
@@ -73,6 +85,12 @@ std::map<uint16_t, archive::StoredFile> board_files() {
     put(4, 1, "coin", false);
     put(21, 12, "plus", true);
     put(22, 13, "minus", true);
+    // The star (lit, ambient 0) and its stand, whose motion runs 30 frames.
+    files[5] = archive::make_file(archive::STORED, write_vxm(star_model(BOARD_STAR_COLOR)));
+    Vxm stand = vxm_min();
+    stand.objects[1].name = "stand";
+    stand.motions[0].tracks[0].target = "stand";
+    files[6] = archive::make_file(archive::STORED, write_vxm(stand));
     // The flying coins' sparkle.
     files[101] = archive::make_file(archive::STORED, write_anm(anm_solid(8, 8, 255, 255, 255, 255)));
     return files;

@@ -1,8 +1,9 @@
-// The board's coin models and the sparkle of the flying coins, in the board directory
-// (and the same in the language-1 one, beside the board's screen pictures).
+// The board's coin and star models and the sparkle of the flying coins, in the board
+// directory (and the same in the language-1 one, beside the board's screen pictures).
 #pragma once
 
 #include "tools/archive/archive_encode.h"
+#include "tools/contentpack/vxm_writer.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,13 @@ namespace jbx::contentpack {
 // 200), so every slot and style reads back as its own colour.
 std::array<uint8_t, 3> board_coin_color(int slot, int frame);
 
-// The board directory's coin files by file index.
+// The star models: a lit 100 x 100 quad facing +z in the colour, ambient 0.
+constexpr std::array<uint8_t, 3> BOARD_STAR_COLOR{200, 180, 40};
+constexpr std::array<uint8_t, 3> NIGHT_STAR_COLOR{90, 60, 200};
+enum : uint16_t { NIGHT_STAR_DIR = 0x0E, NIGHT_STAR_FILE = 0x20 };
+Vxm star_model(std::array<uint8_t, 3> color);
+
+// The board directory's coin and star files by file index.
 std::map<uint16_t, archive::StoredFile> board_files();
 
 } // namespace jbx::contentpack

@@ -176,6 +176,27 @@ MesDir host_start_dir() {
     return d;
 }
 
+// The star purchase and the star's moves, by day and by night (v = 0, 1): the offer
+// (insert 0 the player's character), the question, not enough coins, the star handed
+// over, declined, already 999 stars, the star moving, the closing words, and the
+// game-start presentation.
+MesDir star_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x10; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Star %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    for (uint32_t v = 0; v < 2; ++v) {
+        d.messages[0x00 + v] =
+            cat({mes_text(v ? "Night star, " : "A star, "), codes({kInsert, 1}), mes_text("!")});
+        d.messages[0x02 + v] = cat({mes_text(v ? "Buy it tonight?" : "Buy a star?"),
+                                    codes({10, kChoiceCur}), mes_text("Yes"),
+                                    codes({16, kChoice}), mes_text("No")});
+    }
+    return d;
+}
+
 // The board's pause screen and option menu: help lines, the player settings' words, the
 // single-player lists and the quit questions.
 MesDir pause_menu_dir() {
@@ -313,6 +334,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(mg_rules_dir());
         } else if (d == 0x42) {
             f.dirs.push_back(mg_banner_dir());
+        } else if (d == MES_STAR_DIR) {
+            f.dirs.push_back(star_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
         } else if (d == MES_TEST_DIR) {

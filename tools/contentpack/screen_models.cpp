@@ -310,6 +310,8 @@ std::map<int, Bytes> screen_archives() {
     }
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
     host_files_add(dirs);
+    dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
+        archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     capsule_files_add(dirs[CAPSULE_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
