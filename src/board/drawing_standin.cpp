@@ -9,6 +9,11 @@ void tqBoardWipeKill(void) {}
 int32_t tqBoardWipeBusy(void) {
     return 0;
 }
+void tqBoardWipeIn(int32_t, int32_t) {}
+void tqBoardWipeOut(int32_t, int32_t) {}
+int32_t tqBoardWipeHeld(void) {
+    return 0;
+}
 void tqDiceBurstPrepare(tqDiceWork*) {}
 void tqDiceBurstDraw(KY3DMODEL*, Mtx34) {}
 void tqDiceConfettiHook(KY3DMODEL*, tqEffWork*, Mtx34, int32_t) {}

@@ -26,4 +26,7 @@ void tqGateKillAll(void);
 void tqWipeWait(void);
 void tqFadeIn(void);
 void tqWhiteOut(void);
+// The dissolve: the current picture frozen (out), then dissolved into the live scene (in).
+void tqDissolveOut(void);
+void tqDissolveIn(void);
 }

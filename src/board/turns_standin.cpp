@@ -21,4 +21,6 @@ void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}
 void tqWhiteOut(void) {}
+void tqDissolveOut(void) {}
+void tqDissolveIn(void) {}
 }

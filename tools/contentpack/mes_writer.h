@@ -29,7 +29,7 @@ MesText mes_text(const std::string& s);
 
 // Message ids of the pack that tests and the save flows use.
 enum : uint32_t {
-    MES_DICE_DIR = 0x26, // 0x260000-0x26000E
+    MES_DICE_DIR = 0x26, // 0x260000-0x26000F (the map view's from 0x260005)
     MES_TEST_DIR = 0x4B,
     MES_DIR_COUNT = 0x4C,
 };

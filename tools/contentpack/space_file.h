@@ -43,7 +43,8 @@ std::vector<SpaceFileSpace> space_file_grid();
 namespace jbx::contentpack {
 enum { SPACE_PICTURE_DIR = 0x04 };
 // The space pictures' archive (files 0 and 1 the party and solo atlases, 3 the owner
-// colours, 5 the glow). The first board's space file is in its own archives
+// colours, 5 the glow, 2 and 6 the map view's space icons and path strip). The first
+// board's space file is in its own archives
 // (board_w01.h).
 std::map<int, archive::Bytes> space_archives();
 // Fuzz seeds: the pack's boards and one file for every refusal knob.

@@ -1,7 +1,0 @@
-// Stand-in for the map view until it is built: there is none.
-#include "src/board/events.h"
-
-extern "C" {
-void tqMapViewCreate(int32_t) {}
-void tqMapViewKill(void) {}
-}
