@@ -79,11 +79,8 @@ KYANM* texture_read(uint32_t num) {
 }
 
 void texture_release(KYANM*& anim) {
-    // The read's reference and the lock.
-    if (anim) {
+    if (anim)
         KySprAnimKill(anim);
-        KySprAnimKill(anim);
-    }
     anim = nullptr;
 }
 

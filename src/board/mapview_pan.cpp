@@ -12,6 +12,9 @@ namespace {
 constexpr double kDeg = M_PI / 180.0;
 
 Vec3 to_ground(const Vec3* p, double tanX, double sinY, double cosY) {
+    // A level camera sees no ground below the points: they stay where they are.
+    if (tanX == 0.0)
+        return {p->x, 0.0f, p->z};
     return {static_cast<float>(p->x + p->y / tanX * sinY), 0.0f,
             static_cast<float>(p->z + p->y / tanX * cosY)};
 }
