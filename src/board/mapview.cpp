@@ -55,7 +55,7 @@ const float kSpeedFast = [] {
 }();
 constexpr float kFollowStep = 50.0f, kReturnStep = 200.0f;
 
-tqMapViewWork s_mv = {-1, 0, nullptr, nullptr, {-78.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+tqMapViewWork s_mv = {-1, 0, nullptr, nullptr, nullptr, {-78.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
                       20000.0f, nullptr, nullptr, nullptr, nullptr, {}, {}};
 Vec3 s_focus;
 
@@ -272,6 +272,9 @@ tqMapViewWork* tqMapViewWorkGet(void) {
 
 void tqMapViewCreate(int32_t dataNum) {
     const uint32_t num = tqModelDataNumPhase(static_cast<uint32_t>(dataNum));
+    // What a board left behind went with its heaps; only the prepared faces are ours.
+    tq_mapview_terrain_free(s_mv.terrain);
+    s_mv.terrain = nullptr;
     s_mv.model = -1;
     s_mv.outlineNum = 0;
     s_mv.outline = nullptr;
@@ -285,6 +288,7 @@ void tqMapViewCreate(int32_t dataNum) {
                 s_mv.outline = static_cast<VXMFace*>(
                     tqMemAllocZero(static_cast<uint32_t>(m.faceNum) * TQ_MAPVIEW_FACE_SIZE));
                 s_mv.outlineNum = tq_mapview_outline_make(&m, s_mv.outline);
+                s_mv.terrain = tq_mapview_terrain_make(&m, s_mv.outline, s_mv.outlineNum);
             }
         }
     }
@@ -308,6 +312,8 @@ void tqMapViewKill(void) {
         KyMemDirectFree(s_mv.outline);
     s_mv.outline = nullptr;
     s_mv.outlineNum = 0;
+    tq_mapview_terrain_free(s_mv.terrain);
+    s_mv.terrain = nullptr;
     texture_release(s_mv.spaceTex);
     texture_release(s_mv.pathTex);
 }

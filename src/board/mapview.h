@@ -11,6 +11,8 @@
 
 struct VXMFace;
 struct KY3DMODEL;
+// The terrain's faces prepared for the ray test and the clamp.
+struct tqMapViewTerrain;
 
 enum { TQ_MAPVIEW_ICON_MAX = 32, TQ_MAPVIEW_FACE_SIZE = 64 };
 
@@ -46,6 +48,7 @@ struct tqMapViewWork {
     int16_t model; // terrain, -1 none; never drawn
     int32_t outlineNum;
     VXMFace* outline; // board heap
+    tqMapViewTerrain* terrain;
     tqMapViewTargetFunc target;
     float rot[3];
     float centre[3];
@@ -94,6 +97,15 @@ void tqMapViewPathDraw(void);
 // The terrain routines over any mesh (the fuzz target and the benchmark call them too).
 // The outline build writes at most m->faceNum faces into out and answers how many.
 int32_t tq_mapview_outline_make(const tqMapViewMesh* m, VXMFace* out);
+// A mesh and its outline prepared once (copied: the arrays may go); the ray test and the
+// clamp over it answer as the one-off calls below.
+tqMapViewTerrain* tq_mapview_terrain_make(const tqMapViewMesh* m, const VXMFace* outline,
+                                          int32_t outlineNum);
+void tq_mapview_terrain_free(tqMapViewTerrain* t);
+int32_t tq_mapview_terrain_ray(const tqMapViewTerrain* t, const Vec3* origin, const Vec3* dir,
+                               Vec3* out);
+int32_t tq_mapview_terrain_clamp(tqMapViewTerrain* t, const Vec3* dir, const Vec3* point,
+                                 Vec3* moved, Vec3* out);
 int32_t tq_mapview_ray(const tqMapViewMesh* m, const Vec3* origin, const Vec3* dir, Vec3* out);
 int32_t tq_mapview_clamp(const tqMapViewMesh* m, const VXMFace* outline, int32_t outlineNum,
                          const Vec3* dir, const Vec3* point, Vec3* moved, Vec3* out);

@@ -206,3 +206,142 @@ TEST(MapViewTerrain, TheGroundProjectionMovesAlongAFortyFiveDegreeView) {
     EXPECT_FLOAT_EQ(g.z, -50.0f);
 }
 } // namespace
+
+namespace {
+// The ray test and the clamp as a plain walk over every face, to hold the prepared
+// terrain's answers against.
+int plain_ray(const Mesh& m, const Vec3& o, const Vec3& d, Vec3* out) {
+    auto at = [&](int i) { return Vec3{m.vtx[3 * i], m.vtx[3 * i + 1], m.vtx[3 * i + 2]}; };
+    auto dot = [](Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    auto sub = [](Vec3 a, Vec3 b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    auto cross = [](Vec3 a, Vec3 b) {
+        return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    bool kept = false;
+    float best = 0;
+    for (const VXMFace& f : m.faces) {
+        const Vec3 n = {f.normal[0], f.normal[1], f.normal[2]};
+        const Vec3 p0 = at(f.corner[0].vtx), p1 = at(f.corner[1].vtx), p2 = at(f.corner[2].vtx);
+        const float nd = dot(n, d);
+        if (nd == 0)
+            continue;
+        const float t = (dot(n, p0) - dot(n, o)) / nd;
+        if (!(t >= 0) || (kept && !(t < best)))
+            continue;
+        const Vec3 p = {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
+        if (dot(cross(sub(p1, p0), sub(p, p1)), n) < 0 || dot(cross(sub(p2, p1), sub(p, p2)), n) < 0 ||
+            dot(cross(sub(p0, p2), sub(p, p0)), n) < 0)
+            continue;
+        kept = true;
+        best = t;
+    }
+    if (kept)
+        *out = {o.x + best * d.x, o.y + best * d.y, o.z + best * d.z};
+    return kept;
+}
+
+int plain_clamp(const Mesh& m, const std::vector<VXMFace>& outline, const Vec3& d,
+                const Vec3& point, Vec3* moved, Vec3* out) {
+    auto at = [&](int i) { return Vec3{m.vtx[3 * i], m.vtx[3 * i + 1], m.vtx[3 * i + 2]}; };
+    auto dot = [](Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    auto sub = [](Vec3 a, Vec3 b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    const float g = std::sqrt(d.x * d.x + d.z * d.z);
+    bool kept = false;
+    float bestDist = 0;
+    Vec3 win = {}, wn = {}, wp0 = {};
+    for (const VXMFace& f : outline) {
+        const Vec3 n = {f.normal[0], f.normal[1], f.normal[2]};
+        if (!(dot(n, d) > 0))
+            continue;
+        Vec3 q[3];
+        for (int c = 0; c < 3; ++c) {
+            const Vec3 p = at(f.corner[c].vtx);
+            const float h = -p.y / (d.y / g);
+            q[c] = {p.x + (d.x / g) * h, 0, p.z + (d.z / g) * h};
+        }
+        auto offer = [&](Vec3 c) {
+            const Vec3 dd = sub(c, point);
+            const float dist = dot(dd, dd);
+            if (!kept || dist < bestDist) {
+                kept = true;
+                bestDist = dist;
+                win = c;
+                wn = n;
+                wp0 = at(f.corner[0].vtx);
+            }
+        };
+        for (int e = 0; e < 3; ++e) {
+            const Vec3 a = q[e], ev = sub(q[(e + 1) % 3], a);
+            const float ee = dot(ev, ev);
+            if (ee == 0)
+                continue;
+            const float s = dot(sub(point, a), ev) / ee;
+            if (s >= 0 && s < 1)
+                offer({a.x + s * ev.x, a.y + s * ev.y, a.z + s * ev.z});
+        }
+        for (const Vec3& c : q)
+            offer(c);
+    }
+    if (!kept)
+        return 0;
+    *moved = win;
+    const float f = (dot(wn, wp0) - dot(wn, win)) / dot(wn, d);
+    *out = {win.x + f * d.x, win.y + f * d.y, win.z + f * d.z};
+    return 1;
+}
+
+TEST(MapViewTerrain, ThePreparedTerrainAnswersAsAWalkOverEveryFace) {
+    // A bumpy open sheet of 40 x 40 quads with holes, and points over it and around it.
+    uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    Mesh m;
+    constexpr int N = 40;
+    for (int z = 0; z <= N; ++z)
+        for (int x = 0; x <= N; ++x)
+            m.point(x * 25.0f, std::floor(rnd() * 4) * 10.0f, z * 25.0f);
+    for (int z = 0; z < N; ++z)
+        for (int x = 0; x < N; ++x) {
+            if (rnd() < 0.1f)
+                continue;
+            const int a = z * (N + 1) + x, b = a + N + 1;
+            m.tri(a, b, b + 1);
+            m.tri(a, b + 1, a + 1);
+        }
+    std::vector<VXMFace> outline;
+    m.outline(&outline);
+    ASSERT_GT(outline.size(), 100u);
+    const tqMapViewMesh v = m.view();
+    tqMapViewTerrain* t = tq_mapview_terrain_make(&v, outline.data(),
+                                                  static_cast<int32_t>(outline.size()));
+    const float k = 0.70710677f * 100.0f;
+    const Vec3 dirs[] = {{0, k, k}, {0, -1, 0}, {35, 60, -20}, {-3, 80, 2}};
+    int hits = 0, clamps = 0;
+    for (int i = 0; i < 150; ++i) {
+        const Vec3 p = {rnd() * 1400 - 200, i % 4 == 0 ? rnd() * 40 : 0.0f, rnd() * 1400 - 200};
+        for (const Vec3& d : dirs) {
+            Vec3 a = {}, b = {};
+            const int ra = tq_mapview_terrain_ray(t, &p, &d, &a), rb = plain_ray(m, p, d, &b);
+            ASSERT_EQ(ra, rb) << i;
+            if (ra) {
+                ++hits;
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
+            }
+            Vec3 ma = {}, mb = {}, oa = {}, ob = {};
+            const int ca = tq_mapview_terrain_clamp(t, &d, &p, &ma, &oa);
+            const int cb = d.x == 0 && d.z == 0 ? 0 : plain_clamp(m, outline, d, p, &mb, &ob);
+            ASSERT_EQ(ca, cb) << i;
+            if (ca) {
+                ++clamps;
+                ASSERT_EQ(std::memcmp(&ma, &mb, sizeof ma), 0) << i << " " << ma.x << " " << mb.x;
+                ASSERT_EQ(std::memcmp(&oa, &ob, sizeof oa), 0) << i;
+            }
+        }
+    }
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(clamps, 50);
+    tq_mapview_terrain_free(t);
+}
+} // namespace

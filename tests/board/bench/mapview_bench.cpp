@@ -42,14 +42,17 @@ int main() {
     const float k = 0.70710677f * 100.0f;
     const Vec3 dir = {0, k, k};
     const Vec3 cursor = {25000.0f, 0.0f, 400.0f};
+    // Prepared once, as the board's set-up does.
+    tqMapViewTerrain* terrain = tq_mapview_terrain_make(&mesh, outline.data(), n);
     int hits = 0;
     const double focusNs = best_ns(21, [&] {
         Vec3 point = cursor, focus = {};
-        if (tq_mapview_ray(&mesh, &point, &dir, &focus))
+        if (tq_mapview_terrain_ray(terrain, &point, &dir, &focus))
             ++hits;
-        tq_mapview_clamp(&mesh, outline.data(), n, &dir, &point, &point, &focus);
+        tq_mapview_terrain_clamp(terrain, &dir, &point, &point, &focus);
         s_sink = focus.x;
     });
+    tq_mapview_terrain_free(terrain);
     const double plainNs = best_ns(21, [&] {
         float sum = 0.0f;
         for (const VXMFace& f : faces) {
