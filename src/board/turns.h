@@ -25,6 +25,8 @@ void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);
 void tqFadeIn(void);
+// The black fade-out of a board that quits.
+void tqFadeOut(void);
 void tqWhiteOut(void);
 // The dissolve: the current picture frozen (out), then dissolved into the live scene (in).
 void tqDissolveOut(void);

@@ -20,6 +20,7 @@ void tqGateCreateAll(void) {}
 void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}
+void tqFadeOut(void) {}
 void tqWhiteOut(void) {}
 void tqDissolveOut(void) {}
 void tqDissolveIn(void) {}
