@@ -321,7 +321,7 @@ void tqMapViewKill(void) {
 void tqMapViewExec(int32_t player, int32_t overviewFirst) {
     const int32_t lock = tqPauseLockGet();
     tqPauseLockSet(1);
-    tqStatusUpdate();
+    // The panels' process keeps their ranks and order up to date every frame.
     tqStatusMoveAll(0);
     tqMusicVolSet(0, 96, 500);
     tqCameraSave();
@@ -332,7 +332,6 @@ void tqMapViewExec(int32_t player, int32_t overviewFirst) {
     tqSePlay(kSeLeave);
     tqMusicVolSet(0, 127, 100);
     tqCameraRestoreLast(1);
-    tqStatusUpdate();
     tqStatusMoveAll(1);
     tqDissolveIn();
     tqPauseLockSet(lock);
