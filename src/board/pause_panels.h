@@ -104,6 +104,8 @@ int32_t tqPauseSoloFrame(int32_t port);
 void tqPauseSoloRemove(void);
 int32_t tqPauseSoloCategoryGet(void);
 int32_t tqPauseSoloFirstGet(void);
+// The list's up (0) and down (1) arrows, effect sprites.
+int16_t tqPauseSoloArrowGet(int32_t k);
 
 extern tqStatusWork tqStatusPanel[TQ_STATUS_PANELS];
 extern tqStatusDistWork tqStatusDist;

@@ -311,4 +311,7 @@ int32_t tqPauseSoloCategoryGet(void) {
 int32_t tqPauseSoloFirstGet(void) {
     return s_solo.first;
 }
+int16_t tqPauseSoloArrowGet(int32_t k) {
+    return s_solo.spr[k == 0 ? kUp : kDown];
+}
 }

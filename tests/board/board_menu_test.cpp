@@ -547,3 +547,167 @@ TEST_F(BoardMenu, APortInErrorNeitherMovesNorConfirms) {
     close();
 }
 } // namespace
+
+namespace {
+// The single-player pause content over the real windows and effect sprites.
+class BoardPauseSolo : public MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        GwSystem.mode = 0;
+        tqWinInit();
+        ASSERT_TRUE(in_process([] { tqPauseSoloShow(); }, 10));
+    }
+    void TearDown() override {
+        tqPauseSoloRemove();
+        tqWinKill();
+        frames();
+        MenuTest::TearDown();
+    }
+    static int32_t frame(uint16_t repeat, uint8_t dir) {
+        KyPadState.repeat[0] = repeat;
+        KyPadState.dirRepeat[0] = dir;
+        int32_t r = tqPauseSoloFrame(0);
+        KyPadState.repeat[0] = 0;
+        KyPadState.dirRepeat[0] = 0;
+        return r;
+    }
+};
+
+TEST_F(BoardPauseSolo, LAndRWrapTheCategoriesAndDownMovesTwoRows) {
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 0);
+    g_sounds.clear();
+    EXPECT_EQ(frame(0x40, 0), TQ_PAUSE_SOLO_STAY); // L on 0 gives 5
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 5);
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{0}));
+    EXPECT_EQ(frame(0x20, 0), TQ_PAUSE_SOLO_STAY); // the input delay
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 5);
+    for (int i = 0; i < 8; i++)
+        frame(0, 0);
+    frame(0x20, 0); // R on 5 gives 0
+    EXPECT_EQ(tqPauseSoloCategoryGet(), 0);
+    for (int i = 0; i < 8; i++)
+        frame(0, 0);
+    // Down two rows at a time while the first row + 8 is below the count.
+    int32_t count = tqSoloLists[0].count;
+    ASSERT_GT(count, 8);
+    int32_t want = 0;
+    for (int i = 0; i < count; i++) {
+        frame(0, 4);
+        if (want + 8 < count)
+            want += 2;
+        EXPECT_EQ(tqPauseSoloFirstGet(), want) << i;
+    }
+    // The down arrow, unusable now, hides once its pulse has ended.
+    for (int i = 0; i < 9; i++)
+        frame(0, 0);
+    const KYSPRITE* up = esprite(tqPauseSoloArrowGet(0));
+    const KYSPRITE* down = esprite(tqPauseSoloArrowGet(1));
+    ASSERT_TRUE(up && down);
+    EXPECT_FALSE(up->attr & KYSPR_ATTR_DISPOFF);
+    EXPECT_TRUE(down->attr & KYSPR_ATTR_DISPOFF);
+    EXPECT_EQ(frame(0, 0), TQ_PAUSE_SOLO_STAY);
+    KyPadState.pressed[0] = 0x100;
+    EXPECT_EQ(tqPauseSoloFrame(0), TQ_PAUSE_SOLO_MENU);
+    KyPadState.pressed[0] = 0x1000;
+    EXPECT_EQ(tqPauseSoloFrame(0), TQ_PAUSE_SOLO_RESUME);
+    KyPadState.error[0] = -1; // an erring port is not read
+    EXPECT_EQ(tqPauseSoloFrame(0), TQ_PAUSE_SOLO_STAY);
+    KyPadState.pressed[0] = 0;
+}
+} // namespace
+
+namespace {
+int32_t g_padErr[4] = {0, 0, 0, 0}; // what KyPadErrGet answers by port
+} // namespace
+
+extern "C" int32_t __wrap_KyPadErrGet(int32_t port) {
+    return port >= 0 && port < 4 ? g_padErr[port] : -1;
+}
+
+namespace {
+TEST_F(BoardMenu, ACardStepsThroughTheLevelsAndALostControllerMakesAComputer) {
+    struct Case {
+        bool connected;
+        uint16_t want; // player 1's flags' low bits after A
+    };
+    for (const Case& c : {Case{true, 2}, Case{false, 0x4}}) { // human keeps its level
+        for (int p = 0; p < 4; p++)
+            GwPlayer[p].flag1 = static_cast<uint16_t>(p << 3);
+        GwPlayer[1].flag1 |= 0x4 | 2; // a computer at level 2
+        GwCommon.flags[0] &= ~(1u << 3); // no fourth level
+        g_padErr[0] = g_padErr[2] = 0;
+        g_padErr[1] = c.connected ? 0 : -1;
+        open();
+        press(kA); // the player settings
+        for (int i = 0; i < 60 && !tqMenuPanelsIdle(); i++)
+            frames();
+        frames(30);
+        ASSERT_TRUE(tqMenu.onCards);
+        EXPECT_EQ(tqMenuCard[1].player, 1);
+        EXPECT_EQ(tqMenuCard[1].state, 2);
+        push(2);
+        frames(13);
+        g_sounds.clear();
+        press(kA);
+        EXPECT_EQ(g_sounds, (std::vector<int32_t>{1}));
+        EXPECT_EQ(GwPlayer[1].flag1 & 0x7, c.want) << c.connected;
+        EXPECT_EQ(GwPlayerConf[1].computer, c.connected ? 0 : 1);
+        // Port 2 unplugged for more than three frames: its player plays on as a computer.
+        g_padErr[2] = -1;
+        frames(3);
+        EXPECT_FALSE(GwPlayer[2].flag1 & 0x4);
+        frames(2);
+        EXPECT_TRUE(GwPlayer[2].flag1 & 0x4);
+        EXPECT_EQ(tqMenuCard[2].state, 0);
+        g_padErr[2] = 0;
+        frames(5);
+        EXPECT_FALSE(GwPlayer[2].flag1 & 0x4);
+        press(kB); // back to the grid
+        for (int i = 0; i < 80 && tqMenu.onCards; i++)
+            frames();
+        EXPECT_FALSE(tqMenu.onCards);
+        for (int i = 0; i < 60 && !tqMenuPanelsIdle(); i++)
+            frames();
+        frames(14);
+        close();
+        for (int p = 0; p < 4; p++)
+            GwPlayerConf[p].computer = 0;
+    }
+}
+} // namespace
+
+namespace {
+// The pause screen runs the panel pool while it is open and shows its own panel.
+TEST_F(MenuPanelPool, ThePauseScreenShowsItsPanelAndStopsThePoolWhenItCloses) {
+    for (bool team : {false, true}) {
+        GwSystem.mode = static_cast<uint8_t>(TQ_MODE_PARTY | (team ? TQ_MODE_TEAM : 0));
+        GwSystem.turn = 3;
+        GwSystem.lastTurn = 20;
+        tqWinInit();
+        g_sounds.clear();
+        testing::internal::CaptureStdout(); // the heap table
+        tqPauseOpen(0);
+        frames(40 + 16 + 2);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(tqFxPoolProcGet(), nullptr);
+        const tqFxPoolEntry* p = tqFxPoolGet(1);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->pos[0], 0.65f);
+        EXPECT_FLOAT_EQ(p->pos[1], 0.0f);
+        EXPECT_FLOAT_EQ(p->factor, 1.5f);
+        EXPECT_EQ(p->bank, team ? 1 : 0);
+        EXPECT_TRUE(tqFxPoolIdle(1));
+        EXPECT_EQ(std::count(g_sounds.begin(), g_sounds.end(), 52), 1);
+        KyPadState.pressed[0] = 0x1000;
+        frames();
+        KyPadState.pressed[0] = 0;
+        frames(40);
+        EXPECT_FALSE(tqPauseActive());
+        EXPECT_EQ(tqFxPoolProcGet(), nullptr);
+        EXPECT_EQ(models_in_use(), 0);
+        tqWinKill();
+        frames();
+    }
+}
+} // namespace

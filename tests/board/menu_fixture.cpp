@@ -3,6 +3,7 @@
 #include "src/board/board_state.h"
 #include "src/board/menus.h"
 #include "src/board/model.h"
+#include "src/game/data.h"
 #include "src/game/esprite.h"
 #include "src/game/objman.h"
 #include "src/game/pad.h"
@@ -31,6 +32,7 @@ void MenuTest::TearDown() {
         KyPrcTerminate(p);
     frames();
     tqModelKillAll();
+    KyDataCloseAll(); // the archives each test opened
     tqBoard.objMan = nullptr;
     KyPrcTerminate(man_);
     frames();
