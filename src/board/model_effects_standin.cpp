@@ -1,6 +1,8 @@
 // Stand-in for the board models' effect records until they are built: nothing is drawn;
-// each model keeps what its effects were last given, so the callers can be checked.
+// each model keeps what its effects were last given, so the callers can be checked. The
+// map view's overview draws nothing.
 #include "src/board/events.h"
+#include "src/board/mapview.h"
 #include "src/board/model.h"
 
 #include <cstring>
@@ -92,6 +94,8 @@ void tqModelFxVtqtColorSet(int16_t model, uint8_t cr, uint8_t cg, uint8_t cb, fl
     r->vtqtColor[2] = cb;
     r->vtqtLength = length;
 }
+void tqMapViewDraw(KY3DMODEL*, Mtx34) {}
+void tqMapViewPathDraw(void) {}
 // No frozen picture: the board shows through behind the option menu.
 void tqMenuCaptureCreate(void) {}
 void tqMenuCaptureKill(void) {}

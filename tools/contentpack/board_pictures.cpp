@@ -32,6 +32,8 @@ int board_picture_banks(uint16_t file) {
         return 4; // pips; the turn counter's digits
     if (file == 114 || file == 115)
         return 2;
+    if ((file >= 0x75 && file <= 0x82) || (file >= 0xA6 && file <= 0xAF))
+        return 1; // the roulette's wheel and labels, the map view's icons
     return 0;
 }
 
@@ -42,8 +44,8 @@ std::array<uint8_t, 3> board_picture_color(uint32_t dir, uint16_t file, int bank
 
 namespace {
 // One bitmap a bank, each bank one frame of its own pattern.
-std::vector<uint8_t> banked_picture(uint32_t dir, uint16_t file, int banks) {
-    constexpr int16_t w = BOARD_PICTURE_W, h = BOARD_PICTURE_H;
+std::vector<uint8_t> banked_picture(uint32_t dir, uint16_t file, int banks,
+                                    int16_t w = BOARD_PICTURE_W, int16_t h = BOARD_PICTURE_H) {
     Anm a;
     for (int b = 0; b < banks; ++b) {
         std::array<uint8_t, 3> c = board_picture_color(dir, file, b);
@@ -110,13 +112,18 @@ std::map<uint16_t, std::vector<uint8_t>> pause_pictures(uint32_t dir) {
 
 std::map<uint16_t, std::vector<uint8_t>> board_pictures(uint32_t dir) {
     std::map<uint16_t, std::vector<uint8_t>> files;
-    for (uint16_t file = 0x23; file <= 116; ++file) {
+    for (uint16_t file = 0x23; file <= 0xAF; ++file) {
         int banks = board_picture_banks(file);
         if (banks == 0)
             continue;
         if (file >= STATUS_FACE_FIRST && file < STATUS_FACE_FIRST + STATUS_FACES) {
             std::array<uint8_t, 3> c = status_face_color(file - STATUS_FACE_FIRST);
             files[file] = write_anm(anm_solid(16, 16, c[0], c[1], c[2], 255));
+            continue;
+        }
+        if (file >= 0x75) {
+            // Small pictures; the roulette's pointer is a long one.
+            files[file] = banked_picture(dir, file, banks, 8, file == 0x76 ? 32 : 8);
             continue;
         }
         files[file] = banked_picture(dir, file, banks);

@@ -2,7 +2,9 @@
 // directory 6): the status panels, the banners, the phase gauge and the turn counter,
 // each one 64 x 32 picture of a solid colour of its own so a picture of the screen tells
 // them apart; the panels' faces are 16 x 16 in a colour of their character. The pause
-// screen's pictures live in directory 8 (language 1: 9) the same way.
+// screen's pictures live in directory 8 (language 1: 9) the same way. The roulette's
+// pictures (0x75-0x82) and the map view's icons (0xA6-0xAF) are 8 x 8, the roulette's
+// pointer (0x76) 8 x 32.
 #pragma once
 
 #include <array>

@@ -92,6 +92,34 @@ Vxm w01_model(uint32_t number) {
     return b.v;
 }
 
+Vxm w01_terrain() {
+    Vxm v;
+    v.normals = {vxm_s8_normals({0, 64, 0, 0, 64, 0, 0, 64, 0, 0, 64, 0})};
+    VxmMaterial m;
+    m.name = "mapview";
+    m.flags = 0x2;
+    m.mat = kPlain;
+    v.materials = {m};
+    constexpr float e = 1500.0f;
+    v.vertices = {vxm_f32_array({-e, 0, -e, -e, 0, e, e, 0, e, e, 0, -e}, 3)};
+    // Wound so that each corner turn is counter-clockwise seen from above.
+    VxmFace f0, f1;
+    f0.corners = {{{0, 0, -1, -1}, {1, 0, -1, -1}, {2, 0, -1, -1}, {}}};
+    f1.corners = {{{0, 0, -1, -1}, {2, 0, -1, -1}, {3, 0, -1, -1}, {}}};
+    f0.normal = f1.normal = {0, 1, 0};
+    v.faces = {{std::nullopt, {f0, f1}}};
+    VxmObject o;
+    o.name = "mapview";
+    o.type = 2;
+    o.mesh.bbox_min = {-e, 0, -e};
+    o.mesh.bbox_max = {e, 0, e};
+    o.mesh.face = 0;
+    o.mesh.vertex = 0;
+    o.mesh.normal = 0;
+    v.objects = {o};
+    return v;
+}
+
 std::map<int, archive::Bytes> w01_archives() {
     std::map<int, archive::Bytes> out;
     for (int dir : {W01_DIR, W01_NIGHT_DIR}) {
@@ -100,6 +128,7 @@ std::map<int, archive::Bytes> w01_archives() {
         for (uint16_t f = 1; f <= 3; ++f)
             files[f] = archive::make_file(
                 archive::STORED, write_vxm(w01_model(static_cast<uint32_t>(dir) << 16 | f)));
+        files[4] = archive::make_file(archive::STORED, write_vxm(w01_terrain()));
         out[dir] = screen_archive(files);
     }
     return out;

@@ -105,7 +105,7 @@ MesDir mdsel_dir() {
 // The dice's help lines and the doubles bonus (insert 0 the coins).
 MesDir dice_dir() {
     MesDir d;
-    for (uint32_t i = 0; i <= 0x0E; ++i) {
+    for (uint32_t i = 0; i <= 0x0F; ++i) {
         char text[32];
         snprintf(text, sizeof text, "Dice %02X", i);
         d.messages.push_back(mes_text(text));
@@ -113,6 +113,10 @@ MesDir dice_dir() {
     d.messages[0x00] = mes_text("A: hit  B: capsules  X: map");
     d.messages[0x01] = mes_text("A: hit  X: map  Y: whole map");
     d.messages[0x02] = mes_text("A: hit");
+    d.messages[0x05] = mes_text("Stick: look around  B: back");
+    d.messages[0x06] = mes_text("A: players  X: look around  B: back");
+    d.messages[0x0B] = mes_text("Stick: look around  R: star  B: back");
+    d.messages[0x0F] = mes_text("Stick: look around  B: back to the game");
     d.messages[0x0A] = cat({mes_text("Doubles!"), codes({kPage}), mes_text("You get "),
                             codes({kInsert, 1}), mes_text(" coins!")});
     return d;

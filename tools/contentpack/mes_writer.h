@@ -29,7 +29,7 @@ MesText mes_text(const std::string& s);
 
 // Message ids of the pack that tests and the save flows use.
 enum : uint32_t {
-    MES_DICE_DIR = 0x26, // 0x260000-0x26000E
+    MES_DICE_DIR = 0x26, // 0x260000-0x26000F (the map view's from 0x260005)
     MES_GATE_DIR = 0x29, // 0x290000 the toll question, 0x290001-0x290003 its outcomes
     MES_HOST_START_DIR = 0x2C, // 0x2C0000-0x2C0010, the game start
     MES_STAR_DIR = 0x27, // 0x270000-0x270010

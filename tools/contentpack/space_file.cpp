@@ -209,6 +209,19 @@ std::map<int, archive::Bytes> space_archives() {
         pictures[f] = archive::make_file(archive::STORED, wipe_shape());
     for (int k = 0; k < 3; ++k)
         pictures[static_cast<uint16_t>(10 + k)] = archive::make_file(archive::STORED, wipe_mask(k));
+    // The map view's space icons: 4 x 3 cells of 16 x 16, cell c in (20c + 15, 200, 255 - 20c).
+    pictures[2] = archive::make_file(archive::STORED, picture(64, 48, [](int x, int y, uint8_t (&c)[4]) {
+        const int cell = (y / 16) * 4 + x / 16;
+        c[0] = 255;
+        c[1] = uint8_t(20 * cell + 15);
+        c[2] = 200;
+        c[3] = uint8_t(255 - 20 * cell);
+    }));
+    // The map view's path strips: opaque yellow.
+    pictures[6] = archive::make_file(archive::STORED, picture(16, 16, [](int, int, uint8_t (&c)[4]) {
+        c[0] = c[1] = c[2] = 255;
+        c[3] = 0;
+    }));
     out[SPACE_PICTURE_DIR] = screen_archive(pictures);
     return out;
 }

@@ -44,8 +44,9 @@ std::vector<SpaceFileSpace> space_file_grid();
 namespace jbx::contentpack {
 enum { SPACE_PICTURE_DIR = 0x04 };
 // The space pictures' archive (files 0 and 1 the party and solo atlases, 3 the owner
-// colours, 5 the glow, 7-9 the capture wipe's shapes, 10-12 its masks: 10 clear, 11 clear
-// on the left half, 12 clear on the right). The first board's space file is in its own archives
+// colours, 5 the glow, 2 and 6 the map view's space icons and path strip, 7-9 the capture
+// wipe's shapes, 10-12 its masks: 10 clear, 11 clear on the left half, 12 clear on the
+// right). The first board's space file is in its own archives
 // (board_w01.h).
 std::map<int, archive::Bytes> space_archives();
 // Tile t of the party or solo atlas, and owner row r, solid in these colours.
