@@ -52,7 +52,7 @@ override SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
 endif
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@echo "sanitizer tests: each binary whole, shuffled with seed $(SEED)"
+	@echo "sanitizer tests: each binary whole (program runs case by case), shuffled with seed $(SEED)"
 	cd $(ASAN_BUILD) && GTEST_RANDOM_SEED=$(SEED) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  sh -c 'ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
