@@ -10,6 +10,7 @@
 #include "src/game/save.h"
 #include "src/game/scene3d/emitter.h"
 #include "src/game/scene3d/object_query.h"
+#include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/texanim.h"
 #include "src/game/scene3d/vxm_data.h"
@@ -54,6 +55,7 @@ struct Seen {
     int32_t plate_shows_capture;
     int32_t sparkle_frames; // frames with all five sparkles shown
     uint8_t card_colour[3][2][3]; // box 0's cards: material 0's two colour triples
+    int32_t depth_resets[2];      // by camera, while the screen runs
 };
 Seen s_seen;
 void look() {
@@ -118,6 +120,12 @@ void __wrap_Ky3DScreenCopyTex(int32_t x, int32_t y, int32_t w, int32_t h, uint32
                               int32_t half, void* dest) {
     s_copies.push_back({x, y, w, h, format, dest, fake::get().boundaries});
     __real_Ky3DScreenCopyTex(x, y, w, h, format, half, dest);
+}
+void __real_Ky3DCameraRestore(int32_t slot);
+void __wrap_Ky3DCameraRestore(int32_t slot) {
+    if (omCurrentOvlGet() == 3 && Ky3DCameraNo >= 0 && Ky3DCameraNo < 2)
+        ++s_seen.depth_resets[Ky3DCameraNo];
+    __real_Ky3DCameraRestore(slot);
 }
 void __real_Ky3DEffPosSet(int16_t e, float x, float y, float z);
 void __wrap_Ky3DEffPosSet(int16_t e, float x, float y, float z) {
@@ -391,6 +399,9 @@ TEST_F(FileSelModule, TheBoxWindowsAreCapturedAndTheExitSparklesAndRipples) {
         }
     }
     EXPECT_GT(quadrants.size(), 300u); // from the set-up to the fade
+    // Camera 0's pass starts from the far plane's depth, so the windows lie over the book.
+    EXPECT_GE(result_.seen.depth_resets[0], static_cast<int32_t>(quadrants.size()));
+    EXPECT_EQ(result_.seen.depth_resets[1], 0);
     for (auto [frame, n] : quadrants)
         EXPECT_EQ(n, 4) << frame;
     // The ripple starts at the 1164 sound and runs until the overlay ends; each frame

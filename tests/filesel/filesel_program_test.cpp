@@ -1,8 +1,8 @@
 // The program itself on the file-select screen (JBX_BOOT_TO=filesel) under Xvfb on the
 // OpenGL ES CPU adapter, with its card a GCI folder in an empty working folder: the box
 // screen's and the name entry's pictures, a name typed over both key pages, a fresh
-// card's save read back from the GCI file, a saved card played without a rewrite, and a
-// run killed during the new file's save.
+// card's save read back from the GCI file, a saved card played without a rewrite, a
+// run killed during the new file's save, and a broken box and banner repaired.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
@@ -293,5 +293,42 @@ TEST_F(FileSelProgram, BOnTheBoxScreenGoesBackToTheTitleAndWritesNothing) {
     const std::string out = jbx->output();
     EXPECT_NE(out.find("[EVENT] se.play=3 "), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::path(dir_) / kGci));
+}
+
+// A saved card broken on disk between runs: first box 0's sum (its backup still good),
+// then only the banner area. Each run repairs the card and goes on to mode select.
+TEST_F(FileSelProgram, ABrokenBoxAndABrokenBannerAreRepairedOnTheCard) {
+    ASSERT_NE(run_to_mode_select().find(kModeSelect), std::string::npos);
+    const fs::path path = fs::path(dir_) / kGci;
+    SaveFile saved = save();
+    ASSERT_TRUE(saved.whole());
+    auto poke = [&](size_t image_at) {
+        SaveFile f = save();
+        f.bytes[SaveFile::kEntry + image_at] ^= 0x5A;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<long>(f.bytes.size()));
+    };
+
+    poke(SaveFile::kBox[0] + 40);
+    std::string out = run_to_mode_select();
+    EXPECT_NE(out.find("Box0 Broken!"), std::string::npos) << tail(out);
+    SaveFile f = save();
+    ASSERT_TRUE(f.whole());
+    EXPECT_TRUE(f.backups_equal());
+    EXPECT_TRUE(f.header_sum_holds());
+    for (int b = 0; b < 6; ++b)
+        EXPECT_TRUE(f.box_sum_holds(b)) << b;
+    EXPECT_TRUE(std::equal(f.bytes.begin() + SaveFile::kEntry, f.bytes.end(),
+                           saved.bytes.begin() + SaveFile::kEntry));
+
+    poke(0x100);
+    out = run_to_mode_select();
+    EXPECT_NE(out.find("IconBanner Area Broken!"), std::string::npos) << tail(out);
+    EXPECT_EQ(out.find("Box0 Broken!"), std::string::npos);
+    f = save();
+    ASSERT_TRUE(f.whole());
+    EXPECT_TRUE(f.header_sum_holds());
+    EXPECT_TRUE(std::equal(f.bytes.begin() + SaveFile::kEntry + SaveFile::kBox[0], f.bytes.end(),
+                           saved.bytes.begin() + SaveFile::kEntry + SaveFile::kBox[0]));
 }
 #endif

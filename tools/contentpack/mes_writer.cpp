@@ -2,6 +2,7 @@
 #include "tools/contentpack/mes_writer.h"
 
 #include <cstdio>
+#include <string>
 
 namespace jbx::contentpack {
 namespace {
@@ -140,6 +141,14 @@ MesDir mg_banner_dir() {
     return d;
 }
 
+// The capsules' descriptions (directory 0x36) and names (0x38), one for each kind 0-0x34.
+MesDir capsule_dir(bool names) {
+    MesDir d;
+    for (int kind = 0; kind <= 0x34; ++kind)
+        d.messages.push_back(mes_text("Capsule " + std::to_string(kind) + (names ? " name" : "")));
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -226,6 +235,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(mg_rules_dir());
         } else if (d == 0x42) {
             f.dirs.push_back(mg_banner_dir());
+        } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
+            f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
         } else {

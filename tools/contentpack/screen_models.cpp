@@ -3,6 +3,7 @@
 #include "tools/contentpack/boot_pictures.h"
 #include "tools/contentpack/board_models.h"
 #include "tools/contentpack/board_pictures.h"
+#include "tools/contentpack/capsule_models.h"
 #include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/filesel_pictures.h"
 #include "tools/contentpack/mdsel_pictures.h"
@@ -292,6 +293,7 @@ std::map<int, Bytes> screen_archives() {
         for (auto& [file, bytes] : pause_pictures(dir))
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
+    capsule_files_add(dirs[CAPSULE_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

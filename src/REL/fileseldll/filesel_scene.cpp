@@ -13,6 +13,7 @@
 #include "src/game/overlay.h"
 #include "src/game/random.h"
 #include "src/game/scene.h"
+#include "src/game/scene3d/camera.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/motion.h"
 #include "src/game/scene3d/effects.h"
@@ -206,8 +207,10 @@ void card_tint(int16_t id) {
     }
 }
 
-void depth_reset(int32_t) {
+// Camera 0 draws over camera 1's book: its pass starts from the far plane's depth.
+void depth_reset(int32_t slot) {
     GXSetPixelFmt(1, 0);
+    Ky3DCameraRestore(slot);
 }
 void pixel_format(int32_t) {
     GXSetPixelFmt(0, 0);

@@ -1,0 +1,35 @@
+// Capsules on the running test board (the coin fixture's board and body process), with
+// the random draws and the capsule uses recorded on their way (linker --wrap).
+#pragma once
+
+#include "tests/board/coin_fixture.h"
+#include "tools/contentpack/space_file.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+struct capsule_record {
+    std::vector<uint32_t> draws;                // tqRand's bound, call by call
+    std::deque<uint32_t> forced;                // answers given before the real draws
+    std::vector<std::array<int32_t, 4>> uses;   // tqCapsuleUse's arguments
+};
+extern capsule_record g_caps;
+
+// Every player without capsules, a party game, player 0 the current one.
+void tcap_players_reset();
+// A fresh layer of the given spaces on the running board.
+void tcap_spaces_load(const std::vector<SpaceFileSpace>& spaces);
+
+class CapsuleBoardTest : public BoardCoinTest {
+  protected:
+    void SetUp() override {
+        BoardCoinTest::SetUp();
+        g_caps = {};
+    }
+    void TearDown() override {
+        g_caps = {};
+        BoardCoinTest::TearDown();
+    }
+};
