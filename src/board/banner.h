@@ -19,6 +19,8 @@ void tqTurnCountPauseHook(int32_t flag);
 
 void tqPhaseGaugeShow(void);
 int16_t tqPhaseGaugeCreate(void);
+// Pip k's offset from the emblem in the current language.
+void tqPhaseGaugePipPosGet(int32_t k, float* x, float* y);
 void tqPhaseGaugeAnim(int16_t group, float x);
 void tqPhaseGaugeAlphaSet(int16_t group, float a);
 void tqPhaseGaugeDispSet(int16_t group, int32_t on);

@@ -233,7 +233,7 @@ void tqBoardInit(void) {
     tqDiceInit();
     tqBoardLightReset();
     CharDataReleaseAll(-1);
-    tqTauntCreate(nullptr, 0);
+    tqTauntCreate();
     Ky3DTexIndexSet(0);
     tqCapsuleDispenserInit();
     if (!tq_party())

@@ -21,7 +21,7 @@ void tqStarBuyHookSet(tqStarHook hook);
 void tqMapViewCreate(int32_t dataNum);
 void tqMapViewKill(void);
 void tqShopCreate(uint32_t dataNum);
-void tqTauntCreate(void* data, int32_t n);
+void tqTauntCreate(void);
 void tqTauntKill(void);
 // The phase banner at the start of each game turn.
 void tqTurnBannerCreate(void);
@@ -47,4 +47,9 @@ int32_t tqMenuOpen(int32_t player, int32_t hostModel);
 int32_t tqSoloMgCheck(int32_t number);
 // How many minigames the single-player game has collected.
 int32_t tqSoloMgCount(void);
+// The single-player game's result: 1 played to its end, 0 failed, -1 abandoned.
+void tqSoloResult(int32_t kind);
+// The frozen picture of the board behind the option menu.
+void tqMenuCaptureCreate(void);
+void tqMenuCaptureKill(void);
 }

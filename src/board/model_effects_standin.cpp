@@ -4,4 +4,7 @@
 extern "C" {
 void tqModelFxTv02Create(int16_t) {}
 void tqModelFxTv02ParamSet(int16_t, int32_t, float, int32_t) {}
+// No frozen picture: the board shows through behind the option menu.
+void tqMenuCaptureCreate(void) {}
+void tqMenuCaptureKill(void) {}
 }

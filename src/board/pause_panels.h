@@ -21,6 +21,7 @@ enum : uint32_t {
 };
 
 enum { TQ_SOLO_CATEGORIES = 6, TQ_SOLO_LIST_MAX = 32 };
+enum { TQ_PAUSE_SOLO_STAY = -1, TQ_PAUSE_SOLO_RESUME = 0, TQ_PAUSE_SOLO_MENU = 1 };
 
 // One category of the single-player pause screen's list: table rows with their state
 // (bit 0 played, bit 1 collected); a row with a state counts as known.
@@ -95,6 +96,14 @@ extern tqSoloList tqSoloLists[TQ_SOLO_CATEGORIES];
 int32_t tqSoloListCategoryOf(const MgTableRow* row);
 // Rebuilds the six lists and answers the known total.
 int32_t tqSoloListBuild(void);
+// The list windows of a category from its first row on.
+void tqListWinShow(int32_t category, int32_t first);
+// The single-player content: shown, one frame of its input (TQ_PAUSE_SOLO_*), removed.
+void tqPauseSoloShow(void);
+int32_t tqPauseSoloFrame(int32_t port);
+void tqPauseSoloRemove(void);
+int32_t tqPauseSoloCategoryGet(void);
+int32_t tqPauseSoloFirstGet(void);
 
 extern tqStatusWork tqStatusPanel[TQ_STATUS_PANELS];
 extern tqStatusDistWork tqStatusDist;

@@ -8,6 +8,7 @@
 #include "src/board/eff.h"
 #include "src/board/events.h"
 #include "src/board/lang.h"
+#include "src/board/menus.h"
 #include "src/board/pause_panels.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
@@ -30,6 +31,8 @@ struct Screen {
     int16_t turns;  // group of the turn frame and digits, -1 while not shown
     int16_t dir5;   // read handles
     int32_t dir8;
+    int32_t panel;  // the option panel of the party content, 0 none
+    bool solo;      // the single-player content is shown
 };
 Screen s_screen;
 
@@ -86,6 +89,10 @@ bool pressed(int32_t port, uint16_t button) {
 int32_t party_content(int32_t port) {
     KySprGrpPosSet(s_screen.title, 288, 128);
     show(s_screen.title, 0, true);
+    s_screen.panel = tqFxPoolAlloc(0x80000, 0);
+    tqFxPoolPosSet(s_screen.panel, 0.65f, 0.0f);
+    tqFxPoolBankSet(s_screen.panel, tq_team() ? 1 : 0);
+    tqFxPoolAppear(s_screen.panel, 16, 0, 1.5f);
     s_screen.turns = turns_make();
     tqPhaseGaugeDispSet(s_screen.gauge, 1);
     for (int32_t counter = 0;;) {
@@ -105,11 +112,14 @@ int32_t solo_content(int32_t port) {
     KySprGrpPosSet(s_screen.title, 92.16f, 120);
     KySprGrpScaleSet(s_screen.title, 0.5f, 0.5f);
     show(s_screen.title, 0, true);
+    s_screen.solo = true;
+    tqPauseSoloShow();
     for (;;) {
         KyPrcYield();
-        if (pressed(port, kA))
+        int32_t r = tqPauseSoloFrame(port);
+        if (r == TQ_PAUSE_SOLO_MENU)
             return kMenu;
-        if (pressed(port, kStart))
+        if (r == TQ_PAUSE_SOLO_RESUME)
             return kResume;
     }
 }
@@ -121,13 +131,18 @@ void content_remove() {
     if (s_screen.turns >= 0)
         KySprGrpKill(s_screen.turns);
     s_screen.turns = -1;
+    tqFxPoolFree(s_screen.panel);
+    s_screen.panel = 0;
+    if (s_screen.solo)
+        tqPauseSoloRemove();
+    s_screen.solo = false;
 }
 } // namespace
 
 void tqPauseProc(void) {
     KyMemHeapDump(jbx_heap_handle(HEAP_DVD), -1);
     bool party = tq_party();
-    s_screen = {-1, -1, -1, 0, -1};
+    s_screen = {-1, -1, -1, 0, -1, 0, false};
     s_screen.title = picture_group(kTitle[(GwSystem.board >> 3) & 7], 100);
     if (party) {
         s_screen.gauge = tqPhaseGaugeCreate();
@@ -145,6 +160,8 @@ void tqPauseProc(void) {
     tqSePlay(5);
     while (!tqScreenDimHeld())
         KyPrcYield();
+    tqFxPoolCreate();
+    tqMenuCaptureCreate();
     tqDataDirReadWait(s_screen.dir8);
     int32_t player = tqPausePlayerGet();
     int32_t port = player >= 0 && player < 4 ? GwPlayer[player].padPort : -1;
@@ -165,7 +182,9 @@ void tqPauseProc(void) {
     KySprGrpKill(s_screen.title);
     if (s_screen.gauge >= 0)
         tqPhaseGaugeKill(s_screen.gauge);
+    tqFxPoolStop();
     KyDataClose(tqDataNumMap(0x80000));
+    tqMenuCaptureKill();
     if (quit) {
         tqBoardEndRequest();
         tq_sleep_forever();

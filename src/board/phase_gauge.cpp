@@ -109,6 +109,13 @@ int16_t tqPhaseGaugeCreate(void) {
     return g;
 }
 
+void tqPhaseGaugePipPosGet(int32_t k, float* x, float* y) {
+    const float(*at)[2] = tqLangIndexGet() == 0 ? kPipLang0 : kPipOther;
+    int32_t i = k < 0 ? 0 : k > 2 ? 2 : k;
+    *x = at[i][0];
+    *y = at[i][1];
+}
+
 void tqPhaseGaugeShow(void) {
     KYPROCESS* man = tqBoardObjManGet();
     if (!man)

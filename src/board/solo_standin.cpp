@@ -23,4 +23,5 @@ int32_t tqSoloMgCheck(int32_t) {
 int32_t tqSoloMgCount(void) {
     return 0;
 }
+void tqSoloResult(int32_t) {}
 }

@@ -25,5 +25,7 @@ void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);
 void tqFadeIn(void);
+// The black fade-out of a board that quits.
+void tqFadeOut(void);
 void tqWhiteOut(void);
 }

@@ -20,5 +20,6 @@ void tqGateCreateAll(void) {}
 void tqGateKillAll(void) {}
 void tqWipeWait(void) {}
 void tqFadeIn(void) {}
+void tqFadeOut(void) {}
 void tqWhiteOut(void) {}
 }

@@ -72,7 +72,7 @@ TEST_F(BoardEnd, KillTearsTheBoardDownInItsOrderAndFreesTheWipesPictures) {
 TEST_F(BoardEnd, EveryBoardReloadFreesTheWipesPictures) {
     g_setup.lastTurn = 7; // two reloads
     tb_start();
-    tb_run_until_result(120);
+    tb_run_until_result(120 + 2 * kBannerFrames);
     tb_output();
     EXPECT_EQ(g_rec.boardEntries, 3);
     EXPECT_EQ(tb_count("tqBoardWipeKill"), 3);
@@ -135,7 +135,7 @@ TEST_F(BoardEnd, ObjectsThePauseStoppedRunOnceMoreAndDeleteThemselves) {
 TEST_F(BoardEnd, ClosingReadsZeroThroughTheWholeGameAndOneOnceTheRequestIsSeen) {
     g_setup.lastTurn = 4;
     tb_start();
-    tb_run_until_result(80);
+    tb_run_until_result(80 + kBannerFrames);
     tb_output();
     EXPECT_EQ(tb_count("tqPlayerTurnAll"), 4);
     EXPECT_EQ(tb_count("tqPlayerTurnAll closing"), 0);

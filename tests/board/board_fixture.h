@@ -15,6 +15,9 @@
 
 enum { TB_OVL_PARTY = 91, TB_OVL_RESULT = 92, TB_OVL_BOARD = 123 };
 
+// The frames the phase banner holds the board at a phase's first game turn.
+constexpr int kBannerFrames = 120;
+
 struct board_setup {
     int32_t lastTurn = 3;
     int32_t board = 0;

@@ -47,7 +47,7 @@ TEST_F(BoardMain, ThreeTurnsAskForTheLastFiveEventFirstAndEndAtTheResult) {
 TEST_F(BoardMain, FourTurnsReloadOnceAfterTheThirdAndShowTheNightOnce) {
     g_setup.lastTurn = 4;
     tb_start();
-    tb_run_until_result(80);
+    tb_run_until_result(80 + kBannerFrames);
     std::string out = tb_output();
     EXPECT_EQ(omCurrentOvlGet(), TB_OVL_RESULT);
     EXPECT_EQ(loop_calls(),

@@ -19,6 +19,8 @@ win_extra_files board_picture_files() {
         std::map<uint16_t, jbx::archive::StoredFile> files;
         for (auto& [file, bytes] : cp::pause_pictures(dir))
             files[file] = jbx::archive::make_file(jbx::archive::STORED, bytes);
+        for (auto& [file, stored] : cp::pause_model_files(dir))
+            files[file] = std::move(stored);
         archives[static_cast<int>(dir)] = cp::screen_archive(files);
     }
     win_extra_files extra;

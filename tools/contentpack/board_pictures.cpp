@@ -79,11 +79,22 @@ int pause_picture_banks(uint16_t file) {
         return 1; // the turn frame
     case 0x02:
         return 10; // digits
+    case 0x13:
+        return 2; // the player cards' frames: human, computer
+    case 0x1F:
+        return 9; // pad ports 0-3, computer, levels
     case 0x20:
-        return 4; // list arrows
+        return 8; // arrows up, down, right, left; then lit
     default:
-        return file >= 0x26 && file <= 0x2C ? 15 : 0;
+        break;
     }
+    // The option panels' faces and labels, a bank for each value of their row.
+    constexpr int kRowValues[8] = {1, 2, 2, 5, 2, 3, 3, 1};
+    if (file >= 0x03 && file <= 0x12)
+        return kRowValues[(file - 0x03) % 8];
+    if (file >= 0x14 && file <= 0x1E)
+        return 1; // the player cards' character faces
+    return file >= 0x26 && file <= 0x2C ? 15 : 0;
 }
 
 std::map<uint16_t, std::vector<uint8_t>> pause_pictures(uint32_t dir) {

@@ -141,6 +141,43 @@ MesDir mg_banner_dir() {
     return d;
 }
 
+// The board's pause screen and option menu: help lines, the player settings' words, the
+// single-player lists and the quit questions.
+MesDir pause_menu_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x2B; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Menu %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0x00] = cat({mes_text("Players: "), codes({kInsert, 0}), mes_text(" "),
+                            codes({kInsert, 1}), mes_text(" "), codes({kInsert, 2}),
+                            mes_text(" "), codes({kInsert, 3})});
+    d.messages[0x01] = mes_text("Human");
+    d.messages[0x02] = mes_text("Computer");
+    for (uint32_t i : {0x14u, 0x29u})
+        d.messages[i] = cat({mes_text(i == 0x14 ? "Quit the board?" : "Quit this game?"),
+                             codes({10, kChoiceCur}), mes_text("No"), codes({kChoice}),
+                             mes_text("Yes")});
+    d.messages[0x15] = mes_text("A: choose  B: back");
+    d.messages[0x16] = mes_text("Everything played is lost.");
+    d.messages[0x19] = mes_text("Saving is on.");
+    MesText columns;
+    for (uint8_t k = 0; k < 4; ++k)
+        columns = cat({columns, codes({kInsert, k}), mes_text(" "),
+                       codes({kInsert, static_cast<uint8_t>(k + 4)}), codes({10})});
+    d.messages[0x1A] = columns;
+    d.messages[0x1C] = mes_text("???");
+    d.messages[0x1D] = mes_text("-");
+    d.messages[0x1E] = mes_text("Got");
+    const char* titles[6] = {"Four players", "One against three", "Two against two",
+                             "Battle", "Duel", "Single"};
+    for (uint32_t c = 0; c < 6; ++c)
+        d.messages[c < 5 ? 0x1F + c : 0x26] = mes_text(titles[c]);
+    d.messages[0x27] = mes_text("L/R: category");
+    return d;
+}
+
 // The capsules' descriptions (directory 0x36) and names (0x38), one for each kind 0-0x34.
 MesDir capsule_dir(bool names) {
     MesDir d;
@@ -229,6 +266,8 @@ MesFile pack_messages(int lang) {
             snprintf(text, sizeof text, "Language %d", lang);
             names.messages.push_back(mes_text(text));
             f.dirs.push_back(std::move(names));
+        } else if (d == MES_PAUSE_MENU_DIR) {
+            f.dirs.push_back(pause_menu_dir());
         } else if (d == MES_DICE_DIR) {
             f.dirs.push_back(dice_dir());
         } else if (d == 0x41) {

@@ -30,6 +30,7 @@ MesText mes_text(const std::string& s);
 // Message ids of the pack that tests and the save flows use.
 enum : uint32_t {
     MES_DICE_DIR = 0x26, // 0x260000-0x26000E
+    MES_PAUSE_MENU_DIR = 0x28, // 0x280000-0x28002B
     MES_CAPSULE_DESC_DIR = 0x36, // "Capsule %d", kinds 0-0x34
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"
     MES_TEST_DIR = 0x4B,

@@ -241,6 +241,16 @@ std::vector<std::pair<uint32_t, uint32_t>> motion_files() {
 }
 } // namespace
 
+std::map<uint16_t, archive::StoredFile> pause_model_files(uint32_t dir) {
+    std::map<uint16_t, archive::StoredFile> files;
+    // The option panel's marker, and the panel: a quad a face, front and back.
+    ModelEntry marker{dir << 16 | PAUSE_MARKER_FILE};
+    ModelEntry panel{dir << 16 | PAUSE_PANEL_FILE, 0, {}, {}, {"S3TCys77120", "S3TCys77121"}};
+    for (const ModelEntry& m : {marker, panel})
+        files[static_cast<uint16_t>(m.number)] = archive::make_file(m.type, write_vxm(build(m)));
+    return files;
+}
+
 std::array<uint8_t, 3> screen_marker_color(uint32_t number) {
     return {static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number), 128};
 }
@@ -289,9 +299,12 @@ std::map<int, Bytes> screen_archives() {
             dirs[static_cast<int>(dir)][file] = std::move(stored);
         dice_files_add(dirs[static_cast<int>(dir)]);
     }
-    for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR})
+    for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR}) {
         for (auto& [file, bytes] : pause_pictures(dir))
             dirs[static_cast<int>(dir)][file] = archive::make_file(archive::STORED, bytes);
+        for (auto& [file, stored] : pause_model_files(dir))
+            dirs[static_cast<int>(dir)][file] = std::move(stored);
+    }
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
     capsule_files_add(dirs[CAPSULE_DIR]);
     std::map<int, Bytes> out;

@@ -31,4 +31,8 @@ archive::Bytes screen_archive(const std::map<uint16_t, archive::StoredFile>& fil
 // The screens' archives by directory index, with their models.
 std::map<int, archive::Bytes> screen_archives();
 
+enum : uint16_t { PAUSE_MARKER_FILE = 0x24, PAUSE_PANEL_FILE = 0x25 };
+// The pause directory's (8, language 1: 9) option panel models.
+std::map<uint16_t, archive::StoredFile> pause_model_files(uint32_t dir);
+
 } // namespace jbx::contentpack
