@@ -9,7 +9,7 @@ TICKS      ?= 120
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup configure build run test test-unit test-asan test-fuzz bench clean \
-  prebuild-asan prebuild-fuzz
+  prebuild-asan prebuild-fuzz prebuild-later
 
 all: build
 
@@ -52,25 +52,26 @@ override SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
 endif
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@echo "sanitizer tests: each binary whole, shuffled with seed $(SEED)"
+	@echo "sanitizer tests: each binary whole (program runs case by case), shuffled with seed $(SEED)"
 	cd $(ASAN_BUILD) && GTEST_RANDOM_SEED=$(SEED) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  sh -c 'ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
 	    ctest --rerun-failed --output-on-failure --timeout 1500 -LE nosan'
 
-# Short libFuzzer runs of every fuzz target, when clang is installed.
+# Short libFuzzer runs of every fuzz target, when clang is installed, FUZZ_JOBS at a time.
+FUZZ_JOBS ?= $(JOBS)
 FUZZ_CONFIGURE = cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON \
   -DJBX_BUILD_BENCHMARKS=OFF -DJBX_BUILD_PROGRAM=OFF >/dev/null
 test-fuzz: setup
 	@if command -v clang++ >/dev/null 2>&1; then \
-	  $(FUZZ_CONFIGURE) && bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS); \
+	  $(FUZZ_CONFIGURE) && bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS); \
 	else echo "clang not installed: fuzz targets ran as seed replays only"; fi
 
-# The next stage's build, compiled at the lowest priority while a stage's tests run, on the
-# processors they leave idle (program runs wait on their tick pacing, device tests on
-# their adapters). Its output goes to a log: the stage itself builds again and shows any
-# error.
+# The later stages' builds (sanitizer, then fuzz targets), compiled at the lowest priority
+# while the normal tests run, on the processors they leave idle (program runs wait on
+# their tick pacing, device tests on their adapters). Their output goes to a log: each
+# stage builds again and shows any error.
 prebuild-asan: setup
 	@echo "building $(ASAN_BUILD) at low priority while the tests run"
 	@mkdir -p $(ASAN_BUILD) && { [ -f $(ASAN_BUILD)/build.ninja ] || $(ASAN_CONFIGURE); } \
@@ -83,13 +84,17 @@ prebuild-fuzz: setup
 	    $$(cut -d' ' -f1 $(FUZZ_BUILD)/fuzz_targets.txt 2>/dev/null) \
 	    > $(FUZZ_BUILD)/prebuild.log 2>&1 || true; \
 	fi
+prebuild-later: prebuild-asan
+	@$(MAKE) --no-print-directory prebuild-fuzz
 
-# Every test: the normal build, the sanitizer build, then short fuzzing runs, each
-# stage's tests side by side with the next stage's build.
+# Every test: the normal build, the sanitizer build, then short fuzzing runs. The later
+# builds run beside the normal tests; the fuzzing runs beside the sanitizer tests, a
+# quarter of the jobs at a time: each target runs for a fixed time, and the sanitizer
+# tests' last minutes (the longest program runs) leave processors idle.
 test: build
-	@$(MAKE) --no-print-directory -j2 test-unit prebuild-asan
-	@$(MAKE) --no-print-directory -j2 test-asan prebuild-fuzz
-	@$(MAKE) --no-print-directory test-fuzz
+	@$(MAKE) --no-print-directory -j2 test-unit prebuild-later
+	@$(MAKE) --no-print-directory -j2 test-asan test-fuzz \
+	  FUZZ_JOBS=$$(( $(JOBS) / 4 > 0 ? $(JOBS) / 4 : 1 ))
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true

@@ -75,27 +75,21 @@ function(jbx_link_low_image target)
   endif()
 endfunction()
 
-# The binaries whose tests take longest (program runs, device corpora) start first: ctest
-# starts the higher COST first, and a fresh build folder has no timings of its own yet.
-set(JBX_LONG_TEST_BINARIES sound_tests gx_copy_gpu_tests boot_tests bootdll_tests game_tests memory_tests
-  disc_tests gx_pipeline_gpu_tests host_tests gx_shader_gpu_tests card graphics_device_tests
-  graphics_present_gpu_tests filesel_program_tests)
-
 # A GoogleTest binary: linked low like the program, started through the shared
 # test main (which checks the image layout first). Each test case is its own ctest, or,
 # with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
+# EACH_CASE keeps one ctest a case in every build: for binaries of program runs, whose
+# cases each start programs of their own and take minutes under the sanitizers, so that
+# they run side by side instead of one after another.
 function(jbx_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "EACH_CASE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The test's own code is built for debugging (about a third less compile time, half in
   # the sanitizer build); the code under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -Og)
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
-  if(name IN_LIST JBX_LONG_TEST_BINARIES)
-    list(APPEND T_PROPERTIES COST 1000)
-  endif()
-  if(JBX_WHOLE_TEST_BINARIES)
+  if(JBX_WHOLE_TEST_BINARIES AND NOT T_EACH_CASE)
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
     # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target of a fuzz build folder and runs each for a short,
-# fixed time over a copy of its seeds. Fails when a target finds a crash.
+# fixed time over a copy of its seeds, `jobs` at a time (the build with `build_jobs`, by
+# default as many). Fails when a target finds a crash.
 set -euo pipefail
-build=$(cd "$1" && pwd) seconds=$2 jobs=$3
+build=$(cd "$1" && pwd) seconds=$2 jobs=$3 build_jobs=${4:-$3}
 list=$build/fuzz_targets.txt
 if [ ! -f "$list" ]; then
   echo "no fuzz targets"
   exit 0
 fi
 targets=$(cut -d' ' -f1 "$list" | tr '\n' ' ')
-cmake --build "$build" -j "$jobs" --target $targets
+cmake --build "$build" -j "$build_jobs" --target $targets
 # Each target runs single-threaded, so they run side by side, up to one per job.
 run_one() {
   local build=$1 seconds=$2 target=$3 seeds=$4
