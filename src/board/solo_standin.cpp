@@ -14,7 +14,6 @@ int32_t tqSoloEventNotify(int32_t, int32_t) {
 }
 void tqSoloSpaceEvent(int32_t, int32_t) {}
 void tqSoloGameOver(void) {}
-void tqSoloStart(void) {}
 int32_t tqSoloCharGet(void) {
     return -1;
 }

@@ -38,12 +38,4 @@ void board_turn_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[10] = stored(motion_of("gate", GATE_MOTION_FRAMES, 90));
 }
 
-std::map<uint16_t, archive::StoredFile> host_files() {
-    std::map<uint16_t, archive::StoredFile> files;
-    files[0] = stored(small_model("host", HOST_MOTION_FRAMES));
-    for (uint16_t f = 1; f <= 23; ++f)
-        files[f] = stored(motion_of("host", HOST_MOTION_FRAMES, 12.0f * f));
-    return files;
-}
-
 } // namespace jbx::contentpack

@@ -76,7 +76,6 @@ ContentPack default_content_pack() {
     archives[EFFECT_DIR] = effect_archive();
     for (auto& [dir, bytes] : space_archives())
         archives[dir] = std::move(bytes);
-    archives[HOST_DIR] = screen_archive(host_files());
     for (auto& [dir, bytes] : w01_archives())
         archives[dir] = std::move(bytes);
     for (auto& [path, bytes] : jbx::archive::archive_set_files(archives))

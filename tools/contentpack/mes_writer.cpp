@@ -165,7 +165,7 @@ MesDir gate_dir() {
 // the four seats (insert 0 the character's name), the coins and the star.
 MesDir host_start_dir() {
     MesDir d;
-    for (uint32_t i = 0; i <= 0x10; ++i) {
+    for (uint32_t i = 0; i <= 0x12; ++i) {
         char text[32];
         snprintf(text, sizeof text, "Host %02X", i);
         d.messages.push_back(mes_text(text));
