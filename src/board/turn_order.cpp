@@ -351,10 +351,8 @@ void order_proc(void) {
     motions_wait();
 
     s_zoom = tqCameraZoomGet();
-    float rot[2];
-    tqCameraRotGet(rot);
-    s_rot[0] = rot[0];
-    s_rot[1] = rot[1];
+    // The camera's rotation is three floats.
+    tqCameraRotGet(s_rot);
     tqCameraTargetGet(&s_target);
     if (s_starHook)
         s_starHook();
