@@ -19,6 +19,8 @@ void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
 // 1 while the board's capture wipe runs.
 int32_t tqBoardWipeBusy(void);
+// 1 while a frozen picture or cover is held, or an engine wipe state is set.
+int32_t tqBoardWipeHeld(void);
 // A dice block's hit effects: the burst ring's records of a roll, its draw (the hook
 // model's user pointer is the block object), and the confetti and spark hooks.
 void tqDiceBurstPrepare(tqDiceWork* work);

@@ -2,6 +2,8 @@
 // built: every turn and every show returns at once, no wipe runs.
 #include "src/board/turns.h"
 
+#include "src/board/camera.h"
+
 extern "C" {
 void tqGameStart(void) {}
 void tqPlayerTurnAll(int32_t) {}
@@ -22,4 +24,15 @@ void tqWipeWait(void) {}
 void tqFadeIn(void) {}
 void tqFadeOut(void) {}
 void tqWhiteOut(void) {}
+void tqWhiteIn(void) {}
+// The default pose: the board camera's own.
+float tqOrderZoomGet(void) {
+    return tqCameraZoomGet();
+}
+void tqOrderRotGet(float* out) {
+    tqCameraRotGet(out);
+}
+void tqOrderTargetGet(Vec3* out) {
+    tqCameraTargetGet(out);
+}
 }
