@@ -19,10 +19,10 @@ void tqBoardWipeInit(void);
 void tqBoardWipeKill(void);
 // 1 while the board's capture wipe runs.
 int32_t tqBoardWipeBusy(void);
-// A capture-wipe pass of a kind over frames, waited for; 1 while a frozen picture or a
-// cover is held on screen.
+// A capture-wipe pass of a kind over frames, waited for.
 void tqBoardWipeIn(int32_t kind, int32_t frames);
 void tqBoardWipeOut(int32_t kind, int32_t frames);
+// 1 while a frozen picture or cover is held, or an engine wipe state is set.
 int32_t tqBoardWipeHeld(void);
 // A dice block's hit effects: the burst ring's records of a roll, its draw (the hook
 // model's user pointer is the block object), and the confetti and spark hooks.

@@ -7,6 +7,10 @@
 #include "src/board/board_state.h"
 #include "src/board/eff.h"
 #include "src/board/events.h"
+#include "src/board/board_math.h"
+#include "src/board/host_scripts.h"
+#include "src/board/model.h"
+#include "src/board/windows.h"
 #include "src/board/lang.h"
 #include "src/board/menus.h"
 #include "src/board/pause_panels.h"
@@ -33,6 +37,8 @@ struct Screen {
     int32_t dir8;
     int32_t panel;  // the option panel of the party content, 0 none
     bool solo;      // the single-player content is shown
+    OMOBJECT* host; // made on the first showing
+    int32_t win;    // the host's message window, -1 none
 };
 Screen s_screen;
 
@@ -81,6 +87,33 @@ int16_t turns_make() {
     return g;
 }
 
+// The host at a normalised point of the pause camera, hidden until the windows are up.
+void host_show(float x, float y) {
+    static constexpr uint8_t kMotions[] = {0x17, 0x0B, 0x0C, 0x03, 0xFF};
+    if (!s_screen.host) {
+        const Vec3 view = {x, y, -750.0f};
+        Vec3 at;
+        tqWorldPosGet(&view, 4, &at);
+        s_screen.host = tqHostCreate(&at, kMotions, 1, 0, 0);
+        tqModelDispSet(tqHostModelGet(s_screen.host), 0);
+    }
+}
+
+int32_t window_centred(int32_t mes, int16_t y) {
+    int32_t w = tqWinOpenSub(mes);
+    float size[2] = {0.0f, 0.0f};
+    tqWinMesSizeGet(w, size);
+    tqWinPosSet(w, static_cast<int16_t>(288.0f - size[0] / 2.0f), y);
+    return w;
+}
+
+// The host's message; the host shows a frame later.
+void window_open() {
+    s_screen.win = window_centred(0x260008, 376);
+    KyPrcYield();
+    tqModelDispSet(tqHostModelGet(s_screen.host), 1);
+}
+
 bool pressed(int32_t port, uint16_t button) {
     return port >= 0 && port < 4 && KyPadState.error[port] == 0 &&
            (KyPadState.pressed[port] & button);
@@ -94,7 +127,9 @@ int32_t party_content(int32_t port) {
     tqFxPoolBankSet(s_screen.panel, tq_team() ? 1 : 0);
     tqFxPoolAppear(s_screen.panel, 16, 0, 1.5f);
     s_screen.turns = turns_make();
+    host_show(-0.65f, -0.75f);
     tqPhaseGaugeDispSet(s_screen.gauge, 1);
+    window_open();
     for (int32_t counter = 0;;) {
         KyPrcYield();
         if (port < 0 || port >= 4 || KyPadState.error[port] != 0)
@@ -112,8 +147,10 @@ int32_t solo_content(int32_t port) {
     KySprGrpPosSet(s_screen.title, 92.16f, 120);
     KySprGrpScaleSet(s_screen.title, 0.5f, 0.5f);
     show(s_screen.title, 0, true);
+    host_show(-0.7f, -0.8f);
     s_screen.solo = true;
     tqPauseSoloShow();
+    window_open();
     for (;;) {
         KyPrcYield();
         int32_t r = tqPauseSoloFrame(port);
@@ -125,6 +162,9 @@ int32_t solo_content(int32_t port) {
 }
 
 void content_remove() {
+    if (s_screen.win >= 0)
+        tqWinClose(s_screen.win);
+    s_screen.win = -1;
     show(s_screen.title, 0, false);
     if (s_screen.gauge >= 0)
         tqPhaseGaugeDispSet(s_screen.gauge, 0);
@@ -142,7 +182,7 @@ void content_remove() {
 void tqPauseProc(void) {
     KyMemHeapDump(jbx_heap_handle(HEAP_DVD), -1);
     bool party = tq_party();
-    s_screen = {-1, -1, -1, 0, -1, 0, false};
+    s_screen = {-1, -1, -1, 0, -1, 0, false, nullptr, -1};
     s_screen.title = picture_group(kTitle[(GwSystem.board >> 3) & 7], 100);
     if (party) {
         s_screen.gauge = tqPhaseGaugeCreate();
@@ -174,11 +214,13 @@ void tqPauseProc(void) {
         }
         tqSePlay(2);
         content_remove();
-        if (tqMenuOpen(player, -1) == 1) {
+        if (tqMenuOpen(player, tqHostModelGet(s_screen.host)) == 1) {
             quit = true;
             break;
         }
     }
+    tqHostHide(s_screen.host);
+    s_screen.host = nullptr;
     KySprGrpKill(s_screen.title);
     if (s_screen.gauge >= 0)
         tqPhaseGaugeKill(s_screen.gauge);

@@ -4,4 +4,5 @@
 extern "C" {
 void tqStarHostInit(void) {}
 void tqStarHostNop(void) {}
+void tqStarHostDisp(int32_t) {}
 }

@@ -2,6 +2,8 @@
 // of the board calls them.
 #pragma once
 
+#include "graphics/gx_front/gxmath.h"
+
 #include <cstdint>
 
 typedef void (*tqPlayerTurnHook)(int32_t player);
@@ -25,10 +27,14 @@ void tqGateKillAll(void);
 // Waits until the engine wipe has ended.
 void tqWipeWait(void);
 void tqFadeIn(void);
-// The black fade-out of a board that quits.
 void tqFadeOut(void);
+// The order camera pose the board map module set before the game.
+float tqOrderZoomGet(void);
+void tqOrderRotGet(float* out);
+void tqOrderTargetGet(Vec3* out);
 void tqWhiteOut(void);
 // The dissolve: the current picture frozen (out), then dissolved into the live scene (in).
 void tqDissolveOut(void);
 void tqDissolveIn(void);
+void tqWhiteIn(void);
 }

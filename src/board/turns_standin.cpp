@@ -2,6 +2,8 @@
 // built: every turn and every show returns at once, no wipe runs.
 #include "src/board/turns.h"
 
+#include "src/board/camera.h"
+
 extern "C" {
 void tqGameStart(void) {}
 void tqPlayerTurnAll(int32_t) {}
@@ -24,4 +26,15 @@ void tqFadeOut(void) {}
 void tqWhiteOut(void) {}
 void tqDissolveOut(void) {}
 void tqDissolveIn(void) {}
+void tqWhiteIn(void) {}
+// The default pose: the board camera's own.
+float tqOrderZoomGet(void) {
+    return tqCameraZoomGet();
+}
+void tqOrderRotGet(float* out) {
+    tqCameraRotGet(out);
+}
+void tqOrderTargetGet(Vec3* out) {
+    tqCameraTargetGet(out);
+}
 }

@@ -121,7 +121,6 @@ int32_t pzResultEpilog(void) {
         note(#name);                                                                               \
         __real_##name();                                                                           \
     }
-TB_WATCH(tqLastFiveEvent)
 TB_WATCH(tqTurnCountShow)
 TB_WATCH(tqTurnBannerCreate)
 TB_WATCH(tqGameStart)
@@ -158,6 +157,22 @@ TB_WATCH_PLAYER(tqEventDuelStartV)
 TB_WATCH_PLAYER(tqEventGuestStartV)
 TB_WATCH_PLAYER(tqEventAntagonistStartV)
 #undef TB_WATCH_PLAYER
+
+// The event waits for its windows: a test that does not answer them keeps it out.
+void __real_tqLastFiveEvent(void);
+void __wrap_tqLastFiveEvent(void) {
+    note("tqLastFiveEvent");
+    if (g_rec.runLastFive)
+        __real_tqLastFiveEvent();
+}
+
+// The opening's windows wait for a human's A presses too.
+void __real_tqSoloStart(void);
+void __wrap_tqSoloStart(void) {
+    note("tqSoloStart");
+    if (g_rec.runSoloStart)
+        __real_tqSoloStart();
+}
 
 int32_t __real_tqSoloEventNotify(int32_t kind, int32_t value);
 int32_t __wrap_tqSoloEventNotify(int32_t kind, int32_t value) {

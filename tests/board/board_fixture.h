@@ -37,6 +37,8 @@ struct board_record {
     std::vector<int32_t> resumed;   // tqPlayerTurnAll's argument, turn by turn
     bool holdTurns = false;         // a turn waits while this is set
     bool wipeRunning = false;       // what KyWipeStatGet answers
+    bool runLastFive = false;       // the last-five-turns event runs (else it is only noted)
+    bool runSoloStart = false;      // the single-player opening runs (else it is only noted)
     std::vector<int32_t> jumps;     // overlays given to omOvlJumpEx
     // Run inside the create hook, after the test module's own work.
     std::function<void()> onCreate;

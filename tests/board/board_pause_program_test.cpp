@@ -1,5 +1,7 @@
 // The program pauses a party board with START, opens the option menu with A, leaves it
-// with B and resumes with START; the game then goes on to the end of the round.
+// with B and resumes with START; the game then goes on to the end of the round. (A
+// pressed in the frame of that START would open the menu again: the wait keeps them
+// apart.) It needs the players' turns, which release the board's pause lock.
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ TEST(BoardPauseProgram, StartPausesAOpensTheMenuBLeavesItAndStartResumes) {
          "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
          "waitev:ovl.start/w01dll;period:12;pressuntil:a/board.turnorder;"
          "period:20;pressuntil:start/se.play/5;wait:240;press:a;wait:400;press:b;wait:200;"
-         "press:start;period:12;pressuntil:a/minigame.skipped"},
+         "press:start;wait:60;period:12;pressuntil:a/minigame.skipped"},
         opt);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string& out = r.out;

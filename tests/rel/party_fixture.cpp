@@ -65,6 +65,12 @@ void __wrap_tqStarBuyHookSet(void (*hook)(void)) {
     __real_tqStarBuyHookSet(hook);
 }
 
+// The host's event waits for its human players' A presses, which these runs do not make:
+// it is counted, not run.
+void __wrap_tqLastFiveEvent(void) {
+    ++g_pf.lastFiveEvents;
+}
+
 void __real_KySaveAtExit(void);
 void __wrap_KySaveAtExit(void) {
     ++g_pf.saves;

@@ -37,6 +37,7 @@ struct pf_record {
     std::vector<int32_t> starSpaces; // tqStarSpaceSet's arguments
     void (*starHook)(void) = nullptr;
     int saves = 0;
+    int lastFiveEvents = 0; // the host's last-five-turns events begun
 };
 extern pf_record g_pf;
 

@@ -41,6 +41,7 @@ TEST_F(PartyModule, PlaysTenTurnsOnBoardZeroWithTheBootsPlayersThenShowsTheResul
     EXPECT_LT(result, out.find("[PRESULT] player 0 "));
     EXPECT_LT(out.find("[PRESULT] star bank"), out.find("Start New OVL 93"));
     EXPECT_EQ(out.find("[FATAL]"), std::string::npos);
+    EXPECT_EQ(g_pf.lastFiveEvents, 1); // once per party game
 }
 
 // The debug select enters the board with no party set up: the board module sets one up

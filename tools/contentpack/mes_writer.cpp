@@ -1,5 +1,6 @@
 #include "runtime/host/big_endian.h"
 #include "tools/contentpack/mes_writer.h"
+#include "tools/contentpack/host_content.h"
 
 #include <cstdio>
 #include <string>
@@ -282,6 +283,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
+        } else if (MesDir host; host_mes_dir(d, &host)) {
+            f.dirs.push_back(std::move(host));
         } else {
             char text[32];
             snprintf(text, sizeof text, "Message %02X-00", static_cast<int>(d));

@@ -5,6 +5,7 @@
 #include "tools/contentpack/board_pictures.h"
 #include "tools/contentpack/capsule_models.h"
 #include "tools/contentpack/dice_models.h"
+#include "tools/contentpack/host_content.h"
 #include "tools/contentpack/filesel_pictures.h"
 #include "tools/contentpack/mdsel_pictures.h"
 
@@ -306,6 +307,7 @@ std::map<int, Bytes> screen_archives() {
             dirs[static_cast<int>(dir)][file] = std::move(stored);
     }
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
+    host_files_add(dirs);
     capsule_files_add(dirs[CAPSULE_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)

@@ -1,0 +1,44 @@
+// What the host, last-five and script tests share on the running test board: finding
+// the host object, the ring's height, and the stand-in effect records reset.
+#pragma once
+
+#include "src/board/board.h"
+#include "src/board/events.h"
+#include "src/board/host_scripts.h"
+#include "src/board/model.h"
+#include "src/game/objman.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+
+#include <cmath>
+#include <cstring>
+
+// The first live host object of the board, or null.
+inline OMOBJECT* host_find() {
+    KYPROCESS* man = tqBoardObjManGet();
+    auto* m = man ? static_cast<OMOBJMAN*>(man->user) : nullptr;
+    for (int i = 0; m && i < m->objMax; ++i) {
+        OMOBJECT* o = &m->objects[i];
+        if (o->stat != OM_STAT_FREE && o->func == tqHostObjProc && o->data)
+            return o;
+    }
+    return nullptr;
+}
+
+// The height of the first ring clip in force, NaN for none.
+inline float ring_height() {
+    for (int16_t m = 1; m < TQ_MODEL_MAX; ++m)
+        if (const tqModelFxRecord* fx = tqModelFxRecordGet(m); fx && fx->vtqt)
+            return fx->vtqtOrigin[1];
+    return NAN;
+}
+
+inline void fx_records_reset() {
+    for (int16_t m = 1; m < TQ_MODEL_MAX; ++m)
+        memset(tqModelFxRecordGet(m), 0, sizeof(tqModelFxRecord));
+}
+
+// The blend length of a board model's running motion change.
+inline float host_blend_frames(int16_t model) {
+    return Ky3DModel[tqModelIdGet(model)].shiftDuration;
+}
