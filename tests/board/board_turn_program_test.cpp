@@ -1,8 +1,11 @@
 // The program plays the start of a party: the turn order with its dice and seats, then
 // the first round of turns to the end-of-turn minigame skip, with A pressed for the
 // human on port 0.
+#include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -21,21 +24,22 @@ size_t count_of(const std::string& out, const std::string& text, size_t from = 0
 }
 
 TEST(BoardTurnProgram, TheTurnOrderSeatsTheDiceAndTheFirstRoundIsPlayed) {
-    process_options opt;
-    opt.cwd = make_temp_dir("board_turn_program");
-    opt.unset_env = {"JBX_LAUNCHER", "JBX_TICK_HZ", "JBX_WIDESCREEN", "JBX_TEST_LOAD_DLL"};
-    opt.env = {"JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-               "JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
-    opt.timeout_seconds = 240;
-    process_result r = run_process(
-        JBX_PROGRAM_PATH,
-        {"40000", "--input-script",
-         "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-         "waitev:ovl.start/w01dll;period:12;pressuntil:a/minigame.skipped"},
-        opt);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string& out = r.out;
-    EXPECT_EQ((out + r.err).find("[FATAL]"), std::string::npos) << r.err;
+    // The boot's pace in ticks depends on the machine (the ticks run unthrottled), so the
+    // run is not bounded by ticks: it ends when the first round's skip has been seen.
+    const std::string display = xvfb_display();
+    ASSERT_FALSE(display.empty()) << "no Xvfb";
+    const std::string dir = make_temp_dir("board_turn_program");
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
+                     {"4000000", "--input-script",
+                      "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+                      "waitev:ovl.start/w01dll;period:12;pressuntil:a/minigame.skipped"},
+                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
+                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
+    const bool skipped = jbx.wait_for("[EVENT] minigame.skipped=end of turn", 1, 240);
+    jbx.stop(SIGKILL);
+    const std::string out = jbx.output();
+    ASSERT_TRUE(skipped) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(out.find("[FATAL]"), std::string::npos);
 
     // Each line once; the dice line shows four different values before the seating.
     const std::regex diceLine(

@@ -47,6 +47,10 @@ void __wrap_tqCameraFocusPointSet(const Vec3* point) {
     s_focusSets.push_back(*point);
     __real_tqCameraFocusPointSet(point);
 }
+// The capture wipe moves on in its draw hook, which these tests never draw: its passes
+// end at once.
+void __wrap_tqBoardWipeIn(int32_t, int32_t) {}
+void __wrap_tqBoardWipeOut(int32_t, int32_t) {}
 }
 
 namespace {
@@ -85,6 +89,8 @@ class MapView : public BoardCoinTest {
         KyPadState.pressed[0] = 0;
         KyPadState.held[0] = 0;
     }
+    // The wipes and dissolves between the views take up to 30 frames.
+    static constexpr int kSettle = 40;
     static void frames(int n) {
         for (int i = 0; i < n; ++i)
             tc_frame();
@@ -182,7 +188,7 @@ TEST_F(MapView, TheOverviewCyclesItsModesAndOnlyBLeaves) {
         tqMapViewHookSet(overview_hook);
         tqMapViewCursorHookSet(cursor_hook);
         tc_spawn([] { tqMapViewExec(0, 1); });
-        frames(5);
+        frames(kSettle);
         ASSERT_EQ(s_hooks, "o1 ");
         EXPECT_EQ(mv().icons.count, (c.party ? 4 : 1) + 1); // players and the star space
         for (int m : c.modes) {
@@ -190,16 +196,16 @@ TEST_F(MapView, TheOverviewCyclesItsModesAndOnlyBLeaves) {
             EXPECT_EQ(mv().icons.mode, m);
         }
         press(0x400); // X: to the cursor view
-        frames(5);
+        frames(kSettle);
         EXPECT_EQ(s_hooks, "o1 o0 c1 ");
         press(0x800); // Y: back to the overview, in party mode only
-        frames(5);
+        frames(kSettle);
         if (c.party) {
             EXPECT_EQ(mv().icons.mode, 0);
             press(0x200); // B: leaves
         }
         press(0x200);
-        frames(3);
+        frames(kSettle);
         EXPECT_TRUE(tc_spawned_done());
         EXPECT_EQ(s_hooks, c.hooks);
         EXPECT_EQ(tc_se_count(1), c.party ? 2 : 1);
@@ -219,7 +225,7 @@ TEST_F(MapView, TheCursorMovesByTheStickAndFollowsRToATargetOnly) {
     for (const Case& c : cases) {
         tqMapViewTargetFuncSet(c.target);
         tc_spawn([] { tqMapViewExec(0, 0); });
-        frames(6);
+        frames(kSettle);
         Vec3 before = mv().cursor;
         KyPadState.stickX[0] = 127;
         press(0);
@@ -242,7 +248,7 @@ TEST_F(MapView, TheCursorMovesByTheStickAndFollowsRToATargetOnly) {
         ASSERT_FALSE(s_focusSets.empty());
         EXPECT_NEAR(s_focusSets.back().x, mv().cursor.x, 0.01f);
         press(0x200);
-        frames(3);
+        frames(kSettle);
         EXPECT_TRUE(tc_spawned_done());
     }
     tqMapViewTargetFuncSet(tqMapViewTargetDefault);

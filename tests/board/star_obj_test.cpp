@@ -8,6 +8,7 @@
 #include "src/board/lang.h"
 #include "src/board/model.h"
 #include "src/board/players.h"
+#include "src/board/turns.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"
 #include "tests/board/star_fixture.h"
@@ -255,11 +256,17 @@ TEST_F(StarSpace, TheStartPresentationNeedsAStarSpace) {
     EXPECT_TRUE(g_coin.sleeps.empty());
     EXPECT_TRUE(g_star.mes.empty());
     tqStarSpaceSet(4);
+    const float rot[3] = {300.0f, 10.0f, 0.0f};
+    const Vec3 target = {0.0f, 0.0f, 0.0f};
+    tqOrderCameraSet(rot, &target, 1800.0f);
     ASSERT_GT(tc_run([] { tqStarMoveExec(); }, 3000, true), 0);
     EXPECT_EQ(g_star.mes, (std::vector<int32_t>{0x270010, 0x27000E}));
-    ASSERT_EQ(g_coin.sleeps.size(), 2u);
-    EXPECT_EQ(g_coin.sleeps[0], 120);
-    EXPECT_EQ(g_coin.sleeps[1], 60);
-    EXPECT_FLOAT_EQ(tqCameraZoomGet(), 2400.0f); // the turn order's pose is the camera's own here
+    // The presentation's own sleeps; the held first window waits (-1) until it is closed.
+    std::vector<int32_t> own;
+    for (int32_t t : g_coin.sleeps)
+        if (t != -1)
+            own.push_back(t);
+    EXPECT_EQ(own, (std::vector<int32_t>{120, 60}));
+    EXPECT_FLOAT_EQ(tqCameraZoomGet(), 1800.0f); // back to the turn order's pose
 }
 } // namespace

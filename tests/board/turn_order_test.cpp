@@ -60,8 +60,9 @@ TEST_F(TurnOrder, AnAllComputerStartAnswersTheHostShowsEveryWindowAndSeatsByTheD
     const int frames = tc_run(tqGameStart, 20000, true);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_GT(frames, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    // The first star's presentation (0x270010, 0x27000E) comes before the host's star line.
     EXPECT_EQ((std::vector<int32_t>{0x2C0000, 0x2C0009, 0x2C000A, 0x260002, 0x2C000B, 0x2C000C,
-                                    0x2C000D, 0x2C000E, 0x2C000F, 0x2C0010}),
+                                    0x2C000D, 0x2C000E, 0x2C000F, 0x270010, 0x27000E, 0x2C0010}),
               g_turn.windows);
     EXPECT_EQ(tt_count("tqCoinWinSet4"), 1);
     for (int k = 0; k < 4; ++k) {
