@@ -1,8 +1,11 @@
 // The program plays a whole party from boot: the boot lever goes to the party set-up, the
 // ten-turn party runs on the first board through its phase reloads, then the result and
 // mode select.
+#include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -18,22 +21,22 @@ std::vector<size_t> positions(const std::string& out, const std::string& text) {
 }
 
 TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
-    process_options opt;
-    opt.cwd = make_temp_dir("party_program");
-    opt.unset_env = {"JBX_LAUNCHER", "JBX_TICK_HZ", "JBX_WIDESCREEN", "JBX_TEST_LOAD_DLL"};
-    opt.env = {"JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-               "JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
-    opt.timeout_seconds = 240;
-    // A past the warning; A every 12 ticks once the board runs, until mode select.
-    process_result r =
-        run_process(JBX_PROGRAM_PATH,
-                    {"80000", "--input-script",
-                     "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-                     "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll"},
-                    opt);
-    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    const std::string& out = r.out;
-    EXPECT_EQ((out + r.err).find("[FATAL]"), std::string::npos) << r.err;
+    // A past the warning; A every 12 ticks once the board runs, until mode select. The run
+    // ends there, not on a tick count: the boot's pace in ticks depends on the machine.
+    const std::string display = xvfb_display();
+    ASSERT_FALSE(display.empty()) << "no Xvfb";
+    const std::string dir = make_temp_dir("party_program");
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
+                     {"8000000", "--input-script",
+                      "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+                      "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll"},
+                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
+                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
+    const bool back = jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 240);
+    jbx.stop(SIGKILL);
+    const std::string out = jbx.output();
+    ASSERT_TRUE(back) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(out.find("[FATAL]"), std::string::npos);
 
     const size_t party = out.find("[BOOT] OSLink: bound mdpartyDll prolog/epilog");
     const size_t board = out.find("[BOOT] OSLink: bound w01Dll prolog/epilog");
