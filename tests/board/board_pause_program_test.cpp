@@ -2,43 +2,23 @@
 // with B and resumes with START; the game then goes on to the end of the round. (A
 // pressed in the frame of that START would open the menu again: the wait keeps them
 // apart.) It needs the players' turns, which release the board's pause lock.
-#include "tests/support/program_child.h"
-#include "tests/support/test_process.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/party_run.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 
 #ifdef JBX_PROGRAM_PATH
 namespace {
-size_t count_of(const std::string& out, const std::string& text, size_t from = 0,
-                size_t to = std::string::npos) {
-    size_t n = 0;
-    for (size_t p = out.find(text, from); p != std::string::npos && p < to;
-         p = out.find(text, p + 1))
-        ++n;
-    return n;
-}
-
 TEST(BoardPauseProgram, StartPausesAOpensTheMenuBLeavesItAndStartResumes) {
-    // Bounded by the round's skip, not by ticks: the boot's pace in ticks depends on the
-    // machine.
-    const std::string display = xvfb_display();
-    ASSERT_FALSE(display.empty()) << "no Xvfb";
-    const std::string dir = make_temp_dir("board_pause_program");
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                     {"4000000", "--input-script",
-                      "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-                      "waitev:ovl.start/w01dll;period:12;pressuntil:a/board.turnorder;"
-                      "period:20;pressuntil:start/se.play/5;wait:240;press:a;wait:400;press:b;"
-                      "wait:200;press:start;wait:60;period:12;pressuntil:a/minigame.skipped"},
-                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
-    const bool skipped = jbx.wait_for("[EVENT] minigame.skipped=", 1, 240);
-    jbx.stop(SIGKILL);
-    const std::string out = jbx.output();
-    ASSERT_TRUE(skipped) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const PartyRun run = party_run_until(
+        "board_pause_program",
+        "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+        "waitev:ovl.start/w01dll;period:12;pressuntil:a/board.turnorder;"
+        "period:20;pressuntil:start/se.play/5;wait:240;press:a;wait:400;press:b;"
+        "wait:200;press:start;wait:60;period:12;pressuntil:a/minigame.skipped",
+        "[EVENT] minigame.skipped=");
+    const std::string& out = run.out;
+    ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_EQ(out.find("[FATAL]"), std::string::npos);
 
     // One pause with its sound, then the menu's exit line once.

@@ -1,11 +1,8 @@
 // The program plays the start of a party: the turn order with its dice and seats, then
 // the first round of turns to the end-of-turn minigame skip, with A pressed for the
 // human on port 0.
-#include "tests/support/program_child.h"
-#include "tests/support/test_process.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/party_run.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
@@ -14,31 +11,14 @@
 
 #ifdef JBX_PROGRAM_PATH
 namespace {
-size_t count_of(const std::string& out, const std::string& text, size_t from = 0,
-                size_t to = std::string::npos) {
-    size_t n = 0;
-    for (size_t p = out.find(text, from); p != std::string::npos && p < to;
-         p = out.find(text, p + 1))
-        ++n;
-    return n;
-}
-
 TEST(BoardTurnProgram, TheTurnOrderSeatsTheDiceAndTheFirstRoundIsPlayed) {
-    // The boot's pace in ticks depends on the machine (the ticks run unthrottled), so the
-    // run is not bounded by ticks: it ends when the first round's skip has been seen.
-    const std::string display = xvfb_display();
-    ASSERT_FALSE(display.empty()) << "no Xvfb";
-    const std::string dir = make_temp_dir("board_turn_program");
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                     {"4000000", "--input-script",
-                      "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-                      "waitev:ovl.start/w01dll;period:12;pressuntil:a/minigame.skipped"},
-                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
-    const bool skipped = jbx.wait_for("[EVENT] minigame.skipped=end of turn", 1, 240);
-    jbx.stop(SIGKILL);
-    const std::string out = jbx.output();
-    ASSERT_TRUE(skipped) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    const PartyRun run = party_run_until(
+        "board_turn_program",
+        "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+        "waitev:ovl.start/w01dll;period:12;pressuntil:a/minigame.skipped",
+        "[EVENT] minigame.skipped=end of turn");
+    const std::string& out = run.out;
+    ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_EQ(out.find("[FATAL]"), std::string::npos);
 
     // Each line once; the dice line shows four different values before the seating.

@@ -1,11 +1,8 @@
 // The program plays a whole party from boot: the boot lever goes to the party set-up, the
 // ten-turn party runs on the first board through its phase reloads, then the result and
 // mode select.
-#include "tests/support/program_child.h"
-#include "tests/support/test_process.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/party_run.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -21,21 +18,14 @@ std::vector<size_t> positions(const std::string& out, const std::string& text) {
 }
 
 TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
-    // A past the warning; A every 12 ticks once the board runs, until mode select. The run
-    // ends there, not on a tick count: the boot's pace in ticks depends on the machine.
-    const std::string display = xvfb_display();
-    ASSERT_FALSE(display.empty()) << "no Xvfb";
-    const std::string dir = make_temp_dir("party_program");
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                     {"8000000", "--input-script",
-                      "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-                      "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll"},
-                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
-    const bool back = jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 240);
-    jbx.stop(SIGKILL);
-    const std::string out = jbx.output();
-    ASSERT_TRUE(back) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    // A past the warning; A every 12 ticks once the board runs, until mode select.
+    const PartyRun run = party_run_until(
+        "party_program",
+        "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
+        "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll",
+        "[EVENT] ovl.start=mdseldll");
+    const std::string& out = run.out;
+    ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_EQ(out.find("[FATAL]"), std::string::npos);
 
     const size_t party = out.find("[BOOT] OSLink: bound mdpartyDll prolog/epilog");

@@ -1,0 +1,34 @@
+#include "tests/support/party_run.h"
+
+#include "tests/support/program_child.h"
+#include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
+
+#include <csignal>
+
+#ifdef JBX_PROGRAM_PATH
+PartyRun party_run_until(const char* name, const std::string& script, const std::string& until) {
+    PartyRun run;
+    const std::string display = xvfb_display();
+    if (display.empty()) {
+        run.out = "no Xvfb";
+        return run;
+    }
+    const std::string dir = make_temp_dir(name);
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script},
+                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
+                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
+    run.reached = jbx.wait_for(until, 1, 240);
+    jbx.stop(SIGKILL);
+    run.out = jbx.output();
+    return run;
+}
+#endif
+
+size_t count_of(const std::string& out, const std::string& text, size_t from, size_t to) {
+    size_t n = 0;
+    for (size_t p = out.find(text, from); p != std::string::npos && p < to;
+         p = out.find(text, p + 1))
+        ++n;
+    return n;
+}

@@ -1,0 +1,19 @@
+// The program on the party road (boot lever to the party set-up, null GPU backend) until
+// a line is printed: such runs end on what they wait for, never on a tick count, since
+// the boot's pace in ticks depends on the machine.
+#pragma once
+
+#include <string>
+
+struct PartyRun {
+    bool reached = false; // the line came within the time
+    std::string out;      // everything the program printed
+};
+
+// Runs the program with the input script in a fresh folder named after `name` until
+// `until` is printed (or 240 s pass), then ends it.
+PartyRun party_run_until(const char* name, const std::string& script, const std::string& until);
+
+// How many times `text` stands in `out` between `from` and `to`.
+size_t count_of(const std::string& out, const std::string& text, size_t from = 0,
+                size_t to = std::string::npos);
