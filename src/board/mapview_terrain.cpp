@@ -157,6 +157,8 @@ void grid_make(tqMapViewTerrain* t) {
     const double w = std::max(double(hi[0] - lo[0]), 1e-3), h = std::max(double(hi[1] - lo[1]), 1e-3);
     double cell = std::sqrt(std::max(area / double(t->ground.size()), 1e-6));
     cell = std::max({cell, w / 256.0, h / 256.0});
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(cell))
+        return; // extents past a float's range: the walk in face order
     g.cell = static_cast<float>(cell);
     g.x0 = lo[0];
     g.z0 = lo[1];
