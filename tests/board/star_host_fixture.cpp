@@ -28,6 +28,8 @@ float __wrap_KyRandF(void) {
         g_sh.randF.pop_front();
         return v;
     }
+    if (g_sh.randFAlways >= 0.0f)
+        return g_sh.randFAlways;
     return __real_KyRandF();
 }
 }

@@ -14,6 +14,7 @@ struct star_host_record {
     std::deque<uint32_t> rand;    // values tqRand answers before its own draws
     std::vector<uint32_t> bounds; // every bound tqRand was given
     std::deque<float> randF;      // values KyRandF answers before its own draws
+    float randFAlways = -1.0f;    // when 0 or more, what KyRandF answers after those
 };
 extern star_host_record g_sh;
 
