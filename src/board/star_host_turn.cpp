@@ -54,6 +54,7 @@ struct Frame {
     uint16_t next;
     uint16_t steps;
     uint8_t valid;
+    uint8_t reach; // a valid stop within reach lies at this depth or above it (depth 1 on)
 };
 
 struct Plan {
@@ -61,8 +62,10 @@ struct Plan {
     int32_t depth; // n + 10
     uint32_t mask;
     uint8_t cls[TQ_STAR_HOST_MARKS];
+    void* block; // the stack, the counts and the routes' entries in one allocation
     Frame* stack;
     uint8_t* counts;
+    Step* store;
     Step* routes[TQ_STAR_HOST_ROUTES];
     int32_t score[TQ_STAR_HOST_ROUTES];
     int32_t num;
@@ -92,12 +95,9 @@ int32_t open_link(const Plan& p, int32_t space, int32_t i, int32_t* target) {
 
 void record(Plan& p) {
     const int32_t len = p.depth - 1; // depths 1 .. n + 9
-    bool stop = false;
-    for (int32_t d = 1; d <= len; ++d)
-        stop |= p.stack[d].valid && p.stack[d].steps <= p.n;
-    if (!stop || p.num >= TQ_STAR_HOST_ROUTES)
+    if (!p.stack[len].reach || p.num >= TQ_STAR_HOST_ROUTES)
         return;
-    Step* r = static_cast<Step*>(tqMemAllocZero(sizeof(Step) * (len + 1)));
+    Step* r = p.store + p.num * (len + 1);
     for (int32_t d = 1; d <= len; ++d)
         r[d - 1] = {p.stack[d].valid, static_cast<uint8_t>(p.stack[d].space),
                     static_cast<int16_t>(p.stack[d].steps)};
@@ -112,9 +112,14 @@ void record(Plan& p) {
     p.common = std::min(p.common, f);
 }
 
+// Steps the walk takes at most: a board whose long paths hold no stop would otherwise be
+// walked to its every path.
+constexpr int32_t kWalkSteps = 1 << 16;
+
 void enumerate(Plan& p, int32_t from) {
     int32_t top = 0;
-    p.stack[0] = {static_cast<uint16_t>(from), 0, 0, 0};
+    int32_t steps = 0;
+    p.stack[0] = {static_cast<uint16_t>(from), 0, 0, 0, 0};
     for (;;) {
         Frame& e = p.stack[top];
         int32_t d = 0;
@@ -135,6 +140,8 @@ void enumerate(Plan& p, int32_t from) {
             --top;
             continue;
         }
+        if (++steps > kWalkSteps)
+            return;
         e.next = static_cast<uint16_t>(i + 1);
         if (p.counts[top] < 0xFF)
             ++p.counts[top];
@@ -142,7 +149,9 @@ void enumerate(Plan& p, int32_t from) {
         const int32_t type = tqMasuTypeGet(d);
         const uint8_t valid = !(p.cls[d] & kOccupied) && (type == 1 || type == 2) &&
                               !(tqMasuAttrGet(d) & p.mask);
-        p.stack[++top] = {static_cast<uint16_t>(d), 0, steps, valid};
+        const uint8_t reach = e.reach || (valid && steps <= p.n);
+        p.stack[top + 1] = {static_cast<uint16_t>(d), 0, steps, valid, reach};
+        ++top;
     }
 }
 
@@ -162,9 +171,7 @@ void score(Plan& p) {
                 marked[q] |= GwPlayer[q].space == p.routes[0][k].space;
     for (int32_t r = 0; r < p.num; ++r) {
         const Step* s = p.routes[r];
-        int32_t len = 0;
-        while (s[len].steps >= 0)
-            ++len;
+        const int32_t len = p.depth - 1; // every route holds depths 1 .. n + 9
         if (len < p.common + 1) {
             p.score[r] = kNoScore;
             continue;
@@ -192,10 +199,7 @@ void score(Plan& p) {
 }
 
 void plan_free(Plan& p) {
-    for (int32_t r = 0; r < p.num; ++r)
-        KyMemDirectFree(p.routes[r]);
-    KyMemDirectFree(p.stack);
-    KyMemDirectFree(p.counts);
+    KyMemDirectFree(p.block);
 }
 
 bool computer(int32_t p) {
@@ -485,8 +489,13 @@ int32_t tqStarHostRoutePlan(int32_t from, int32_t n, float o, int16_t* out) {
         if (in_layer(s) && p.cls[s] != kClosed)
             p.cls[s] |= kOccupied;
     }
-    p.stack = static_cast<Frame*>(tqMemAllocZero(sizeof(Frame) * (n + 12)));
-    p.counts = static_cast<uint8_t*>(tqMemAllocZero(n + 12));
+    const uint32_t frames = sizeof(Frame) * (n + 12);
+    const uint32_t counts = (n + 12 + 3) & ~3u;
+    p.block = tqMemAllocZero(frames + counts +
+                             sizeof(Step) * (n + 10) * TQ_STAR_HOST_ROUTES);
+    p.stack = static_cast<Frame*>(p.block);
+    p.counts = static_cast<uint8_t*>(p.block) + frames;
+    p.store = reinterpret_cast<Step*>(static_cast<uint8_t*>(p.block) + frames + counts);
     p.common = p.depth;
     enumerate(p, from);
     if (!p.num) {
@@ -494,7 +503,11 @@ int32_t tqStarHostRoutePlan(int32_t from, int32_t n, float o, int16_t* out) {
         return -1;
     }
     score(p);
-    for (int32_t i = 0; i < p.num; ++i)
+    // The exchange sort swaps nothing in an ordered list: it runs only when needed.
+    bool ordered = true;
+    for (int32_t i = 1; i < p.num && ordered; ++i)
+        ordered = p.score[i - 1] <= p.score[i];
+    for (int32_t i = 0; i < p.num && !ordered; ++i)
         for (int32_t j = i + 1; j < p.num; ++j)
             if (p.score[i] > p.score[j]) {
                 std::swap(p.score[i], p.score[j]);
