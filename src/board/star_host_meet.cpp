@@ -106,15 +106,10 @@ bool computer(int32_t p) {
     return (GwPlayer[p & 3].flag1 & 4) != 0;
 }
 
-void ring_wait_turn(StarHostWork* h) {
+// Until the host's turn is over and its blend has ended.
+void wait_turn(StarHostWork* h) {
     while ((h->moveObj || tqModelMotionShiftIdGet(h->model) >= 0) && !tqBoardClosing())
         KyPrcYield();
-}
-
-void host_react_pose(StarHostWork* h) {
-    (void)h;
-    tqStarHostSePlay(1);
-    tqStarHostMotionShift(TQ_SH_SPEAK);
 }
 
 // The player turns towards the host over seven frames.
@@ -202,7 +197,7 @@ void flight(StarHostWork* h, uint8_t* block, int32_t v) {
 
     const int32_t arrive = tqWinOpen(2, v ? 0x2D000C : 0x2D000A, kFrame[v]);
     tqWinPlayerSet(arrive, -1);
-    host_react_pose(h);
+    tqStarHostReact();
     tqWinWait(arrive);
     tqCameraMoveWait();
     tqStarHostMotionWait();
@@ -313,7 +308,7 @@ void tqStarHostEvent(int32_t p, int32_t space) {
     tqMusicPlay(0, kMusic[v], 127);
     tqPlayerMotionWait(p);
     tqPlayerIdle(p);
-    ring_wait_turn(h);
+    wait_turn(h);
 
     if (outcome == kRefused) {
         tqWinWaitTop();
@@ -350,7 +345,7 @@ void tqStarHostEvent(int32_t p, int32_t space) {
             omPlayerRumble(p, 20, 7, 3);
             tqPlayerStarAdd(p, 1);
             gain_react(p);
-            host_react_pose(h);
+            tqStarHostReact();
             const int32_t ch = tqStreamPlay(39);
             tqStarHostMotionWait();
             tqPlayerMotionWait(p);
@@ -377,7 +372,7 @@ void tqStarHostEvent(int32_t p, int32_t space) {
         else
             tqCoinChangeTeam(p, -kPrice, -1, 1);
         loss_react(p);
-        host_react_pose(h);
+        tqStarHostReact();
         tqStarHostMotionWait();
         tqPlayerMotionWait(p);
     }

@@ -662,8 +662,7 @@ int32_t tqStarHostTurn(void) {
         turn_to_zero(h);
         const int32_t win = tqWinOpen(2, v ? 0x2D0016 : 0x2D0011, kFrame[v]);
         tqWinPlayerSet(win, -1);
-        tqStarHostSePlay(1);
-        tqStarHostMotionShift(TQ_SH_SPEAK);
+        tqStarHostReact();
         tqWinWait(win);
         tqStarHostMotionWait();
         wait_zoom(h);
