@@ -431,16 +431,10 @@ void guide_event(int32_t p) {
         tqModelKill(g.capsule);
     if (g.guide >= 0)
         tqModelKill(g.guide);
+    // A sprite holds its picture: the group's kill frees both.
     for (int16_t grp : {g.alarm, g.box})
-        if (grp >= 0) {
-            if (KYSPRITE* s = KySprMemberGet(grp, 0)) {
-                KYANM* anim = s->anim;
-                KySprGrpKill(grp);
-                KySprAnimKill(anim);
-            } else {
-                KySprGrpKill(grp);
-            }
-        }
+        if (grp >= 0)
+            KySprGrpKill(grp);
     for (int16_t m : g.motion)
         if (m >= 0)
             tqPlayerMotionKill(p, m);
