@@ -60,9 +60,9 @@ int32_t tqCapsuleSkipTake(int32_t landing, int32_t player, int32_t space) {
 
 int32_t tqCapsuleFiredTake(int32_t player, int32_t space) {
     const Fired f = s_fired;
+    s_fired = {};
     if (f.player != player || f.space != space)
         return -1;
-    s_fired = {};
     return (f.owner & 0xFF) << 8 | (f.kind & 0xFF);
 }
 

@@ -138,7 +138,8 @@ void tqCapsuleLandSkipSet(int32_t player, int32_t space);
 void tqCapsuleTriggerReset(void);
 // Takes the passing (0) or landing (1) skip pair and clears it; 1 when it was (player, space).
 int32_t tqCapsuleSkipTake(int32_t landing, int32_t player, int32_t space);
-// Takes the fired-capsule record: its word when it was for (player, space), else -1.
+// Takes the fired-capsule record and clears it: its word when it was for (player, space),
+// else -1.
 int32_t tqCapsuleFiredTake(int32_t player, int32_t space);
 // Starts the space burst process over a space.
 void tqCapsuleSpaceBurstStart(int32_t space, int32_t frames, int32_t mode, const float* offset);

@@ -7,9 +7,11 @@
 #include "src/board/camera.h"
 #include "src/board/capsule.h"
 #include "src/board/capsule_use.h"
+#include "src/board/model.h"
 #include "src/board/pause_panels.h"
 #include "src/board/players.h"
 #include "src/board/spaces.h"
+#include "src/board/windows.h"
 #include "src/game/anm_native.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
@@ -219,6 +221,58 @@ TEST_F(CapsuleUse, ANinthEffectIsRefusedAndARowWithoutProcessLeavesNothing) {
     EXPECT_EQ(jbx_heap_block_count(0), blocks);
 }
 
+TEST_F(CapsuleUse, TheObjectAreaKeepsWhatFollowsSpacesAndFreesItAll) {
+    tc_start();
+    board_set();
+    const int32_t blocks = jbx_heap_block_count(0);
+    static CapsuleEffectWork w;
+    tqCapsuleWorkInit(&w, 0, 30);
+    ASSERT_NE(tqCapsuleWorkObjAdd(&w), nullptr);
+    int32_t a = -1, b = -1;
+    tc_run([&] {
+        a = tqCapsuleWorkModelAdd(&w.area, 0xC0044, nullptr, 0, 2, 0);
+        b = tqCapsuleWorkModelAdd(&w.area, 0xC0044, nullptr, 0, 0, 0);
+    });
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(w.area.model[0], a);
+    EXPECT_EQ(w.area.model[1], b);
+    EXPECT_TRUE(tqModelDispGet(static_cast<int16_t>(a)));
+    EXPECT_EQ(tqModelLayerGet(static_cast<int16_t>(a)), 3);
+    // The first free entry is taken again.
+    tqCapsuleWorkModelKill(&w.area, a);
+    EXPECT_EQ(tq_model_live(static_cast<int16_t>(a)), nullptr);
+    tc_run([&] { a = tqCapsuleWorkModelAdd(&w.area, 0xC0044, nullptr, 0, 0, 0); });
+    EXPECT_EQ(w.area.model[0], a);
+    const float up[3] = {0.0f, 10.0f, 0.0f};
+    tqCapsuleWorkModelSpaceSet(&w.area, b, 2, up);
+    tqCapsuleWorkPlayerSpaceSet(&w.area, 1, 3, nullptr);
+    void* block = tqCapsuleWorkAlloc(&w.area, 64);
+    ASSERT_NE(block, nullptr);
+    tc_frame();
+    Vec3 at, space;
+    tqModelPosGet(static_cast<int16_t>(b), &at);
+    tqMasuPosGet(2, &space);
+    EXPECT_EQ(at.x, space.x);
+    EXPECT_EQ(at.y, space.y + 10.0f);
+    tqPlayerPosGet(1, &at);
+    tqMasuPosGet(3, &space);
+    EXPECT_EQ(at.x, space.x);
+    EXPECT_EQ(at.z, space.z);
+
+    tqCapsuleWorkFree(&w.area);
+    EXPECT_EQ(tq_model_live(static_cast<int16_t>(a)), nullptr);
+    EXPECT_EQ(tq_model_live(static_cast<int16_t>(b)), nullptr);
+    EXPECT_EQ(w.area.block[0], nullptr);
+    EXPECT_EQ(w.workObject, nullptr);
+    tc_frame();
+    EXPECT_EQ(jbx_heap_block_count(0), blocks);
+    // What the area no longer holds is left alone.
+    tqCapsuleWorkModelKill(&w.area, -1);
+    tqCapsuleWorkBlockFree(&w.area, nullptr);
+    tqCapsuleWorkSprKill(&w.area, -1);
+}
+
 TEST_F(CapsuleUse, TheNoticeHookGetsItsWords) {
     static std::vector<std::array<int32_t, 6>> calls;
     calls.clear();
@@ -249,9 +303,27 @@ TEST_F(CapsuleUse, TheCoinBonusStartsNoShowerAloneOrInScriptedPlay) {
     KyFlagReset(TQ_FLAG_SCRIPTED);
     tqCapsuleCoinBonusEx(0, 10, 0, 0);
     EXPECT_EQ(tqCapsuleCoinShowerIdle(0), 1);
+    // In a party the shower opens its window with the amount and credits the coins.
+    const int32_t coins = tqPlayerCoinGet(0);
     tc_run([] { tqCapsuleCoinBonusEx(0, 10, 5, 0); });
     EXPECT_EQ(tqCapsuleCoinShowerIdle(0), 0);
     EXPECT_EQ(tqCapsuleCoinShowerIdle(1), 1);
+    for (int i = 0; i < 200 && tqCapsuleShowerWinGet() < 0; ++i)
+        tc_frame();
+    const int32_t slot = tqCapsuleShowerWinGet();
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(tqWinGet(slot)->mes, 0x370039);
+    EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<uintptr_t>(tqWinGet(slot)->insert[0])),
+                 "5");
+    EXPECT_EQ(tqCapsuleShowerAmountGet(), 5);
+    for (int i = 0; i < 100 && tqPlayerCoinGet(0) != coins + 5; ++i)
+        tc_frame();
+    EXPECT_EQ(tqPlayerCoinGet(0), coins + 5);
+    tqWinClose(slot);
+    for (int i = 0; i < 300 && !tqCapsuleCoinShowerIdle(0); ++i)
+        tc_frame();
+    EXPECT_EQ(tqCapsuleCoinShowerIdle(0), 1);
+    EXPECT_EQ(tqCapsuleShowerWinGet(), -1);
 }
 
 TEST_F(CapsuleUse, TheCameraStaysPastTheLandingCount) {
