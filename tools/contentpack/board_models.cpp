@@ -69,7 +69,9 @@ Vxm coin_model(int slot, const std::string& name, bool styles) {
 } // namespace
 
 Vxm star_model(std::array<uint8_t, 3> color) {
-    return quad_model("star", color, {0, 0, 0}, 0);
+    Vxm v = quad_model("star", color, {0, 0, 0}, 0);
+    v.materials[0].vtx_mode = 1; // lit by the lights
+    return v;
 }
 
 std::array<uint8_t, 3> board_coin_color(int slot, int frame) {
