@@ -180,6 +180,31 @@ TEST_P(BoardEffDrawGpu, AnOpaqueParticleShowsItsColourAndAnotherCamerasIsNotDraw
     EXPECT_TRUE(near(at({500, 0, 0}), {0, 0, 64})) << text(at({500, 0, 0}));
 }
 
+// One piece of the scatter standing at the origin, unturned: the pack's piece ("grid2", the
+// textured 100-unit quad) shows its texture's quadrants, red, green, blue and white, each
+// where its corner of the quad lies, and nothing past it.
+TEST_P(BoardEffDrawGpu, AScatterPieceShowsItsQuadrantsWhereItStands) {
+    tqGridBurstCreate(0, 0, 0, 1, 100);
+    tqGridBurst* g = tqGridBurstGet();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->count, 1);
+    g->pieces[0] = tqGridPiece{};
+    g->pieces[0].life = 100;
+    g->pieces[0].alpha = 255;
+    ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
+    const std::pair<Vec3, std::array<int, 3>> quadrants[4] = {
+        {{-25, 25, 0}, {255, 0, 0}},
+        {{25, 25, 0}, {0, 255, 0}},
+        {{-25, -25, 0}, {0, 0, 255}},
+        {{25, -25, 0}, {255, 255, 255}},
+    };
+    for (const auto& [p, want] : quadrants)
+        EXPECT_TRUE(near(at(p), want)) << p.x << "," << p.y << " " << text(at(p));
+    EXPECT_TRUE(near(at({0, 80, 0}), {0, 0, 64})) << "past the quad " << text(at({0, 80, 0}));
+    tqGridBurstKill();
+    passes(2);
+}
+
 // Two opaque particles on one line of sight, the far one listed last: drawn in list order
 // the far one covers the near one; sorted, the near one (from the sorted colours) is on top.
 TEST_P(BoardEffDrawGpu, SortingDrawsTheFarthestFirst) {
