@@ -51,14 +51,17 @@ void tqSoloGameOver(void);
 void tqSoloStart(void);
 // The TV02 effect of a board model and its three parameters.
 void tqModelFxTv02Create(int16_t model);
-void tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount, int32_t third);
+// Mode 0 blend, 1 add, 2 subtract, 3 invert; colour r in the low byte (-1 white). The
+// record, or null when the model carries no TV02 record.
+struct tqModelFxTv02* tqModelFxTv02ParamSet(int16_t model, int32_t mode, float amount,
+                                            int32_t colour);
 int32_t tqModelFxTv02Kill(int16_t model);
 // The TV01 (metal) effect: its intensity and two highlight colours.
 struct KYANM* tqModelFxTv01Create(int16_t model);
 int32_t tqModelFxTv01Kill(int16_t model);
 void tqModelFxTv01ParamSet(int16_t model, float k);
 void tqModelFxTv01ValueSet(int16_t model, uint32_t colour1, uint32_t colour2);
-// The ring clip effect of a board model.
+// The colour ramp of a board model, projected from the origin upwards.
 struct KYANM* tqModelFxVtqtCreate(int16_t model, const float* origin);
 void tqModelFxVtqtKill(int16_t model);
 void tqModelFxVtqtPosSet(int16_t model, const float* origin, const float* rot);
@@ -83,18 +86,3 @@ void tqSoloResult(int32_t kind);
 void tqMenuCaptureCreate(void);
 void tqMenuCaptureKill(void);
 }
-
-// What the model effects were last given per board model, while they are stand-ins.
-struct tqModelFxRecord {
-    uint8_t vtqt, tv01, tv02; // attached
-    int32_t vtqtMade, tv01Made, tv02Made; // creations so far
-    float vtqtOrigin[3];
-    uint8_t vtqtColor[3];
-    float vtqtLength;
-    float tv01K;
-    uint32_t tv01Colour[2];
-    int32_t tv02Mode;
-    float tv02K;
-    int32_t tv02Third;
-};
-extern "C" tqModelFxRecord* tqModelFxRecordGet(int16_t model);

@@ -2,6 +2,7 @@
 // processor, the GX back end) into a 640 x 480 EFB on both CPU adapters, over the pack's
 // pictures. The board camera looks at the origin from (-35, 0) at 2400; where a point
 // lands comes from tqScreenPosGet (576 units over 640 pixels).
+#include "tests/board/board_screen.h"
 #include "tests/board/dice_scene.h"
 #include "tests/graphics/screen_frames.h"
 
@@ -51,25 +52,6 @@ int32_t __wrap_tqSpaceCapsuleClassGet(int32_t space) {
 }
 
 namespace {
-constexpr GXColor kClear{0, 0, 64, 255};
-
-std::string text(const Rgba& c) {
-    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
-           ")";
-}
-
-bool near(const Rgba& c, std::array<int, 3> want, int tol = 0) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(int(c[i]) - want[i]) > tol)
-            return false;
-    return true;
-}
-
-void scene_draw() {
-    Ky3DFrameStart();
-    Ky3DExec();
-}
-
 // 3D frames outside the device's frames: their draws are decoded and dropped here, not
 // left in the FIFO for the next picture.
 void offline_draws(int n) {
@@ -79,53 +61,15 @@ void offline_draws(int n) {
     }
 }
 
-// Scheduler passes without a 3D frame: objects, the camera and the dim move on.
-void passes(int n) {
-    for (int i = 0; i < n; ++i) {
-        ++GameFrameCount;
-        KyPrcRunAll(1);
-    }
-}
 
-class BoardDrawGpu : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
+class BoardDrawGpu : public BoardScreenGpu {
   protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ds_boot()); }
-    void SetUp() override {
-        g_dice = {};
-        ASSERT_TRUE(screen.start(GetParam(), kClear)) << "no device";
-        ds_start();
-        GwSystem.mode = TQ_MODE_PARTY;
-        GwSystem.phase = 0;
-        GwSystem.curPlayer = 0;
-        Ky3DBGColorSet(kClear.r, kClear.g, kClear.b);
-        Ky3DPauseSet(0);
-        KyRetraceRateSet(1);
-        passes(2);
-    }
+    BoardDrawGpu() : BoardScreenGpu("board_draw_") {}
     void TearDown() override {
-        if (HasFailure()) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            for (char& c : name)
-                c = c == '/' ? '_' : c;
-            screen.save_ppm("board_draw_" + name + ".ppm");
-        }
         tqBoardStopClear();
         g_capsules.clear();
-        ds_stop();
-        screen.stop();
-        EXPECT_TRUE(screen.errors().empty()) << screen.errors().front();
+        BoardScreenGpu::TearDown();
     }
-    // The pixel a world point lands on.
-    static std::pair<uint32_t, uint32_t> pixel(Vec3 p) {
-        Vec3 s;
-        tqScreenPosGet(&p, &s);
-        return {static_cast<uint32_t>(s.x * 640.0f / 576.0f), static_cast<uint32_t>(s.y)};
-    }
-    Rgba at(Vec3 p) const {
-        auto [x, y] = pixel(p);
-        return screen.at(x, y);
-    }
-    jbx_test::ScreenFrames screen;
 };
 class MasuDrawGpu : public BoardDrawGpu {};
 class BoardEffDrawGpu : public BoardDrawGpu {};
@@ -234,6 +178,31 @@ TEST_P(BoardEffDrawGpu, AnOpaqueParticleShowsItsColourAndAnotherCamerasIsNotDraw
     ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
     EXPECT_TRUE(near(at({0, 0, 0}), {200, 100, 30})) << text(at({0, 0, 0}));
     EXPECT_TRUE(near(at({500, 0, 0}), {0, 0, 64})) << text(at({500, 0, 0}));
+}
+
+// One piece of the scatter standing at the origin, unturned: the pack's piece ("grid2", the
+// textured 100-unit quad) shows its texture's quadrants, red, green, blue and white, each
+// where its corner of the quad lies, and nothing past it.
+TEST_P(BoardEffDrawGpu, AScatterPieceShowsItsQuadrantsWhereItStands) {
+    tqGridBurstCreate(0, 0, 0, 1, 100);
+    tqGridBurst* g = tqGridBurstGet();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->count, 1);
+    g->pieces[0] = tqGridPiece{};
+    g->pieces[0].life = 100;
+    g->pieces[0].alpha = 255;
+    ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
+    const std::pair<Vec3, std::array<int, 3>> quadrants[4] = {
+        {{-25, 25, 0}, {255, 0, 0}},
+        {{25, 25, 0}, {0, 255, 0}},
+        {{-25, -25, 0}, {0, 0, 255}},
+        {{25, -25, 0}, {255, 255, 255}},
+    };
+    for (const auto& [p, want] : quadrants)
+        EXPECT_TRUE(near(at(p), want)) << p.x << "," << p.y << " " << text(at(p));
+    EXPECT_TRUE(near(at({0, 80, 0}), {0, 0, 64})) << "past the quad " << text(at({0, 80, 0}));
+    tqGridBurstKill();
+    passes(2);
 }
 
 // Two opaque particles on one line of sight, the far one listed last: drawn in list order
@@ -365,15 +334,8 @@ TEST_P(BoardWipeGpu, TheCoverIsBlackWhileHeldAndOpensItsCentredSquare) {
     tqBoardWipeKill();
 }
 
-namespace {
-std::string adapter(const ::testing::TestParamInfo<jbx_test::CpuAdapter>& info) {
-    return std::string(jbx_test::cpu_adapter_name(info.param));
-}
-const auto kAdapters =
-    ::testing::Values(jbx_test::CpuAdapter::Vulkan, jbx_test::CpuAdapter::OpenGLES);
-} // namespace
-INSTANTIATE_TEST_SUITE_P(CpuAdapters, MasuDrawGpu, kAdapters, adapter);
-INSTANTIATE_TEST_SUITE_P(CpuAdapters, BoardEffDrawGpu, kAdapters, adapter);
-INSTANTIATE_TEST_SUITE_P(CpuAdapters, CoinDrawGpu, kAdapters, adapter);
-INSTANTIATE_TEST_SUITE_P(CpuAdapters, DiceHitFxGpu, kAdapters, adapter);
-INSTANTIATE_TEST_SUITE_P(CpuAdapters, BoardWipeGpu, kAdapters, adapter);
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, MasuDrawGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, BoardEffDrawGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, CoinDrawGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, DiceHitFxGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
+INSTANTIATE_TEST_SUITE_P(CpuAdapters, BoardWipeGpu, jbx_test_board_adapters(), jbx_test_board_adapter);

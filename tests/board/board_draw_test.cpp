@@ -1,6 +1,7 @@
 // The rules of the board's draws that hold without a picture: which tile a space shows,
 // the markers' fade, the burst ring's streaks and fading, the confetti and sparks, and the
-// capture wipe's steps, over the dice scene and the pack's pictures.
+// capture wipe's steps, and that a missing picture or shape draws nothing of its own, over
+// the dice scene and the pack's pictures.
 #include "tests/board/dice_scene.h"
 #include "tests/board/dice_scene_fixture.h"
 
@@ -16,6 +17,10 @@
 #include "src/game/scene3d/scene_state.h"
 
 #include "graphics/gx_front/gx.h"
+#include "runtime/gx_bridge/prism_bridge.h"
+#include "src/board/masu_internal.h"
+#include "src/board/spaces.h"
+#include "tools/contentpack/space_file.h"
 
 #include <gtest/gtest.h>
 
@@ -424,4 +429,77 @@ TEST_F(BoardWipe, TheShapeShrinksFromHalfToNothingAndHides) {
     EXPECT_NEAR(Ky3DModel[s].scale.x, 0.0f, 1e-6);
     EXPECT_TRUE(Ky3DModel[s].attr & KY3D_ATTR_DISPOFF);
     EXPECT_FALSE(tqBoardWipeHeld());
+}
+
+// A mask that did not load: the cover still draws its black, only the mask's own quad
+// goes; a shape that did not load: the shape kind runs its passes without it.
+TEST_F(BoardWipe, AMissingMaskOrShapeDrawsNothingOfItsOwnAndTheWipeRunsOn) {
+    const auto draws_of_first_step = [&] {
+        tqBoardWipeStart(TQ_WIPE_IN, 7, 4);
+        const uint32_t before = gx_draw_count();
+        step();
+        const uint32_t n = gx_draw_count() - before;
+        for (int i = 0; i < 8 && tqBoardWipeBusy(); ++i)
+            step();
+        tqBoardWipeStart(TQ_WIPE_OUT, 7, 4);
+        for (int i = 0; i < 8 && tqBoardWipeBusy(); ++i)
+            step();
+        return n;
+    };
+    const uint32_t whole = draws_of_first_step();
+    ASSERT_GE(whole, 1u);
+    KYANM* mask = w->mask[1];
+    w->mask[1] = nullptr;
+    EXPECT_EQ(draws_of_first_step(), whole - 1);
+    w->mask[1] = mask;
+    EXPECT_FALSE(tqBoardWipeHeld());
+
+    const int16_t shape = w->shape[1];
+    w->shape[1] = -1;
+    tqBoardWipeStart(TQ_WIPE_IN, 2, 4);
+    const uint32_t before = gx_draw_count();
+    step();
+    EXPECT_EQ(gx_draw_count(), before);
+    EXPECT_TRUE(tqBoardWipeHeld());
+    tqBoardWipeStart(TQ_WIPE_OUT, 2, 4);
+    for (int i = 0; i < 5; ++i)
+        step();
+    EXPECT_FALSE(tqBoardWipeBusy());
+    EXPECT_FALSE(tqBoardWipeHeld());
+    w->shape[1] = shape;
+}
+
+// Atlases that did not load: the spaces' hook draws no tile, the glow hook no glow.
+TEST_F(BoardWipe, MissingAtlasesDrawNoTilesAndNoGlow) {
+    testing::internal::CaptureStdout();
+    tqMasuInit(0xFFFF0000u);
+    std::vector<SpaceFileSpace> spaces(3);
+    for (int i = 0; i < 3; ++i) {
+        spaces[size_t(i)].type = 1;
+        spaces[size_t(i)].pos[0] = -400.0f + 400.0f * float(i);
+    }
+    const std::vector<uint8_t> file = space_file_encode(spaces);
+    tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
+    testing::internal::GetCapturedStdout();
+    for (int i = 0; i < 3; ++i)
+        ds_frame();
+    auto* res = const_cast<tqMasuDrawRes*>(tq_masu_draw_res());
+    const auto draws = [&](void (*hook)(KY3DMODEL*, Mtx34)) {
+        const uint32_t before = gx_draw_count();
+        hook(nullptr, id_mtx);
+        return gx_draw_count() - before;
+    };
+    ASSERT_GT(draws(tqMasuDrawHook), 0u) << "the tiles";
+    const tqMasuDrawRes saved = *res;
+    res->spaceAnm = res->ownerAnm = nullptr;
+    EXPECT_EQ(draws(tqMasuDrawHook), 0u);
+    tqMasuGlowStart(2);
+    for (int i = 0; i < 4; ++i)
+        ds_frame();
+    res->glowAnm = saved.glowAnm;
+    ASSERT_GT(draws(tqMasuGlowDrawHook), 0u) << "the glow of space 2";
+    res->glowAnm = nullptr;
+    EXPECT_EQ(draws(tqMasuGlowDrawHook), 0u);
+    *res = saved;
+    tqMasuKill();
 }

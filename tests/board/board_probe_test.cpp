@@ -1,6 +1,8 @@
 // The board command of the GX probe on both CPU adapters: a board of two spaces, a
-// particle and a coin entry read back at the points the probe reports, and the cover
-// wipe a quarter into its out pass; arguments outside their forms are refused.
+// particle and a coin entry read back at the points the probe reports, the cover wipe a
+// quarter into its out pass, quads shaded by effect records and the star light, the
+// menu's frozen background and the overview's icon; arguments outside their forms are
+// refused.
 #include "tests/support/test_process.h"
 #include "tools/contentpack/board_models.h"
 #include "tools/contentpack/space_file.h"
@@ -97,6 +99,50 @@ TEST_P(BoardDrawProbeGpu, TheCoverOpensItsCentredSquareOverTheNewBackground) {
         EXPECT_EQ(at(x, y), (std::array<int, 3>{0, 0, 0})) << x << "," << y;
 }
 
+// Coin quads (unlit, (8, 20, 200)) with tints, the metal look and the ramp, and two star
+// quads (lit, (200, 180, 40)) under a red light along -z, the second with the star light.
+TEST_P(BoardDrawProbeGpu, EffectRecordsAndTheStarLightShadeTheirQuads) {
+    const process_result r = probe(
+        {"--camera", "0,0,0,0,0,1200", "--light", "0,0,-1,255,0,0",
+         "--model", "0x50003@-300,150,0", "--fx", "tv02:1,0.5,255,255,255",
+         "--model", "0x50003@-150,150,0", "--fx", "tv02:3,1,255,255,255",
+         "--model", "0x50003@0,150,0", "--fx", "tv02:3,0.01,255,255,255",
+         "--model", "0x50003@150,150,0", "--fx", "tv01:1",
+         "--model", "0x50003@300,150,0", "--fx", "tv01:0.05",
+         "--model", "0x50003@-300,-150,0", "--fx", "vtqt:-300,-150,0,0,0,0,0.5,255,255,255",
+         "--model", "0x50005@0,-150,0", "--model", "0x50005@300,-150,0", "--star",
+         "--point", "-300,150,0", "--point", "-150,150,0", "--point", "0,150,0",
+         "--point", "150,150,0", "--point", "300,150,0", "--point", "-300,-105,0",
+         "--point", "-300,-145,0", "--point", "0,-150,0", "--point", "300,-150,0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto p = points(r.out);
+    ASSERT_EQ(p.size(), 9u) << r.out;
+    const std::array<int, 3> want[9] = {{135, 147, 255}, {247, 235, 55}, {8, 20, 200},
+                                        {0, 200, 0},     {8, 20, 200},   {8, 140, 200},
+                                        {8, 20, 200},    {200, 0, 0},    {163, 147, 33}};
+    for (size_t i = 0; i < 9; ++i) {
+        const std::array<int, 3> c = at(p[i].first, p[i].second);
+        const int tol = i >= 7 ? 2 : 0;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(c[k], want[i][k], tol) << "point " << i << ": " << text(c);
+    }
+}
+
+// The frozen background keeps the picture of the frame it was made in: format 4 holds
+// (132, 130, 66) exactly; the overview draws the start space's icon, atlas cell 0.
+TEST_P(BoardDrawProbeGpu, TheMenuCaptureHoldsTheEarlierPictureAndTheOverviewItsIcons) {
+    process_result r = probe({"--bg", "132,130,66", "--capture", "10,200,30"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(at(320, 240)[k], (std::array<int, 3>{132, 130, 66})[k], 1) << text(at(320, 240));
+    r = probe({"--overview", "--space", "1,1,32768@0,0,0", "--point", "0,0,0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto p = points(r.out);
+    ASSERT_EQ(p.size(), 1u) << r.out;
+    EXPECT_EQ(at(p[0].first, p[0].second), (std::array<int, 3>{15, 200, 255}))
+        << text(at(p[0].first, p[0].second));
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, BoardDrawProbeGpu, ::testing::Values("sv", "gl"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string(i.param);
@@ -117,6 +163,14 @@ TEST(BoardDrawProbe, ArgumentsOutsideTheirFormsGiveTheUsageLine) {
         {"board", "--adapter", "sv", "--frames", "0", "out"},
         {"board", "--adapter", "sv", "--dim", "160", "out"},
         {"board", "--adapter", "sv", "--bogus", "1", "out"},
+        {"board", "--adapter", "sv", "--fx", "tv01:1", "out"},
+        {"board", "--adapter", "sv", "--star", "out"},
+        {"board", "--adapter", "sv", "--model", "0@0,0,0", "out"},
+        {"board", "--adapter", "sv", "--model", "0x50003@0,0", "out"},
+        {"board", "--adapter", "sv", "--model", "0x50003@0,0,0", "--fx", "tv02:9,1,1,1,1", "out"},
+        {"board", "--adapter", "sv", "--model", "0x50003@0,0,0", "--fx", "vtqt:1,2", "out"},
+        {"board", "--adapter", "sv", "--light", "0,0,-1,256,0,0", "out"},
+        {"board", "--adapter", "sv", "--capture", "1,2", "out"},
     };
     for (const auto& args : bad) {
         const process_result r = run_process(kProbe, args);

@@ -1,11 +1,12 @@
 // What the host, last-five and script tests share on the running test board: finding
-// the host object, the ring's height, and the stand-in effect records reset.
+// the host object, and the height of the ring clip in force.
 #pragma once
 
 #include "src/board/board.h"
 #include "src/board/events.h"
 #include "src/board/host_scripts.h"
 #include "src/board/model.h"
+#include "src/board/model_fx.h"
 #include "src/game/objman.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
@@ -28,14 +29,9 @@ inline OMOBJECT* host_find() {
 // The height of the first ring clip in force, NaN for none.
 inline float ring_height() {
     for (int16_t m = 1; m < TQ_MODEL_MAX; ++m)
-        if (const tqModelFxRecord* fx = tqModelFxRecordGet(m); fx && fx->vtqt)
-            return fx->vtqtOrigin[1];
+        if (const tqModelFxVtqt* fx = tq_model_fx_vtqt(m))
+            return fx->origin[1];
     return NAN;
-}
-
-inline void fx_records_reset() {
-    for (int16_t m = 1; m < TQ_MODEL_MAX; ++m)
-        memset(tqModelFxRecordGet(m), 0, sizeof(tqModelFxRecord));
 }
 
 // The blend length of a board model's running motion change.

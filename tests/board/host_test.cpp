@@ -19,13 +19,7 @@
 #include <vector>
 
 namespace {
-class BoardHost : public BoardCoinTest {
-  protected:
-    void SetUp() override {
-        BoardCoinTest::SetUp();
-        fx_records_reset();
-    }
-};
+class BoardHost : public BoardCoinTest {};
 
 constexpr uint8_t kList[] = {1, 4, 12, 0xFF};
 
@@ -95,7 +89,7 @@ TEST_F(BoardHost, AppearSinksTheRingOverSixtyFramesHoldsThirtyAndExitHidesTheMod
         EXPECT_NEAR(heights[k], at.y - 50.0f + (1.0f - k / 60.0f) * 250.0f, 1e-3f) << k;
     EXPECT_EQ(heights[89], at.y - 50.0f);
     tqHostWork* w = tqHostWorkGet(h);
-    EXPECT_EQ(tqModelFxRecordGet(w->model[0])->vtqt, 0);
+    EXPECT_EQ(tq_model_fx_vtqt(w->model[0]), nullptr);
     EXPECT_EQ(w->model[2], -1);
     EXPECT_TRUE(tqHostIdleCheck(h));
     EXPECT_EQ(tqModelDispGet(w->model[0]), 1);

@@ -6,25 +6,47 @@
 #include "src/board/host_scripts.h"
 #include "src/board/mesh_vertex_grid.h"
 #include "src/board/model.h"
+#include "src/board/model_fx.h"
 #include "src/board/player_look.h"
 #include "src/board/players.h"
 #include "src/game/gamework.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "tests/board/coin_fixture.h"
 #include "tests/board/host_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class PlayerMetal : public BoardCoinTest {
-  protected:
-    void SetUp() override {
-        BoardCoinTest::SetUp();
-        fx_records_reset();
-    }
-};
+class PlayerMetal : public BoardCoinTest {};
 
-tqModelFxRecord* fx_of(int player) {
-    return tqModelFxRecordGet(static_cast<int16_t>(tqPlayerModelGet(player)));
+int16_t model_of(int player) {
+    return static_cast<int16_t>(tqPlayerModelGet(player));
+}
+tqModelFxTv01* metal_of(int player) {
+    return tq_model_fx_tv01(model_of(player));
+}
+tqModelFxTv02* tint_of(int player) {
+    return tq_model_fx_tv02(model_of(player));
+}
+uint32_t packed(const uint8_t* c) {
+    return uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | uint32_t(c[3]) << 24;
+}
+// Every material of the player's model hands its set-up to a hook.
+bool all_hooked(int player) {
+    const VXMData* d = Ky3DModel[tqModelIdGet(model_of(player))].vxm;
+    bool all = d->materialNum > 0;
+    for (int i = 0; i < d->materialNum; ++i)
+        all = all && (d->material[i].flags & TQ_FX_MAT_HOOK);
+    return all;
+}
+bool none_hooked(int player) {
+    const VXMData* d = Ky3DModel[tqModelIdGet(model_of(player))].vxm;
+    for (int i = 0; i < d->materialNum; ++i)
+        if (d->material[i].flags & TQ_FX_MAT_HOOK)
+            return false;
+    return true;
 }
 
 int step_kind(int player) {
@@ -40,17 +62,20 @@ TEST_F(PlayerMetal, ASecondSetRestartsTheFadeInPrintsOnceAndMakesTheEffectOnce) 
     EXPECT_TRUE(GwPlayer[1].flag2 & 0x20);
     for (int i = 0; i < 10; ++i)
         tc_frame();
-    EXPECT_FLOAT_EQ(fx_of(1)->tv01K, 0.5f);
+    const tqModelFxTv01* made = metal_of(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(made->k, 0.5f);
+    EXPECT_TRUE(all_hooked(1));
     tqPlayerMetalSet(1, 1);
     tc_frame();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FLOAT_EQ(fx_of(1)->tv01K, 1.0f / 20.0f);
     EXPECT_EQ(tb_occurrences(out, "[BOARD] player 1 is already metal"), 1u);
-    EXPECT_EQ(fx_of(1)->tv01Made, 1);
+    ASSERT_EQ(metal_of(1), made) << "the record was made again";
+    EXPECT_FLOAT_EQ(made->k, 1.0f / 20.0f);
     uint32_t a = 0, b = 0;
     tqPlayerMetalColorGet(&a, &b);
-    EXPECT_EQ(fx_of(1)->tv01Colour[0], a);
-    EXPECT_EQ(fx_of(1)->tv01Colour[1], b);
+    EXPECT_EQ(packed(made->color1), a);
+    EXPECT_EQ(packed(made->color2), b);
 }
 
 TEST_F(PlayerMetal, ClearingFadesOutOverTwentyFramesWhileTheFootstepsReturnAtOnce) {
@@ -58,17 +83,20 @@ TEST_F(PlayerMetal, ClearingFadesOutOverTwentyFramesWhileTheFootstepsReturnAtOnc
     tqPlayerMetalSet(0, 1);
     for (int i = 0; i < 25; ++i)
         tc_frame();
-    EXPECT_FLOAT_EQ(fx_of(0)->tv01K, 1.0f);
+    ASSERT_NE(metal_of(0), nullptr);
+    EXPECT_FLOAT_EQ(metal_of(0)->k, 1.0f);
     tqPlayerMetalSet(0, 0);
     EXPECT_EQ(step_kind(0), 0);
     for (int i = 1; i < 20; ++i) {
         tc_frame();
         ASSERT_NE(tqPlayerWork[0].metalObj, nullptr) << i;
-        EXPECT_NEAR(fx_of(0)->tv01K, 1.0f - i / 20.0f, 1e-6f) << i;
+        ASSERT_NE(metal_of(0), nullptr) << i;
+        EXPECT_NEAR(metal_of(0)->k, 1.0f - i / 20.0f, 1e-6f) << i;
     }
     tc_frame();
     EXPECT_EQ(tqPlayerWork[0].metalObj, nullptr);
-    EXPECT_EQ(fx_of(0)->tv01, 0);
+    EXPECT_EQ(metal_of(0), nullptr);
+    EXPECT_TRUE(none_hooked(0));
 }
 
 TEST_F(PlayerMetal, TheElectrifiedLookFlashesThenSparksAndEndsInTheFrameItsBitClears) {
@@ -79,13 +107,15 @@ TEST_F(PlayerMetal, TheElectrifiedLookFlashesThenSparksAndEndsInTheFrameItsBitCl
     tqPlayerElecSet(2, 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(tb_occurrences(out, "[BOARD] player 2 is already electrified"), 1u);
-    EXPECT_EQ(fx_of(2)->tv02Made, 1);
+    const tqModelFxTv02* made = tint_of(2);
+    ASSERT_NE(made, nullptr);
     tc_frame();
-    EXPECT_EQ(fx_of(2)->tv02Mode, 1);
-    EXPECT_FLOAT_EQ(fx_of(2)->tv02K, 1.0f);
+    ASSERT_EQ(tint_of(2), made) << "the record was made again";
+    EXPECT_EQ(made->mode, 1);
+    EXPECT_FLOAT_EQ(made->k, 1.0f);
     for (int i = 0; i < 30; ++i)
         tc_frame();
-    EXPECT_FLOAT_EQ(fx_of(2)->tv02K, 0.1f);
+    EXPECT_FLOAT_EQ(made->k, 0.1f);
     auto* e = static_cast<tqElecWork*>(tqPlayerWork[2].shockObj->data);
     // The pack's character body stands 100 high: trunc(100 / 150 x 21) sparks.
     ASSERT_GE(e->eff[0], 0);
@@ -94,7 +124,8 @@ TEST_F(PlayerMetal, TheElectrifiedLookFlashesThenSparksAndEndsInTheFrameItsBitCl
     tqPlayerElecSet(2, 0);
     tc_frame();
     EXPECT_EQ(tqPlayerWork[2].shockObj, nullptr);
-    EXPECT_EQ(fx_of(2)->tv02, 0);
+    EXPECT_EQ(tint_of(2), nullptr);
+    EXPECT_TRUE(none_hooked(2));
 }
 
 TEST(PlayerMetalSparks, TwentyOneSparksPerHundredFiftyUnitsCappedAndNoneWhenFlat) {
@@ -136,14 +167,17 @@ TEST_F(PlayerMetal, ABoardClosingRemovesBothLooks) {
         tc_frame();
     ASSERT_NE(tqPlayerWork[3].metalObj, nullptr);
     ASSERT_NE(tqPlayerWork[3].shockObj, nullptr);
-    tqModelFxRecord* fx = fx_of(3);
-    EXPECT_EQ(fx->tv01, 1);
-    EXPECT_EQ(fx->tv02, 1);
+    // A model carries one record: the later look's tint took the slot.
+    const int16_t model = model_of(3);
+    const KY3DMODEL* engine = &Ky3DModel[tqModelIdGet(model)];
+    EXPECT_NE(tq_model_fx_tv02(model), nullptr);
+    EXPECT_EQ(tq_model_fx_tv01(model), nullptr);
+    EXPECT_TRUE(all_hooked(3));
     tqBoardEndRequest();
     for (int i = 0; i < 3 && tqBoardObjManGet(); ++i)
         tc_frame();
     // The looks took their effects off the model themselves on the closing pass.
-    EXPECT_EQ(fx->tv01, 0);
-    EXPECT_EQ(fx->tv02, 0);
+    EXPECT_EQ(engine->hookData, nullptr);
+    EXPECT_EQ(engine->userWork, nullptr);
 }
 } // namespace

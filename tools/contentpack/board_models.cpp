@@ -1,6 +1,7 @@
 #include "tools/contentpack/board_models.h"
 
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/gx_texel_encoder.h"
 #include "tools/contentpack/vxm_writer.h"
 
 #include <string>
@@ -68,7 +69,9 @@ Vxm coin_model(int slot, const std::string& name, bool styles) {
 } // namespace
 
 Vxm star_model(std::array<uint8_t, 3> color) {
-    return quad_model("star", color, {0, 0, 0}, 0);
+    Vxm v = quad_model("star", color, {0, 0, 0}, 0);
+    v.materials[0].vtx_mode = 1; // lit by the lights
+    return v;
 }
 
 std::array<uint8_t, 3> board_coin_color(int slot, int frame) {
@@ -91,6 +94,20 @@ std::map<uint16_t, archive::StoredFile> board_files() {
     stand.objects[1].name = "stand";
     stand.motions[0].tracks[0].target = "stand";
     files[6] = archive::make_file(archive::STORED, write_vxm(stand));
+    // The model effects' textures: the ramp (4 x 32, green over the upper half, black
+    // below), the metal highlight (clear) and the sphere map (opaque green).
+    Anm ramp = anm_solid(4, 32, 0, 0, 0, 255);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 4; ++x)
+            rgba.insert(rgba.end(), {0, uint8_t(y < 16 ? FX_RAMP_GREEN : 0), 0, 255});
+    ramp.bitmaps[0].image = encode_gx_texels(6, 4, 32, rgba);
+    files[FX_RAMP_FILE] = archive::make_file(archive::STORED, write_anm(ramp));
+    files[FX_HILITE_FILE] =
+        archive::make_file(archive::STORED, write_anm(anm_solid(8, 8, 0, 0, 0, 0)));
+    files[FX_SPHERE_FILE] = archive::make_file(
+        archive::STORED, write_anm(anm_solid(8, 8, FX_SPHERE_COLOR[0], FX_SPHERE_COLOR[1],
+                                             FX_SPHERE_COLOR[2], 255)));
     // The flying coins' sparkle.
     files[101] = archive::make_file(archive::STORED, write_anm(anm_solid(8, 8, 255, 255, 255, 255)));
     return files;

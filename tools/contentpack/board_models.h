@@ -21,6 +21,12 @@ constexpr std::array<uint8_t, 3> NIGHT_STAR_COLOR{90, 60, 200};
 enum : uint16_t { NIGHT_STAR_DIR = 0x0E, NIGHT_STAR_FILE = 0x20 };
 Vxm star_model(std::array<uint8_t, 3> color);
 
+// The model effects' textures (files 0x67-0x69): the ramp's upper half is (0, 120, 0),
+// its lower half black; the highlight is clear; the sphere map is opaque (0, 200, 0).
+enum : uint16_t { FX_RAMP_FILE = 0x67, FX_HILITE_FILE = 0x68, FX_SPHERE_FILE = 0x69 };
+constexpr uint8_t FX_RAMP_GREEN = 120;
+constexpr std::array<uint8_t, 3> FX_SPHERE_COLOR{0, 200, 0};
+
 // The board directory's coin and star files by file index.
 std::map<uint16_t, archive::StoredFile> board_files();
 

@@ -1,7 +1,8 @@
 // The board command: a new game's board drawn on a headless device of a CPU adapter over
 // the build's synthetic content pack, with spaces, particles, coin entries, a burst ring,
-// the dim and a capture wipe placed by the arguments; the last frame goes to OUT (RGBA8,
-// top row first).
+// the dim, a capture wipe, board models with effect records or the star light, a global
+// light, the map overview and the menu's frozen background placed by the arguments; the
+// last frame goes to OUT (RGBA8, top row first).
 #include "tools/gxprobe/gxprobe.h"
 #include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/probe_gpu.h"
@@ -21,6 +22,9 @@
 #include "src/board/dice_internal.h"
 #include "src/board/drawing.h"
 #include "src/board/eff.h"
+#include "src/board/events.h"
+#include "src/board/lang.h"
+#include "src/board/mapview.h"
 #include "src/board/model.h"
 #include "src/board/spaces.h"
 #include "src/game/anm_native.h"
@@ -30,6 +34,10 @@
 #include "src/game/gamework.h"
 #include "src/game/objman.h"
 #include "src/game/scene.h"
+#include "src/game/scene3d/light.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "src/game/sprite.h"
 #include "tests/board/board_content_boot.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
@@ -72,6 +80,17 @@ struct CoinArg {
     float opacity;
     Vec3 scale, pos;
 };
+// A record on a model: kind 1 ramp, 2 metal, 3 tint, with its numbers.
+struct FxArg {
+    int kind;
+    std::vector<double> v;
+};
+struct ModelArg {
+    uint32_t num;
+    Vec3 pos, rot;
+    std::vector<FxArg> fx;
+    bool star = false;
+};
 struct BoardArgs {
     jbx_test::CpuAdapter adapter{};
     int frames = 2;
@@ -87,6 +106,12 @@ struct BoardArgs {
     int dimAlpha = -1, dimFrames = 0;
     int wipeKind = 0, wipeFrames = 0, wipeStep = 0;
     GXColor wipeBg{0, 0, 64, 255};
+    std::vector<ModelArg> models;
+    bool light = false;
+    float lightArg[6] = {};
+    bool overview = false;
+    bool capture = false;
+    GXColor captureBg{0, 0, 0, 255};
     std::string out;
 };
 
@@ -128,6 +153,28 @@ bool colour(const std::string& text, GXColor& c) {
     return true;
 }
 
+// "vtqt:OX,OY,OZ,RX,RY,RZ,LEN,R,G,B", "tv01:K" or "tv02:MODE,K,R,G,B".
+bool fx_arg(const std::string& text, FxArg& f) {
+    const size_t c = text.find(':');
+    if (c == std::string::npos)
+        return false;
+    const std::string kind = text.substr(0, c), rest = text.substr(c + 1);
+    if (kind == "vtqt" && numbers(rest, 10, f.v))
+        f.kind = 1;
+    else if (kind == "tv01" && numbers(rest, 1, f.v))
+        f.kind = 2;
+    else if (kind == "tv02" && numbers(rest, 5, f.v) && f.v[0] == static_cast<int>(f.v[0]) &&
+             f.v[0] >= -8 && f.v[0] <= 8)
+        f.kind = 3;
+    else
+        return false;
+    const size_t first = f.kind == 1 ? 7 : f.kind == 3 ? 2 : f.v.size();
+    for (size_t i = first; i < f.v.size(); ++i)
+        if (!byte_ok(f.v[i]))
+            return false;
+    return true;
+}
+
 bool parse(const Args& args, BoardArgs& b) {
     if (args.size() < 3 || args[0] != "--adapter" || !parse_adapter(args[1], b.adapter))
         return false;
@@ -136,8 +183,15 @@ bool parse(const Args& args, BoardArgs& b) {
     for (; i + 1 < args.size(); i += 2) {
         const std::string& k = args[i];
         const std::string& a = args[i + 1];
-        if (k == "--solo" || k == "--night") {
-            (k == "--solo" ? b.solo : b.night) = true;
+        if (k == "--solo" || k == "--night" || k == "--overview") {
+            (k == "--solo" ? b.solo : k == "--night" ? b.night : b.overview) = true;
+            --i;
+            continue;
+        }
+        if (k == "--star") {
+            if (b.models.empty())
+                return false;
+            b.models.back().star = true;
             --i;
             continue;
         }
@@ -206,6 +260,36 @@ bool parse(const Args& args, BoardArgs& b) {
                     return false;
                 b.wipeBg = {uint8_t(w[3]), uint8_t(w[4]), uint8_t(w[5]), 255};
             }
+        } else if (k == "--model") {
+            ModelArg m{};
+            const size_t at = a.find('@');
+            std::vector<double> n, p;
+            if (at == std::string::npos || !numbers(a.substr(0, at), 1, n) || n[0] < 1 ||
+                n[0] > 0xFFFFFFFF || n[0] != static_cast<double>(static_cast<uint32_t>(n[0])))
+                return false;
+            const std::string where = a.substr(at + 1);
+            if (!numbers(where, 3, p) && !numbers(where, 6, p))
+                return false;
+            m.num = static_cast<uint32_t>(n[0]);
+            m.pos = {float(p[0]), float(p[1]), float(p[2])};
+            if (p.size() == 6)
+                m.rot = {float(p[3]), float(p[4]), float(p[5])};
+            b.models.push_back(m);
+        } else if (k == "--fx") {
+            FxArg f{};
+            if (b.models.empty() || !fx_arg(a, f))
+                return false;
+            b.models.back().fx.push_back(f);
+        } else if (k == "--light") {
+            if (!numbers(a, 6, v) || !byte_ok(v[3]) || !byte_ok(v[4]) || !byte_ok(v[5]))
+                return false;
+            b.light = true;
+            for (int j = 0; j < 6; ++j)
+                b.lightArg[j] = float(v[size_t(j)]);
+        } else if (k == "--capture") {
+            if (!colour(a, b.captureBg))
+                return false;
+            b.capture = true;
         } else {
             return false;
         }
@@ -219,7 +303,9 @@ bool parse(const Args& args, BoardArgs& b) {
 // What the main process does while the frames run: the wipe's in and out passes.
 struct Driver {
     const BoardArgs* args = nullptr;
-    int phase = 0; // 0 idle, 1 asked to wipe in, 2 in done, 3 asked to wipe out
+    // 0 idle, 1 asked to wipe in, 2 in done, 3 asked to wipe out, 5 asked to capture,
+    // 6 captured
+    int phase = 0;
 } s_driver;
 
 void driver_proc() {
@@ -230,6 +316,9 @@ void driver_proc() {
         } else if (s_driver.phase == 3) {
             tqBoardWipeOut(s_driver.args->wipeKind, s_driver.args->wipeFrames);
             s_driver.phase = 4;
+        } else if (s_driver.phase == 5) {
+            tqMenuCaptureCreate();
+            s_driver.phase = 6;
         }
         KyPrcYield();
     }
@@ -347,6 +436,68 @@ void burst_make(const BoardArgs& b) {
         Ky3DModelUserPtrSet(ring, &s_burst.object);
     }
 }
+void fx_make(int16_t m, const FxArg& f) {
+    const std::vector<double>& v = f.v;
+    if (f.kind == 1) {
+        const float origin[3] = {float(v[0]), float(v[1]), float(v[2])};
+        const float rot[3] = {float(v[3]), float(v[4]), float(v[5])};
+        tqModelFxVtqtCreate(m, origin);
+        tqModelFxVtqtPosSet(m, origin, rot);
+        tqModelFxVtqtColorSet(m, uint8_t(v[7]), uint8_t(v[8]), uint8_t(v[9]), float(v[6]));
+    } else if (f.kind == 2) {
+        tqModelFxTv01Create(m);
+        tqModelFxTv01ParamSet(m, float(v[0]));
+    } else {
+        tqModelFxTv02Create(m);
+        const uint32_t colour = uint32_t(v[2]) | uint32_t(v[3]) << 8 | uint32_t(v[4]) << 16 | 0xFF000000u;
+        tqModelFxTv02ParamSet(m, int32_t(v[0]), float(v[1]), int32_t(colour));
+    }
+}
+
+void models_make(const BoardArgs& b) {
+    if (b.light) {
+        const float* l = b.lightArg;
+        const int16_t id = Ky3DGLightCreate(0, 0, 0, l[0], l[1], l[2], uint8_t(l[3]), uint8_t(l[4]),
+                                            uint8_t(l[5]));
+        if (id >= 0)
+            Ky3DGLightInfiniteSet(id);
+    }
+    for (const ModelArg& a : b.models) {
+        const int16_t m = tqModelCreate(tqDataNumMap(a.num), nullptr, 0);
+        const int16_t id = tqModelIdGet(m);
+        if (id < 0)
+            continue;
+        tqModelPosSet(m, a.pos.x, a.pos.y, a.pos.z);
+        tqModelRotSet(m, a.rot.x, a.rot.y, a.rot.z);
+        Ky3DModelAttrReset(id, KY3D_ATTR_CULL);
+        for (const FxArg& f : a.fx)
+            fx_make(m, f);
+        if (a.star) {
+            KY3DMODEL& e = Ky3DModel[id];
+            Ky3DModelUserPtrSet(id, reinterpret_cast<void*>(tqStarModelDrawHook));
+            for (int16_t i = 0; e.vxm && i < e.vxm->materialNum; ++i)
+                e.vxm->material[i].flags |= 0x2000;
+        }
+    }
+}
+
+// The map view's overview over the probe's spaces: its camera pose at once and its hook.
+void overview_make() {
+    tqModelPhaseDirSet(0xD70000, 0xD80000);
+    tqMapViewCreate(0xD70004);
+    const tqMapViewWork* mv = tqMapViewWorkGet();
+    tqCameraNearFarSet(100.0f, 30000.0f);
+    tqCameraTargetSet(mv->centre[0], mv->centre[1], mv->centre[2]);
+    tqCameraRotSet(mv->rot[0], mv->rot[1]);
+    tqCameraZoomSet(mv->distance);
+    tqMasuDispSet(0);
+    const int16_t hook = Ky3DHookFuncCreate(tqMapViewDraw);
+    if (hook >= 0) {
+        Ky3DModelCameraSet(hook, 4);
+        Ky3DModelLayerSet(hook, 2);
+    }
+}
+
 // Standard output held in a temporary file while the game runs.
 class GameLines {
   public:
@@ -394,7 +545,10 @@ int board(const Args& args) {
               "[--night] [--camera X,Y,Z,RX,RY,DIST] [--space ID,TYPE,FLAGS@X,Y,Z]... "
               "[--point X,Y,Z]... [--particle BLEND,SORT,MASK,SIZE,R,G,B,A@X,Y,Z]... "
               "[--coin SLOT,STYLE,OPACITY,SX,SY,SZ@X,Y,Z]... [--burst X,Y,Z] "
-              "[--dim ALPHA,FRAMES] [--wipe KIND,FRAMES,STEP[,R,G,B]] OUT\n",
+              "[--dim ALPHA,FRAMES] [--wipe KIND,FRAMES,STEP[,R,G,B]] "
+              "[--model NUM@X,Y,Z[,RX,RY,RZ] [--fx vtqt:OX,OY,OZ,RX,RY,RZ,LEN,R,G,B|tv01:K|"
+              "tv02:MODE,K,R,G,B]... [--star]]... [--light DX,DY,DZ,R,G,B] [--overview] "
+              "[--capture R,G,B] OUT\n",
               stderr);
         return kUsage;
     }
@@ -436,6 +590,9 @@ int board(const Args& args) {
     coins_make(b);
     if (b.burst)
         burst_make(b);
+    models_make(b);
+    if (b.overview)
+        overview_make();
     if (b.dimAlpha >= 0)
         tqScreenDimStart(static_cast<int16_t>(b.dimFrames), b.dimAlpha);
     // The frames asked for.
@@ -466,6 +623,15 @@ int board(const Args& args) {
             procs();
             draw();
         }
+    }
+    if (b.capture) {
+        // The frame whose hook copies the picture, then one over the new background.
+        s_driver.phase = 5;
+        procs();
+        draw();
+        procs();
+        clear = b.captureBg;
+        draw();
     }
     frames.stop();
     std::vector<uint8_t> picture = read_rgba8(frames.gpu, frames.color(), 640, 480);

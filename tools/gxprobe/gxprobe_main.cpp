@@ -102,7 +102,10 @@ int usage() {
           "        [--camera X,Y,Z,RX,RY,DIST] [--space ID,TYPE,FLAGS@X,Y,Z]...\n"
           "        [--point X,Y,Z]... [--particle BLEND,SORT,MASK,SIZE,R,G,B,A@X,Y,Z]...\n"
           "        [--coin SLOT,STYLE,OPACITY,SX,SY,SZ@X,Y,Z]... [--burst X,Y,Z]\n"
-          "        [--dim ALPHA,FRAMES] [--wipe KIND,FRAMES,STEP[,R,G,B]] OUT\n"
+          "        [--dim ALPHA,FRAMES] [--wipe KIND,FRAMES,STEP[,R,G,B]]\n"
+          "        [--model NUM@X,Y,Z[,RX,RY,RZ] [--fx vtqt:OX,OY,OZ,RX,RY,RZ,LEN,R,G,B|\n"
+          "        tv01:K|tv02:MODE,K,R,G,B]... [--star]]... [--light DX,DY,DZ,R,G,B]\n"
+          "        [--overview] [--capture R,G,B] OUT\n"
           "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm), KEY a\n"
           "2772-byte pipeline key file.\n",
           stderr);

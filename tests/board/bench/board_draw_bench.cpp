@@ -14,6 +14,7 @@
 #include "tools/contentpack/space_file.h"
 
 #include "graphics/gx_front/gx_fifo.h"
+#include "runtime/config/enhancements.h"
 #include "runtime/memory/process.h"
 
 #include <algorithm>
@@ -83,6 +84,9 @@ float rnd(float lo, float hi) {
 int main() {
     if (!ds_boot())
         return 1;
+    // The settings latched as the program's boot latches them: the draws read them per
+    // batch, and unlatched each read goes to the environment.
+    jbx_enh_latch();
     ds_start();
     GwSystem.mode = 1;
     PSMTXIdentity(s_view);
