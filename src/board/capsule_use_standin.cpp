@@ -2,6 +2,7 @@
 // a capsule used does nothing, and the space helpers answer from the junction masks.
 #include "src/board/capsule.h"
 #include "src/board/capsule_use.h"
+#include "src/board/shop.h"
 #include "src/board/spaces.h"
 #include "src/board/turns.h"
 
@@ -10,6 +11,7 @@ void tqCapsuleInit(void) {
     tqCapsuleListLoad();
     tqCapsuleMachineSet(-1);
     tqCapsuleUseShowHookSet(nullptr);
+    tqShopEnableSet(0);
 }
 
 void tqCapsuleStateClear(void) {
