@@ -13,6 +13,7 @@
 #include "src/game/pad.h"
 #include "tests/board/capsule_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ struct shop_record {
     bool realScreen = false;
     int32_t ringAnswer = -7;
     int ringRuns = 0;
+    std::vector<std::array<int32_t, 2>> script; // event, answer of the script's syncs
+    std::vector<int32_t> synced;                // events posted
 };
 shop_record g_shop;
 } // namespace
@@ -73,6 +76,13 @@ int32_t __wrap_tqShopOfferRun(int32_t player, const ShopOffer* offers, int32_t c
         return __real_tqShopOfferRun(player, offers, count);
     g_shop.shown.assign(offers, offers + count);
     return g_shop.screenAnswer;
+}
+int32_t __wrap_tqScriptSync(int32_t event) {
+    g_shop.synced.push_back(event);
+    for (const auto& [e, answer] : g_shop.script)
+        if (e == event)
+            return answer;
+    return -1;
 }
 int32_t __wrap_tqCapsuleRingConfirm(int32_t, int32_t) {
     ++g_shop.ringRuns;
@@ -144,13 +154,14 @@ void force_r(float r, int offers) {
 }
 
 // The sequence of player 0 on the shop space, with A pressed every eighth frame on port 0
-// for a human.
-int run_shop(bool human = false) {
+// for a human (or when asked: a script's windows wait for their presses).
+int run_shop(bool human = false, bool press = false) {
+    press = press || human;
     GwPlayer[0].flag1 = static_cast<uint16_t>(human ? GwPlayer[0].flag1 & ~4 : GwPlayer[0].flag1 | 4);
     tc_spawn([] { tqShopExec(0, kShopSpace); });
     int n = 0;
     while (!tc_spawned_done() && n < 6000) {
-        KyPadState.pressed[0] = human && n % 8 == 0 ? 0x100 : 0;
+        KyPadState.pressed[0] = press && n % 8 == 0 ? 0x100 : 0;
         tc_frame(true);
         ++n;
     }
@@ -457,6 +468,38 @@ TEST_F(CapsuleShop, TheComputersAnswer) {
         // The draw is made whatever the tests before it decided.
         EXPECT_NE(std::find(g_caps.draws.begin(), g_caps.draws.end(), 0x10000000u),
                   g_caps.draws.end());
+        tb_stop();
+    }
+}
+
+TEST_F(CapsuleShop, AScriptDecidesTheEntryAndMayNameTheCapsule) {
+    struct Case {
+        int32_t enter, kind;
+        bool goesIn;
+        int coinsAfter, capsule;
+    };
+    const Case cases[] = {
+        {1, 7, true, 25, 7}, // kind 7 for 5 coins in place of the first offer
+        {1, -1, true, 20, 2},
+        {0, 7, false, 30, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enter << " " << c.kind);
+        start(shop_line(6, 2));
+        tqShopCreate(kBuilding);
+        tqPlayerCoinSet(0, 30);
+        g_shop.picks = {2};
+        g_shop.script = {{19, c.enter}, {20, c.kind}};
+        KyFlagSet(TQ_FLAG_SCRIPTED);
+        ASSERT_GT(run_shop(false, true), 0);
+        KyFlagReset(TQ_FLAG_SCRIPTED);
+        EXPECT_EQ(entered(), c.goesIn);
+        EXPECT_EQ(g_shop.synced, c.goesIn ? (std::vector<int32_t>{19, 20})
+                                           : std::vector<int32_t>{19});
+        // No question is asked in a script.
+        EXPECT_EQ(std::count(g_shop.mes.begin(), g_shop.mes.end(), 0x390000), 0);
+        EXPECT_EQ(tqPlayerCoinGet(0), c.coinsAfter);
+        EXPECT_EQ(tqPlayerCapsuleGet(0, 0), c.capsule);
         tb_stop();
     }
 }
