@@ -45,4 +45,10 @@ void tqCapsuleRingPickReset(int32_t player) {
 int32_t tqCapsuleRingExec(void) {
     return -7;
 }
+
+int32_t tqCapsuleRingConfirm(int32_t, int32_t) {
+    return -7;
+}
+
+void tqCapsuleGiveAnim(int32_t, int32_t) {}
 }

@@ -44,7 +44,7 @@ void tqSoloKill(void);
 int32_t tqSoloTurnExec(int32_t player);
 int32_t tqSoloEventNotify(int32_t kind, int32_t value);
 void tqSoloSpaceEvent(int32_t player, int32_t space);
-void tqShopExec(int32_t player, int32_t space);
+int32_t tqShopExec(int32_t player, int32_t space);
 void tqStarSpaceExec(int32_t player, int32_t space);
 void tqSoloGameOver(void);
 // The single-player opening of a new game.

@@ -72,7 +72,13 @@ void tq_model_motions_create(tqModelWork* r, const uint32_t* motions) {
     for (int16_t& m : r->motion)
         m = -1;
     r->motionNum = 0;
-    r->motion[0] = r->model >= 0 ? Ky3DModel[r->model].ownMotId : -1;
+    // A linked instance's engine copy plays its master's own motion without owning it:
+    // that motion is the instance's slot 0 too.
+    r->motion[0] = -1;
+    if (r->model >= 0) {
+        const KY3DMODEL& e = Ky3DModel[r->model];
+        r->motion[0] = e.ownMotId != -1 || !r->master ? e.ownMotId : e.motId;
+    }
     int32_t n = 0;
     if (motions) {
         for (; n < TQ_MODEL_MOTION_MAX - 1 && static_cast<int32_t>(motions[n]) >= 0; ++n) {

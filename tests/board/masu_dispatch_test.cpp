@@ -29,8 +29,9 @@ void note(const std::string& what, std::initializer_list<int32_t> args) {
 } // namespace
 
 extern "C" {
-void __wrap_tqShopExec(int32_t p, int32_t s) {
+int32_t __wrap_tqShopExec(int32_t p, int32_t s) {
     note("shop", {p, s});
+    return 0;
 }
 void __wrap_tqCapsuleDispenserExec(int32_t p, int32_t s) {
     note("dispenser", {p, s});

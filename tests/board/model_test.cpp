@@ -155,6 +155,24 @@ TEST_F(BoardModel, CreateLoadsTheListedMotionsAndStopsAtOneThatCannotBeRead) {
     EXPECT_EQ(engine_models_in_use(), 0);
 }
 
+TEST_F(BoardModel, ALinkedInstancePlaysItsMastersOwnMotionInSlotZero) {
+    const int16_t a = tqModelCreate(TB_TWO_MESHES, nullptr, 1);
+    const int16_t b = tqModelCreate(TB_TWO_MESHES, nullptr, 1);
+    tqModelWork* master = tqModelWorkGet(1);
+    ASSERT_NE(master, nullptr);
+    ASSERT_GE(master->motion[0], 0);
+    for (int16_t h : {a, b}) {
+        EXPECT_EQ(tqModelWorkGet(h)->motion[0], master->motion[0]) << h;
+        tqModelMotionSet(h, 0, 0);
+        EXPECT_EQ(tqModelMotionMaxGet(h), 30.0f) << h;
+    }
+    // The motion stays the master's: the instances go without taking it along.
+    tqModelKill(a);
+    EXPECT_EQ(tqModelMotionMaxGet(b), 30.0f);
+    tqModelKill(b);
+    EXPECT_EQ(engine_models_in_use(), 0);
+}
+
 TEST_F(BoardModel, AModelFileThatCannotBeReadLeavesAUsableRecord) {
     for (uint32_t num : {TB_MISSING, TB_BROKEN}) {
         int16_t h = tqModelCreate(num, nullptr, 0);

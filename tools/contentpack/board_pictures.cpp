@@ -121,6 +121,10 @@ std::map<uint16_t, std::vector<uint8_t>> board_pictures(uint32_t dir) {
             files[file] = write_anm(anm_solid(16, 16, c[0], c[1], c[2], 255));
             continue;
         }
+        if (file == BOARD_COIN_FILE) {
+            files[file] = banked_picture(dir, file, banks, 16, 16);
+            continue;
+        }
         if (file >= 0x75) {
             // Small pictures; the roulette's pointer is a long one.
             files[file] = banked_picture(dir, file, banks, 8, file == 0x76 ? 32 : 8);

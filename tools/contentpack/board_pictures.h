@@ -4,7 +4,7 @@
 // them apart; the panels' faces are 16 x 16 in a colour of their character. The pause
 // screen's pictures live in directory 8 (language 1: 9) the same way. The roulette's
 // pictures (0x75-0x82) and the map view's icons (0xA6-0xAF) are 8 x 8, the roulette's
-// pointer (0x76) 8 x 32.
+// pointer (0x76) 8 x 32, the coin (0x26, the status panels' and the shop's) 16 x 16.
 #pragma once
 
 #include <array>
@@ -23,6 +23,7 @@ enum : uint32_t {
     PAUSE_LANG1_DIR = 9,
     STATUS_FACE_FIRST = 0x36,
     STATUS_FACES = 14,
+    BOARD_COIN_FILE = 0x26,
 };
 
 // File index -> ANM bytes of the directory's pictures.

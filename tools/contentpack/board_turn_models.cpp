@@ -13,12 +13,7 @@ archive::StoredFile stored(const Vxm& v) {
 
 // A small quad whose own motion turns it about y.
 Vxm small_model(const std::string& name, float length) {
-    Vxm v = vxm_min();
-    v.objects[1].name = name;
-    v.motions[0].tracks[0].target = name;
-    v.motions[0].length = length;
-    v.motions[0].tracks[0].keys = {0, 0, length, 360};
-    return v;
+    return vxm_min_turning(name, length);
 }
 
 // A motion file over a model's mesh, `length` frames, finite.

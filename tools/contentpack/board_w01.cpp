@@ -1,6 +1,7 @@
 #include "tools/contentpack/board_w01.h"
 
 #include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/shop_content.h"
 #include "tools/contentpack/space_file.h"
 
 #include <string>
@@ -129,6 +130,7 @@ std::map<int, archive::Bytes> w01_archives() {
             files[f] = archive::make_file(
                 archive::STORED, write_vxm(w01_model(static_cast<uint32_t>(dir) << 16 | f)));
         files[4] = archive::make_file(archive::STORED, write_vxm(w01_terrain()));
+        files[SHOP_BUILDING_FILE] = archive::make_file(archive::STORED, write_vxm(shop_building()));
         out[dir] = screen_archive(files);
     }
     return out;

@@ -1,7 +1,8 @@
 // The first board map module's archives, day and night, file for file: the space file,
-// the main board model, the noted model (root "b01_m240"), the map model and the map
-// view's terrain. Every model's root but the terrain's has the marker quad as its first
-// child, in the colour of its data number.
+// the main board model, the noted model (root "b01_m240"), the map model, the map view's
+// terrain and the shop building (file 5, shop_content.h). Every model's root but the
+// terrain's and the building's has the marker quad as its first child, in the colour of
+// its data number.
 #pragma once
 
 #include "tools/archive/archive_encode.h"

@@ -202,6 +202,32 @@ MesDir star_dir() {
     return d;
 }
 
+// The capsule shop's lines, by day (from 0) and by night (from 0x0E): the entry question,
+// no coins, the welcome, no offers, the purchase (insert 0 the capsule), the thanks, the
+// full-slots question, the swap (inserts 0 the capsule given up, 1 the new one), the shop
+// closed; 0x1B the night's extra line and 0x1D the offer screen's help.
+MesDir shop_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x1D; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Shop %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    auto stacked = [](const char* question) {
+        return cat({mes_text(question), codes({10, kChoiceCur}), mes_text("Yes"),
+                    codes({10, kChoice}), mes_text("No")});
+    };
+    for (uint32_t v : {0x00u, 0x0Eu}) {
+        d.messages[v + 0x00] = stacked(v ? "Shop tonight?" : "Visit the shop?");
+        d.messages[v + 0x09] = stacked("Your slots are full. Give one up?");
+        d.messages[v + 0x07] = cat({mes_text("You got "), codes({kInsert, 1}), mes_text("!")});
+        d.messages[v + 0x0A] = cat({mes_text("Gave up "), codes({kInsert, 1}), mes_text(" for "),
+                                    codes({kInsert, 2}), mes_text(".")});
+    }
+    d.messages[0x1D] = mes_text("Stick: choose  A: buy  B: leave");
+    return d;
+}
+
 // The star host's meetings and turns, by day and by night: the offer (a two-answer
 // choice), the refusals, the takings, its flight, its arrival and its turn's words.
 MesDir star_host_dir() {
@@ -365,6 +391,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(mg_rules_dir());
         } else if (d == 0x42) {
             f.dirs.push_back(mg_banner_dir());
+        } else if (d == MES_SHOP_DIR) {
+            f.dirs.push_back(shop_dir());
         } else if (d == MES_STAR_DIR) {
             f.dirs.push_back(star_dir());
         } else if (d == MES_STAR_HOST_DIR) {

@@ -37,6 +37,7 @@ enum : uint32_t {
     MES_PAUSE_MENU_DIR = 0x28, // 0x280000-0x28002B
     MES_CAPSULE_DESC_DIR = 0x36, // "Capsule %d", kinds 0-0x34
     MES_CAPSULE_FX_DIR = 0x37, // 0x370039 the coin shower's line
+    MES_SHOP_DIR = 0x39, // 0x390000-0x39001D, day from 0, night from 0x0E
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"
     MES_TEST_DIR = 0x4B,
     MES_DIR_COUNT = 0x4C,

@@ -10,6 +10,7 @@
 #include "tools/contentpack/solo_content.h"
 #include "tools/contentpack/filesel_pictures.h"
 #include "tools/contentpack/mdsel_pictures.h"
+#include "tools/contentpack/shop_content.h"
 
 #include <string>
 
@@ -318,6 +319,7 @@ std::map<int, Bytes> screen_archives() {
         archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     capsule_files_add(dirs[CAPSULE_DIR]);
     capsule_char_files_add(dirs[CAPSULE_CHAR2_DIR]);
+    shop_files_add(dirs[SHOP_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);

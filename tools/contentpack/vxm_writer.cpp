@@ -690,6 +690,15 @@ Vxm vxm_min() {
     return v;
 }
 
+Vxm vxm_min_turning(const std::string& name, float frames) {
+    Vxm v = vxm_min();
+    v.objects[1].name = name;
+    v.motions[0].tracks[0].target = name;
+    v.motions[0].length = frames;
+    v.motions[0].tracks[0].keys = {0, 0, frames, 360};
+    return v;
+}
+
 Vxm vxm_full() {
     Vxm v = vxm_min();
     v.scenes = {{7, 100, 1000, {10, 20, 30, 40}}};

@@ -286,6 +286,8 @@ VxmBitmap vxm_bitmap(const std::string& name, uint8_t format, uint8_t bpp, uint1
 // The base model: a 100 x 100 quad facing +z, one material on one 8 x 8 texture, a root
 // and a mesh, and a 30-frame motion turning the mesh about y. 1493 bytes.
 Vxm vxm_min();
+// vxm_min with its mesh named `name` and its own motion one turn over `frames`.
+Vxm vxm_min_turning(const std::string& name, float frames);
 // Every section, pool, pixel format, envelope kind, track type and key kind.
 Vxm vxm_full();
 // A model holding what the rule's knob changes: min.vxm where that is enough.
