@@ -246,6 +246,34 @@ MesDir capsule_dir(bool names) {
     return d;
 }
 
+// The capsules' lines (directory 0x37: the ring's help lines by capsule class from 0x2C,
+// the coin shower's 0x39 with insert 0 the coins) and the dispensers' (directory 0x3A;
+// insert 0, and 1, the capsules' descriptions).
+MesDir capsule_ring_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x39; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Capsule line %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0x39] = cat({mes_text("You get "), codes({kInsert, 1}), mes_text(" coins!")});
+    return d;
+}
+
+MesDir dispenser_dir() {
+    MesDir d;
+    d.messages = {cat({mes_text("You got "), codes({kInsert, 1}), mes_text("!")}),
+                  cat({mes_text("No room for "), codes({kInsert, 1}), mes_text(".")}),
+                  cat({mes_text("Give up "), codes({kInsert, 1}), mes_text("?"),
+                       codes({10, kChoiceCur}), mes_text("Yes"), codes({16, kChoice}),
+                       mes_text("No")}),
+                  cat({mes_text("Gave up "), codes({kInsert, 1}), mes_text(" for "),
+                       codes({kInsert, 2}), mes_text(".")}),
+                  cat({mes_text("You kept your capsules, not "), codes({kInsert, 1}),
+                       mes_text(".")})};
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -342,6 +370,10 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(star_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
+        } else if (d == MES_CAPSULE_RING_DIR) {
+            f.dirs.push_back(capsule_ring_dir());
+        } else if (d == MES_DISPENSER_DIR) {
+            f.dirs.push_back(dispenser_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
         } else if (MesDir host; host_mes_dir(d, &host)) {

@@ -36,6 +36,8 @@ enum : uint32_t {
     MES_PAUSE_MENU_DIR = 0x28, // 0x280000-0x28002B
     MES_CAPSULE_DESC_DIR = 0x36, // "Capsule %d", kinds 0-0x34
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"
+    MES_CAPSULE_RING_DIR = 0x37, // 0x370000-0x370039, the ring's help lines from 0x2C
+    MES_DISPENSER_DIR = 0x3A,    // 0x3A0000-0x3A0004, insert 0 a description
     MES_TEST_DIR = 0x4B,
     MES_DIR_COUNT = 0x4C,
 };
