@@ -29,6 +29,8 @@ enum : int32_t { kTypeDispenser = 8, kSeGive = 1040, kSeTaken = 1145 };
 enum : int32_t { kMesGot = 0x3A0000, kMesFull = 0x3A0001, kMesSwapped = 0x3A0003,
                  kMesKept = 0x3A0004 };
 constexpr uint32_t kAttrLoop = 0x40000001;
+// Steps of 1/15 from 1 leave a rounding residue above 0: it counts as gone.
+constexpr float kScaleEps = 1e-5f;
 
 OMOBJECT* s_slot[TQ_DISPENSER_MAX];
 int32_t s_enabled;
@@ -191,7 +193,7 @@ void tqCapsuleDispenserObjFunc(OMOBJECT* object) {
     if (d->hidden && !someone_on(d->space) && !last_turn() && s_enabled) {
         d->scale += 1.0f / 30.0f;
         disp_set(*d, 1);
-        if (d->scale >= 1.0f) {
+        if (d->scale >= 1.0f - kScaleEps) {
             d->hidden = 0;
             d->scale = 1.0f;
         }
@@ -204,7 +206,7 @@ void tqCapsuleDispenserObjFunc(OMOBJECT* object) {
     if (awaited || !s_enabled) {
         d->scale -= 1.0f / 15.0f;
         disp_set(*d, 1);
-        if (d->scale <= 0.0f) {
+        if (d->scale <= kScaleEps) {
             disp_set(*d, 0);
             d->hidden = 1;
             d->scale = 0.0f;

@@ -641,6 +641,13 @@ int32_t tqCapsuleRingHighlightGet(void) {
 int32_t tqCapsuleRingFixedGet(void) {
     return s_fixed;
 }
+void tqCapsuleRingPendingSet(int32_t player, int32_t kind) {
+    if (player_ok(player))
+        s_pending[player] = kind;
+}
+void tqCapsuleRingFixedSet(int32_t on) {
+    s_fixed = on ? 1 : 0;
+}
 }
 
 void tq_ring_fold_clear(int32_t player, KYPROCESS* proc) {

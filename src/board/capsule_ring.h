@@ -95,6 +95,9 @@ int32_t tqCapsuleRingPendingGet(int32_t player);
 KYPROCESS* tqCapsuleRingFoldGet(int32_t player);
 int32_t tqCapsuleRingHighlightGet(void);
 int32_t tqCapsuleRingFixedGet(void);
+// What the entry points set before a ring: the offered kind and the fixed choices.
+void tqCapsuleRingPendingSet(int32_t player, int32_t kind);
+void tqCapsuleRingFixedSet(int32_t on);
 // The kinds a player's ring lists now, into out (6 entries), and their count.
 int32_t tqCapsuleRingKinds(int32_t player, int32_t* out);
 // Forgets every player's ring state (a new board).

@@ -53,7 +53,8 @@ void tqCapsuleRingFoldProc(void) {
                 scale_set(m, kSmall * e);
             }
         }
-        KyPrcYield();
+        if (k + 1 < kFoldFrames)
+            KyPrcYield();
     }
     KyPrcEnd();
 }
