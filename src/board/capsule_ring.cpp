@@ -9,6 +9,7 @@
 #include "src/board/board.h"
 #include "src/board/board_state.h"
 #include "src/board/capsule.h"
+#include "src/board/capsule_fx.h"
 #include "src/board/coins.h"
 #include "src/board/events.h"
 #include "src/board/host_scripts.h"
@@ -26,14 +27,6 @@
 
 #include <cmath>
 #include <initializer_list>
-
-// The drift family of the capsule effects, as the confirmation's discard burst calls it.
-extern "C" {
-OMOBJECT* tqFxDriftCreate(void);
-void tqFxDriftRelease(OMOBJECT* object);
-int32_t tqFxDriftCountGet(OMOBJECT* object);
-int32_t tqFxDriftBurst(OMOBJECT* object, const Vec3* centre, const Vec3* rotation, int32_t n);
-}
 
 namespace {
 

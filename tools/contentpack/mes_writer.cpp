@@ -261,20 +261,19 @@ MesDir capsule_dir(bool names) {
     return d;
 }
 
-// The capsules' lines (directory 0x37: the ring's help lines by capsule class from 0x2C,
-// the coin shower's 0x39 with insert 0 the coins) and the dispensers' (directory 0x3A;
-// insert 0, and 1, the capsules' descriptions).
-MesDir capsule_ring_dir() {
+// The capsule effects' lines (directory 0x37): the coin shower's (insert 0 the coins).
+MesDir capsule_fx_dir() {
     MesDir d;
     for (uint32_t i = 0; i <= 0x39; ++i) {
         char text[32];
-        snprintf(text, sizeof text, "Capsule line %02X", i);
+        snprintf(text, sizeof text, "Capsule effect %02X", i);
         d.messages.push_back(mes_text(text));
     }
-    d.messages[0x39] = cat({mes_text("You get "), codes({kInsert, 1}), mes_text(" coins!")});
+    d.messages[0x39] = cat({mes_text("You got "), codes({kInsert, 1}), mes_text(" coins!")});
     return d;
 }
 
+// The dispensers' lines (directory 0x3A; insert 0, and 1, the capsules' descriptions).
 MesDir dispenser_dir() {
     MesDir d;
     d.messages = {cat({mes_text("You got "), codes({kInsert, 1}), mes_text("!")}),
@@ -387,8 +386,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(star_host_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
-        } else if (d == MES_CAPSULE_RING_DIR) {
-            f.dirs.push_back(capsule_ring_dir());
+        } else if (d == MES_CAPSULE_FX_DIR) {
+            f.dirs.push_back(capsule_fx_dir());
         } else if (d == MES_DISPENSER_DIR) {
             f.dirs.push_back(dispenser_dir());
         } else if (d == MES_TEST_DIR) {
