@@ -32,6 +32,19 @@ float __wrap_KyRandF(void) {
         return g_sh.randFAlways;
     return __real_KyRandF();
 }
+void __real_tqWinPlayerSet(int32_t slot, int32_t player);
+void __wrap_tqWinPlayerSet(int32_t slot, int32_t player) {
+    g_sh.answers.push_back({g_star.mes.empty() ? -1 : g_star.mes.back(), player});
+    int32_t com = -1;
+    bool human = false;
+    for (int32_t p = 0; p < 4; ++p) {
+        if (GwPlayer[p].flag1 & 0x4)
+            com = p;
+        else
+            human = true;
+    }
+    __real_tqWinPlayerSet(slot, player == -1 && human ? com : player);
+}
 }
 
 void BoardStarHostTest::load(const std::vector<SpaceFileSpace>& spaces) {

@@ -7,6 +7,7 @@
 #include "src/board/star_host.h"
 #include "tests/board/star_fixture.h"
 
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct star_host_record {
     std::vector<uint32_t> bounds; // every bound tqRand was given
     std::deque<float> randF;      // values KyRandF answers before its own draws
     float randFAlways = -1.0f;    // when 0 or more, what KyRandF answers after those
+    // Who each window was given to answer, with the message of the last window opened. A
+    // window left to the humans is answered by the last computer, so that a turn with a
+    // human player runs on without input.
+    std::vector<std::array<int32_t, 2>> answers;
 };
 extern star_host_record g_sh;
 

@@ -121,12 +121,24 @@ struct Met {
 };
 
 // A turn of the host from space 2 of a line, its reach fraction set so that it stops
-// eight or ten counted steps on; the players met stand on space 5.
-void run_turn(bool night, const std::vector<Met>& met, bool twoDice = false) {
+// eight or ten counted steps on; the players met stand on space 5. In a team game players
+// 0 and 1 are one team and 2 and 3 the other (the board's start clears the mode, so it is
+// set after the load); `human` is a player that is not a computer.
+void run_turn(bool night, const std::vector<Met>& met, bool twoDice = false, bool team = false,
+              int human = -1) {
     tb_stop(); // a test may run several turns, each on a fresh board
     BoardStarHostTest::load(ts_line(40, 400));
     BoardStarHostTest::place(2);
     GwSystem.phase = night ? TQ_PHASE_NIGHT : 0;
+    if (team)
+        GwSystem.mode |= TQ_MODE_TEAM;
+    else
+        GwSystem.mode &= ~TQ_MODE_TEAM;
+    for (int p = 0; p < 4; ++p) {
+        GwPlayer[p].flag2 = static_cast<uint16_t>((GwPlayer[p].flag2 & ~1) | (p >> 1));
+        if (p == human)
+            GwPlayer[p].flag1 &= ~0x4;
+    }
     GwSystem.turn = twoDice ? 5 : 1;
     GwSystem.curPlayer = 3;
     for (int p = 0; p < 4; ++p) {
@@ -141,6 +153,7 @@ void run_turn(bool night, const std::vector<Met>& met, bool twoDice = false) {
         g_sh.rand = {0};
     g_coin = {};
     g_star = {};
+    g_sh.answers.clear();
     int32_t answer = -1;
     ASSERT_GT(tc_run([&] { answer = tqStarHostTurn(); }, 20000, true), 0);
     EXPECT_EQ(answer, 0);
@@ -162,6 +175,57 @@ TEST_F(StarHostTurn, ByDayAPlayerWithTwentyCoinsBuysAStarAndOneWithNineteenDoesN
             << std::hex << mes;
     ASSERT_FALSE(g_star.streams.empty());
     EXPECT_EQ(g_star.streams[0][0], 39);
+}
+
+bool shown(int32_t mes) {
+    return std::find(g_star.mes.begin(), g_star.mes.end(), mes) != g_star.mes.end();
+}
+
+// Both members met: the first takes the pool's coins up to 20, the second the rest; the
+// second takes one star, the first the rest.
+TEST_F(StarHostTurn, ATeamMetWithBothMembersSplitsItsPooledCoinsAndStars) {
+    struct Case {
+        bool night;
+        int coins, stars;
+        int coinsAfter, starsAfter;
+        bool secondMessage; // served and unserved members both there
+    };
+    const Case cases[] = {
+        {false, 30, 0, 10, 1, true}, {false, 40, 0, 0, 2, false}, {false, 20, 0, 0, 1, true},
+        {true, 30, 1, 10, 0, true},  {true, 30, 3, 30, 1, false}, {true, 10, 1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.night << " " << c.coins << " " << c.stars);
+        run_turn(c.night, {{c.coins, c.stars}, {c.coins, c.stars}}, false, true);
+        for (int p : {0, 1}) {
+            EXPECT_EQ(tqPlayerCoinGet(p), c.coinsAfter);
+            EXPECT_EQ(tqPlayerStarGet(p), c.starsAfter);
+        }
+        for (int p : {2, 3}) { // the other team, not met
+            EXPECT_EQ(tqPlayerCoinGet(p), 50);
+            EXPECT_EQ(tqPlayerStarGet(p), 1);
+        }
+        EXPECT_EQ(shown(c.night ? 0x2D0015 : 0x2D0010), c.secondMessage);
+    }
+    GwSystem.mode &= ~TQ_MODE_TEAM;
+    GwSystem.phase = 0;
+}
+
+// The meeting's windows go to any human among the players met, else to the computer of
+// the highest index among them; the arrival to any human.
+TEST_F(StarHostTurn, AMeetingIsAnsweredByAHumanThereElseByItsLastComputer) {
+    struct Case {
+        int human;
+        int32_t answerer;
+    };
+    const Case cases[] = {{-1, 1}, {0, -1}, {1, -1}, {3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.human);
+        run_turn(false, {{20, 0}, {20, 0}}, false, false, c.human);
+        std::vector<std::array<int32_t, 2>> want = {
+            {0x2D000E, c.answerer}, {0x2D000D, c.answerer}, {0x2D0011, -1}};
+        EXPECT_EQ(g_sh.answers, want);
+    }
 }
 
 TEST_F(StarHostTurn, ByNightAPlayerWithoutStarsLosesItsLastEightCoins) {
