@@ -9,7 +9,16 @@
 #include <cstring>
 
 namespace {
-enum step_kind : int32_t { k_wait, k_press, k_stick, k_waitev, k_pressuntil, k_period, k_timeout };
+enum step_kind : int32_t {
+    k_wait,
+    k_press,
+    k_stick,
+    k_waitev,
+    k_pressuntil,
+    k_period,
+    k_timeout,
+    k_periodstick,
+};
 
 struct input_script_step_rec {
     int32_t kind;
@@ -31,10 +40,12 @@ struct input_script_state {
     uint32_t waited;
     int32_t period;
     int32_t timeout;
+    // Pushed halfway between a pressuntil's periodic presses (0, 0 none).
+    int8_t period_stick_x, period_stick_y;
 };
 
 input_script_step_rec s_steps[INPUT_SCRIPT_MAX_STEPS];
-input_script_state s_run = {0, 0, 0, false, 0, 0, false, 0, 0, 60, 5400};
+input_script_state s_run = {0, 0, 0, false, 0, 0, false, 0, 0, 60, 5400, 0, 0};
 
 struct span {
     const char* p;
@@ -109,8 +120,10 @@ bool parse_step(span keyword, span arg, input_script_step_rec* st) {
         st->buttons = button_bits(arg);
         return true;
     }
-    if (keyword.is("stick")) {
-        st->kind = k_stick;
+    if (keyword.is("stick") || keyword.is("periodstick")) {
+        st->kind = keyword.is("stick") ? k_stick : k_periodstick;
+        if (keyword.is("periodstick") && arg.is("none"))
+            return true;
         if (arg.is("up"))
             st->stick_y = 72;
         else if (arg.is("down"))
@@ -193,9 +206,15 @@ uint16_t wait_for_event(const input_script_step_rec& st) {
         return buttons;
     }
     ++s_run.waited;
-    if (st.kind == k_pressuntil && s_run.period != 0 &&
-        s_run.waited % static_cast<uint32_t>(s_run.period) == 0)
-        buttons |= st.buttons;
+    if (st.kind == k_pressuntil && s_run.period != 0) {
+        const uint32_t phase = s_run.waited % static_cast<uint32_t>(s_run.period);
+        if (phase == 0)
+            buttons |= st.buttons;
+        else if (phase == static_cast<uint32_t>(s_run.period) / 2) {
+            s_run.stick_x = s_run.period_stick_x;
+            s_run.stick_y = s_run.period_stick_y;
+        }
+    }
     if (s_run.waited >= static_cast<uint32_t>(s_run.timeout)) {
         printf("[EVENT] script.timeout=%s num=%u tick=%ld seq=%lu\n", st.key, s_run.waited,
                tick_now(), static_cast<unsigned long>(event_seq()));
@@ -262,6 +281,9 @@ extern "C" uint16_t input_script_step(void) {
             s_run.stick_y = st.stick_y;
         } else if (st.kind == k_period) {
             s_run.period = st.ticks;
+        } else if (st.kind == k_periodstick) {
+            s_run.period_stick_x = st.stick_x;
+            s_run.period_stick_y = st.stick_y;
         } else if (st.kind == k_timeout) {
             s_run.timeout = st.ticks;
         } else {
@@ -287,5 +309,5 @@ extern "C" void input_script_stick(int8_t* x, int8_t* y) {
 
 extern "C" void input_script_reset_for_test(void) {
     memset(s_steps, 0, sizeof s_steps);
-    s_run = input_script_state{0, 0, 0, false, 0, 0, false, 0, 0, 60, 5400};
+    s_run = input_script_state{0, 0, 0, false, 0, 0, false, 0, 0, 60, 5400, 0, 0};
 }

@@ -64,6 +64,9 @@ void tqFxTossRelease(OMOBJECT*) {}
 int32_t tqFxDriftCountGet(OMOBJECT*) {
     return 0;
 }
+int32_t tqFxDriftBurst(OMOBJECT*, const Vec3*, const Vec3*, int32_t) {
+    return -1;
+}
 int32_t tqFxCoinDropCountGet(OMOBJECT*) {
     return 0;
 }

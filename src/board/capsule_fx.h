@@ -34,6 +34,9 @@ void tqFxCoinFlyRelease(OMOBJECT* object);
 void tqFxStarFlyRelease(OMOBJECT* object);
 void tqFxTossRelease(OMOBJECT* object);
 int32_t tqFxDriftCountGet(OMOBJECT* object);
+// n drift particles from the centre outward on a horizontal circle, turned by the
+// rotation's angles (degrees); the first particle's index, -1 when none found room.
+int32_t tqFxDriftBurst(OMOBJECT* object, const Vec3* centre, const Vec3* rotation, int32_t n);
 int32_t tqFxCoinDropCountGet(OMOBJECT* object);
 int32_t tqFxCoinFlyCountGet(OMOBJECT* object);
 int32_t tqFxStarFlyCountGet(OMOBJECT* object);

@@ -1,6 +1,7 @@
 // The program plays a whole party from boot: the boot lever goes to the party set-up, the
 // ten-turn party runs on the first board through its phase reloads, then the result and
-// mode select.
+// mode select. On the way the human takes the way past the dispenser, receives capsules
+// and is offered them in the ring before the roll.
 #include "tests/support/party_run.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,13 @@ std::vector<size_t> positions(const std::string& out, const std::string& text) {
 }
 
 TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
-    // A past the warning; A every 12 ticks once the board runs, until mode select.
+    // A past the warning; A every 12 ticks once the board runs, until mode select. The
+    // computers take the star's way at the junction on space 4; the human's stick, pushed
+    // up between the presses, takes the other way past the dispenser on space 6.
     const PartyRun run = party_run_until(
         "party_program",
         "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-        "waitev:ovl.start/w01dll;period:12;pressuntil:a/ovl.start/mdseldll",
+        "waitev:ovl.start/w01dll;period:12;periodstick:up;pressuntil:a/ovl.start/mdseldll",
         "[EVENT] ovl.start=mdseldll");
     const std::string& out = run.out;
     ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -71,6 +74,17 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
         at = found;
     }
     EXPECT_EQ(positions(out, "[PRESULT] player ").size(), 4u);
+
+    // The dispenser hands a capsule over: it appears, then spirals into the player. The
+    // holder's next turn opens the ring and closes it again.
+    const size_t result = out.find("Start New OVL 92");
+    const size_t give = out.find("[EVENT] se.play=1040 ");
+    ASSERT_LT(give, result);
+    EXPECT_LT(out.find("[EVENT] se.play=1145 ", give), result);
+    const size_t open = out.find("[EVENT] se.play=1025 ", give);
+    ASSERT_LT(open, result);
+    EXPECT_LT(out.find("[EVENT] se.play=1026 ", open), result);
+    EXPECT_EQ(count_of(out, "[EVENT] se.play=1025 "), count_of(out, "[EVENT] se.play=1026 "));
 }
 } // namespace
 #endif

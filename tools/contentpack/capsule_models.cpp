@@ -15,6 +15,16 @@ Vxm capsule_model() {
     return v;
 }
 
+// The dispenser: a small mesh bobbing in a looping turn of its own.
+Vxm dispenser_model() {
+    Vxm v = vxm_min();
+    v.objects[1].name = "dispenser";
+    v.motions[0].tracks[0].target = "dispenser";
+    v.motions[0].length = CAPSULE_DISPENSER_FRAMES;
+    v.motions[0].tracks[0].keys = {0, 0, CAPSULE_DISPENSER_FRAMES, 360};
+    return v;
+}
+
 // A flat square of half-width h centred on its origin.
 Vxm square_model(const char* name, float h) {
     Vxm v = vxm_min();
@@ -48,6 +58,9 @@ void capsule_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[CAPSULE_ANIM_37] = stored(effect_sprite(1));
     files[CAPSULE_ANIM_38] = stored(effect_sprite(4));
     files[CAPSULE_MARKER] = stored(write_vxm(square_model("marker", CAPSULE_MARKER_HALF)));
+    files[CAPSULE_DISPENSER_FILE] = stored(write_vxm(dispenser_model()));
+    files[CAPSULE_ARROW_FILE] = stored(
+        write_anm(anm_solid(CAPSULE_ARROW_SIZE, CAPSULE_ARROW_SIZE, 255, 255, 255, 255)));
 }
 
 void capsule_char_files_add(std::map<uint16_t, archive::StoredFile>& files) {

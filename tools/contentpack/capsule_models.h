@@ -1,6 +1,7 @@
 // The capsule directory's models: a capsule (file 0) with a 30-frame turn as its own
 // motion, the small display model (file 1) of the shop and the effects, the effects'
-// shared sprites and the debug tools' marker; the capsule character directory's
+// shared sprites, the debug tools' marker, the dispenser (0x21) with a 60-frame turn and
+// the ring's 16 x 16 arrow picture (0x26); the capsule character directory's
 // placeholder and the warp tool's cursor in the board directories.
 #pragma once
 
@@ -23,6 +24,10 @@ enum : uint32_t {
     CAPSULE_ANIM_38 = 0x38, // 4 banks
     CAPSULE_MARKER = 0x44,
     CAPSULE_MARKER_HALF = 5,
+    CAPSULE_DISPENSER_FILE = 0x21,
+    CAPSULE_DISPENSER_FRAMES = 60,
+    CAPSULE_ARROW_FILE = 0x26,
+    CAPSULE_ARROW_SIZE = 16,
     CAPSULE_SPRITE_SIZE = 8,
     CAPSULE_CURSOR_FILE = 1, // in both board directories
 };

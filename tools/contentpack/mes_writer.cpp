@@ -299,6 +299,21 @@ MesDir capsule_fx_dir() {
     return d;
 }
 
+// The dispensers' lines (directory 0x3A; insert 0, and 1, the capsules' descriptions).
+MesDir dispenser_dir() {
+    MesDir d;
+    d.messages = {cat({mes_text("You got "), codes({kInsert, 1}), mes_text("!")}),
+                  cat({mes_text("No room for "), codes({kInsert, 1}), mes_text(".")}),
+                  cat({mes_text("Give up "), codes({kInsert, 1}), mes_text("?"),
+                       codes({10, kChoiceCur}), mes_text("Yes"), codes({16, kChoice}),
+                       mes_text("No")}),
+                  cat({mes_text("Gave up "), codes({kInsert, 1}), mes_text(" for "),
+                       codes({kInsert, 2}), mes_text(".")}),
+                  cat({mes_text("You kept your capsules, not "), codes({kInsert, 1}),
+                       mes_text(".")})};
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -401,6 +416,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
         } else if (d == MES_CAPSULE_FX_DIR) {
             f.dirs.push_back(capsule_fx_dir());
+        } else if (d == MES_DISPENSER_DIR) {
+            f.dirs.push_back(dispenser_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
         } else if (MesDir host; host_mes_dir(d, &host)) {

@@ -39,6 +39,7 @@ enum : uint32_t {
     MES_CAPSULE_FX_DIR = 0x37, // 0x370039 the coin shower's line
     MES_SHOP_DIR = 0x39, // 0x390000-0x39001D, day from 0, night from 0x0E
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"
+    MES_DISPENSER_DIR = 0x3A,    // 0x3A0000-0x3A0004, insert 0 a description
     MES_TEST_DIR = 0x4B,
     MES_DIR_COUNT = 0x4C,
 };

@@ -184,6 +184,29 @@ TEST_F(InputScript, PressUntilRepeatsEachPeriodThenTimesOut) {
         << out;
 }
 
+TEST_F(InputScript, APeriodStickIsPushedHalfwayBetweenThePresses) {
+    parse("period:20;periodstick:left;pressuntil:a/selmenu.ready;periodstick:none;"
+          "pressuntil:b/ovl.start");
+    std::vector<int> pushed, pressed;
+    CaptureStdout();
+    for (int t = 0; t < 47; ++t) {
+        if (t == 40)
+            event_emit("selmenu.ready", 0, "");
+        const uint16_t b = input_script_step();
+        ++jbx_tick_count;
+        int8_t x = 0, y = 0;
+        input_script_stick(&x, &y);
+        if (x == -72 && y == 0)
+            pushed.push_back(t);
+        if (b & 0x100)
+            pressed.push_back(t);
+    }
+    GetCapturedStdout();
+    EXPECT_EQ(pressed, (std::vector<int>{0, 19, 39}));
+    // The second wait, without a period stick, pushes nothing.
+    EXPECT_EQ(pushed, (std::vector<int>{9, 29}));
+}
+
 TEST_F(InputScript, PressUntilStopsWhenTheEventArrives) {
     parse("pressuntil:start/selmenu.ready/1;press:b");
     run(3);
