@@ -173,6 +173,14 @@ void __wrap_tqSoloStart(void) {
         __real_tqSoloStart();
 }
 
+// The host's visit waits for its windows too.
+void __real_tqSoloHostAppear(void);
+void __wrap_tqSoloHostAppear(void) {
+    note("tqSoloHostAppear");
+    if (g_rec.runHostAppear)
+        __real_tqSoloHostAppear();
+}
+
 int32_t __real_tqSoloEventNotify(int32_t kind, int32_t value);
 int32_t __wrap_tqSoloEventNotify(int32_t kind, int32_t value) {
     note("tqSoloEventNotify " + std::to_string(kind) + " " + std::to_string(value));

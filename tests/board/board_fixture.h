@@ -43,6 +43,7 @@ struct board_record {
     bool wipeRunning = false;       // what KyWipeStatGet answers
     bool runLastFive = false;       // the last-five-turns event runs (else it is only noted)
     bool runSoloStart = false;      // the single-player opening runs (else it is only noted)
+    bool runHostAppear = false;     // the host's single-player visit runs (else it is only noted)
     std::vector<int32_t> jumps;     // overlays given to omOvlJumpEx
     // Run inside the create hook, after the test module's own work.
     std::function<void()> onCreate;

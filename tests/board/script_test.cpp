@@ -2,9 +2,11 @@
 // skip watcher with its hint and START, the page counters and the host's voices.
 #include "src/board/board.h"
 #include "src/board/board_state.h"
+#include "src/board/board_wipe.h"
 #include "src/board/host_scripts.h"
 #include "src/board/model.h"
 #include "src/board/script_internal.h"
+#include "src/board/turns.h"
 #include "src/board/windows.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
@@ -135,6 +137,16 @@ TEST_F(BoardScript, StartSkipsOnlyOutsideWipesAndTheBoardEnds) {
     // The skip fades the screen out before the board ends.
     frames(2);
     EXPECT_TRUE(KyWipeStatGet() || KyWipeCheck());
+    // Once it is out, nothing the game still runs may lift or cover the screen.
+    for (int n = 0; n < 60 && KyWipeStatGet(); ++n)
+        frames(1);
+    ASSERT_TRUE(KyWipeCheck());
+    ASSERT_EQ(g_rec.killHooks, 0);
+    const uint8_t mode = KyWipeWork.mode;
+    tqWipeStart(1, 0, 10);
+    tqBoardWipeStart(TQ_WIPE_OUT, 6, 10);
+    EXPECT_EQ(KyWipeWork.mode, mode);
+    EXPECT_FALSE(tq_board_wipe_work()->active);
     EXPECT_TRUE(KyFlagCheck(TQ_FLAG_STOPPED));
     run_to_kill();
     EXPECT_EQ(g_rec.killHooks, 1);

@@ -4,15 +4,28 @@
 #include "src/board/board_math.h"
 #include "src/board/host_scripts.h"
 #include "src/board/solo_opening.h"
+#include "src/board/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"
 #include "src/game/wipe.h"
 #include "tests/board/coin_fixture.h"
 #include "tests/board/host_fixture.h"
+#include "tools/contentpack/space_file.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
+
+int g_target_sets;
+
+extern "C" {
+void __real_tqCameraTargetSetV(const Vec3* target);
+void __wrap_tqCameraTargetSetV(const Vec3* target) {
+    ++g_target_sets;
+    __real_tqCameraTargetSetV(target);
+}
+}
 
 namespace {
 class SoloOpening : public BoardCoinTest {
@@ -153,4 +166,49 @@ TEST_F(SoloOpening, AComputersStartDoesNotSkip) {
     EXPECT_NE(tqSoloOpen.proc, nullptr);
     EXPECT_FALSE(tqSoloOpen.done);
 }
+// The fly-back moves the camera's target along the path one step a frame; boards 8 and up
+// take one timed move to the start space instead.
+class SoloOpeningBoard : public SoloOpening, public testing::WithParamInterface<int> {};
+
+TEST_P(SoloOpeningBoard, OnlyBoardsBelowEightFlyBackAlongThePath) {
+    const int board = GetParam();
+    g_setup.solo = true;
+    tc_start();
+    // A bent road from the start space to a star space.
+    std::vector<SpaceFileSpace> road(4);
+    const float at[4][3] = {{0, 0, 0}, {400, 0, 0}, {800, 0, 0}, {800, 0, 400}};
+    for (int i = 0; i < 4; ++i) {
+        memcpy(road[static_cast<size_t>(i)].pos, at[i], sizeof at[i]);
+        if (i < 3)
+            road[static_cast<size_t>(i)].links = {i + 2};
+    }
+    road[0].flag |= 0x8000;
+    road[3].type = 7;
+    testing::internal::CaptureStdout();
+    tqMasuInit(0xFFFF0000u);
+    const std::vector<uint8_t> file = space_file_encode(road);
+    const int32_t ok = tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(ok, 1);
+    GwSystem.board = static_cast<uint8_t>(board << 3);
+    tc_spawn([] { tqSoloStart(); });
+    frame(); // the opening's record is the last test's until its process starts
+    for (int i = 0; i < 600 && !tqSoloOpen.skippable; ++i)
+        frame();
+    ASSERT_TRUE(tqSoloOpen.skippable);
+    ASSERT_GE(tqSoloOpen.cornerNum, 2); // the test board's start reaches the star
+    g_target_sets = 0;
+    for (int i = 0; i < 2000 && !tqSoloOpen.emitting; ++i)
+        frame();
+    ASSERT_TRUE(tqSoloOpen.emitting);
+    if (board < 8)
+        EXPECT_GT(g_target_sets, 10);
+    else
+        EXPECT_EQ(g_target_sets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, SoloOpeningBoard, testing::Values(0, 7, 8, 9),
+                         [](const testing::TestParamInfo<int>& p) {
+                             return "board" + std::to_string(p.param);
+                         });
 } // namespace

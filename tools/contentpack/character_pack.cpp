@@ -2,6 +2,7 @@
 
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/solo_content.h"
 
 #include <cstdio>
 #include <set>
@@ -159,6 +160,13 @@ std::vector<std::vector<uint8_t>> effect_anm_files() {
     return out;
 }
 
+// The single-player scenes' short motions take their places in the archives.
+void scene_motions_put(uint32_t dir, std::map<uint16_t, Bytes>& files) {
+    for (auto& [number, bytes] : solo_motion_files())
+        if (number >> 16 == dir)
+            files[static_cast<uint16_t>(number & 0xFFFF)] = bytes;
+}
+
 std::map<int, Bytes> character_archives() {
     std::map<int, Bytes> out;
     std::set<uint32_t> motion_dirs, disc_dirs;
@@ -173,12 +181,14 @@ std::map<int, Bytes> character_archives() {
         std::map<uint16_t, Bytes> files;
         for (uint16_t f = 0; f <= 118; ++f)
             files[f] = write_vxm(character_motion(dir << 16 | f));
+        scene_motions_put(dir, files);
         out[static_cast<int>(dir)] = archive_of(files);
     }
     for (uint32_t dir : disc_dirs) {
         std::map<uint16_t, Bytes> files;
         for (uint16_t f = 0; f <= 8; ++f)
             files[f] = write_vxm(character_motion(dir << 16 | f));
+        scene_motions_put(dir, files);
         out[static_cast<int>(dir)] = archive_of(files);
     }
     std::map<uint16_t, Bytes> effects;

@@ -1,6 +1,7 @@
 #include "runtime/host/big_endian.h"
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/host_content.h"
+#include "tools/contentpack/solo_content.h"
 
 #include <cstdio>
 #include <string>
@@ -346,6 +347,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(test_dir());
         } else if (MesDir host; host_mes_dir(d, &host)) {
             f.dirs.push_back(std::move(host));
+        } else if (MesDir solo; solo_mes_dir(d, &solo)) {
+            f.dirs.push_back(std::move(solo));
         } else {
             char text[32];
             snprintf(text, sizeof text, "Message %02X-00", static_cast<int>(d));

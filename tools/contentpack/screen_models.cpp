@@ -7,6 +7,7 @@
 #include "tools/contentpack/capsule_models.h"
 #include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/host_content.h"
+#include "tools/contentpack/solo_content.h"
 #include "tools/contentpack/filesel_pictures.h"
 #include "tools/contentpack/mdsel_pictures.h"
 
@@ -310,6 +311,7 @@ std::map<int, Bytes> screen_archives() {
     }
     dice_blast_files_add(dirs[DICE_BLAST_DIR]);
     host_files_add(dirs);
+    solo_files_add(dirs);
     dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
         archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     capsule_files_add(dirs[CAPSULE_DIR]);
