@@ -27,6 +27,8 @@ void tqCapsuleInit(void);
 void tqCapsuleStateClear(void);
 void tqCapsuleModelInit(void);
 void tqCapsuleDispenserInit(void);
+// The dispensers on (1) or off (0).
+void tqCapsuleDispenserEnable(int32_t on);
 void tqCapsuleRingNop(void);
 void tqCapsuleDispenserExec(int32_t player, int32_t space);
 // Runs the capsule on a space: mode 0 landing, 1 passing.

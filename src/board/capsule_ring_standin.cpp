@@ -15,6 +15,7 @@ bool player_ok(int32_t player) {
 
 extern "C" {
 void tqCapsuleDispenserInit(void) {}
+void tqCapsuleDispenserEnable(int32_t) {}
 void tqCapsuleDispenserExec(int32_t, int32_t) {}
 void tqCapsuleRingNop(void) {}
 

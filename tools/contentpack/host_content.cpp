@@ -141,12 +141,23 @@ void host_files_add(std::map<int, std::map<uint16_t, archive::StoredFile>>& dirs
     wheel[2] = stored(write_vxm(wheel_face()));
 
     auto& visitor = dirs[HOST_VISITOR_DIR];
+    // The night host (0) and the day host (0x1F) hold the star host's hand hook.
     Vxm guest = quad_model("guest", 120);
     guest.motions.clear();
+    child_add(guest, hook_node("itemhook_M", 80));
     visitor[0] = stored(write_vxm(guest));
+    visitor[0x1F] = stored(write_vxm(guest));
     for (uint16_t f = 1; f <= 4; ++f)
         visitor[f] = stored(write_vxm(motion_file("guest", HOST_VISITOR_FRAMES,
                                                   HOST_VISITOR_DIR << 16 | f)));
+    // The star host's motions; the take-off rows play parts of a longer one.
+    for (uint16_t f = 5; f <= 0x1C; ++f) {
+        if (f >= 0x0C && f <= 0x0E)
+            continue;
+        const float frames = f == 5 || f == 0x11 ? 60.0f : HOST_MOTION_FRAMES;
+        visitor[f] = stored(write_vxm(motion_file("guest", frames, HOST_VISITOR_DIR << 16 | f)));
+    }
+    visitor[0x1E] = stored(write_vxm(quad_model("die", 60)));
 
     for (int dir : {static_cast<int>(BOARD_DIR), static_cast<int>(BOARD_LANG1_DIR)}) {
         auto& board = dirs[dir];
@@ -156,6 +167,12 @@ void host_files_add(std::map<int, std::map<uint16_t, archive::StoredFile>>& dirs
         board[0x87] = stored(write_anm(anm_solid(64, 16, 40, 40, 160, 255)));
         board[0x88] = stored(write_anm(anm_solid(64, 16, 80, 80, 200, 255)));
         board[0x89] = stored(write_anm(anm_solid(64, 16, 255, 220, 60, 255)));
+        // The star host's marker on the space it left, and its aura's particle.
+        Vxm marker = quad_model("marker", 10);
+        marker.motions[0].length = 10;
+        marker.motions[0].tracks[0].keys = {0, 0, 10, 360};
+        board[0x5C] = stored(write_vxm(marker));
+        board[0x66] = stored(write_anm(anm_solid(8, 8, 200, 180, 255, 255)));
     }
 }
 

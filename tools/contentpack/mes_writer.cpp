@@ -202,6 +202,20 @@ MesDir star_dir() {
     return d;
 }
 
+// The star host's meetings and turns, by day and by night: the offer (a two-answer
+// choice), the refusals, the takings, its flight, its arrival and its turn's words.
+MesDir star_host_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x16; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Star host %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0] = cat({codes({kChoiceCur}), mes_text("Yes"), codes({16, kChoice}),
+                         mes_text("No")});
+    return d;
+}
+
 // The board's pause screen and option menu: help lines, the player settings' words, the
 // single-player lists and the quit questions.
 MesDir pause_menu_dir() {
@@ -341,6 +355,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(mg_banner_dir());
         } else if (d == MES_STAR_DIR) {
             f.dirs.push_back(star_dir());
+        } else if (d == MES_STAR_HOST_DIR) {
+            f.dirs.push_back(star_host_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
         } else if (d == MES_TEST_DIR) {

@@ -33,6 +33,7 @@ enum : uint32_t {
     MES_GATE_DIR = 0x29, // 0x290000 the toll question, 0x290001-0x290003 its outcomes
     MES_HOST_START_DIR = 0x2C, // 0x2C0000-0x2C0010, the game start
     MES_STAR_DIR = 0x27, // 0x270000-0x270010
+    MES_STAR_HOST_DIR = 0x2D, // 0x2D0000-0x2D0016, 0x2D0000 a two-answer choice
     MES_PAUSE_MENU_DIR = 0x28, // 0x280000-0x28002B
     MES_CAPSULE_DESC_DIR = 0x36, // "Capsule %d", kinds 0-0x34
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"
