@@ -31,8 +31,9 @@ void tqCapsuleDispenserInit(void);
 void tqCapsuleDispenserEnable(int32_t on);
 void tqCapsuleRingNop(void);
 void tqCapsuleDispenserExec(int32_t player, int32_t space);
-// Runs the capsule on a space: mode 0 landing, 1 passing.
-int32_t tqCapsuleUse(int32_t player, int32_t kind, int32_t arg, int32_t mode);
+// Runs a capsule word for a player: from the inventory, or the space's word when
+// passing (1) or landing (0).
+int32_t tqCapsuleUse(int32_t player, int32_t word, int32_t fromInventory, int32_t passing);
 void tqEventMiracleStart(int32_t player, int32_t space);
 void tqEventDuelStart(int32_t player, int32_t space, int32_t arg);
 void tqEventGuestStart(int32_t player);

@@ -30,6 +30,8 @@ void tqStarObjDispBySpace(int32_t space, int32_t on);
 // The game-start presentation of the first star space, from the turn order's camera pose.
 void tqStarMoveExec(void);
 void tqShopCreate(uint32_t dataNum);
+// The board's shops-present word.
+void tqShopEnableSet(int32_t on);
 void tqTauntCreate(void);
 void tqTauntKill(void);
 // The phase banner at the start of each game turn.

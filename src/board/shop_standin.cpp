@@ -4,4 +4,5 @@
 extern "C" {
 void tqShopCreate(uint32_t) {}
 void tqShopExec(int32_t, int32_t) {}
+void tqShopEnableSet(int32_t) {}
 }

@@ -2,6 +2,7 @@
 
 #include "src/board/board.h"
 #include "src/board/spaces.h"
+#include "src/game/data.h"
 #include "src/game/gamework.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,16 @@ int32_t __real_tqCapsuleUse(int32_t player, int32_t kind, int32_t arg, int32_t m
 int32_t __wrap_tqCapsuleUse(int32_t player, int32_t kind, int32_t arg, int32_t mode) {
     g_caps.uses.push_back({player, kind, arg, mode});
     return __real_tqCapsuleUse(player, kind, arg, mode);
+}
+void __real_KyDataClose(uint32_t num);
+void __wrap_KyDataClose(uint32_t num) {
+    g_caps.closes.push_back(num);
+    __real_KyDataClose(num);
+}
+void __real_tqCapsuleUseShow(int32_t player, int32_t kind);
+void __wrap_tqCapsuleUseShow(int32_t player, int32_t kind) {
+    g_caps.shows.push_back({player, kind, KyDataWorkIndexGet(0xF0000) >= 0 ? 1 : 0});
+    __real_tqCapsuleUseShow(player, kind);
 }
 }
 

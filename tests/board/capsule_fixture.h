@@ -14,6 +14,10 @@ struct capsule_record {
     std::vector<uint32_t> draws;                // tqRand's bound, call by call
     std::deque<uint32_t> forced;                // answers given before the real draws
     std::vector<std::array<int32_t, 4>> uses;   // tqCapsuleUse's arguments
+    std::vector<uint32_t> closes;               // KyDataClose's data numbers
+    // tqCapsuleUseShow's player and kind, and whether the capsule character directory
+    // was loaded then.
+    std::vector<std::array<int32_t, 3>> shows;
 };
 extern capsule_record g_caps;
 

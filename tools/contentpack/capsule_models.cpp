@@ -1,5 +1,6 @@
 #include "tools/contentpack/capsule_models.h"
 
+#include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/vxm_writer.h"
 
 namespace jbx::contentpack {
@@ -14,25 +15,47 @@ Vxm capsule_model() {
     return v;
 }
 
-Vxm display_model() {
+// A flat square of half-width h centred on its origin.
+Vxm square_model(const char* name, float h) {
     Vxm v = vxm_min();
-    const float h = CAPSULE_DISP_HALF;
     v.vertices = {vxm_f32_array({-h, -h, 0, h, -h, 0, h, h, 0, -h, h, 0}, 3)};
-    v.objects[1].name = "capsule_disp";
+    v.objects[1].name = name;
     v.objects[1].mesh.bbox_min = {-h, -h, 0};
     v.objects[1].mesh.bbox_max = {h, h, 0};
-    v.motions[0].tracks[0].target = "capsule_disp";
+    v.motions[0].tracks[0].target = name;
     return v;
 }
 
 archive::StoredFile stored(const std::vector<uint8_t>& bytes) {
     return archive::make_file(archive::STORED, bytes);
 }
+
+// The effects' shared sprites: opaque white, the same picture in every bank.
+std::vector<uint8_t> effect_sprite(int banks) {
+    Anm a = anm_solid(CAPSULE_SPRITE_SIZE, CAPSULE_SPRITE_SIZE, 255, 255, 255, 255);
+    const AnmBank bank = a.banks[0];
+    a.banks.assign(static_cast<size_t>(banks), bank);
+    return write_anm(a);
+}
+
 } // namespace
 
 void capsule_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[0] = stored(write_vxm(capsule_model()));
-    files[1] = stored(write_vxm(display_model()));
+    files[1] = stored(write_vxm(square_model("capsule_disp", CAPSULE_DISP_HALF)));
+    files[CAPSULE_ANIM_31] = stored(effect_sprite(4));
+    files[CAPSULE_ANIM_35] = stored(effect_sprite(1));
+    files[CAPSULE_ANIM_37] = stored(effect_sprite(1));
+    files[CAPSULE_ANIM_38] = stored(effect_sprite(4));
+    files[CAPSULE_MARKER] = stored(write_vxm(square_model("marker", CAPSULE_MARKER_HALF)));
+}
+
+void capsule_char_files_add(std::map<uint16_t, archive::StoredFile>& files) {
+    files[0] = stored(std::vector<uint8_t>(4, 0));
+}
+
+std::vector<uint8_t> capsule_cursor_picture() {
+    return write_anm(anm_solid(CAPSULE_SPRITE_SIZE, CAPSULE_SPRITE_SIZE, 255, 255, 255, 255));
 }
 
 } // namespace jbx::contentpack

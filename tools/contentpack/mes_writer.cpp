@@ -261,6 +261,18 @@ MesDir capsule_dir(bool names) {
     return d;
 }
 
+// The capsule effects' lines (directory 0x37): the coin shower's (insert 0 the coins).
+MesDir capsule_fx_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 0x39; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Capsule effect %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    d.messages[0x39] = cat({mes_text("You got "), codes({kInsert, 1}), mes_text(" coins!")});
+    return d;
+}
+
 MesDir test_dir() {
     MesDir d;
     MesText every = cat({codes({9, 'A', 10, 11, 12, kChoiceCur, 14, 1, kChoice, 16, kPlural, 1,
@@ -359,6 +371,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(star_host_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
+        } else if (d == MES_CAPSULE_FX_DIR) {
+            f.dirs.push_back(capsule_fx_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
         } else if (MesDir host; host_mes_dir(d, &host)) {

@@ -301,6 +301,8 @@ std::map<int, Bytes> screen_archives() {
         for (auto& [file, stored] : board_files())
             dirs[static_cast<int>(dir)][file] = std::move(stored);
         dice_files_add(dirs[static_cast<int>(dir)]);
+        dirs[static_cast<int>(dir)][CAPSULE_CURSOR_FILE] =
+            archive::make_file(archive::STORED, capsule_cursor_picture());
         board_turn_files_add(dirs[static_cast<int>(dir)]);
     }
     for (uint32_t dir : {PAUSE_DIR, PAUSE_LANG1_DIR}) {
@@ -315,6 +317,7 @@ std::map<int, Bytes> screen_archives() {
     dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
         archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     capsule_files_add(dirs[CAPSULE_DIR]);
+    capsule_char_files_add(dirs[CAPSULE_CHAR2_DIR]);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);
