@@ -102,7 +102,9 @@ function(jbx_add_gtest name)
       endif()
     endforeach()
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    # A case's name is its own (its name generator's), never its printed parameter: that
+    # text can hold spaces, and ctest keeps no timings for a name with a space.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
       PROPERTIES ${T_PROPERTIES} LABELS unit)
   endif()

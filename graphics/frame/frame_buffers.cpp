@@ -30,6 +30,15 @@ void ByteBuffer::bind(uint8_t* memory, uint64_t capacity) {
     m_capacity = capacity;
 }
 
+void ByteBuffer::clear(uint64_t keep) {
+    if (!m_owns || m_capacity > keep) {
+        release();
+        return;
+    }
+    std::memset(m_data, 0, m_length);
+    m_length = 0;
+}
+
 bool ByteBuffer::make_room(uint64_t end) {
     if (end <= m_capacity)
         return true;

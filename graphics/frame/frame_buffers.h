@@ -51,6 +51,10 @@ class ByteBuffer {
     bool append(const void* bytes, uint64_t size, uint64_t alignment, Range& out);
     // Reserves `size` zeroed bytes the caller fills later (same rules as append).
     bool reserve(uint64_t size, uint64_t alignment, uint64_t& offset);
+    // Empties the buffer for the next frame: owned memory up to `keep` bytes of capacity
+    // stays (zeroed again where it was used), so a frame without staging memory does not
+    // grow it from nothing; bound memory, or more than that, is let go.
+    void clear(uint64_t keep);
 
   private:
     bool make_room(uint64_t end);

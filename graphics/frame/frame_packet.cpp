@@ -1,5 +1,7 @@
 #include "graphics/frame/frame_packet.h"
 
+#include <iterator>
+
 namespace prism::gfx {
 
 void FramePacket::reset() {
@@ -16,8 +18,16 @@ void FramePacket::reset() {
         spare.push_back(std::move(pass.commands));
         kept_bytes += bytes;
     }
+    ByteBuffer* const buffers[] = {&vertices, &uniforms, &indices, &storage, &texture_uploads};
+    ByteBuffer kept[std::size(buffers)];
+    for (size_t i = 0; i < std::size(buffers); ++i) {
+        buffers[i]->clear(kMaxKeptBufferBytes);
+        kept[i] = std::move(*buffers[i]);
+    }
     *this = FramePacket();
     spare_commands = std::move(spare);
+    for (size_t i = 0; i < std::size(buffers); ++i)
+        *buffers[i] = std::move(kept[i]);
 }
 
 FrameOp make_frame_op(FramePacket& packet, FrameOpKind kind, uint32_t index) {

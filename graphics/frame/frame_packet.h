@@ -106,6 +106,7 @@ struct FrameStatistics {
 
 inline constexpr uint32_t kMaxSpareCommandVectors = 32;
 inline constexpr uint64_t kMaxSpareCommandBytes = 0x200000;
+inline constexpr uint64_t kMaxKeptBufferBytes = 0x1000000;
 
 struct FramePacket {
     std::deque<RenderPass> passes;
@@ -124,7 +125,8 @@ struct FramePacket {
     FrameStatistics statistics;
 
     // Empties the packet for its next frame, keeping up to 32 emptied command vectors
-    // (2 MiB of their capacity at most) for reuse. Only the end-of-frame task calls it.
+    // (2 MiB of their capacity at most) and the byte buffers' own memory (up to
+    // kMaxKeptBufferBytes each) for reuse. Only the end-of-frame task calls it.
     void reset();
 };
 

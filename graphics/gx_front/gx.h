@@ -115,42 +115,9 @@ void GXCallDisplayList(const void* list, uint32_t size);
 void GXBegin(uint32_t primitive, uint32_t vertex_format, uint16_t vertex_count);
 void GXEnd(void);
 #endif
-void GXPosition3f32(float x, float y, float z);
-void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z);
-void GXPosition3s16(int16_t x, int16_t y, int16_t z);
-void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z);
-void GXPosition3s8(int8_t x, int8_t y, int8_t z);
-void GXPosition2f32(float x, float y);
-void GXPosition2u16(uint16_t x, uint16_t y);
-void GXPosition2s16(int16_t x, int16_t y);
-void GXPosition2u8(uint8_t x, uint8_t y);
-void GXPosition2s8(int8_t x, int8_t y);
-void GXPosition1x16(uint16_t index);
-void GXPosition1x8(uint8_t index);
-void GXNormal3f32(float x, float y, float z);
-void GXNormal3s16(int16_t x, int16_t y, int16_t z);
-void GXNormal3s8(int8_t x, int8_t y, int8_t z);
-void GXNormal1x16(uint16_t index);
-void GXNormal1x8(uint8_t index);
+// The vertex writers are inline, in gx_vertex_writers.h (included below); of them only
+// this one is a call.
 void GXColor4f32(float r, float g, float b, float a);
-void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-void GXColor3u8(uint8_t r, uint8_t g, uint8_t b);
-void GXColor1u32(uint32_t rgba);
-void GXColor1u16(uint16_t rgb);
-void GXColor1x16(uint16_t index);
-void GXColor1x8(uint8_t index);
-void GXTexCoord2f32(float s, float t);
-void GXTexCoord2u16(uint16_t s, uint16_t t);
-void GXTexCoord2s16(int16_t s, int16_t t);
-void GXTexCoord2u8(uint8_t s, uint8_t t);
-void GXTexCoord2s8(int8_t s, int8_t t);
-void GXTexCoord1f32(float s);
-void GXTexCoord1u16(uint16_t s);
-void GXTexCoord1s16(int16_t s);
-void GXTexCoord1u8(uint8_t s);
-void GXTexCoord1s8(int8_t s);
-void GXTexCoord1x16(uint16_t index);
-void GXTexCoord1x8(uint8_t index);
 // Raw parameter writers: one value appended as it is, big-endian.
 void GXCmd1u8(uint8_t v);
 void GXCmd1u16(uint16_t v);
@@ -427,6 +394,8 @@ enum : uint32_t {
     GX_GM_1_0 = 0,
     GX_AUTO = 0xFFFF,
 };
+
+#include "graphics/gx_front/gx_vertex_writers.h"
 
 #ifdef JBX_GX_BRIDGED
 #include "graphics/gx_front/gx_game_calls.h"

@@ -41,64 +41,6 @@ void truncate_target(u32 end) {
     (s.recording ? s.dl_length : s.length) = end;
 }
 
-// Vertex bytes reach the stream only inside a primitive: outside one the command
-// processor would read them as commands.
-inline bool vertex_open() {
-    if (__builtin_expect(prim().open, 1))
-        return true;
-    if (!g_reported_outside) {
-        g_reported_outside = true;
-        Log.warn("GX vertex data written outside GXBegin/GXEnd -- dropped");
-    }
-    return false;
-}
-
-inline u32 be32(u32 v) {
-    return __builtin_bswap32(v);
-}
-inline u16 be16(u16 v) {
-    return __builtin_bswap16(v);
-}
-inline u32 swapped(float v) {
-    return be32(float_bits(v));
-}
-inline u16 swapped(u16 v) {
-    return be16(v);
-}
-inline u8 swapped(u8 v) {
-    return v;
-}
-
-// Each component is stored big-endian straight into the FIFO: no staging copy on the
-// stack that the append would read back as one wider load. A display list being
-// recorded, or a FIFO that must grow, takes the append's road.
-template <typename T, size_t N> inline void vertex_components(const T (&v)[N]) {
-    if (!vertex_open())
-        return;
-    if (u8* d = fifo::take_room(sizeof v)) {
-        for (size_t i = 0; i < N; ++i) {
-            const auto w = swapped(v[i]);
-            std::memcpy(d + i * sizeof w, &w, sizeof w);
-        }
-    } else {
-        decltype(swapped(v[0])) w[N];
-        for (size_t i = 0; i < N; ++i)
-            w[i] = swapped(v[i]);
-        fifo::append(w, sizeof w);
-    }
-    prim().vertex_end = fifo::cursor();
-}
-
-template <size_t N> inline void vertex_f32(const float (&v)[N]) {
-    vertex_components(v);
-}
-template <size_t N> inline void vertex_u16(const u16 (&v)[N]) {
-    vertex_components(v);
-}
-template <size_t N> inline void vertex_u8(const u8 (&v)[N]) {
-    vertex_components(v);
-}
-
 // (int)(c x 255) in double precision, low 8 bits; NaN counts as 0 and values past
 // the 64-bit range keep only what wraps into the low bits (all zero there).
 u8 colour_component(float c) {
@@ -108,6 +50,15 @@ u8 colour_component(float c) {
     return static_cast<u8>(static_cast<uint64_t>(static_cast<int64_t>(v)));
 }
 } // namespace
+
+namespace prism::gx::fifo {
+void report_vertex_outside() {
+    if (!g_reported_outside) {
+        g_reported_outside = true;
+        Log.warn("GX vertex data written outside GXBegin/GXEnd -- dropped");
+    }
+}
+} // namespace prism::gx::fifo
 
 extern "C" void GXEnd(void) {
     fifo::Primitive& p = prim();
@@ -192,118 +143,50 @@ extern "C" void GXBegin(uint32_t primitive, uint32_t vertex_format, uint16_t ver
     p.open = true;
 }
 
-extern "C" void GXPosition3f32(float x, float y, float z) {
-    vertex_f32({x, y, z});
-}
-extern "C" void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) {
-    vertex_u16({x, y, z});
-}
-extern "C" void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
-    vertex_u16({static_cast<u16>(x), static_cast<u16>(y), static_cast<u16>(z)});
-}
-extern "C" void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z) {
-    vertex_u8({x, y, z});
-}
-extern "C" void GXPosition3s8(int8_t x, int8_t y, int8_t z) {
-    vertex_u8({static_cast<u8>(x), static_cast<u8>(y), static_cast<u8>(z)});
-}
-extern "C" void GXPosition2f32(float x, float y) {
-    vertex_f32({x, y});
-}
-extern "C" void GXPosition2u16(uint16_t x, uint16_t y) {
-    vertex_u16({x, y});
-}
-extern "C" void GXPosition2s16(int16_t x, int16_t y) {
-    vertex_u16({static_cast<u16>(x), static_cast<u16>(y)});
-}
-extern "C" void GXPosition2u8(uint8_t x, uint8_t y) {
-    vertex_u8({x, y});
-}
-extern "C" void GXPosition2s8(int8_t x, int8_t y) {
-    vertex_u8({static_cast<u8>(x), static_cast<u8>(y)});
-}
-extern "C" void GXPosition1x16(uint16_t index) {
-    vertex_u16({index});
-}
-extern "C" void GXPosition1x8(uint8_t index) {
-    vertex_u8({index});
-}
-
-extern "C" void GXNormal3f32(float x, float y, float z) {
-    vertex_f32({x, y, z});
-}
-extern "C" void GXNormal3s16(int16_t x, int16_t y, int16_t z) {
-    vertex_u16({static_cast<u16>(x), static_cast<u16>(y), static_cast<u16>(z)});
-}
-extern "C" void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
-    vertex_u8({static_cast<u8>(x), static_cast<u8>(y), static_cast<u8>(z)});
-}
-extern "C" void GXNormal1x16(uint16_t index) {
-    vertex_u16({index});
-}
-extern "C" void GXNormal1x8(uint8_t index) {
-    vertex_u8({index});
-}
-
 extern "C" void GXColor4f32(float r, float g, float b, float a) {
-    vertex_u8({colour_component(r), colour_component(g), colour_component(b), colour_component(a)});
-}
-extern "C" void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    vertex_u8({r, g, b, a});
-}
-extern "C" void GXColor3u8(uint8_t r, uint8_t g, uint8_t b) {
-    vertex_u8({r, g, b});
-}
-extern "C" void GXColor1u32(uint32_t rgba) {
-    vertex_u8({static_cast<u8>(rgba >> 24), static_cast<u8>(rgba >> 16), static_cast<u8>(rgba >> 8),
-               static_cast<u8>(rgba)});
-}
-extern "C" void GXColor1u16(uint16_t rgb) {
-    vertex_u16({rgb});
-}
-extern "C" void GXColor1x16(uint16_t index) {
-    vertex_u16({index});
-}
-extern "C" void GXColor1x8(uint8_t index) {
-    vertex_u8({index});
+    const u8 v[] = {colour_component(r), colour_component(g), colour_component(b),
+                    colour_component(a)};
+    fifo::write_vertex(v);
 }
 
-extern "C" void GXTexCoord2f32(float s, float t) {
-    vertex_f32({s, t});
-}
-extern "C" void GXTexCoord2u16(uint16_t s, uint16_t t) {
-    vertex_u16({s, t});
-}
-extern "C" void GXTexCoord2s16(int16_t s, int16_t t) {
-    vertex_u16({static_cast<u16>(s), static_cast<u16>(t)});
-}
-extern "C" void GXTexCoord2u8(uint8_t s, uint8_t t) {
-    vertex_u8({s, t});
-}
-extern "C" void GXTexCoord2s8(int8_t s, int8_t t) {
-    vertex_u8({static_cast<u8>(s), static_cast<u8>(t)});
-}
-extern "C" void GXTexCoord1f32(float s) {
-    vertex_f32({s});
-}
-extern "C" void GXTexCoord1u16(uint16_t s) {
-    vertex_u16({s});
-}
-extern "C" void GXTexCoord1s16(int16_t s) {
-    vertex_u16({static_cast<u16>(s)});
-}
-extern "C" void GXTexCoord1u8(uint8_t s) {
-    vertex_u8({s});
-}
-extern "C" void GXTexCoord1s8(int8_t s) {
-    vertex_u8({static_cast<u8>(s)});
-}
-extern "C" void GXTexCoord1x16(uint16_t index) {
-    vertex_u16({index});
-}
-extern "C" void GXTexCoord1x8(uint8_t index) {
-    vertex_u8({index});
-}
+// The exported copies of the inline writers, for callers that do not inline them.
+[[gnu::used]] const void* const kExportedWriters[] = {
+    reinterpret_cast<const void*>(&GXPosition3f32),
+    reinterpret_cast<const void*>(&GXPosition3u16),
+    reinterpret_cast<const void*>(&GXPosition3s16),
+    reinterpret_cast<const void*>(&GXPosition3u8),
+    reinterpret_cast<const void*>(&GXPosition3s8),
+    reinterpret_cast<const void*>(&GXPosition2f32),
+    reinterpret_cast<const void*>(&GXPosition2u16),
+    reinterpret_cast<const void*>(&GXPosition2s16),
+    reinterpret_cast<const void*>(&GXPosition2u8),
+    reinterpret_cast<const void*>(&GXPosition2s8),
+    reinterpret_cast<const void*>(&GXPosition1x16),
+    reinterpret_cast<const void*>(&GXPosition1x8),
+    reinterpret_cast<const void*>(&GXNormal3f32),
+    reinterpret_cast<const void*>(&GXNormal3s16),
+    reinterpret_cast<const void*>(&GXNormal3s8),
+    reinterpret_cast<const void*>(&GXNormal1x16),
+    reinterpret_cast<const void*>(&GXNormal1x8),
+    reinterpret_cast<const void*>(&GXColor4u8),
+    reinterpret_cast<const void*>(&GXColor3u8),
+    reinterpret_cast<const void*>(&GXColor1u32),
+    reinterpret_cast<const void*>(&GXColor1u16),
+    reinterpret_cast<const void*>(&GXColor1x16),
+    reinterpret_cast<const void*>(&GXColor1x8),
+    reinterpret_cast<const void*>(&GXTexCoord2f32),
+    reinterpret_cast<const void*>(&GXTexCoord2u16),
+    reinterpret_cast<const void*>(&GXTexCoord2s16),
+    reinterpret_cast<const void*>(&GXTexCoord2u8),
+    reinterpret_cast<const void*>(&GXTexCoord2s8),
+    reinterpret_cast<const void*>(&GXTexCoord1f32),
+    reinterpret_cast<const void*>(&GXTexCoord1u16),
+    reinterpret_cast<const void*>(&GXTexCoord1s16),
+    reinterpret_cast<const void*>(&GXTexCoord1u8),
+    reinterpret_cast<const void*>(&GXTexCoord1s8),
+    reinterpret_cast<const void*>(&GXTexCoord1x16),
+    reinterpret_cast<const void*>(&GXTexCoord1x8),
+};
 
 // The raw writers append as they are, inside a primitive or not.
 extern "C" void GXCmd1u8(uint8_t v) {

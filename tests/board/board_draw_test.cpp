@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Types, MasuDrawTile,
                                          TileCase{6, 1, 1, 3}, TileCase{9, 1, 0, -1},
                                          TileCase{11, 1, 0, 0}, TileCase{6, 0, 0, 3},
                                          TileCase{9, 0, 0, 9}, TileCase{11, 0, 1, 11},
-                                         TileCase{12, 1, 0, -1}, TileCase{12, 0, 0, -1}));
+                                         TileCase{12, 1, 0, -1}, TileCase{12, 0, 0, -1}),
+                         [](const testing::TestParamInfo<TileCase>& i) {
+                             return "type" + std::to_string(i.param.type) + "_party" +
+                                    std::to_string(i.param.party) + "_night" +
+                                    std::to_string(i.param.night);
+                         });
 
 struct MarkerCase {
     const char* name;

@@ -100,6 +100,9 @@ TEST_P(WindowCreation, ConfiguredSizeIsRaisedToTheMinimum) {
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowCreation,
                          testing::Values(SizeCase{320, 200, 640, 480}, SizeCase{800, 0, 1280, 960},
                                          SizeCase{0, 0, 1280, 960},
-                                         SizeCase{1024, 768, 1024, 768}));
+                                         SizeCase{1024, 768, 1024, 768}),
+                         [](const testing::TestParamInfo<SizeCase>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 } // namespace

@@ -105,6 +105,33 @@ TEST_F(FrameBuffers, OwnedBuffersGrowAndBoundOnesDoNot) {
     EXPECT_FALSE(bound.owns_memory());
 }
 
+TEST_F(FrameBuffers, ClearKeepsOwnedMemoryZeroedAndLetsBoundMemoryGo) {
+    const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    gfx::Range range;
+    gfx::ByteBuffer owned;
+    ASSERT_TRUE(owned.append(bytes, 6, 0, range));
+    const uint8_t* memory = owned.data();
+    owned.clear(6);
+    EXPECT_EQ(owned.size(), 0u);
+    EXPECT_EQ(owned.data(), memory) << "its memory is kept";
+    uint64_t offset = 1;
+    ASSERT_TRUE(owned.reserve(4, 0, offset));
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(owned.data(), owned.data() + 6), std::vector<uint8_t>(6, 0))
+        << "reserved bytes are zero again, and so is the rest";
+    owned.clear(5);
+    EXPECT_EQ(owned.data(), nullptr) << "more than the kept size is let go";
+    EXPECT_EQ(owned.capacity(), 0u);
+
+    uint8_t bound_memory[8] = {};
+    gfx::ByteBuffer bound;
+    bound.bind(bound_memory, sizeof bound_memory);
+    ASSERT_TRUE(bound.append(bytes, 6, 0, range));
+    bound.clear(1u << 20);
+    EXPECT_EQ(bound.data(), nullptr) << "memory it does not own is never kept";
+    EXPECT_EQ(bound_memory[5], 6) << "nor cleared";
+}
+
 TEST_F(FrameBuffers, PushesOutsideAFrameWarnAndReturnEmpty) {
     gfx::recording().packet = nullptr;
     const uint8_t byte = 1;

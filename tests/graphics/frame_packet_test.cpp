@@ -257,6 +257,23 @@ TEST_F(FramePacket, ResetKeepsAtMost32SpareVectorsAnd2MiB) {
     EXPECT_LE(bytes, gfx::kMaxSpareCommandBytes);
 }
 
+TEST_F(FramePacket, ResetKeepsTheBuffersOwnMemoryEmptyAndDropsBoundMemory) {
+    auto& packet = gfx::recording().packets[0];
+    const uint8_t bytes[16] = {7, 7, 7, 7};
+    gfx::Range range;
+    ASSERT_TRUE(packet.vertices.append(bytes, sizeof bytes, 0, range));
+    uint8_t staging[64] = {};
+    packet.indices.bind(staging, sizeof staging);
+    ASSERT_TRUE(packet.indices.append(bytes, sizeof bytes, 0, range));
+    const uint8_t* memory = packet.vertices.data();
+    packet.reset();
+    EXPECT_EQ(packet.vertices.data(), memory);
+    EXPECT_EQ(packet.vertices.size(), 0u);
+    EXPECT_EQ(packet.vertices.data()[0], 0);
+    EXPECT_EQ(packet.indices.data(), nullptr) << "staging memory stays with its frame";
+    EXPECT_EQ(packet.indices.size(), 0u);
+}
+
 TEST_F(FramePacket, SampleCountAndTargetSizeFollowTheOpenPass) {
     auto& r = gfx::recording();
     r.window.fb_width = 1280;

@@ -1,6 +1,7 @@
 // The framebuffer the game renders at, from the window's pixel size, the render scale
 // and the letterbox over the game's render mode.
 #include "graphics/window/window.h"
+#include "tests/support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ const Case kCases[] = {
     {"render scale then letterbox", 1920, 1080, 1.0f, true, 640, 480, 640, 480},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowSize, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, WindowSize, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& i) {
+                             return jbx_test::case_name(i.param.what);
+                         });
 
 } // namespace

@@ -1,6 +1,7 @@
 // EFB copies, palette conversions and depth peeks through the probe on both CPU adapters
 // (SwiftShader has the core feature set, llvmpipe runs in compatibility mode), read back
 // at the bytes the rules give.
+#include "tests/support/param_names.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -347,8 +348,10 @@ TEST_P(DepthPeekProbeGpu, MultisampledAttachmentsAreSkippedWithAWarning) {
     EXPECT_EQ(warned, core()) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(GxCopy, ProbeGpu, ::testing::Values("sv", "gl"));
-INSTANTIATE_TEST_SUITE_P(GxPaletteConv, PaletteProbeGpu, ::testing::Values("sv", "gl"));
-INSTANTIATE_TEST_SUITE_P(DepthPeek, DepthPeekProbeGpu, ::testing::Values("sv", "gl"));
+INSTANTIATE_TEST_SUITE_P(GxCopy, ProbeGpu, ::testing::Values("sv", "gl"), jbx_test::ParamText{});
+INSTANTIATE_TEST_SUITE_P(GxPaletteConv, PaletteProbeGpu, ::testing::Values("sv", "gl"),
+                         jbx_test::ParamText{});
+INSTANTIATE_TEST_SUITE_P(DepthPeek, DepthPeekProbeGpu, ::testing::Values("sv", "gl"),
+                         jbx_test::ParamText{});
 
 } // namespace

@@ -1,4 +1,5 @@
 // The probe's texture command on both CPU adapters, run as the program it is.
+#include "tests/support/param_names.h"
 #include "tests/support/test_process.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 
@@ -62,6 +63,7 @@ TEST_P(GxTextureProbeGpu, I4IsOneUploadAndExtraBytesAreReported) {
         2);
 }
 
-INSTANTIATE_TEST_SUITE_P(GxTexture, GxTextureProbeGpu, ::testing::Values("sv", "gl"));
+INSTANTIATE_TEST_SUITE_P(GxTexture, GxTextureProbeGpu, ::testing::Values("sv", "gl"),
+                         jbx_test::ParamText{});
 
 } // namespace

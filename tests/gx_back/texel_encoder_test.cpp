@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +33,17 @@ Bytes as_format(uint32_t format, Bytes rgba) {
     return rgba;
 }
 
+std::string format_case(const ::testing::TestParamInfo<uint32_t>& info) {
+    switch (info.param) {
+    case GX_TF_I8: return "I8";
+    case GX_TF_IA8: return "IA8";
+    case GX_TF_RGBA8: return "RGBA8";
+    case GX_TF_C8: return "C8";
+    case GX_TF_C14X2: return "C14X2";
+    }
+    return "format" + std::to_string(info.param);
+}
+
 class GxTextureEncoder : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(GxTextureEncoder, DirectColourRoundTripsExactly) {
@@ -49,7 +61,7 @@ TEST_P(GxTextureEncoder, DirectColourRoundTripsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GxTexture, GxTextureEncoder,
-                         ::testing::Values(GX_TF_I8, GX_TF_IA8, GX_TF_RGBA8));
+                         ::testing::Values(GX_TF_I8, GX_TF_IA8, GX_TF_RGBA8), format_case);
 
 class GxTextureIndexEncoder : public ::testing::TestWithParam<uint32_t> {};
 
@@ -68,7 +80,7 @@ TEST_P(GxTextureIndexEncoder, IndicesRoundTripExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GxTexture, GxTextureIndexEncoder,
-                         ::testing::Values(GX_TF_C8, GX_TF_C14X2));
+                         ::testing::Values(GX_TF_C8, GX_TF_C14X2), format_case);
 
 TEST(GxTextureEncoderBlocks, SolidBlocksDecodeToTheirQuantisedColour) {
     // 12x12: partial CMPR tiles and BC1 blocks, one colour per 4x4 block.

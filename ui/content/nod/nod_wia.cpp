@@ -262,7 +262,7 @@ class WiaSource : public Source {
         sha1(in, segments, digest);
         if (memcmp(digest, in + segments, SHA1_BYTES) != 0)
             return fail("PURGE data fails its SHA-1 check");
-        memset(out, 0, length);
+        // Only the gaps between the segments are zeroed: the segments cover the rest.
         uint64_t at = 0, filled = 0;
         while (at < segments) {
             if (segments - at < 8)
@@ -272,10 +272,12 @@ class WiaSource : public Source {
             if (offset < filled || offset > length || size > length - offset ||
                 size > segments - at)
                 return false;
+            memset(out + filled, 0, offset - filled);
             memcpy(out + offset, in + at, size);
             at += size;
             filled = offset + size;
         }
+        memset(out + filled, 0, length - filled);
         return true;
     }
 
