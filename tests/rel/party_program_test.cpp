@@ -85,6 +85,8 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     ASSERT_LT(open, result);
     EXPECT_LT(out.find("[EVENT] se.play=1026 ", open), result);
     EXPECT_EQ(count_of(out, "[EVENT] se.play=1025 "), count_of(out, "[EVENT] se.play=1026 "));
+    // Capsules take effect before the result: a use from the ring or a step onto one.
+    EXPECT_LT(out.find("[EVENT] se.play=1035 "), result);
 }
 } // namespace
 #endif
