@@ -494,7 +494,7 @@ bool all_single_played(void) {
     const int32_t stream = tqStreamPlay(39);
     tqPlayerMotionShift(p, 7, 0.0f, 8.0f, 0);
     tqPlayerCharVoice(p, 7, 573);
-    float rot[2];
+    float rot[3];
     tqCameraRotGet(rot);
     const Vec3 tilt = {rot[0] - 15.0f, rot[1], 0.0f}, offset = {0.0f, 100.0f, 0.0f};
     tqCameraMovePlayer(static_cast<int16_t>(p), &tilt, &offset, 1600.0f, -1.0f, 102);

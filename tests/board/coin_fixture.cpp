@@ -1,5 +1,6 @@
 #include "tests/board/coin_fixture.h"
 
+#include "graphics/gx_front/gx_fifo.h"
 #include "src/board/board.h"
 #include "src/board/coins.h"
 #include "src/game/game_main.h"
@@ -66,6 +67,9 @@ void tc_frame(bool draw) {
     if (draw) {
         Ky3DFrameStart();
         Ky3DExec();
+        // No renderer takes the frame's commands here: drop them as a frame's end would, or
+        // a binary running every case in one process grows the FIFO without bound.
+        prism::gx::fifo::reset();
     }
     ++g_coin.frame;
 }
