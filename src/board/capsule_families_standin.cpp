@@ -9,14 +9,6 @@
 #include "src/board/coins.h"
 
 extern "C" {
-int32_t tqFxModelCreate(KYANM*, int32_t) {
-    return -1;
-}
-void tqFxModelDraw(KY3DMODEL*, Mtx34) {}
-FxSystem* tqFxModelSystemGet(int32_t) {
-    return nullptr;
-}
-
 void tqCapsuleSpaceBurstProc(void) {
     KyPrcEnd();
 }
@@ -26,122 +18,6 @@ void tqCapsuleSpaceBurstKill(void) {
     KyMemDirectFree(self->user);
     self->user = nullptr;
 }
-
-void tqFxAnimSet(OMOBJECT*, uint32_t) {}
-void tqFxAnimSet2(OMOBJECT*, uint32_t) {}
-void tqFxBlendSet(OMOBJECT*, uint8_t) {}
-void tqFxBlendSet2(OMOBJECT*, uint8_t) {}
-void tqFxFlags2Set(OMOBJECT*, uint8_t) {}
-int32_t tqFxCountGet(OMOBJECT*) {
-    return 0;
-}
-
-OMOBJECT* tqFxDriftCreate(void) {
-    return nullptr;
-}
-OMOBJECT* tqFxDriftCreate2(void) {
-    return nullptr;
-}
-void tqFxDriftObj(OMOBJECT*) {}
-void tqFxDriftRelease(OMOBJECT*) {}
-int32_t tqFxDriftCountGet(OMOBJECT*) {
-    return 0;
-}
-int32_t tqFxDriftSpawn(OMOBJECT*, const Vec3*, const Vec3*, float, float, float,
-                       const uint8_t*) {
-    return -1;
-}
-int32_t tqFxDriftSpawnPair(OMOBJECT*, const Vec3*, const Vec3*, float, float, float, float,
-                           const uint8_t*) {
-    return -1;
-}
-int32_t tqFxDriftSpray(OMOBJECT*, const Vec3*, float, float, float) {
-    return -1;
-}
-void tqFxDriftRing(OMOBJECT*, const Vec3*) {}
-void tqFxDriftRing2(OMOBJECT*, const Vec3*) {}
-void tqFxDriftRing3(OMOBJECT*, const Vec3*) {}
-int32_t tqFxDriftBurst(OMOBJECT*, const Vec3*, const Vec3*, int32_t) {
-    return -1;
-}
-
-OMOBJECT* tqFxFadeCreate(void) {
-    return nullptr;
-}
-void tqFxFadeRelease(OMOBJECT*) {}
-int32_t tqFxFadeCountGet(OMOBJECT*) {
-    return 0;
-}
-int32_t tqFxFadeSpawn(OMOBJECT*, const Vec3*, const Vec3*, float, float, int32_t,
-                      const uint8_t*) {
-    return -1;
-}
-
-OMOBJECT* tqFxSwayCreate(void) {
-    return nullptr;
-}
-void tqFxSwayRelease(OMOBJECT*) {}
-int32_t tqFxSwayCountGet(OMOBJECT*) {
-    return 0;
-}
-int32_t tqFxSwaySpawn(OMOBJECT*, const Vec3*, int32_t) {
-    return -1;
-}
-
-OMOBJECT* tqFxBurstCreate(void) {
-    return nullptr;
-}
-OMOBJECT* tqFxBurstCreate2(void) {
-    return nullptr;
-}
-void tqFxBurstRelease(OMOBJECT*) {}
-int32_t tqFxBurstSpawn(OMOBJECT*, const Vec3*, const Vec3*, int32_t, float, float, float,
-                       const uint8_t*) {
-    return -1;
-}
-int32_t tqFxBurstSpawnRand(OMOBJECT*, const Vec3*, int32_t, float, float, float, float, int32_t,
-                           const uint8_t*) {
-    return -1;
-}
-int32_t tqFxBurstSpawnTint(OMOBJECT*, const Vec3*, int32_t, float, float, float, float,
-                           int32_t) {
-    return -1;
-}
-int32_t tqFxParticleModeSet(OMOBJECT*, int32_t, int32_t, int32_t) {
-    return 0;
-}
-void tqFxBurstStar(OMOBJECT*, const Vec3*, const Vec3*) {}
-
-OMOBJECT* tqFxPulseCreate(void) {
-    return nullptr;
-}
-OMOBJECT* tqFxPulseCreate2(void) {
-    return nullptr;
-}
-void tqFxPulseRelease(OMOBJECT*) {}
-int32_t tqFxPulseCountGet(OMOBJECT*) {
-    return 0;
-}
-int32_t tqFxPulseSpawn(OMOBJECT*, const Vec3*, const Vec3*, const Vec3*, int32_t, int32_t,
-                       int32_t, uint32_t) {
-    return -1;
-}
-int32_t tqFxPulseSpawnAt(OMOBJECT*, const Vec3*, const Vec3*, const Vec3*) {
-    return -1;
-}
-void tqFxPulseAnimSet(OMOBJECT*, int32_t, uint32_t) {}
-
-OMOBJECT* tqFxTrailCreate(void) {
-    return nullptr;
-}
-void tqFxTrailRelease(OMOBJECT*) {}
-int32_t tqFxTrailCountGet(OMOBJECT*) {
-    return 0;
-}
-int32_t tqFxTrailAdd(OMOBJECT*, const Vec3*, int32_t, int32_t) {
-    return -1;
-}
-void tqFxTrailFollowSet(OMOBJECT*, int32_t, int32_t, const Vec3*) {}
 
 OMOBJECT* tqFxRayCreate(float, float) {
     return nullptr;
