@@ -69,7 +69,12 @@ void list_record(FxSystem* s, uint32_t tag) {
     KyMemDirectFree(scratch);
 }
 
+// The corners are the particle's position plus the corner matrix's first two columns
+// scaled by the quad's half extents: the matrix is never built whole.
 void corners_build(const FxSystem* s, const Mtx34 billboard) {
+    const Vec3 b0 = {billboard[0][0], billboard[1][0], billboard[2][0]};
+    const Vec3 b1 = {billboard[0][1], billboard[1][1], billboard[2][1]};
+    const bool wh = (s->flags & TQ_FX_WH) != 0;
     for (int32_t j = 0; j < s->count; ++j) {
         const FxParticle& p = s->particles[j];
         float(*v)[3] = s->verts[j];
@@ -77,31 +82,31 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
             std::memset(v, 0, sizeof(float) * 12);
             continue;
         }
-        Mtx34 m;
+        Vec3 a, b;
         if (s->flags & TQ_FX_ROT3) {
             Mtx34 r;
-            PSMTXIdentity(r);
             KyMtxRotXYZ(r, p.rot[0], p.rot[1], p.rot[2]);
-            PSMTXConcat(billboard, r, m);
+            for (int k = 0; k < 3; ++k) {
+                (&a.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
+                            billboard[k][2] * r[2][0];
+                (&b.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
+                            billboard[k][2] * r[2][1];
+            }
         } else if (p.rot[2] != 0.0f) {
-            Mtx34 r;
-            tqMtxRotZD(r, p.rot[2]);
-            PSMTXConcat(billboard, r, m);
+            const float sn = tqSinD(p.rot[2]), cs = tqCosD(p.rot[2]);
+            a = {cs * b0.x + sn * b1.x, cs * b0.y + sn * b1.y, cs * b0.z + sn * b1.z};
+            b = {cs * b1.x - sn * b0.x, cs * b1.y - sn * b0.y, cs * b1.z - sn * b0.z};
         } else {
-            PSMTXCopy(billboard, m);
+            a = b0;
+            b = b1;
         }
-        m[0][3] = p.pos[0];
-        m[1][3] = p.pos[1];
-        m[2][3] = p.pos[2];
-        const float w = (s->flags & TQ_FX_WH) ? p.width : 1.0f;
-        const float h = (s->flags & TQ_FX_WH) ? p.height : 1.0f;
+        const float w = (wh ? p.width : 1.0f) * p.size;
+        const float h = (wh ? p.height : 1.0f) * p.size;
         for (int k = 0; k < 4; ++k) {
-            const Vec3 c = {kQuad[k][0] * w * p.size, kQuad[k][1] * h * p.size, 0.0f};
-            Vec3 o;
-            PSMTXMultVec(m, &c, &o);
-            v[k][0] = o.x;
-            v[k][1] = o.y;
-            v[k][2] = o.z;
+            const float x = kQuad[k][0] * w, y = kQuad[k][1] * h;
+            v[k][0] = p.pos[0] + a.x * x + b.x * y;
+            v[k][1] = p.pos[1] + a.y * x + b.y * y;
+            v[k][2] = p.pos[2] + a.z * x + b.z * y;
         }
     }
 }

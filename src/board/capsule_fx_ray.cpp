@@ -229,17 +229,25 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
         RayElem& e = w->elems[i];
         if (!e.active)
             continue;
-        Mtx34 m, r;
-        PSMTXScale(m, 1.0f - e.scale, e.scale, e.scale);
-        tqMtxRotXD(r, e.rot[0]);
-        PSMTXConcat(r, m, m);
-        tqMtxRotYD(r, e.rot[1]);
-        PSMTXConcat(r, m, m);
-        tqMtxRotZD(r, e.rot[2]);
-        PSMTXConcat(r, m, m);
-        PSMTXTrans(r, e.pos[0], e.pos[1], e.pos[2]);
-        PSMTXConcat(r, m, m);
-        PSMTXConcat(camera, m, m);
+        // Scale, then the turns about x, y and z (the board's table), then the place, then
+        // the camera: R = Rz Ry Rx, each column of R scaled, written out rather than built
+        // from five matrix products.
+        const float sx = tqSinD(e.rot[0]), cx = tqCosD(e.rot[0]);
+        const float sy = tqSinD(e.rot[1]), cy = tqCosD(e.rot[1]);
+        const float sz = tqSinD(e.rot[2]), cz = tqCosD(e.rot[2]);
+        const float r[3][3] = {
+            {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+            {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+            {-sy, cy * sx, cy * cx},
+        };
+        const float k[3] = {1.0f - e.scale, e.scale, e.scale};
+        Mtx34 place, m;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b)
+                place[a][b] = r[a][b] * k[b];
+            place[a][3] = e.pos[a];
+        }
+        PSMTXConcat(camera, place, m);
         GXLoadPosMtxImm(m, GX_PNMTX0);
         GXSetCurrentMtx(GX_PNMTX0);
         gxarray_set_tracked(GX_VA_POS, e.verts, sizeof e.verts, 12);
