@@ -46,10 +46,9 @@ Vec3 add(const Vec3& a, float x, float y, float z) {
 }
 
 Vec3 bezier(float t, const Vec3& p0, const Vec3& p1, const Vec3& p2) {
-    const float pts[9] = {p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z};
-    float out[3];
-    tqBezier2V(t, pts, out);
-    return Vec3{out[0], out[1], out[2]};
+    Vec3 out;
+    tqBezier2V(t, &p0.x, &p1.x, &p2.x, &out.x);
+    return out;
 }
 
 // The translation of the hook object's world matrix; a carrier without the hook gives the
