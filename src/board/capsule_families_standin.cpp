@@ -92,4 +92,29 @@ void tqFxCoinDropRainEx(OMOBJECT*, int32_t player, int32_t count, int32_t,
 void tqFxCoinDropRain(OMOBJECT* object, int32_t player, int32_t count, int32_t high) {
     tqFxCoinDropRainEx(object, player, count, high, nullptr);
 }
+int32_t tqFxBurstSpawn(OMOBJECT*, const Vec3*, const Vec3*, int32_t, float, float, float,
+                       const uint8_t*) {
+    return -1;
+}
+int32_t tqFxParticleModeSet(OMOBJECT*, int32_t, int32_t, int32_t) {
+    return 0;
+}
+void tqFxDriftRing(OMOBJECT*, const Vec3*) {}
+void tqFxDriftRing3(OMOBJECT*, const Vec3*) {}
+int32_t tqFxCoinDropAdd(OMOBJECT*, const Vec3*, const Vec3*, float, float, int32_t, int32_t) {
+    return -1;
+}
+int32_t tqFxCoinDropFloorSet(OMOBJECT*, int32_t, float) {
+    return 1;
+}
+void tqFxCoinDropTargetSet(OMOBJECT*, OMOBJECT*) {}
+int32_t tqFxCoinFlyTo(OMOBJECT*, const Vec3*, const Vec3*, int32_t, int32_t) {
+    return 0;
+}
+int32_t tqFxStarFlyTo(OMOBJECT*, const Vec3*, const Vec3*, int32_t, int32_t) {
+    return 0;
+}
+void tqFadeModelCreate(int16_t) {}
+void tqFadeModelAlphaSet(float) {}
+void tqFadeModelKill(int16_t) {}
 }

@@ -46,4 +46,25 @@ int32_t tqFxTossCountGet(OMOBJECT* object);
 void tqFxCoinDropRainEx(OMOBJECT* object, int32_t player, int32_t count, int32_t high,
                         CapsuleShowerCallback callback);
 void tqFxCoinDropRain(OMOBJECT* object, int32_t player, int32_t count, int32_t high);
+// Particles of the burst family: the index, or -1 when none is free.
+int32_t tqFxBurstSpawn(OMOBJECT* object, const Vec3* pos, const Vec3* vel, int32_t frames,
+                       float size, float spin, float gravity, const uint8_t* colour);
+int32_t tqFxParticleModeSet(OMOBJECT* object, int32_t index, int32_t type, int32_t param);
+void tqFxDriftRing(OMOBJECT* object, const Vec3* centre);
+void tqFxDriftRing3(OMOBJECT* object, const Vec3* centre);
+// A falling coin: its element index, or -1 when the family is full.
+int32_t tqFxCoinDropAdd(OMOBJECT* object, const Vec3* pos, const Vec3* vel, float scale,
+                        float gravity, int32_t duration, int32_t type);
+int32_t tqFxCoinDropFloorSet(OMOBJECT* object, int32_t index, float height);
+void tqFxCoinDropTargetSet(OMOBJECT* object, OMOBJECT* target);
+// Flights of coins or stars for a player: the amount sent, 0 when the family is full.
+int32_t tqFxCoinFlyTo(OMOBJECT* object, const Vec3* from, const Vec3* to, int32_t player,
+                      int32_t amount);
+int32_t tqFxStarFlyTo(OMOBJECT* object, const Vec3* from, const Vec3* to, int32_t player,
+                      int32_t amount);
+
+// The fade model record: one board model blended against the screen behind it.
+void tqFadeModelCreate(int16_t model);
+void tqFadeModelAlphaSet(float alpha);
+void tqFadeModelKill(int16_t model);
 }
