@@ -21,6 +21,11 @@ int32_t __wrap_tqWinOpenChoice(int32_t layout, int32_t mes, int32_t frameType, i
     g_ev.wins.push_back(mes);
     return __real_tqWinOpenChoice(layout, mes, frameType, start);
 }
+int32_t __real_tqWinOpenSub(int32_t mes);
+int32_t __wrap_tqWinOpenSub(int32_t mes) {
+    g_ev.wins.push_back(mes);
+    return __real_tqWinOpenSub(mes);
+}
 void __real_tqWinChoiceDisableTop(int32_t n);
 void __wrap_tqWinChoiceDisableTop(int32_t n) {
     g_ev.disabled.push_back({g_ev.wins.empty() ? -1 : g_ev.wins.back(), n});

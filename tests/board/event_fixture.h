@@ -11,7 +11,7 @@
 #include <vector>
 
 struct event_record {
-    std::vector<int32_t> wins;                  // messages of tqWinOpen and tqWinOpenChoice
+    std::vector<int32_t> wins; // messages of tqWinOpen, tqWinOpenChoice and tqWinOpenSub
     std::vector<std::array<int32_t, 2>> disabled; // message of the top window, row
     std::vector<int32_t> comRows;
     std::vector<std::array<int32_t, 4>> moves;  // tqCoinMove's amounts
