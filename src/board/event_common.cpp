@@ -75,6 +75,11 @@ void insert_name(int32_t player, int32_t n) {
         tqWinInsertSetTop(c, n);
 }
 
+void char_voice(int32_t player, int32_t motion, int32_t voice) {
+    if (char_of(player) >= 0)
+        tqPlayerCharVoice(player, motion, voice);
+}
+
 bool hook_pos(int32_t model, const char* name, Vec3* out) {
     const auto m = static_cast<int16_t>(model);
     tqModelPosGet(m, out);

@@ -88,7 +88,8 @@ void player_motion_wait(int32_t p, int32_t motion) {
     tqCapsulePlayerMotionWait(p, 1, kLoop, 1);
 }
 
-void coin_from_sky(OMOBJECT* drop, int32_t p, float height) {
+// True when a coin was spawned (or there is no family to spawn it in).
+bool coin_from_sky(OMOBJECT* drop, int32_t p, float height) {
     Vec3 at;
     tqPlayerPosGet(p, &at);
     const Vec3 pos = add(at, 25.0f * (2.0f * tqev::frac() - 1.0f), height, 0.0f);
@@ -96,6 +97,7 @@ void coin_from_sky(OMOBJECT* drop, int32_t p, float height) {
     const int32_t i = tqFxCoinDropAdd(drop, &pos, &vel, 0.75f, 4.9f, 30, 4);
     if (i >= 0)
         tqFxCoinDropFloorSet(drop, i, at.y + 150.0f);
+    return i >= 0 || !drop;
 }
 
 int32_t star_chance(CapsuleEffectWork* w, const GuestScratch& s) {
@@ -288,7 +290,8 @@ void tqEventGuestEntryObj(OMOBJECT* o) {
         if (e >= 1.0f) {
             tqModelMotionSet(g, 2, 0);
             const float pos[3] = {at.x, at.y, at.z};
-            CharDustRing2(static_cast<int16_t>(tqev::char_of(w->user)), pos);
+            if (const int32_t c = tqev::char_of(w->user); c >= 0)
+                CharDustRing2(static_cast<int16_t>(c), pos);
             o->work[kState] = 2;
             counter = 0;
             return;
@@ -307,7 +310,8 @@ void tqEventGuestEntryObj(OMOBJECT* o) {
             tqModelMotionSet(g, 3, 0);
         if (q >= 1.0f) {
             const float pos[3] = {at.x, at.y, at.z};
-            CharDustRing(static_cast<int16_t>(tqev::char_of(w->user)), pos);
+            if (const int32_t c = tqev::char_of(w->user); c >= 0)
+                CharDustRing(static_cast<int16_t>(c), pos);
             o->work[kState] = 3;
             counter = 0;
             return;
@@ -392,8 +396,9 @@ void tqEventGuestResult(CapsuleEffectWork* w) {
         bool any = false;
         for (int32_t i = 0; i < 4; ++i)
             if (left[i] > 0) {
-                coin_from_sky(drop, i, 1500.0f);
-                --left[i];
+                // A full family spawns nothing this frame; the amount waits for room.
+                if (coin_from_sky(drop, i, 1500.0f))
+                    --left[i];
                 any = true;
             }
         if (!any && tqFxCoinDropCountGet(drop) == 0)
@@ -402,10 +407,10 @@ void tqEventGuestResult(CapsuleEffectWork* w) {
     }
     tqCoinMove(amounts, amounts, 0);
     if (static_cast<int16_t>(GwPlayer[p].screen2A) < 1) {
-        tqPlayerCharVoice(p, 13, 585);
+        tqev::char_voice(p, 13, 585);
         player_motion_wait(p, 13);
     } else {
-        tqPlayerCharVoice(p, 12, 579);
+        tqev::char_voice(p, 12, 579);
         player_motion_wait(p, 12);
     }
 }

@@ -25,6 +25,8 @@ int32_t char_of(int32_t player);
 bool night();
 // A formatted number as insert n of the most recent window.
 void insert_num(int32_t value, int32_t n);
+// The player's character voice, none for a character outside 0..13.
+void char_voice(int32_t player, int32_t motion, int32_t voice);
 // A character name as insert n, none for a character outside 0..13.
 void insert_name(int32_t player, int32_t n);
 // A model's named object's world position; false (and the model's position) without it.

@@ -321,7 +321,7 @@ int32_t react(int32_t p, int32_t coins, int32_t stars) {
         motion = 13, voice = 585;
     if (!motion)
         return 0;
-    tqPlayerCharVoice(p, motion, voice);
+    tqev::char_voice(p, motion, voice);
     tqPlayerMotionShift(p, motion, 0.0f, 8.0f, 0);
     return 1;
 }
@@ -504,7 +504,7 @@ void tqEventMiracleScene(CapsuleEffectWork* w) {
         KyPrcSleepTicks(60);
         tqModelMotionShift(k, 6, 0.0f, 8.0f, kLoop);
         say(951, 0x3C0005);
-        tqPlayerCharVoice(p, 13, 585);
+        tqev::char_voice(p, 13, 585);
         tqCapsulePlayerMotionWait(p, 13, 0, 1);
         tqCapsulePlayerMotionWait(p, 1, kLoop, 1);
         tqModelMotionShift(k, 1, 0.0f, 8.0f, kLoop);
