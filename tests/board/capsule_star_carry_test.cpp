@@ -2,10 +2,12 @@
 // space on a board without one, and offered the star there; at 999 stars only the
 // message shows.
 #include "src/board/board.h"
+#include "src/board/model.h"
 #include "src/board/players.h"
 #include "src/game/gamework.h"
 #include "tests/board/capsule_kinds_fixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,56 @@ TEST_F(CapsuleStarCarry, At999StarsOnlyThePhasesMessageShows) {
         EXPECT_TRUE(g_kinds.starExecs.empty());
         EXPECT_EQ(tkinds_windows(0x27000A + night), 1);
         EXPECT_EQ(tkinds_windows(0x27000B - night), 0);
+    }
+}
+} // namespace
+
+namespace {
+// The live carrier: a plain model with two motions of its own made since `before`
+// (live models then), -1 none.
+int16_t carrier_model(const std::vector<bool>& before) {
+    for (int16_t h = 1; h < TQ_MODEL_MAX; ++h)
+        if (const tqModelWork* m = tqModelWorkGet(h);
+            m && !before[static_cast<size_t>(h)] && m->character < 0 && m->motion[2] != -1)
+            return h;
+    return -1;
+}
+
+TEST_F(CapsuleStarCarry, TheUserHangsBelowTheCarriersHookByItsCharactersOffsets) {
+    tc_start();
+    struct Case {
+        uint16_t character;
+        float below; // under the carrier's origin: the hook's 100 and the vertical offset
+        float forward;
+    };
+    // A character past the table hangs as the first one does.
+    for (const Case& c : {Case{2, 220, 80}, Case{15, 230, 30}}) {
+        SCOPED_TRACE(c.character);
+        g_kinds = {};
+        tkinds_board(tkinds_line(3));
+        GwPlayer[0].flag1 = static_cast<uint16_t>((GwPlayer[0].flag1 & ~0x78) | c.character << 3);
+        std::vector<bool> before(TQ_MODEL_MAX);
+        for (int16_t h = 1; h < TQ_MODEL_MAX; ++h)
+            before[static_cast<size_t>(h)] = tqModelWorkGet(h) != nullptr;
+        CapsuleEffectWork work;
+        tqCapsuleWorkInit(&work, 0, 6);
+        tc_spawn([&] { tqCapsuleEffectStart(&work, 1); });
+        int hung = 0;
+        for (int f = 0; f < 4000 && !tc_spawned_done(); ++f) {
+            tc_frame(true);
+            const int16_t carrier = carrier_model(before);
+            if (carrier < 0 || tqPlayerObjTrackGet(0))
+                continue;
+            Vec3 user, at;
+            tqPlayerPosGet(0, &user);
+            tqModelPosGet(carrier, &at);
+            const float dx = user.x - at.x, dz = user.z - at.z;
+            hung += std::fabs(at.y - user.y - c.below) < 0.5f &&
+                    std::fabs(std::sqrt(dx * dx + dz * dz) - c.forward) < 0.5f;
+        }
+        ASSERT_TRUE(tc_spawned_done());
+        // The take-off's 90 frames and the descent's 150.
+        EXPECT_GE(hung, 240);
     }
 }
 } // namespace
