@@ -141,4 +141,20 @@ TEST_F(EventMiracle, ASameSidePairInTeamModeTradesNothing) {
     EXPECT_EQ(holdings(), before);
 }
 
+TEST_F(EventMiracle, WithoutAFlightObjectTheTradesMoveAtOnce) {
+    tc_start();
+    miracle_board();
+    tqPlayerCoinSet(0, 7);
+    tqPlayerCoinSet(1, 4);
+    CapsuleEffectWork w;
+    tqCapsuleWorkInit(&w, 0, 42);
+    // A gift of 20 from 7 coins gives 7; a swap moves both whole counts.
+    ASSERT_GE(tc_run([&] { tqMiracleCoinMove(&w, 0, 1, 20, 0); }, 100), 0);
+    EXPECT_EQ(tqPlayerCoinGet(0), 0);
+    EXPECT_EQ(tqPlayerCoinGet(1), 11);
+    ASSERT_GE(tc_run([&] { tqMiracleStarMove(&w, 2, 3, 5, 1); }, 100), 0);
+    EXPECT_EQ(tqPlayerStarGet(2), 1);
+    EXPECT_EQ(tqPlayerStarGet(3), 5);
+}
+
 } // namespace

@@ -126,18 +126,19 @@ TEST_F(EventThief, TheGuardCapsuleSparesTheVictimAndIsUsedUp) {
 TEST_F(EventThief, AHumanVictimKeepsMoreCoinsTheMoreItPresses) {
     struct Case {
         int presses;
-        int32_t lost;
+        int32_t coins, lost;
     };
-    // Turn 15: 25 coins less a 32nd for each press, never below a tenth.
-    for (const Case c : {Case{0, 25}, Case{16, 12}, Case{40, 2}}) {
+    // Turn 15: 25 coins less a 32nd for each press, never below a tenth nor beyond what
+    // the victim holds.
+    for (const Case c : {Case{0, 30, 25}, Case{16, 30, 12}, Case{40, 30, 2}, Case{0, 9, 9}}) {
         tc_start();
         tev_board(0);
         tqPlayerCoinSet(0, 10);
-        tqPlayerCoinSet(1, 30);
+        tqPlayerCoinSet(1, c.coins);
         GwPlayer[1].flag1 = static_cast<uint16_t>(GwPlayer[1].flag1 & ~4);
         GwPlayer[1].padPort = 1;
         ASSERT_GE(run_thief(c.presses), 0) << c.presses;
-        EXPECT_EQ(tqPlayerCoinGet(1), 30 - c.lost) << c.presses;
+        EXPECT_EQ(tqPlayerCoinGet(1), c.coins - c.lost) << c.presses;
         EXPECT_EQ(tqPlayerCoinGet(0), 5 + c.lost) << c.presses;
         tb_stop();
         g_ev = {};
