@@ -299,6 +299,17 @@ MesDir capsule_fx_dir() {
     return d;
 }
 
+// The swap's and the star carry's lines (directory 0x35), each naming its index.
+MesDir capsule_kind_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 5; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Capsule line %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    return d;
+}
+
 // The dispensers' lines (directory 0x3A; insert 0, and 1, the capsules' descriptions).
 MesDir dispenser_dir() {
     MesDir d;
@@ -414,6 +425,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(star_host_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
+        } else if (d == MES_CAPSULE_KIND_DIR) {
+            f.dirs.push_back(capsule_kind_dir());
         } else if (d == MES_CAPSULE_FX_DIR) {
             f.dirs.push_back(capsule_fx_dir());
         } else if (d == MES_DISPENSER_DIR) {

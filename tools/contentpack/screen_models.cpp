@@ -318,6 +318,7 @@ std::map<int, Bytes> screen_archives() {
     dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
         archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     capsule_files_add(dirs[CAPSULE_DIR]);
+    capsule_char0_files_add(dirs[CAPSULE_CHAR0_DIR]);
     capsule_char_files_add(dirs[CAPSULE_CHAR2_DIR]);
     shop_files_add(dirs[SHOP_DIR]);
     std::map<int, Bytes> out;
