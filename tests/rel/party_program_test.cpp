@@ -1,7 +1,8 @@
 // The program plays a whole party from boot: the boot lever goes to the party set-up, the
 // ten-turn party runs on the first board through its phase reloads, then the result and
 // mode select. On the way the human takes the way past the dispenser, receives capsules
-// and is offered them in the ring before the roll.
+// and is offered them in the ring before the roll, and a late turn ending beside another
+// player starts the duel, whose minigame is skipped.
 #include "tests/support/party_run.h"
 
 #include <algorithm>
@@ -114,6 +115,14 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     EXPECT_EQ(count_of(out, "[EVENT] se.play=1025 "), count_of(out, "[EVENT] se.play=1026 "));
     // Capsules take effect before the result: a use from the ring or a step onto one.
     EXPECT_LT(out.find("[EVENT] se.play=1035 "), result);
+    // A turn of the last five ending on another player's space starts the duel, which
+    // reports its skip once and hands the board back.
+    const size_t duel = out.find("[EVENT] se.play=1104 ");
+    ASSERT_LT(duel, result);
+    const size_t skip = out.find("[MINIGAME] duel skipped: no native minigames available\n", duel);
+    ASSERT_LT(skip, result);
+    EXPECT_EQ(out.compare(out.find('\n', skip) + 1, 30, "[EVENT] minigame.skipped=duel "), 0);
+    EXPECT_EQ(count_of(out, "[MINIGAME] duel skipped"), count_of(out, "[EVENT] se.play=1104 "));
     // Dice capsules are used: their model flies into the user.
     EXPECT_GE(dice_fly_ins(out, result), 1u);
 }

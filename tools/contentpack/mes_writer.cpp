@@ -1,5 +1,6 @@
 #include "runtime/host/big_endian.h"
 #include "tools/contentpack/mes_writer.h"
+#include "tools/contentpack/capsule_event_content.h"
 #include "tools/contentpack/host_content.h"
 #include "tools/contentpack/solo_content.h"
 
@@ -433,6 +434,8 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(dispenser_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
+        } else if (MesDir event; capsule_event_mes_dir(d, &event)) {
+            f.dirs.push_back(std::move(event));
         } else if (MesDir host; host_mes_dir(d, &host)) {
             f.dirs.push_back(std::move(host));
         } else if (MesDir solo; solo_mes_dir(d, &solo)) {
