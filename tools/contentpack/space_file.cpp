@@ -83,12 +83,13 @@ std::vector<SpaceFileSpace> space_file_board1() {
 std::vector<SpaceFileSpace> space_file_w01() {
     std::vector<SpaceFileSpace> b = space_file_board1();
     // The start leads past a second dispenser on 10 and the shop, so every player holds a
-    // capsule and is asked in at the first move. The star's way from the junction on 4 is
-    // 11, the star and back to 2, every step space of it blue: neither the toll gate on 8
-    // nor the shop stands on it, so the coins grow by 3 a turn and the star's 20 come within
-    // a party. The way past the first dispenser keeps the gate and, declined, the shop.
+    // capsule and is asked in at the first move. From the junction on 4 both ways come back
+    // to 2: the star's way past 11 and the star, every step space of it blue, so the coins
+    // grow by 3 a turn and the star's 20 come within a party; the other way past the first
+    // dispenser and 7. The toll gate on 8 and the shop's second way in stand off both.
     b[0].links = {10};
     b[3].type = 1;
+    b[6].links = {2};
     b[8].links = {2};
     b[9].type = 8;
     b[9].links = {13};

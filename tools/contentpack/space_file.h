@@ -30,8 +30,9 @@ std::vector<uint8_t> space_file_encode(const std::vector<SpaceFileSpace>& spaces
 // The first board's spaces.
 std::vector<SpaceFileSpace> space_file_board1();
 // The first board's space file in the pack: board 1 with the start leading past a second
-// dispenser and the shop (1 -> 10 -> 13 -> 2), the star's way closed into a loop
-// (4 -> 11 -> 12 -> 2), 9 going on to 2 and space 4 blue.
+// dispenser and the shop (1 -> 10 -> 13 -> 2), both ways from the junction on 4 closed
+// into loops back to 2 (past 11 and the star, past 5, 6 and 7), 9 going on to 2 and space
+// 4 blue.
 std::vector<SpaceFileSpace> space_file_w01();
 // A ring: start 1 -> 2, 2 -> ... -> 10 -> 2, radius 1200.
 std::vector<SpaceFileSpace> space_file_ring();
