@@ -4,6 +4,7 @@
 #include "runtime/disc/dvd_files.h"
 #include "src/REL/module_entries.h"
 #include "src/board/board.h"
+#include "src/board/coins.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
@@ -255,6 +256,9 @@ void tb_stop() {
         return;
     s_started = false;
     board_run_end();
+    // A board whose end skipped its teardown leaves its pools to mislead the next case.
+    for (int i = 0; i < TQ_COIN_POOLS; ++i)
+        EXPECT_EQ(tqCoinPoolTableGet()[i], nullptr) << "coin pool " << i << " outlived its board";
 }
 
 void tb_frame() {

@@ -51,7 +51,11 @@ void tc_start(bool keepOutput) {
     // The game's main loop sets the motions' time step; the scene draw steps them.
     KyRetraceRateSet(1);
     tb_start();
-    for (int i = 0; i < 300 && !(tqBoardMainProcGet() && tqCoinPoolTableGet()[1]); ++i)
+    // The board's set-up ends with its initialised flag; the pool table alone may still
+    // hold what an earlier board left.
+    for (int i = 0; i < 300 && !(tqBoardMainProcGet() && KyFlagCheck(TQ_FLAG_INITIALISED) &&
+                                 tqCoinPoolTableGet()[1]);
+         ++i)
         tb_frame();
     ASSERT_NE(tqCoinPoolTableGet()[1], nullptr) << "the coin process never ran";
     g_coin = {};

@@ -13,6 +13,8 @@ using SoloNotify = SoloBoardTest;
 namespace {
 void fresh_game() {
     GwInit();
+    // The game's own flags outlive the system record: a new solo game clears them.
+    GwGameFlagClear();
     GwSystem.mode = 0;
     tqSolo.stats = {};
     tqSolo.engineOpen = tqSolo.recogOn = 0;

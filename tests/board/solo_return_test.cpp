@@ -47,7 +47,9 @@ TEST_F(SoloReturn, ACategoryThreeMinigameIsLostByTheSecondResultWord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
         tqSoloMgClear();
-        GwInit();
+        // Not GwInit: wiping the system record under a running board clears its flags,
+        // and the board's end would then skip its teardown.
+        GwGameFlagClear();
         GwSystem.mode = 0;
         GwSystem.curPlayer = 0;
         GwSystem.mgNo = kCategory3Row;

@@ -5,6 +5,7 @@
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
 #include "runtime/memory/process.h"
+#include "tests/board/fuzz/masu_fuzz_end.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FILE* quiet = freopen("/dev/null", "w", stdout);
     (void)quiet;
     KyPrcListReset();
+    const int32_t used = jbx_heap_used(HEAP_HEAP);
     tqMasuCapsuleClear();
     tqMasuInit(0xFFFF0000u);
     uint8_t* copy = static_cast<uint8_t*>(malloc(size ? size : 1));
@@ -83,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tqMasuListByAttr(0x80, out) > n - 1)
         abort();
     tqMasuTypeReplace(1, 2);
-    tqMasuKill();
+    masu_fuzz_end(used);
     return 0;
 }

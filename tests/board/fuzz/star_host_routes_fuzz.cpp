@@ -7,6 +7,7 @@
 #include "src/game/scene3d/scene_state.h"
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/process.h"
+#include "tests/board/fuzz/masu_fuzz_end.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FILE* quiet = freopen("/dev/null", "w", stdout);
     (void)quiet;
     KyPrcListReset();
+    const int32_t used = jbx_heap_used(HEAP_HEAP);
     tqMasuCapsuleClear();
     tqMasuInit(0xFFFF0000u);
     GwSystem.mode = 1;
@@ -56,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 abort();
         }
     }
-    tqMasuKill();
+    masu_fuzz_end(used);
     return 0;
 }
