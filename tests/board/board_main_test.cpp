@@ -9,6 +9,17 @@
 #include <string>
 #include <vector>
 
+// The restarted events end at once here: the board's life is tested without their windows
+// and motions (their own suites play them out).
+extern "C" {
+void __wrap_tqEventGuestProc(void) {
+    KyPrcEnd();
+}
+void __wrap_tqEventAntagonistProc(void) {
+    KyPrcEnd();
+}
+}
+
 namespace {
 const std::string kSkipLine = "[MINIGAME] end of turn skipped: no native minigames available\n";
 

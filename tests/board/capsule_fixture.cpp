@@ -13,6 +13,11 @@ extern "C" {
 uint32_t __real_tqRand(uint32_t n);
 uint32_t __wrap_tqRand(uint32_t n) {
     g_caps.draws.push_back(n);
+    if (auto it = g_caps.forcedBy.find(n); it != g_caps.forcedBy.end() && !it->second.empty()) {
+        uint32_t v = it->second.front();
+        it->second.pop_front();
+        return v;
+    }
     if (!g_caps.forced.empty()) {
         uint32_t v = g_caps.forced.front();
         g_caps.forced.pop_front();

@@ -8,11 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <vector>
 
 struct capsule_record {
     std::vector<uint32_t> draws;                // tqRand's bound, call by call
     std::deque<uint32_t> forced;                // answers given before the real draws
+    // Answers to the draws of one bound, taken before the plain answers.
+    std::map<uint32_t, std::deque<uint32_t>> forcedBy;
     std::vector<std::array<int32_t, 4>> uses;   // tqCapsuleUse's arguments
     std::vector<uint32_t> closes;               // KyDataClose's data numbers
     // tqCapsuleUseShow's player and kind, and whether the capsule character directory

@@ -222,24 +222,25 @@ TEST_F(CapsuleShow, AUseRequestTakesTheLastHeldSlotAndStartsTheUse) {
     tc_start();
     tcap_players_reset();
     GwSystem.curPlayer = 1;
-    for (int k : {5, 2, 5})
+    // Kind 30 runs the empty effect: the use ends at once.
+    for (int k : {30, 2, 30})
         tqPlayerCapsuleFree(1, k);
-    const int16_t picked = tqCapsuleModelCreate(5, 0);
+    const int16_t picked = tqCapsuleModelCreate(30, 0);
     tqCapsuleRingPickSet(1, picked, 2);
     int32_t result = -9;
-    tc_run([&] { result = tqCapsuleSelectUse(1, 5); });
+    tc_run([&] { result = tqCapsuleSelectUse(1, 30); });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(tqPlayerCapsuleGet(1, 0), 5);
+    EXPECT_EQ(tqPlayerCapsuleGet(1, 0), 30);
     EXPECT_EQ(tqPlayerCapsuleGet(1, 1), 2);
     EXPECT_EQ(tqPlayerCapsuleGet(1, 2), 0xFF);
-    EXPECT_EQ(GwPlayer[1].capsuleUsed, 5);
-    EXPECT_EQ(g_caps.uses, (std::vector<std::array<int32_t, 4>>{{1, 0x0105, 1, 0}}));
+    EXPECT_EQ(GwPlayer[1].capsuleUsed, 30);
+    EXPECT_EQ(g_caps.uses, (std::vector<std::array<int32_t, 4>>{{1, 0x011E, 1, 0}}));
     EXPECT_EQ(tq_model_live(picked), nullptr);
     int32_t m = 0, i = 0;
     tqCapsuleRingPickGet(1, &m, &i);
     EXPECT_EQ(m, -1);
     EXPECT_EQ(i, -1);
-    EXPECT_EQ(tb_count("tqSoloEventNotify 4 5"), 0);
+    EXPECT_EQ(tb_count("tqSoloEventNotify 4 30"), 0);
 
     // The fixed choices, kinds not held and bad kinds change nothing.
     GwPlayer[1].capsuleUsed = -1;
@@ -249,7 +250,7 @@ TEST_F(CapsuleShow, AUseRequestTakesTheLastHeldSlotAndStartsTheUse) {
         result = -9;
         tc_run([&] { result = tqCapsuleSelectUse(1, kind); });
         EXPECT_EQ(result, want);
-        EXPECT_EQ(tqPlayerCapsuleGet(1, 0), 5);
+        EXPECT_EQ(tqPlayerCapsuleGet(1, 0), 30);
         EXPECT_EQ(tqPlayerCapsuleGet(1, 1), 2);
         EXPECT_EQ(GwPlayer[1].capsuleUsed, -1);
         EXPECT_TRUE(g_caps.uses.empty());

@@ -1,11 +1,14 @@
 // The program plays a whole party from boot: the boot lever goes to the party set-up, the
 // ten-turn party runs on the first board through its phase reloads, then the result and
 // mode select. On the way the human takes the way past the dispenser, receives capsules
-// and is offered them in the ring before the roll.
+// and is offered them in the ring before the roll, and a late turn ending beside another
+// player starts the duel, whose minigame is skipped.
 #include "tests/support/party_run.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef JBX_PROGRAM_PATH
@@ -16,6 +19,31 @@ std::vector<size_t> positions(const std::string& out, const std::string& text) {
     for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1))
         at.push_back(p);
     return at;
+}
+
+// The dice capsules' fly-ins before `end`: a fly-in sound (1040, 1041 for kind 7) whose last
+// forerunner among the use (1035) and the fly-ins is a use, and that no dispenser's hand-over
+// (1145) follows before the next use or fly-in.
+size_t dice_fly_ins(const std::string& out, size_t end) {
+    std::vector<std::pair<size_t, int>> marks;
+    for (int id : {1035, 1040, 1041, 1145})
+        for (size_t at : positions(out, "[EVENT] se.play=" + std::to_string(id) + " "))
+            if (at < end)
+                marks.push_back({at, id});
+    std::sort(marks.begin(), marks.end());
+    size_t n = 0;
+    int last = 0; // the last use or fly-in
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const int id = marks[i].second;
+        if (id == 1145)
+            continue;
+        // The marks hold only these sounds: the next one tells whether a hand-over follows.
+        const bool handedOver = i + 1 < marks.size() && marks[i + 1].second == 1145;
+        if ((id == 1040 || id == 1041) && last == 1035 && !handedOver)
+            ++n;
+        last = id;
+    }
+    return n;
 }
 
 TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
@@ -87,6 +115,16 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     EXPECT_EQ(count_of(out, "[EVENT] se.play=1025 "), count_of(out, "[EVENT] se.play=1026 "));
     // Capsules take effect before the result: a use from the ring or a step onto one.
     EXPECT_LT(out.find("[EVENT] se.play=1035 "), result);
+    // A turn of the last five ending on another player's space starts the duel, which
+    // reports its skip once and hands the board back.
+    const size_t duel = out.find("[EVENT] se.play=1104 ");
+    ASSERT_LT(duel, result);
+    const size_t skip = out.find("[MINIGAME] duel skipped: no native minigames available\n", duel);
+    ASSERT_LT(skip, result);
+    EXPECT_EQ(out.compare(out.find('\n', skip) + 1, 30, "[EVENT] minigame.skipped=duel "), 0);
+    EXPECT_EQ(count_of(out, "[MINIGAME] duel skipped"), count_of(out, "[EVENT] se.play=1104 "));
+    // Dice capsules are used: their model flies into the user.
+    EXPECT_GE(dice_fly_ins(out, result), 1u);
 }
 } // namespace
 #endif

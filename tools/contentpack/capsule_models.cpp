@@ -36,6 +36,32 @@ Vxm square_model(const char* name, float h) {
     return v;
 }
 
+// The carrier: a mesh with the hook object the user hangs from, below the root.
+Vxm carrier_model() {
+    Vxm v = square_model("carrier", 20);
+    VxmObject hook;
+    hook.name = "itemhook_C";
+    hook.parent = 0;
+    hook.xform.pos = {0, -static_cast<float>(CAPSULE_CARRIER_HOOK_DROP), 0};
+    v.objects[0].children.push_back(static_cast<uint32_t>(v.objects.size()));
+    v.objects.push_back(hook);
+    return v;
+}
+
+// A looping motion file of the carrier: one turn about y.
+Vxm carrier_motion(float turn) {
+    Vxm v;
+    VxmTrack t;
+    t.type = 2;
+    t.target = std::string("carrier");
+    t.channel = 29;
+    t.kind = 1;
+    const float frames = static_cast<float>(CAPSULE_CARRIER_FRAMES);
+    t.keys = {0, 0, frames, turn};
+    v.motions = {{"carrier_turn", frames, {t}}};
+    return v;
+}
+
 archive::StoredFile stored(const std::vector<uint8_t>& bytes) {
     return archive::make_file(archive::STORED, bytes);
 }
@@ -58,6 +84,8 @@ void capsule_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[CAPSULE_ANIM_37] = stored(effect_sprite(1));
     files[CAPSULE_ANIM_38] = stored(effect_sprite(4));
     files[CAPSULE_MARKER] = stored(write_vxm(square_model("marker", CAPSULE_MARKER_HALF)));
+    for (uint16_t f = CAPSULE_FLY_FIRST; f <= CAPSULE_FLY_LAST; ++f)
+        files[f] = stored(write_vxm(square_model("fly", CAPSULE_MARKER_HALF)));
     files[CAPSULE_DISPENSER_FILE] = stored(write_vxm(dispenser_model()));
     files[CAPSULE_ARROW_FILE] = stored(
         write_anm(anm_solid(CAPSULE_ARROW_SIZE, CAPSULE_ARROW_SIZE, 255, 255, 255, 255)));
@@ -65,6 +93,14 @@ void capsule_files_add(std::map<uint16_t, archive::StoredFile>& files) {
 
 void capsule_char_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[0] = stored(std::vector<uint8_t>(4, 0));
+}
+
+void capsule_char0_files_add(std::map<uint16_t, archive::StoredFile>& files) {
+    files[CAPSULE_VEHICLE_FILE] = stored(write_vxm(square_model("vehicle", 40)));
+    files[CAPSULE_CARRIER_FILE] = stored(write_vxm(carrier_model()));
+    files[CAPSULE_CARRIER_MOTION_FIRST] = stored(write_vxm(carrier_motion(360)));
+    files[CAPSULE_CARRIER_MOTION_FIRST + 1] = stored(write_vxm(carrier_motion(-360)));
+    files[CAPSULE_PLATFORM_FILE] = stored(write_vxm(square_model("platform", 60)));
 }
 
 std::vector<uint8_t> capsule_cursor_picture() {

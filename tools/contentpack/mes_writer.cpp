@@ -1,5 +1,6 @@
 #include "runtime/host/big_endian.h"
 #include "tools/contentpack/mes_writer.h"
+#include "tools/contentpack/capsule_event_content.h"
 #include "tools/contentpack/host_content.h"
 #include "tools/contentpack/solo_content.h"
 
@@ -299,6 +300,17 @@ MesDir capsule_fx_dir() {
     return d;
 }
 
+// The swap's and the star carry's lines (directory 0x35), each naming its index.
+MesDir capsule_kind_dir() {
+    MesDir d;
+    for (uint32_t i = 0; i <= 5; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "Capsule line %02X", i);
+        d.messages.push_back(mes_text(text));
+    }
+    return d;
+}
+
 // The dispensers' lines (directory 0x3A; insert 0, and 1, the capsules' descriptions).
 MesDir dispenser_dir() {
     MesDir d;
@@ -414,12 +426,16 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(star_host_dir());
         } else if (d == MES_CAPSULE_DESC_DIR || d == MES_CAPSULE_NAME_DIR) {
             f.dirs.push_back(capsule_dir(d == MES_CAPSULE_NAME_DIR));
+        } else if (d == MES_CAPSULE_KIND_DIR) {
+            f.dirs.push_back(capsule_kind_dir());
         } else if (d == MES_CAPSULE_FX_DIR) {
             f.dirs.push_back(capsule_fx_dir());
         } else if (d == MES_DISPENSER_DIR) {
             f.dirs.push_back(dispenser_dir());
         } else if (d == MES_TEST_DIR) {
             f.dirs.push_back(test_dir());
+        } else if (MesDir event; capsule_event_mes_dir(d, &event)) {
+            f.dirs.push_back(std::move(event));
         } else if (MesDir host; host_mes_dir(d, &host)) {
             f.dirs.push_back(std::move(host));
         } else if (MesDir solo; solo_mes_dir(d, &solo)) {

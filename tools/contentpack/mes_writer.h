@@ -36,6 +36,7 @@ enum : uint32_t {
     MES_STAR_HOST_DIR = 0x2D, // 0x2D0000-0x2D0016, 0x2D0000 a two-answer choice
     MES_PAUSE_MENU_DIR = 0x28, // 0x280000-0x28002B
     MES_CAPSULE_DESC_DIR = 0x36, // "Capsule %d", kinds 0-0x34
+    MES_CAPSULE_KIND_DIR = 0x35, // 0x350000-0x350005 the swap's and the star carry's lines
     MES_CAPSULE_FX_DIR = 0x37, // 0x370039 the coin shower's line
     MES_SHOP_DIR = 0x39, // 0x390000-0x39001D, day from 0, night from 0x0E
     MES_CAPSULE_NAME_DIR = 0x38, // "Capsule %d name"

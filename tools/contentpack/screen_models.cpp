@@ -4,6 +4,7 @@
 #include "tools/contentpack/board_models.h"
 #include "tools/contentpack/board_turn_models.h"
 #include "tools/contentpack/board_pictures.h"
+#include "tools/contentpack/capsule_event_content.h"
 #include "tools/contentpack/capsule_models.h"
 #include "tools/contentpack/dice_models.h"
 #include "tools/contentpack/host_content.h"
@@ -318,8 +319,10 @@ std::map<int, Bytes> screen_archives() {
     dirs[NIGHT_STAR_DIR][NIGHT_STAR_FILE] =
         archive::make_file(archive::STORED, write_vxm(star_model(NIGHT_STAR_COLOR)));
     capsule_files_add(dirs[CAPSULE_DIR]);
+    capsule_char0_files_add(dirs[CAPSULE_CHAR0_DIR]);
     capsule_char_files_add(dirs[CAPSULE_CHAR2_DIR]);
     shop_files_add(dirs[SHOP_DIR]);
+    capsule_event_files_add(dirs);
     std::map<int, Bytes> out;
     for (const auto& [dir, files] : dirs)
         out[dir] = screen_archive(files);
