@@ -1,10 +1,11 @@
-// The program itself on the file-select screen (JBX_BOOT_TO=filesel) under Xvfb on the
-// OpenGL ES CPU adapter, with its card a GCI folder in an empty working folder: the box
-// screen's and the name entry's pictures, a name typed over both key pages, a fresh
-// card's save read back from the GCI file, a saved card played without a rewrite, a
-// run killed during the new file's save, and a broken box and banner repaired.
+// The program itself on the file-select screen (JBX_BOOT_TO=filesel) under Xvfb, with its
+// card a GCI folder in an empty working folder: the box screen's and the name entry's
+// pictures on the OpenGL ES CPU adapter with a name typed over both key pages; on the null
+// GPU backend a fresh card's save read back from the GCI file, a saved card played without
+// a rewrite, a run killed during the new file's save, and a broken box and banner repaired.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -90,13 +91,15 @@ class FileSelProgram : public testing::Test {
         ASSERT_FALSE(display_.empty()) << "no Xvfb";
         dir_ = make_temp_dir("filesel_program");
     }
-    // The program in the working folder, routed to file select, with the input script.
-    std::unique_ptr<ProgramChild> start(const std::string& script) {
+    // The program in the working folder, routed to file select, with the input script; on
+    // the null GPU backend unless it is `on_adapter` for pictures.
+    std::unique_ptr<ProgramChild> start(const std::string& script, bool on_adapter = false) {
         return std::make_unique<ProgramChild>(
             JBX_PROGRAM_PATH, dir_, std::vector<std::string>{"2000000", "--input-script", script},
-            std::vector<std::string>{"DISPLAY=" + display_, "JBX_ALLOW_CPU_ADAPTER=1",
-                                     "JBX_GPU_BACKEND=opengles", "JBX_BOOT_TO=filesel",
-                                     "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir_ + "/cache"});
+            jbx_test::program_env({"DISPLAY=" + display_, "JBX_ALLOW_CPU_ADAPTER=1",
+                                   "JBX_GPU_BACKEND=opengles", "JBX_BOOT_TO=filesel",
+                                   "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir_ + "/cache"},
+                                  on_adapter));
     }
     // A run with A every 30 ticks to the call of mode select; what it printed.
     std::string run_to_mode_select() {
@@ -106,6 +109,7 @@ class FileSelProgram : public testing::Test {
         return jbx->output();
     }
     SaveFile save() const { return SaveFile::read(fs::path(dir_) / kGci); }
+    void check_pictures(ProgramChild& jbx);
     Picture shot_until(int seconds, const std::function<bool(const Picture&)>& done) {
         return jbx_test::screenshot_until(display_, dir_, kTitle, kW, kH, seconds, done);
     }
@@ -157,9 +161,32 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
                      "press:a;wait:20;stick:up;wait:20;press:a;wait:20;stick:left;wait:20;"
                      "press:a;wait:20;stick:right;wait:20;stick:down;wait:20;stick:right;wait:20;"
                      "press:a;wait:30;stick:up;wait:20;press:a;wait:20;press:start;wait:20;"
-                     "press:a;waitev:ovl.call/mdseldll");
+                     "press:a;waitev:ovl.call/mdseldll",
+                     true);
     ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1167 ", 1, 300)) << tail(jbx->output());
+    if (jbx_test::kProgramPictures) {
+        check_pictures(*jbx);
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_TRUE(jbx->wait_for(kModeSelect, 1, 400)) << tail(jbx->output());
+    jbx->stop(SIGKILL);
+    const std::string out = jbx->output();
+    // The page turns after the box's A, three characters and the page key.
+    size_t check = out.find("[EVENT] se.play=1167 ");
+    size_t page = out.find("[EVENT] se.play=1162 ");
+    ASSERT_NE(page, std::string::npos) << tail(out);
+    ASSERT_LT(check, page);
+    EXPECT_EQ(count(out.substr(check, page - check), "[EVENT] se.play=1 "), 1 + 3 + 1) << tail(out);
+    SaveFile f = save();
+    ASSERT_TRUE(f.whole());
+    EXPECT_EQ(f.name(0), std::string("Ao\xC3\x0E\x06"));
+    EXPECT_TRUE(f.box_sum_holds(0));
+}
 
+// The running program's box screen window, then the entry's hand and highlight on 'A'
+// and, after one push right, on 'B'.
+void FileSelProgram::check_pictures(ProgramChild& jbx) {
     // The main window (16, 360, 544 x 80) shows its frame's inside tile left and right of
     // the centred prompt: the centres of tiles in columns 2-3 and 30-31, rows 1-3.
     std::string first;
@@ -181,7 +208,7 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
 
     // The entry opens on key 'A' (80, 140): the hand's 16 x 16 about (104, 128), the
     // highlight's 24 x 24 about (90, 152).
-    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=0 ", 1, 200)) << tail(jbx->output());
+    ASSERT_TRUE(jbx.wait_for("[EVENT] se.play=0 ", 1, 200)) << tail(jbx.output());
     auto at_key = [&](double kx, double ky) {
         return [=, &first](const Picture& p) {
             Rect hand = extent(p, kHand), light = extent(p, kHighlight);
@@ -199,25 +226,11 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
     Picture on_a = shot_until(60, at_key(80, 140));
     ASSERT_EQ(on_a.width, kW) << "no screenshot of the entry";
     EXPECT_TRUE(at_key(80, 140)(on_a)) << first;
-    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=0 ", 2, 120)) << tail(jbx->output());
+    ASSERT_TRUE(jbx.wait_for("[EVENT] se.play=0 ", 2, 120)) << tail(jbx.output());
     Picture on_b = shot_until(60, at_key(110, 140));
     EXPECT_TRUE(at_key(110, 140)(on_b)) << first;
     EXPECT_NEAR(extent(on_b, kHand).x0 - extent(on_a, kHand).x0, 66.7, 1.5);
     EXPECT_NEAR(extent(on_b, kHighlight).x0 - extent(on_a, kHighlight).x0, 66.7, 1.5);
-
-    ASSERT_TRUE(jbx->wait_for(kModeSelect, 1, 400)) << tail(jbx->output());
-    jbx->stop(SIGKILL);
-    const std::string out = jbx->output();
-    // The page turns after the box's A, three characters and the page key.
-    size_t check = out.find("[EVENT] se.play=1167 ");
-    size_t page = out.find("[EVENT] se.play=1162 ");
-    ASSERT_NE(page, std::string::npos) << tail(out);
-    ASSERT_LT(check, page);
-    EXPECT_EQ(count(out.substr(check, page - check), "[EVENT] se.play=1 "), 1 + 3 + 1) << tail(out);
-    SaveFile f = save();
-    ASSERT_TRUE(f.whole());
-    EXPECT_EQ(f.name(0), std::string("Ao\xC3\x0E\x06"));
-    EXPECT_TRUE(f.box_sum_holds(0));
 }
 
 // A fresh card: set-up, the check, the save of box 0 with the typed name, mode select;

@@ -1,4 +1,5 @@
 // The program runs the game's main loop to its tick budget.
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@ TEST(GameProgram, MainLoopRunsToTheBudgetAndExitsZero) {
     process_options opt;
     opt.cwd = make_temp_dir("game_loop");
     opt.unset_env = {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ", "JBX_WIDESCREEN"};
-    opt.env = {"JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"};
+    // The default set-up whole: on the CPU adapter, but under a sanitizer.
+    opt.env = jbx_test::program_env({"JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"}, true);
     // 600 presented frames on a CPU adapter take tens of seconds on a loaded machine.
     opt.timeout_seconds = 240;
     process_result r = run_process(JBX_PROGRAM_PATH, {"600"}, opt);

@@ -4,6 +4,7 @@
 // the cursor it left, and a second run in the folder loads the save without writing.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -25,9 +26,13 @@ constexpr char kRoad[] = "period:30;timeout:1000000;pressuntil:start/ovl.start/f
                          "pressuntil:a/ovl.start/mdseldll";
 constexpr char kSave[] = "saves/USA/Card A/58-TQ4K-GALACRS.gci";
 
-std::vector<std::string> env_for(const std::string& display, const std::string& dir) {
-    return {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-            std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD};
+// On the null GPU backend unless the run is `on_adapter` for pictures.
+std::vector<std::string> env_for(const std::string& display, const std::string& dir,
+                                 bool on_adapter) {
+    return jbx_test::program_env({"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
+                                  "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+                                  std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD},
+                                 on_adapter);
 }
 
 size_t after(const std::string& out, const std::string& what, size_t from) {
@@ -59,17 +64,20 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     std::string out;
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
-                         env_for(display, dir));
+                         env_for(display, dir, true));
         ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
         // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of
         // the 576 x 480 screen), 64 x 16.
-        std::string first;
-        auto label_shown = [&](const Picture& p) {
-            return mismatches(p, 600, 466, 680, 482, "250,60,60", &first) == 0;
-        };
-        Picture shot = jbx_test::screenshot_until(display, dir, kTitle, kW, kH, 120, label_shown);
-        ASSERT_EQ(shot.width, kW) << "no screenshot of mode select";
-        EXPECT_TRUE(label_shown(shot)) << first;
+        if (jbx_test::kProgramPictures) {
+            std::string first;
+            auto label_shown = [&](const Picture& p) {
+                return mismatches(p, 600, 466, 680, 482, "250,60,60", &first) == 0;
+            };
+            Picture shot =
+                jbx_test::screenshot_until(display, dir, kTitle, kW, kH, 120, label_shown);
+            ASSERT_EQ(shot.width, kW) << "no screenshot of mode select";
+            EXPECT_TRUE(label_shown(shot)) << first;
+        }
         EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 240))
             << tail(jbx.output());
         out = jbx.output();
@@ -116,7 +124,7 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
     std::string out;
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
-                         env_for(display, dir));
+                         env_for(display, dir, false));
         ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 480))
             << tail(jbx.output());
         out = jbx.output();
@@ -126,7 +134,7 @@ TEST(MdSelProgram, TheRoadAgainLoadsTheSaveAndWritesNothing) {
     const auto size = fs::file_size(fs::path(dir) / kSave);
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", kRoad},
-                         env_for(display, dir));
+                         env_for(display, dir, false));
         ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 480))
             << tail(jbx.output());
         out = jbx.output();

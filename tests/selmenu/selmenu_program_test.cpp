@@ -3,6 +3,7 @@
 // to the instruction screen's placeholder and back, and a mode row called directly.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -42,33 +43,38 @@ TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
     const std::string display = xvfb_display();
     ASSERT_FALSE(display.empty()) << "no Xvfb";
     const std::string dir = make_temp_dir("selmenu_program");
-    const std::vector<std::string> env = {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
-                                          "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-                                          std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
-                                          "SDL_AUDIODRIVER=dummy", "JBX_BOOT_TO=selmenu"};
+    const std::vector<std::string> env = jbx_test::program_env(
+        {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+         std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD, "SDL_AUDIODRIVER=dummy",
+         "JBX_BOOT_TO=selmenu"},
+        true);
     // Past the warning; page 1 stays ten seconds for the picture; A and START on row 0;
     // back from the placeholder, the stick left twice and down four times reaches row 114.
+    // The boot screens take wall time, so their ticks depend on how fast frames are drawn:
+    // no wait gives up on a tick count, and the budget only ends a run gone astray.
     const std::string script =
-        "waitev:boot.warning_ready;wait:120;press:a;waitev:selmenu.ready;wait:600;press:a;"
-        "wait:20;press:start;waitev:selmenu.ready;wait:30;stick:left;wait:5;stick:left;wait:5;"
-        "stick:down;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;wait:5;press:a;"
-        "wait:20;press:start";
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"4000", "--input-script", script}, env);
+        "timeout:1000000;waitev:boot.warning_ready;wait:120;press:a;waitev:selmenu.ready;"
+        "wait:600;press:a;wait:20;press:start;waitev:selmenu.ready;wait:30;stick:left;wait:5;"
+        "stick:left;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;"
+        "wait:5;press:a;wait:20;press:start";
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script}, env);
     ASSERT_TRUE(jbx.wait_for("[EVENT] selmenu.ready", 1, 240)) << jbx.output();
 
     // 2 x 2 window pixels a 640 x 480 unit: yellow (14) only in the page box, cyan (13)
     // only in the cursor row's band.
-    constexpr uint32_t kYellow = 0xFFFF00, kCyan = 0x00FFFF;
-    auto page_shown = [&](const jbx_test::Picture& p) {
-        return inside(p, 400, 320, 760, 360, kYellow) > 0 &&
-               inside(p, 0, 400, kW, 440, kCyan) > 0;
-    };
-    jbx_test::Picture page =
-        jbx_test::screenshot_until(display, dir, kTitle, kW, kH, 30, page_shown);
-    ASSERT_EQ(page.width, kW) << "no screenshot of the menu";
-    EXPECT_TRUE(page_shown(page));
-    EXPECT_EQ(outside(page, 400, 320, 760, 360, kYellow), 0);
-    EXPECT_EQ(outside(page, 0, 400, kW, 440, kCyan), 0);
+    if (jbx_test::kProgramPictures) {
+        constexpr uint32_t kYellow = 0xFFFF00, kCyan = 0x00FFFF;
+        auto page_shown = [&](const jbx_test::Picture& p) {
+            return inside(p, 400, 320, 760, 360, kYellow) > 0 &&
+                   inside(p, 0, 400, kW, 440, kCyan) > 0;
+        };
+        jbx_test::Picture page =
+            jbx_test::screenshot_until(display, dir, kTitle, kW, kH, 30, page_shown);
+        ASSERT_EQ(page.width, kW) << "no screenshot of the menu";
+        EXPECT_TRUE(page_shown(page));
+        EXPECT_EQ(outside(page, 400, 320, 760, 360, kYellow), 0);
+        EXPECT_EQ(outside(page, 0, 400, kW, 440, kCyan), 0);
+    }
 
     ASSERT_TRUE(jbx.wait_for("mgNo=-1", 1, 240)) << jbx.output();
     ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 1, 60)) << jbx.output();

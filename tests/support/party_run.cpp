@@ -1,6 +1,7 @@
 #include "tests/support/party_run.h"
 
 #include "tests/support/program_child.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -18,7 +19,8 @@ PartyRun party_run_until(const char* name, const std::string& script, const std:
     ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script},
                      {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
                       "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
-    run.reached = jbx.wait_for(until, 1, 240);
+    // A sanitized party takes minutes, and more on a loaded machine.
+    run.reached = jbx.wait_for(until, 1, jbx_test::full_or_sanitized(240, 720));
     jbx.stop(SIGKILL);
     run.out = jbx.output();
     return run;

@@ -11,7 +11,7 @@ struct PartyRun {
 };
 
 // Runs the program with the input script in a fresh folder named after `name` until
-// `until` is printed (or 240 s pass), then ends it.
+// `until` is printed (or 240 s pass, three times as long under a sanitizer), then ends it.
 PartyRun party_run_until(const char* name, const std::string& script, const std::string& until);
 
 // How many times `text` stands in `out` between `from` and `to`.

@@ -1,7 +1,6 @@
 #include "tests/support/program_child.h"
 
-#include "tests/support/test_process.h"
-
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -62,21 +61,46 @@ bool ProgramChild::stop(int signal) {
 }
 
 std::string ProgramChild::output() const {
-    return read_file(log_);
+    refresh();
+    return out_;
+}
+
+// Reads only what the program added since the last look: a sanitized run prints tens of
+// megabytes, and waits look twenty times a second.
+void ProgramChild::refresh() const {
+    FILE* f = fopen(log_.c_str(), "rb");
+    if (!f)
+        return;
+    if (fseek(f, 0, SEEK_END) == 0 && ftell(f) < static_cast<long>(out_.size()))
+        out_.clear();
+    fseek(f, static_cast<long>(out_.size()), SEEK_SET);
+    char buf[1 << 16];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        out_.append(buf, n);
+    fclose(f);
 }
 
 bool ProgramChild::wait_for(const std::string& text, int times, int seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        std::string out = output();
-        int n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+    int n = 0;
+    size_t from = 0; // every match starting before this one is counted
+    auto count_new = [&] {
+        refresh();
+        for (size_t at = out_.find(text, from); at != std::string::npos; at = out_.find(text, at + 1)) {
             ++n;
-        if (n >= times)
+            from = at + 1;
+        }
+        if (out_.size() >= text.size())
+            from = std::max(from, out_.size() - text.size() + 1);
+        return n >= times;
+    };
+    while (std::chrono::steady_clock::now() < end) {
+        if (count_new())
             return true;
         if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
-            return false;
+            // What it printed just before it ended counts too.
+            return count_new();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

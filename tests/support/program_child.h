@@ -23,6 +23,8 @@ class ProgramChild {
     bool stop(int signal);
 
   private:
+    void refresh() const;
     std::string log_;
+    mutable std::string out_; // the output read so far
     pid_t pid_ = -1;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace jbx_test {
@@ -35,6 +36,24 @@ std::vector<T> every_case_or_sample(std::vector<T> all, size_t stride) {
     for (size_t i = 0; i < all.size(); i += stride)
         some.push_back(std::move(all[i]));
     return some;
+}
+
+} // namespace jbx_test
+
+namespace jbx_test {
+
+// Program runs under a sanitizer draw on the null GPU backend and leave their pictures
+// to the normal build: a CPU adapter's frames (drawn, then sent whole to the X server)
+// are most of such a run's time, about ten times its game code's, and the game code each
+// road walks is the same on either backend.
+inline constexpr bool kProgramPictures = !kSanitized;
+
+// `env` with the null GPU backend last (it wins over an earlier one), unless the run is
+// `on_adapter` (it checks pictures, or runs the default set-up whole) in the normal build.
+inline std::vector<std::string> program_env(std::vector<std::string> env, bool on_adapter) {
+    if (!on_adapter || !kProgramPictures)
+        env.push_back("JBX_GPU_BACKEND=null");
+    return env;
 }
 
 } // namespace jbx_test
