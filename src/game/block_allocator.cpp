@@ -1,10 +1,11 @@
 // The game heaps' block allocator. Every walk follows the chain's tiling (each block's
 // next starts where it ends, the last one wraps to the first), so a damaged chain
-// stops the walk with a report instead of looping or running wild. Heaps above
-// 0x80000000 find the block the first-fit walk would take through an index instead of
+// stops the walk with a report instead of looping or running wild. Heaps in main
+// memory (from kymem_main_floor) find the block the first-fit walk would take through an index instead of
 // walking (same blocks, same addresses): large ones through chunk maxima kept in the
 // program's data, the others through a tree of their free blocks kept inside them.
 #include "src/game/block_allocator.h"
+#include "runtime/memory/arena.h"
 #include "runtime/memory/game_memory.h"
 
 #include "src/game/block_chunks.h"
@@ -180,8 +181,17 @@ void* take_low(blk* first, blk* b, int32_t need, uint32_t num, uint32_t caller) 
     return body_of(b);
 }
 
+} // namespace
+
+uint32_t kymem_main_floor(void) {
+    const auto base = reinterpret_cast<uintptr_t>(jbx_arena_base());
+    return base && base < 0x80000000u ? static_cast<uint32_t>(base) : 0x80000000u;
+}
+
+namespace {
 // The first-fit walk itself, for heaps without an index.
 blk* walk_first_fit(blk* first, int32_t need) {
+    const uint32_t floor = kymem_main_floor();
     blk* b = first;
     do {
         if (!b->used && b->size >= need)
@@ -189,7 +199,7 @@ blk* walk_first_fit(blk* first, int32_t need) {
         if (!tiles(first, b))
             break;
         b = b->next;
-        if (static_cast<int32_t>(addr32(b)) >= 0)
+        if (addr32(b) < floor)
             sdk_report_printf("Error: memory chain broken!\n");
     } while (b != first);
     return nullptr;

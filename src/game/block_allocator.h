@@ -27,6 +27,12 @@ enum : uint32_t {
     KYMEM_NUM_NONE = 0xFFFFFF00u,
 };
 
+// The lowest address of the game's main memory, below which a chain link counts as
+// broken and a heap keeps the plain walk: 0x80000000 as on the console, or the arena's
+// start when the host had to place the arena lower (the address sanitizer's shadow
+// takes 0x80000000 up), so that heaps in the arena behave alike in every build.
+uint32_t kymem_main_floor(void);
+
 extern "C" {
 // A heap is the address of its first block header, which is the start of its area.
 void* KyMemHeapInit(void* area, int32_t size);

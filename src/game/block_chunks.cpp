@@ -185,7 +185,7 @@ bool place(uint32_t words, uint32_t* at) {
 bool attach(KYMEMBLOCK* first) {
     uint32_t base = addr32(first);
     uint32_t size = static_cast<uint32_t>(first->size);
-    if (base < 0x80000000u || first->size < kMinHeap || uint64_t{base} + size > (1ull << 32))
+    if (base < kymem_main_floor() || first->size < kMinHeap || uint64_t{base} + size > (1ull << 32))
         return false;
     uint32_t end = base + size; // 0 for a heap reaching 4 GB
     auto past = [](uint32_t e) { return e ? uint64_t{e} : 1ull << 32; };

@@ -221,7 +221,7 @@ bool kept(const blk* b) {
 } // namespace
 
 bool indexed(const KYMEMBLOCK* first) {
-    return addr32(first) >= 0x80000000u && !block_chunks::chunked(first);
+    return addr32(first) >= kymem_main_floor() && !block_chunks::chunked(first);
 }
 
 KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {

@@ -12,8 +12,8 @@ namespace block_index {
 // they stay out of the index.
 constexpr int32_t kMinIndexed = 64;
 
-// Heaps above 0x80000000 without a chunk index are indexed; lower ones keep the plain
-// walk, which reports each link it steps past below that address.
+// Heaps in main memory (from kymem_main_floor) without a chunk index are indexed; lower
+// ones keep the plain walk, which reports each link it steps past below that address.
 bool indexed(const KYMEMBLOCK* first);
 // The heap (its first block) a block belongs to.
 KYMEMBLOCK* heap_of(KYMEMBLOCK* b);

@@ -2,6 +2,7 @@
 #include "src/game/block_chunks.h"
 
 #include "runtime/memory/arena.h"
+#include "runtime/memory/game_memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -535,4 +536,25 @@ TEST(BlockAllocatorIndex, TailAllocationSkipsTheFirstBlockUnlessItIsTheOnlyOne) 
     EXPECT_NE(out.find("memory allocation(tail) error.\n"), std::string::npos) << out;
     KyMemMemoryFree(d, 1);
     KyMemMemoryFree(e, 1);
+}
+
+// The arena is main memory wherever the host placed it: under the address sanitizer it
+// lies below 0x80000000, and its heaps must still walk without reporting every link.
+TEST(BlockAllocatorArena, HeapsInTheArenaNeverReportTheirLinksAsBroken) {
+    static void* const base = [] {
+        jbx_arena_init();
+        return jbx_arena_base();
+    }();
+    ASSERT_NE(base, nullptr);
+    EXPECT_LE(kymem_main_floor(), addr32(base));
+    EXPECT_GT(kymem_main_floor(), addr32(g_area)) << "image data stays below main memory";
+    void* heap = KyMemHeapInit(base, 0x10000);
+    CaptureStdout();
+    void* a = KyMemMemoryAlloc(heap, 100, 1);
+    void* b = KyMemMemoryAlloc(heap, 200, 1);
+    KyMemMemoryFree(a, 1);
+    void* c = KyMemMemoryAlloc(heap, 300, 1);
+    const std::string out = GetCapturedStdout();
+    EXPECT_TRUE(a && b && c);
+    EXPECT_EQ(count_of(out, "Error: memory chain broken!\n"), 0) << out;
 }
