@@ -160,7 +160,7 @@ TEST_P(MapViewDrawGpu, IconsAndPathStripsLieAtTheSpacesScreenPoints) {
     };
     const int32_t start = tqMasuSearchFlag(-1, 0x8000);
     ASSERT_EQ(start, 1);
-    const Vec3 a = overview_point(1), b = overview_point(2);
+    const Vec3 a = overview_point(1), b = overview_point(tqMasuLinkGet(1, 0));
     ASSERT_TRUE(a.y > 16 && a.y < 464 && b.y > 16 && b.y < 464) << a.y << " " << b.y;
     EXPECT_TRUE(near(px(a), {15, 200, 255})) << text(px(a));
     const Vec3 mid{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};

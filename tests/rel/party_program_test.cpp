@@ -1,8 +1,8 @@
 // The program plays a whole party from boot: the boot lever goes to the party set-up, the
 // ten-turn party runs on the first board through its phase reloads, then the result and
 // mode select. On the way the human takes the way past the dispenser, receives capsules
-// and is offered them in the ring before the roll, and a late turn ending beside another
-// player starts the duel, whose minigame is skipped.
+// and is offered them in the ring before the roll, a computer buys the star, and a late
+// turn ending beside another player starts the duel, whose minigame is skipped.
 #include "tests/support/party_run.h"
 
 #include <algorithm>
@@ -125,6 +125,16 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     EXPECT_EQ(count_of(out, "[MINIGAME] duel skipped"), count_of(out, "[EVENT] se.play=1104 "));
     // Dice capsules are used: their model flies into the user.
     EXPECT_GE(dice_fly_ins(out, result), 1u);
+
+    // A computer on the star's way reaches the star with 20 coins and buys it: after the
+    // offer the closing scene's music starts, then the star grows again on its space.
+    const size_t offer = out.find("[EVENT] se.play=1098 ");
+    ASSERT_LT(offer, result);
+    const size_t music = out.find("[AUDIO] vrxStreamPlay(streamId=39,", offer);
+    ASSERT_LT(music, result) << out.substr(result, 600);
+    const size_t grow = out.find("[EVENT] se.play=1095 ", music);
+    ASSERT_LT(grow, result);
+    EXPECT_LT(out.find("[EVENT] se.play=1096 ", grow), result);
 }
 } // namespace
 #endif

@@ -68,7 +68,7 @@ constexpr std::array<uint8_t, 3> kPlain{128, 128, 128};
 // Where the space file puts a space (id from 1).
 std::array<float, 3> space_pos(int id) {
     // A copy: the board's layer is a temporary that ends with this statement.
-    const SpaceFileSpace s = space_file_board1().at(static_cast<size_t>(id - 1));
+    const SpaceFileSpace s = space_file_w01().at(static_cast<size_t>(id - 1));
     return {s.pos[0], s.pos[1], s.pos[2]};
 }
 } // namespace
@@ -125,7 +125,7 @@ std::map<int, archive::Bytes> w01_archives() {
     std::map<int, archive::Bytes> out;
     for (int dir : {W01_DIR, W01_NIGHT_DIR}) {
         std::map<uint16_t, archive::StoredFile> files;
-        files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_board1()));
+        files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_w01()));
         for (uint16_t f = 1; f <= 3; ++f)
             files[f] = archive::make_file(
                 archive::STORED, write_vxm(w01_model(static_cast<uint32_t>(dir) << 16 | f)));

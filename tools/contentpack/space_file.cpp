@@ -80,6 +80,24 @@ std::vector<SpaceFileSpace> space_file_board1() {
     return out;
 }
 
+std::vector<SpaceFileSpace> space_file_w01() {
+    std::vector<SpaceFileSpace> b = space_file_board1();
+    // The start leads past a second dispenser on 10 and the shop, so every player holds a
+    // capsule and is asked in at the first move. From the junction on 4 both ways come back
+    // to 2: the star's way past 11 and the star, every step space of it blue, so the coins
+    // grow by 3 a turn and the star's 20 come within a party; the other way past the first
+    // dispenser and 7. The toll gate on 8 and the shop's second way in stand off both.
+    b[0].links = {10};
+    b[3].type = 1;
+    b[6].links = {2};
+    b[8].links = {2};
+    b[9].type = 8;
+    b[9].links = {13};
+    b[11].links = {2};
+    b[12].links = {2, 15};
+    return b;
+}
+
 std::vector<SpaceFileSpace> space_file_ring() {
     const uint16_t types[10] = {1, 1, 1, 1, 1, 2, 3, 1, 2, 1}; // 1 blue, 2 red
     std::vector<SpaceFileSpace> out(10);
@@ -230,6 +248,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     const std::vector<SpaceFileSpace> board = space_file_board1();
     seeds.push_back({"board1.bin", space_file_encode(board)});
+    seeds.push_back({"w01.bin", space_file_encode(space_file_w01())});
     seeds.push_back({"ring.bin", space_file_encode(space_file_ring())});
     seeds.push_back({"grid.bin", space_file_encode(space_file_grid())});
     seeds.push_back({"empty.bin", space_file_encode({})});

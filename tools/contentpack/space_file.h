@@ -29,6 +29,11 @@ std::vector<uint8_t> space_file_encode(const std::vector<SpaceFileSpace>& spaces
                                        const SpaceFileKnobs& knobs = {});
 // The first board's spaces.
 std::vector<SpaceFileSpace> space_file_board1();
+// The first board's space file in the pack: board 1 with the start leading past a second
+// dispenser and the shop (1 -> 10 -> 13 -> 2), both ways from the junction on 4 closed
+// into loops back to 2 (past 11 and the star, past 5, 6 and 7), 9 going on to 2 and space
+// 4 blue.
+std::vector<SpaceFileSpace> space_file_w01();
 // A ring: start 1 -> 2, 2 -> ... -> 10 -> 2, radius 1200.
 std::vector<SpaceFileSpace> space_file_ring();
 // 255 spaces on a 15 x 17 grid with two-way links to the right and below.
