@@ -50,6 +50,7 @@ constexpr Pair kMesClosed{0x390019, 0x39000B}, kMesPoor{0x39000F, 0x390001},
     kMesNoOffer{0x390011, 0x390003}, kMesFull{0x390017, 0x390009},
     kMesThanks{0x390016, 0x390008};
 constexpr Pair kSeWelcome{961, 987}, kSePoor{962, 988}, kSeThanks{960, 986};
+constexpr int32_t kSeNightExtra = 960, kMesNightExtra = 0x39001B;
 
 // The layout of n offers around the shop point: angle and radius.
 constexpr float kLayout[TQ_SHOP_OFFER_MAX][TQ_SHOP_OFFER_MAX][2] = {
@@ -335,6 +336,12 @@ void human_buy(Visit& v) {
         KyPrcYield();
     tqStatusPanelMoveDef(p, 1);
     say_se(kSeWelcome, kMesWelcome);
+    // At night the shopkeeper has a word more for a player in the lower half of the
+    // standings (the rank's high bit in the position word).
+    if ((GwSystem.phase & TQ_PHASE_NIGHT) && (GwPlayer[p].rank & 2)) {
+        tqSePlay(kSeNightExtra);
+        say({kMesNightExtra, kMesNightExtra}, frame_type());
+    }
     if (v.n == 0) {
         say_se(kSePoor, kMesNoOffer);
         return;

@@ -525,6 +525,40 @@ TEST_F(CapsuleShop, AFullInventoryGivesUpTheLastSlotOfTheKindChosen) {
               (std::vector<int32_t>{0x390000, 0x390002, 0x390009, 0x39000A, 0x390008}));
 }
 
+TEST_F(CapsuleShop, AtNightTheLowerRanksHearOneLineMore) {
+    struct Case {
+        bool night;
+        int rank;
+        bool extra;
+    };
+    const Case cases[] = {{true, 2, true}, {true, 3, true}, {true, 1, false}, {false, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.night << " " << c.rank);
+        start(shop_line(6, 2));
+        if (c.night)
+            GwSystem.phase |= TQ_PHASE_NIGHT;
+        tqShopCreate(kBuilding);
+        tqPlayerCoinSet(0, 20);
+        // The status panels rank the players every frame: `rank` players hold more stars.
+        for (int q = 1; q < 4; ++q) {
+            tqPlayerCoinSet(q, 0);
+            GwPlayer[q].stars = static_cast<int16_t>(q <= c.rank ? 5 : 0);
+        }
+        g_shop.picks = {2};
+        g_shop.screenAnswer = -1; // leaves the offer screen
+        ASSERT_GT(run_shop(true), 0);
+        const int32_t welcome = c.night ? 0x390010 : 0x390002;
+        const auto at = std::find(g_shop.mes.begin(), g_shop.mes.end(), welcome);
+        ASSERT_NE(at, g_shop.mes.end());
+        const bool extra = at + 1 != g_shop.mes.end() && at[1] == 0x39001B;
+        EXPECT_EQ(extra, c.extra);
+        EXPECT_EQ(std::count(g_shop.mes.begin(), g_shop.mes.end(), 0x39001B), c.extra ? 1 : 0);
+        EXPECT_EQ(tc_se_count(960), c.extra ? 1 : 0);
+        GwSystem.phase &= static_cast<uint8_t>(~TQ_PHASE_NIGHT);
+        tb_stop();
+    }
+}
+
 TEST_F(CapsuleShop, TheOfferScreenMovesWithTheStickAndConfirmsWithA) {
     start(shop_line(6, 2));
     g_shop.realScreen = true;
