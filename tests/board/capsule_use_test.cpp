@@ -320,8 +320,10 @@ TEST_F(CapsuleUse, TheCoinBonusStartsNoShowerAloneOrInScriptedPlay) {
         tc_frame();
     EXPECT_EQ(tqPlayerCoinGet(0), coins + 5);
     tqWinClose(slot);
+    // The count shown above the player waits for the player's motion: frames of the 3D
+    // manager step it.
     for (int i = 0; i < 300 && !tqCapsuleCoinShowerIdle(0); ++i)
-        tc_frame();
+        tc_frame(true);
     EXPECT_EQ(tqCapsuleCoinShowerIdle(0), 1);
     EXPECT_EQ(tqCapsuleShowerWinGet(), -1);
 }

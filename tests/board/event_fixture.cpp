@@ -1,5 +1,6 @@
 #include "tests/board/event_fixture.h"
 
+#include "graphics/gx_front/gxmath.h"
 #include "src/board/board.h"
 #include "src/board/players.h"
 #include "src/game/gamework.h"
@@ -11,6 +12,9 @@
 event_record g_ev;
 
 extern "C" {
+// The coin bursts the effect families end coins in are pictures only: not drawn here, so
+// that their particles' draws do not mix with the events' own.
+void __wrap_tqCoinBurst(const Vec3*) {}
 int32_t __real_tqWinOpen(int32_t layout, int32_t mes, int32_t frameType);
 int32_t __wrap_tqWinOpen(int32_t layout, int32_t mes, int32_t frameType) {
     g_ev.wins.push_back(mes);

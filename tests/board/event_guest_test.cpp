@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 using EventDuel = CapsuleEventTest;
 using EventGuest = CapsuleEventTest;
@@ -89,7 +91,8 @@ TEST_F(EventGuest, WithResultsNotStoredTheKeptScoresDecideThePayout) {
     tev_board(10);
     KyFlagSet(KYFLAG_NO_COIN_CHANGE);
     scores_set({3, 0, 9, 1});
-    g_caps.forcedBy[kFraction] = {kHalf};
+    // Every fraction: the effect families draw theirs before the event's own.
+    g_caps.forcedBy[kFraction] = std::deque<uint32_t>(20000, kHalf);
     CapsuleEffectWork w;
     tqCapsuleWorkInit(&w, 0, 44);
     ASSERT_GE(tc_run([&] { tqCapsuleEffectStart(&w, 1); }, 8000, true), 0);
@@ -105,7 +108,8 @@ TEST_F(EventGuest, WithResultsNotStoredTheKeptScoresDecideThePayout) {
 TEST_F(EventGuest, TheWheelDrawsEveryScoreAndPaysByTheMultiplier) {
     tc_start();
     tev_board(10);
-    g_caps.forcedBy[kFraction] = {kHalf};
+    // Every fraction: the effect families draw theirs before the event's own.
+    g_caps.forcedBy[kFraction] = std::deque<uint32_t>(20000, kHalf);
     g_caps.forcedBy[10] = {3, 0, 9, 1};
     CapsuleEffectWork w;
     tqCapsuleWorkInit(&w, 0, 44);
@@ -140,7 +144,8 @@ TEST_F(EventAntagonist, APlayerWithoutCoinsIsLetOffAndGetsTenAfterItLeaves) {
 TEST_F(EventAntagonist, FaceTwoAgainstSevenCoinsTakesSeven) {
     tc_start();
     tev_board(7);
-    g_caps.forcedBy[kFraction] = {kTenth};
+    // Every fraction: the effect families draw theirs before the event's own.
+    g_caps.forcedBy[kFraction] = std::deque<uint32_t>(20000, kTenth);
     g_caps.forcedBy[5] = {2};
     CapsuleEffectWork w;
     tqCapsuleWorkInit(&w, 0, 43);

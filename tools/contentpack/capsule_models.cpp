@@ -83,6 +83,11 @@ void capsule_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[CAPSULE_ANIM_35] = stored(effect_sprite(1));
     files[CAPSULE_ANIM_37] = stored(effect_sprite(1));
     files[CAPSULE_ANIM_38] = stored(effect_sprite(4));
+    for (uint32_t n : {CAPSULE_ANIM_29, CAPSULE_ANIM_2E, CAPSULE_ANIM_2F, CAPSULE_ANIM_32,
+                       CAPSULE_ANIM_33})
+        files[static_cast<uint16_t>(n)] = stored(effect_sprite(1));
+    files[CAPSULE_ANIM_39] = stored(write_anm(
+        anm_solid(CAPSULE_SPRITE_SIZE, 4 * CAPSULE_SPRITE_SIZE, 255, 255, 255, 255)));
     files[CAPSULE_MARKER] = stored(write_vxm(square_model("marker", CAPSULE_MARKER_HALF)));
     for (uint16_t f = CAPSULE_FLY_FIRST; f <= CAPSULE_FLY_LAST; ++f)
         files[f] = stored(write_vxm(square_model("fly", CAPSULE_MARKER_HALF)));

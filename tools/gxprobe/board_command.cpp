@@ -3,6 +3,7 @@
 // the dim, a capture wipe, board models with effect records or the star light, a global
 // light, the map overview and the menu's frozen background placed by the arguments; the
 // last frame goes to OUT (RGBA8, top row first).
+#include "tools/gxprobe/board_probe.h"
 #include "tools/gxprobe/gxprobe.h"
 #include "tools/gxprobe/headless_frames.h"
 #include "tools/gxprobe/probe_gpu.h"
@@ -115,43 +116,6 @@ struct BoardArgs {
     std::string out;
 };
 
-// Comma-separated numbers, exactly `n` of them.
-bool numbers(const std::string& text, size_t n, std::vector<double>& out) {
-    out.clear();
-    std::stringstream ss(text);
-    std::string part;
-    while (std::getline(ss, part, ',')) {
-        char* end = nullptr;
-        const double v = std::strtod(part.c_str(), &end);
-        if (part.empty() || !end || *end)
-            return false;
-        out.push_back(v);
-    }
-    return out.size() == n && (text.empty() || text.back() != ',');
-}
-
-// "A,B,...@X,Y,Z": `n` numbers, then a point.
-bool numbers_at(const std::string& text, size_t n, std::vector<double>& out, Vec3& at) {
-    const size_t a = text.find('@');
-    std::vector<double> p;
-    if (a == std::string::npos || !numbers(text.substr(0, a), n, out) ||
-        !numbers(text.substr(a + 1), 3, p))
-        return false;
-    at = {float(p[0]), float(p[1]), float(p[2])};
-    return true;
-}
-
-bool byte_ok(double v) {
-    return v >= 0 && v <= 255 && v == static_cast<int>(v);
-}
-
-bool colour(const std::string& text, GXColor& c) {
-    std::vector<double> v;
-    if (!numbers(text, 3, v) || !byte_ok(v[0]) || !byte_ok(v[1]) || !byte_ok(v[2]))
-        return false;
-    c = {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), 255};
-    return true;
-}
 
 // "vtqt:OX,OY,OZ,RX,RY,RZ,LEN,R,G,B", "tv01:K" or "tv02:MODE,K,R,G,B".
 bool fx_arg(const std::string& text, FxArg& f) {
@@ -324,10 +288,6 @@ void driver_proc() {
     }
 }
 
-bool boot() {
-    game_heaps_setup();
-    return tb_content_boot(JBX_CONTENT_PACK_DIR);
-}
 
 std::vector<SpaceFileSpace> spaces_of(const BoardArgs& b) {
     int count = 1;
@@ -346,31 +306,8 @@ std::vector<SpaceFileSpace> spaces_of(const BoardArgs& b) {
 }
 
 void setup(const BoardArgs& b) {
-    KyPrcListReset();
-    GwInit();
-    GwSystem.mode = b.solo ? 0 : TQ_MODE_PARTY;
-    GwSystem.phase = b.night ? TQ_PHASE_NIGHT : 0;
-    GwSystem.curPlayer = 0;
-    Ky3DInit();
-    tqSinTblInit();
-    tqBoard.objMan = omInitObjMan(64, 100);
     s_driver = {&b, 0};
-    tqBoard.mainProc = KyPrcCreate(driver_proc, 100, 0x8000, 0);
-    tqCameraInit();
-    tqModelInit();
-    tqEffInit();
-    tqCoinInit();
-    tqMasuCapsuleClear();
-    tqMasuInit(0xFFFF0000u);
-    const std::vector<uint8_t> file = space_file_encode(spaces_of(b));
-    tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
-    tqBoardWipeInit();
-    tqCameraTargetSet(b.camera[0], b.camera[1], b.camera[2]);
-    tqCameraRotSet(b.camera[3], b.camera[4]);
-    tqCameraZoomSet(b.camera[5]);
-    Ky3DBGColorSet(b.bg.r, b.bg.g, b.bg.b);
-    Ky3DPauseSet(0);
-    KyRetraceRateSet(1);
+    board_units_setup(spaces_of(b), b.solo, b.night, b.camera, b.bg, driver_proc);
 }
 
 void particles_make(const BoardArgs& b) {
@@ -498,44 +435,6 @@ void overview_make() {
     }
 }
 
-// Standard output held in a temporary file while the game runs.
-class GameLines {
-  public:
-    GameLines() {
-        fflush(stdout);
-        file_ = tmpfile();
-        saved_ = dup(1);
-        if (file_ && saved_ >= 0)
-            dup2(fileno(file_), 1);
-    }
-    ~GameLines() {
-        release();
-        if (file_)
-            fclose(file_);
-    }
-    void release() {
-        fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-            saved_ = -1;
-        }
-    }
-    void print() {
-        if (!file_)
-            return;
-        fflush(stdout);
-        rewind(file_);
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, file_)) > 0)
-            fwrite(buf, 1, n, stdout);
-    }
-
-  private:
-    FILE* file_ = nullptr;
-    int saved_ = -1;
-};
 } // namespace
 
 int board(const Args& args) {
@@ -554,7 +453,7 @@ int board(const Args& args) {
     }
     // The game's own lines follow the probe's.
     GameLines lines;
-    if (!boot()) {
+    if (!board_boot()) {
         fprintf(stderr, "gxprobe: no content pack at %s\n", JBX_CONTENT_PACK_DIR);
         return kRefused;
     }

@@ -58,5 +58,7 @@ int compile(const Args& args);
 int render(const Args& args);
 // A board drawn over the build's content pack.
 int board(const Args& args);
+// The capsule effects' particle draw and the fade model over the same board units.
+int capsule(const Args& args);
 
 } // namespace gxprobe

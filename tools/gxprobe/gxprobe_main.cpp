@@ -106,6 +106,8 @@ int usage() {
           "        [--model NUM@X,Y,Z[,RX,RY,RZ] [--fx vtqt:OX,OY,OZ,RX,RY,RZ,LEN,R,G,B|\n"
           "        tv01:K|tv02:MODE,K,R,G,B]... [--star]]... [--light DX,DY,DZ,R,G,B]\n"
           "        [--overview] [--capture R,G,B] OUT\n"
+          "  capsule --adapter sv|gl [--frames N] [--bg R,G,B]\n"
+          "        [--particle BLEND,FLAGS,SIZE,R,G,B,A@X,Y,Z]... [--fade ALPHA] OUT\n"
           "FMT is a decimal GX code, NAME a WebGPU format name (RGBA8Unorm), KEY a\n"
           "2772-byte pipeline key file.\n",
           stderr);
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
         {"palette", gxprobe::palette},
         {"depthpeek", gxprobe::depthpeek},
         {"board", gxprobe::board},
+        {"capsule", gxprobe::capsule},
     };
     const auto it = commands.find(argv[1]);
     if (it == commands.end())

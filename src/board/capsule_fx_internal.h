@@ -1,0 +1,70 @@
+// What the capsule effect families share: the family record of the single-system
+// families, the table operations of the family scheme and the random fraction.
+#pragma once
+
+#include "src/board/capsule_fx.h"
+
+#include "src/game/objman.h"
+
+#include <cstdint>
+
+struct KYANM;
+
+// The record of a family drawing with one particle model.
+struct FxFamily {
+    int32_t model; // -1 once killed
+    int32_t live;
+    int32_t slot;
+    KYANM* anim;
+};
+static_assert(sizeof(FxFamily) == 16 + sizeof(void*));
+
+// The per-frame functions of the single-system families besides the drift's.
+extern "C" {
+void tqFxFadeObj(OMOBJECT* object);
+void tqFxSwayObj(OMOBJECT* object);
+void tqFxBurstObj(OMOBJECT* object);
+void tqFxPulseObj(OMOBJECT* object);
+void tqFxTrailObj(OMOBJECT* object);
+}
+
+namespace fx {
+// tqRand(0x10000000) x 2^-28: a fresh uniform fraction in [0, 1).
+float rnd();
+// A family's table, or null.
+OMOBJECT** table(int32_t family);
+// The object's entry in its family's table, -1 when not there.
+int32_t slot_find(int32_t family, const OMOBJECT* object);
+// The family scheme's release (removal request) and live count.
+void release(int32_t family, OMOBJECT* object);
+// The first free entry of the family's table takes a new object (priority 0x8000, group -1)
+// with a zeroed record of size bytes; null when all eight entries are taken.
+OMOBJECT* add(int32_t family, OMOBJFUNC func, uint32_t size, int32_t* slot);
+// True when the object must go now (the board closing or its entry asked to go).
+bool ending(int32_t family, const OMOBJECT* object, int32_t slot);
+// Deletes the object and frees its entry.
+void end(int32_t family, OMOBJECT* object, int32_t slot);
+// The record of an object of that per-frame function, or null.
+template <typename T>
+T* rec(OMOBJECT* object, OMOBJFUNC func) {
+    return object && object->func == func ? static_cast<T*>(object->data) : nullptr;
+}
+// An animation read from the disc (a reference the caller holds), or null.
+KYANM* anim_read(uint32_t dataNum);
+// Kills a particle model and drops its animation reference.
+void model_kill(int32_t model);
+// A single-system family: create with an animation (read when dataNum is non-zero, else
+// the given one with a reference taken) and count particles on layer 5.
+OMOBJECT* single_create(int32_t family, OMOBJFUNC func, uint32_t dataNum, KYANM* shared,
+                        int32_t count, uint8_t blend, uint8_t flags);
+// The common frame start of a single-system family: the system to update, or null when
+// the object ended or has nothing live (its model then hidden).
+FxSystem* single_frame(int32_t family, OMOBJECT* object);
+FxSystem* single_system(OMOBJECT* object, OMOBJFUNC func);
+// The first particle whose size is 0 or less, or -1.
+int32_t free_particle(const FxSystem* s);
+// A particle ends: size 0, the live count one less.
+void particle_end(FxFamily* f, FxParticle& p);
+// alpha truncated and held to 0..255.
+uint8_t alpha(float a);
+} // namespace fx

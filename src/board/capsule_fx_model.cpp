@@ -1,0 +1,257 @@
+// The particle model every sprite-particle family draws with: a hook model holding an
+// FxSystem, its particles and one display list recorded at creation, and the draw that
+// rebuilds the corners, colours and texture coordinates each game frame and calls it.
+#include "src/board/capsule_fx.h"
+
+#include "src/board/board.h"
+#include "src/board/board_math.h"
+#include "src/game/anm_native.h"
+#include "src/game/game_main.h"
+#include "src/game/gx_enums.h"
+#include "src/game/scene3d/display_list.h"
+#include "src/game/scene3d/draw_cache.h"
+#include "src/game/scene3d/ky_mtx.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/sprite.h"
+
+#include "graphics/gx_front/gx.h"
+#include "runtime/memory/game_heaps.h"
+
+#include <cstring>
+
+namespace {
+constexpr uint32_t kScratch = 0x10000;
+constexpr uint8_t kIntensityI8 = 7, kIntensityI4 = 8;
+const float kQuad[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+const float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+bool vertex_colour_only(const KYANM* a) {
+    if (!a->bmp || (a->bmpNum & 0x7FFF) <= 0)
+        return false;
+    const uint8_t fmt = a->bmp[0].dataFmt & 0xF;
+    return fmt == kIntensityI8 || fmt == kIntensityI4;
+}
+
+void blend_set(uint8_t mode) {
+    if (mode == TQ_FX_BLEND_ADD)
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_NOOP);
+    else if (mode == TQ_FX_BLEND_DARK)
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_ZERO, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    else
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+}
+
+// Position 4j + k, colour j and coordinate 4j + k for every corner, into a scratch block,
+// then copied into a block of its exact size.
+void list_record(FxSystem* s, uint32_t tag) {
+    void* scratch = tqMemAllocZeroH2(kScratch, tag);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+    Ky3DVtxFmtKey = -1;
+    GXBeginDisplayList(scratch, kScratch);
+    const auto n = static_cast<uint32_t>(s->count);
+    GXBegin(GX_QUADS, GX_VTXFMT0, static_cast<uint16_t>(4 * n));
+    for (uint32_t j = 0; j < n; ++j)
+        for (uint32_t k = 0; k < 4; ++k) {
+            const auto v = static_cast<uint16_t>(4 * j + k);
+            GXPosition1x16(v);
+            GXColor1x16(static_cast<uint16_t>(j));
+            GXTexCoord1x16(v);
+        }
+    GXEnd();
+    const uint32_t size = GXEndDisplayList();
+    s->listSize = static_cast<int32_t>(size);
+    s->list = tqMemAllocZeroH2(size > 0 ? size : 32, tag);
+    std::memcpy(s->list, scratch, size);
+    KyMemDirectFree(scratch);
+}
+
+// The corners are the particle's position plus the corner matrix's first two columns
+// scaled by the quad's half extents: the matrix is never built whole.
+void corners_build(const FxSystem* s, const Mtx34 billboard) {
+    const Vec3 b0 = {billboard[0][0], billboard[1][0], billboard[2][0]};
+    const Vec3 b1 = {billboard[0][1], billboard[1][1], billboard[2][1]};
+    const bool wh = (s->flags & TQ_FX_WH) != 0;
+    for (int32_t j = 0; j < s->count; ++j) {
+        const FxParticle& p = s->particles[j];
+        float(*v)[3] = s->verts[j];
+        if (p.size == 0.0f) {
+            std::memset(v, 0, sizeof(float) * 12);
+            continue;
+        }
+        Vec3 a, b;
+        if (s->flags & TQ_FX_ROT3) {
+            Mtx34 r;
+            KyMtxRotXYZ(r, p.rot[0], p.rot[1], p.rot[2]);
+            for (int k = 0; k < 3; ++k) {
+                (&a.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
+                            billboard[k][2] * r[2][0];
+                (&b.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
+                            billboard[k][2] * r[2][1];
+            }
+        } else if (p.rot[2] != 0.0f) {
+            const float sn = tqSinD(p.rot[2]), cs = tqCosD(p.rot[2]);
+            a = {cs * b0.x + sn * b1.x, cs * b0.y + sn * b1.y, cs * b0.z + sn * b1.z};
+            b = {cs * b1.x - sn * b0.x, cs * b1.y - sn * b0.y, cs * b1.z - sn * b0.z};
+        } else {
+            a = b0;
+            b = b1;
+        }
+        const float w = (wh ? p.width : 1.0f) * p.size;
+        const float h = (wh ? p.height : 1.0f) * p.size;
+        for (int k = 0; k < 4; ++k) {
+            const float x = kQuad[k][0] * w, y = kQuad[k][1] * h;
+            v[k][0] = p.pos[0] + a.x * x + b.x * y;
+            v[k][1] = p.pos[1] + a.y * x + b.y * y;
+            v[k][2] = p.pos[2] + a.z * x + b.z * y;
+        }
+    }
+}
+
+void tex_build(FxSystem* s) {
+    if (s->flags & TQ_FX_WHOLE_TEX) {
+        if (s->flags & TQ_FX_TEX_WRITTEN)
+            return;
+        for (int32_t j = 0; j < s->count; ++j)
+            std::memcpy(s->tex[j], kWhole, sizeof kWhole);
+        s->flags |= TQ_FX_TEX_WRITTEN;
+        return;
+    }
+    for (int32_t j = 0; j < s->count; ++j) {
+        const FxParticle& p = s->particles[j];
+        if (s->cells) {
+            const int32_t c = s->cellCount > 0 ? ((p.cell % s->cellCount) + s->cellCount) %
+                                                     s->cellCount
+                                               : 0;
+            std::memcpy(s->tex[j], s->cells[c], sizeof(float) * 8);
+            continue;
+        }
+        const float u = static_cast<float>(p.cell & 3) / 4.0f;
+        const float v = static_cast<float>((p.cell >> 2) & 3) / 4.0f;
+        const float t[4][2] = {{u, v}, {u + 0.25f, v}, {u + 0.25f, v + 0.25f}, {u, v + 0.25f}};
+        std::memcpy(s->tex[j], t, sizeof t);
+    }
+}
+
+void draw(KY3DMODEL* model, Mtx34 camera, int depth) {
+    auto* s = static_cast<FxSystem*>(model->userWork);
+    if (!s)
+        return;
+    if (s->lastDrawn == static_cast<int32_t>(GameFrameCount) && !Ky3DShadowPassF)
+        return;
+    if (s->chain && s->chain != model && depth < 8)
+        draw(s->chain, camera, depth + 1);
+    Mtx34 view, billboard;
+    PSMTXCopy(camera, view);
+    PSMTXIdentity(billboard);
+    if (s->flags & TQ_FX_NO_VIEW)
+        PSMTXIdentity(view);
+    else
+        KyMtxNormalGet(camera, billboard);
+    if (s->anim) {
+        GXLoadPosMtxImm(view, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetNumTexGens(1);
+        Ky3DTexGen(0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        Ky3DTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        if (Ky3DShadowPassF) {
+            Ky3DTevCol(0, GX_CC_ONE, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO);
+            GXSetZMode(0, GX_LEQUAL, 0);
+        } else {
+            Ky3DTevCol(0, GX_CC_ZERO, vertex_colour_only(s->anim) ? GX_CC_ONE : GX_CC_TEXC,
+                       GX_CC_RASC, GX_CC_ZERO);
+            GXSetZMode((s->flags & TQ_FX_NO_ZUPDATE) ? 0 : 1, GX_LEQUAL,
+                       (model->attr & KY3D_ATTR_PARTICLE_ZWRITE) ? 1 : 0);
+        }
+        Ky3DTevAlp(0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_CLAMP, GX_AF_NONE);
+        KySprTexLoad(s->anim, 0, GX_TEXMAP0, GX_CLAMP, GX_CLAMP, 1);
+        GXSetAlphaCompare(GX_GEQUAL, 1, GX_AOP_AND, GX_GEQUAL, 1);
+        GXSetZCompLoc(0);
+        blend_set(s->blend);
+        GXSetCullMode((s->flags & TQ_FX_NO_CULL) ? uint32_t{GX_CULL_NONE} : uint32_t{GX_CULL_BACK});
+    }
+    if (s->callback)
+        s->callback(model, s, camera);
+    corners_build(s, billboard);
+    tex_build(s);
+    if (s->anim && s->list) {
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+        GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+        GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        Ky3DVtxFmtKey = -1;
+        const auto n = static_cast<uint32_t>(s->count);
+        gxarray_set_tracked(GX_VA_POS, s->verts, 48 * n, 12);
+        gxarray_set_tracked(GX_VA_CLR0, s->particles[0].color,
+                            static_cast<uint32_t>(sizeof(FxParticle)) * (n - 1) + 4,
+                            static_cast<uint8_t>(sizeof(FxParticle)));
+        gxarray_set_tracked(GX_VA_TEX0, s->tex, 32 * n, 8);
+        GXCallDisplayList(s->list, static_cast<uint32_t>(s->listSize));
+    }
+    if (Ky3DShadowPassF)
+        return;
+    if (!(s->flags2 & TQ_FX_HOLD)) {
+        ++s->frame;
+        if (s->limit != 0 && s->frame >= s->limit)
+            s->frame = s->limit;
+    }
+    s->lastDrawn = static_cast<int32_t>(GameFrameCount);
+}
+} // namespace
+
+extern "C" {
+int32_t tqFxModelCreate(KYANM* anim, int32_t count) {
+    if (count < 1 || count > TQ_FX_MODEL_MAX)
+        return -1;
+    const int16_t id = Ky3DHookFuncCreate(tqFxModelDraw);
+    if (id < 0)
+        return -1;
+    Ky3DModelCameraSet(id, 1);
+    const uint32_t tag = Ky3DModel[id].tag;
+    auto* s = static_cast<FxSystem*>(tqMemAllocZeroH2(sizeof(FxSystem), tag));
+    if (anim)
+        KySprAnimLock(anim);
+    s->anim = anim;
+    s->count = static_cast<int16_t>(count);
+    s->lastDrawn = -1;
+    s->cellCount = 16;
+    const auto n = static_cast<uint32_t>(count);
+    s->particles = static_cast<FxParticle*>(tqMemAllocZeroH2(sizeof(FxParticle) * n, tag));
+    for (uint32_t j = 0; j < n; ++j) {
+        FxParticle& p = s->particles[j];
+        p.ageStep = 1.0f;
+        p.width = 1.0f;
+        p.height = 1.0f;
+        std::memset(p.color, 255, 4);
+    }
+    s->verts = static_cast<float(*)[4][3]>(tqMemAllocZeroH2(48 * n, tag));
+    s->tex = static_cast<float(*)[4][2]>(tqMemAllocZeroH2(32 * n, tag));
+    for (uint32_t j = 0; j < n; ++j)
+        std::memcpy(s->tex[j], kWhole, sizeof kWhole);
+    list_record(s, tag);
+    Ky3DModelUserPtrSet(id, s);
+    return id;
+}
+
+void tqFxModelDraw(KY3DMODEL* model, Mtx34 camera) {
+    draw(model, camera, 0);
+}
+
+FxSystem* tqFxModelSystemGet(int32_t model) {
+    if (model < 0 || model >= KY3D_MODEL_MAX || !Ky3DModel)
+        return nullptr;
+    const KY3DMODEL& m = Ky3DModel[model];
+    if (!m.vxm || !(m.attr & KY3D_ATTR_HOOKFUNC) || m.hook != tqFxModelDraw)
+        return nullptr;
+    return static_cast<FxSystem*>(m.userWork);
+}
+}

@@ -1,0 +1,263 @@
+// Rays (family G): 128 tapered additive strips that grow and shrink while they turn, drawn
+// by one hook model through one display list shared by every strip.
+#include "src/board/capsule_fx_internal.h"
+
+#include "src/board/board.h"
+#include "src/board/board_math.h"
+#include "src/game/gx_enums.h"
+#include "src/game/scene3d/display_list.h"
+#include "src/game/scene3d/draw_cache.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/scene_state.h"
+
+#include "graphics/gx_front/gx.h"
+#include "runtime/memory/game_heaps.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr int32_t kRays = 128;
+constexpr uint32_t kScratch = 0x10000;
+
+struct RayElem {
+    int32_t index;
+    uint32_t active;
+    int32_t frame;
+    int32_t duration;
+    float maxScale;
+    float scale;
+    float pos[3];
+    float rotFrom[3];
+    float rotTo[3];
+    float rot[3];
+    float shape[16][3];
+    uint8_t colFrom[8][4];
+    uint8_t colTo[8][4];
+    float verts[16][3];
+    uint8_t col[8][4];
+};
+static_assert(sizeof(RayElem) == 24 + 48 + 192 + 64 + 192 + 32);
+
+struct RayWork {
+    int16_t model;
+    int32_t slot;
+    float alphaScale;
+    void* list;
+    uint32_t listSize;
+    RayElem* elems;
+};
+
+RayWork* ray(OMOBJECT* object) {
+    return fx::rec<RayWork>(object, tqFxRayObj);
+}
+
+void list_build(RayWork* w, uint32_t tag) {
+    void* scratch = tqMemAllocZeroH2(kScratch, tag);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    Ky3DVtxFmtKey = -1;
+    GXBeginDisplayList(scratch, kScratch);
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 16);
+    for (uint16_t j = 0; j < 8; ++j) {
+        GXPosition1x16(static_cast<uint16_t>(2 * j));
+        GXColor1x16(j);
+        GXPosition1x16(static_cast<uint16_t>(2 * j + 1));
+        GXColor1x16(j);
+    }
+    GXEnd();
+    w->listSize = GXEndDisplayList();
+    w->list = tqMemAllocZeroH2(w->listSize > 0 ? w->listSize : 32, tag);
+    std::memcpy(w->list, scratch, w->listSize);
+    KyMemDirectFree(scratch);
+}
+
+void model_place(int32_t model, const Vec3* pos, const Vec3* rot, Mtx34 matrix) {
+    if (model < 0)
+        return;
+    const auto id = static_cast<int16_t>(model);
+    if (pos)
+        Ky3DModelPosSetV(id, pos);
+    if (rot)
+        Ky3DModelRotSetV(id, rot);
+    if (matrix)
+        Ky3DModelMtxSet(id, matrix);
+}
+} // namespace
+
+extern "C" {
+OMOBJECT* tqFxRayCreate(float base, float spread) {
+    int32_t slot = -1;
+    OMOBJECT* o = fx::add(TQ_FX_RAY, tqFxRayObj, sizeof(RayWork), &slot);
+    if (!o)
+        return nullptr;
+    auto* w = static_cast<RayWork*>(o->data);
+    w->slot = slot;
+    w->alphaScale = 1.0f;
+    w->model = Ky3DHookFuncCreate(tqFxRayDraw);
+    if (w->model < 0)
+        return o;
+    Ky3DModelCameraSet(w->model, 1);
+    Ky3DModelLayerSet(w->model, 5);
+    Ky3DModelUserPtrSet(w->model, w);
+    const uint32_t tag = Ky3DModel[w->model].tag;
+    w->elems = static_cast<RayElem*>(tqMemAllocZeroH2(sizeof(RayElem) * kRays, tag));
+    for (int32_t i = 0; i < kRays; ++i) {
+        RayElem& e = w->elems[i];
+        e.index = i;
+        e.maxScale = 1.0f;
+        for (int j = 0; j < 8; ++j) {
+            const float t = static_cast<float>(j) / 7.0f;
+            const float l[3] = {-0.05f - spread * t, base + t, 0.0f};
+            const float r[3] = {0.05f + spread * t, base + t, 0.0f};
+            std::memcpy(e.shape[2 * j], l, sizeof l);
+            std::memcpy(e.shape[2 * j + 1], r, sizeof r);
+        }
+        std::memcpy(e.verts, e.shape, sizeof e.shape);
+        for (int j = 0; j < 16; ++j) {
+            uint8_t* c = j < 8 ? e.colFrom[j] : e.colTo[j - 8];
+            tqFxPaletteColor(c, static_cast<int32_t>(tqRand(0x8000)));
+            const int k = j % 8;
+            c[3] = fx::alpha(std::sin(3.14159265358979 * k / 7.0) * 255.0);
+        }
+    }
+    list_build(w, tag);
+    return o;
+}
+
+int32_t tqFxRayAdd(OMOBJECT* object, const Vec3* pos, const Vec3* rotFrom, const Vec3* rotTo,
+                   float maxScale, int32_t duration) {
+    RayWork* w = ray(object);
+    if (!w || !w->elems)
+        return -1;
+    for (int32_t i = 0; i < kRays; ++i) {
+        RayElem& e = w->elems[i];
+        if (e.active)
+            continue;
+        e.active = 1;
+        e.frame = 0;
+        e.duration = duration;
+        e.maxScale = maxScale;
+        e.scale = 0.0f;
+        const Vec3 zero = {0, 0, 0};
+        if (!rotFrom)
+            rotFrom = &zero;
+        if (!rotTo)
+            rotTo = rotFrom;
+        const float p[3] = {pos->x, pos->y, pos->z};
+        const float a[3] = {rotFrom->x, rotFrom->y, rotFrom->z};
+        const float b[3] = {rotTo->x, rotTo->y, rotTo->z};
+        std::memcpy(e.pos, p, sizeof p);
+        std::memcpy(e.rotFrom, a, sizeof a);
+        std::memcpy(e.rotTo, b, sizeof b);
+        std::memcpy(e.rot, a, sizeof a);
+        return i;
+    }
+    return -1;
+}
+
+void tqFxRayAlphaSet(OMOBJECT* object, float scale) {
+    if (RayWork* w = ray(object))
+        w->alphaScale = scale;
+}
+
+void tqFxRayPlace(OMOBJECT* object, const Vec3* pos, const Vec3* rot, Mtx34 matrix) {
+    if (RayWork* w = ray(object))
+        model_place(w->model, pos, rot, matrix);
+}
+
+void tqFxRayObj(OMOBJECT* object) {
+    auto* w = static_cast<RayWork*>(object->data);
+    if (fx::ending(TQ_FX_RAY, object, w->slot)) {
+        if (w->model >= 0) {
+            Ky3DModelUserPtrSet(w->model, nullptr);
+            // The elements and the list carry the model's tag and go with it.
+            Ky3DModelKill(w->model);
+        }
+        w->model = -1;
+        w->elems = nullptr;
+        w->list = nullptr;
+        fx::end(TQ_FX_RAY, object, w->slot);
+        return;
+    }
+    if (!w->elems)
+        return;
+    for (int32_t i = 0; i < kRays; ++i) {
+        RayElem& e = w->elems[i];
+        if (!e.active)
+            continue;
+        ++e.frame;
+        const float x = static_cast<float>(e.frame) / static_cast<float>(e.duration > 0 ? e.duration : 1);
+        if (x >= 1.0f) {
+            e.active = 0;
+            continue;
+        }
+        e.scale = tqSinD(180.0f * x) * e.maxScale;
+        for (int k = 0; k < 3; ++k)
+            e.rot[k] = tqCapsuleAngleLerp(x, e.rotFrom[k], e.rotTo[k]);
+        for (int k = 0; k < 8; ++k) {
+            for (int c = 0; c < 3; ++c)
+                e.col[k][c] = static_cast<uint8_t>(static_cast<int32_t>(
+                    e.colFrom[k][c] + (e.colTo[k][c] - e.colFrom[k][c]) * x));
+            e.col[k][3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
+        }
+    }
+}
+
+void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
+    auto* w = static_cast<RayWork*>(model->userWork);
+    if (!w || !w->elems || !w->list)
+        return;
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    Ky3DTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    Ky3DTevPassClr(0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, 0, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetAlphaCompare(GX_GEQUAL, 1, GX_AOP_AND, GX_GEQUAL, 1);
+    GXSetZMode(1, GX_LEQUAL, 0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_NOOP);
+    GXSetCullMode(GX_CULL_NONE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+    GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    Ky3DVtxFmtKey = -1;
+    for (int32_t i = 0; i < kRays; ++i) {
+        RayElem& e = w->elems[i];
+        if (!e.active)
+            continue;
+        // Scale, then the turns about x, y and z (the board's table), then the place, then
+        // the camera: R = Rz Ry Rx, each column of R scaled, written out rather than built
+        // from five matrix products.
+        const float sx = tqSinD(e.rot[0]), cx = tqCosD(e.rot[0]);
+        const float sy = tqSinD(e.rot[1]), cy = tqCosD(e.rot[1]);
+        const float sz = tqSinD(e.rot[2]), cz = tqCosD(e.rot[2]);
+        const float r[3][3] = {
+            {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+            {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+            {-sy, cy * sx, cy * cx},
+        };
+        const float k[3] = {1.0f - e.scale, e.scale, e.scale};
+        Mtx34 place, m;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b)
+                place[a][b] = r[a][b] * k[b];
+            place[a][3] = e.pos[a];
+        }
+        PSMTXConcat(camera, place, m);
+        GXLoadPosMtxImm(m, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        gxarray_set_tracked(GX_VA_POS, e.verts, sizeof e.verts, 12);
+        gxarray_set_tracked(GX_VA_CLR0, e.col, sizeof e.col, 4);
+        GXCallDisplayList(w->list, w->listSize);
+    }
+}
+
+void tqFxRayRelease(OMOBJECT* object) {
+    if (ray(object))
+        fx::release(TQ_FX_RAY, object);
+}
+}

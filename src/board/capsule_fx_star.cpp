@@ -1,0 +1,155 @@
+// Star flights (family K): eight star objects flying in an arc to a player, the stars
+// credited on arrival.
+#include "src/board/capsule_fx_internal.h"
+
+#include "src/board/board_math.h"
+#include "src/board/coins.h"
+#include "src/board/players.h"
+#include "src/board/stars.h"
+#include "src/game/scene3d/motion.h"
+
+namespace {
+constexpr int32_t kFlights = 8;
+
+struct StarFlight {
+    uint32_t active;
+    uint32_t screen;
+    int32_t star; // -1 none
+    int32_t player;
+    int32_t amount;
+    int32_t frame;
+    int32_t duration;
+    float arc;
+    float from[3];
+    float to[3];
+};
+static_assert(sizeof(StarFlight) == 56);
+
+struct StarWork {
+    int32_t slot;
+    StarFlight e[kFlights];
+};
+
+StarWork* stars(OMOBJECT* object) {
+    return fx::rec<StarWork>(object, tqFxStarFlyObj);
+}
+} // namespace
+
+extern "C" {
+OMOBJECT* tqFxStarFlyCreate(void) {
+    int32_t slot = -1;
+    OMOBJECT* o = fx::add(TQ_FX_STAR_FLY, tqFxStarFlyObj, sizeof(StarWork), &slot);
+    if (!o)
+        return nullptr;
+    auto* w = static_cast<StarWork*>(o->data);
+    w->slot = slot;
+    for (StarFlight& e : w->e) {
+        e.screen = 1;
+        e.player = -1;
+        e.star = tqStarObjCreate();
+        if (e.star >= 0)
+            tqStarObjDispSet(e.star, 0);
+    }
+    return o;
+}
+
+int32_t tqFxStarFlyAdd(OMOBJECT* object, const Vec3* from, const Vec3* to, float scale, float arc,
+                       int32_t duration, int32_t player, int32_t amount, int32_t screen) {
+    StarWork* w = stars(object);
+    if (!w)
+        return -1;
+    for (int32_t i = 0; i < kFlights; ++i) {
+        StarFlight& e = w->e[i];
+        if (e.active)
+            continue;
+        e.active = 1;
+        e.screen = screen ? 1 : 0;
+        e.player = player;
+        e.amount = amount;
+        e.frame = 0;
+        e.duration = duration;
+        e.arc = arc;
+        e.from[0] = from->x;
+        e.from[1] = from->y;
+        e.from[2] = from->z;
+        e.to[0] = to->x;
+        e.to[1] = to->y;
+        e.to[2] = to->z;
+        if (e.star >= 0) {
+            tqStarObjDispSet(e.star, 1);
+            tqStarObjPosSet(e.star, from);
+            tqStarObjVec2Set(e.star, scale, scale, scale);
+        }
+        return i;
+    }
+    return -1;
+}
+
+int32_t tqFxStarFlyTo(OMOBJECT* object, const Vec3* from, const Vec3* to, int32_t player,
+                      int32_t amount) {
+    const auto duration = static_cast<int32_t>((0.05f * fx::rnd() + 0.3f) * 60.0f);
+    const float arc = (0.5f * fx::rnd() + 2.0f) * 100.0f;
+    return tqFxStarFlyAdd(object, from, to, 1.0f, arc, duration, player, amount, 0) < 0 ? 0
+                                                                                      : amount;
+}
+
+int32_t tqFxStarFlyScreen(OMOBJECT* object, int32_t leftward, int32_t player, int32_t amount) {
+    const Vec3 from = {leftward ? 396.0f : 80.0f, 240.0f, 1000.0f};
+    const Vec3 to = {(0.5f - fx::rnd()) * 25.0f + (leftward ? 180.0f : 496.0f), 240.0f, 1000.0f};
+    const auto duration = static_cast<int32_t>((0.3f * fx::rnd() + 1.0f) * 30.0f);
+    const float arc = 0.35f * fx::rnd() + 1.0f - 75.0f;
+    return tqFxStarFlyAdd(object, &from, &to, 0.15f, arc, duration, player, amount, 1) < 0 ? 0
+                                                                                         : amount;
+}
+
+int32_t tqFxStarFlyCountGet(OMOBJECT* object) {
+    StarWork* w = stars(object);
+    int32_t n = 0;
+    for (int32_t i = 0; w && i < kFlights; ++i)
+        n += w->e[i].active != 0;
+    return n;
+}
+
+void tqFxStarFlyObj(OMOBJECT* object) {
+    auto* w = static_cast<StarWork*>(object->data);
+    if (fx::ending(TQ_FX_STAR_FLY, object, w->slot)) {
+        for (StarFlight& e : w->e)
+            if (e.star >= 0)
+                tqStarObjKillReq(e.star);
+        fx::end(TQ_FX_STAR_FLY, object, w->slot);
+        return;
+    }
+    for (StarFlight& e : w->e) {
+        if (!e.active || e.star < 0)
+            continue;
+        const float t = static_cast<float>(e.frame) / static_cast<float>(e.duration > 0 ? e.duration : 1);
+        Vec3 p = {e.from[0] + (e.to[0] - e.from[0]) * t, e.from[1] + (e.to[1] - e.from[1]) * t,
+                  e.from[2] + (e.to[2] - e.from[2]) * t};
+        if (e.arc != 0.0f)
+            p.y += tqSinD(180.0f * t) * e.arc;
+        if (e.screen) {
+            const Vec3 s = p;
+            Ky3DProjectToWorld(&s, 1, &p);
+        }
+        tqStarObjPosSet(e.star, &p);
+        if (++e.frame < e.duration)
+            continue;
+        tqStarObjDispSet(e.star, 0);
+        e.active = 0;
+        if (e.player == -1 || e.amount <= 0)
+            continue;
+        if (!e.screen) {
+            Vec3 q;
+            tqPlayerPosGet(e.player, &q);
+            q.y += 50.0f;
+            tqCoinBurst(&q);
+        }
+        tqPlayerStarAdd(e.player, e.amount);
+    }
+}
+
+void tqFxStarFlyRelease(OMOBJECT* object) {
+    if (stars(object))
+        fx::release(TQ_FX_STAR_FLY, object);
+}
+}

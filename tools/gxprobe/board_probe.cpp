@@ -1,0 +1,131 @@
+// What the board-drawing probe commands share.
+#include "tools/gxprobe/board_probe.h"
+
+#include "runtime/memory/process.h"
+#include "src/board/board.h"
+#include "src/board/board_math.h"
+#include "src/board/board_state.h"
+#include "src/board/board_wipe.h"
+#include "src/board/camera.h"
+#include "src/board/coins.h"
+#include "src/board/eff.h"
+#include "src/board/model.h"
+#include "src/board/spaces.h"
+#include "src/game/gamework.h"
+#include "src/game/objman.h"
+#include "src/game/scene.h"
+#include "src/game/scene3d/scene_state.h"
+#include "tests/board/board_content_boot.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace gxprobe {
+// Comma-separated numbers, exactly `n` of them.
+bool numbers(const std::string& text, size_t n, std::vector<double>& out) {
+    out.clear();
+    std::stringstream ss(text);
+    std::string part;
+    while (std::getline(ss, part, ',')) {
+        char* end = nullptr;
+        const double v = std::strtod(part.c_str(), &end);
+        if (part.empty() || !end || *end)
+            return false;
+        out.push_back(v);
+    }
+    return out.size() == n && (text.empty() || text.back() != ',');
+}
+
+// "A,B,...@X,Y,Z": `n` numbers, then a point.
+bool numbers_at(const std::string& text, size_t n, std::vector<double>& out, Vec3& at) {
+    const size_t a = text.find('@');
+    std::vector<double> p;
+    if (a == std::string::npos || !numbers(text.substr(0, a), n, out) ||
+        !numbers(text.substr(a + 1), 3, p))
+        return false;
+    at = {float(p[0]), float(p[1]), float(p[2])};
+    return true;
+}
+
+bool byte_ok(double v) {
+    return v >= 0 && v <= 255 && v == static_cast<int>(v);
+}
+
+bool colour(const std::string& text, GXColor& c) {
+    std::vector<double> v;
+    if (!numbers(text, 3, v) || !byte_ok(v[0]) || !byte_ok(v[1]) || !byte_ok(v[2]))
+        return false;
+    c = {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), 255};
+    return true;
+}
+
+bool board_boot() {
+    game_heaps_setup();
+    return tb_content_boot(JBX_CONTENT_PACK_DIR);
+}
+
+void board_units_setup(const std::vector<SpaceFileSpace>& spaces, bool solo, bool night,
+                       const float camera[6], GXColor bg, void (*main)()) {
+    KyPrcListReset();
+    GwInit();
+    GwSystem.mode = solo ? 0 : TQ_MODE_PARTY;
+    GwSystem.phase = night ? TQ_PHASE_NIGHT : 0;
+    GwSystem.curPlayer = 0;
+    Ky3DInit();
+    tqSinTblInit();
+    tqBoard.objMan = omInitObjMan(64, 100);
+    tqBoard.mainProc = KyPrcCreate(main, 100, 0x8000, 0);
+    tqCameraInit();
+    tqModelInit();
+    tqEffInit();
+    tqCoinInit();
+    tqMasuCapsuleClear();
+    tqMasuInit(0xFFFF0000u);
+    const std::vector<uint8_t> file = space_file_encode(spaces);
+    tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
+    tqBoardWipeInit();
+    tqCameraTargetSet(camera[0], camera[1], camera[2]);
+    tqCameraRotSet(camera[3], camera[4]);
+    tqCameraZoomSet(camera[5]);
+    Ky3DBGColorSet(bg.r, bg.g, bg.b);
+    Ky3DPauseSet(0);
+    KyRetraceRateSet(1);
+}
+
+GameLines::GameLines() {
+    fflush(stdout);
+    file_ = tmpfile();
+    saved_ = dup(1);
+    if (file_ && saved_ >= 0)
+        dup2(fileno(file_), 1);
+}
+
+GameLines::~GameLines() {
+    release();
+    if (file_)
+        fclose(file_);
+}
+
+void GameLines::release() {
+    fflush(stdout);
+    if (saved_ >= 0) {
+        dup2(saved_, 1);
+        close(saved_);
+        saved_ = -1;
+    }
+}
+
+void GameLines::print() {
+    if (!file_)
+        return;
+    fflush(stdout);
+    rewind(file_);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, file_)) > 0)
+        fwrite(buf, 1, n, stdout);
+}
+} // namespace gxprobe
