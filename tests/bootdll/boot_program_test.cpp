@@ -2,6 +2,7 @@
 // warning's two halves, the second logo and the title's word model at exact pixels.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -96,8 +97,11 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
     EXPECT_EQ(out.find("[JBX-DIAG-TITLE]") != std::string::npos, true) << out;
 }
 
+// Under a sanitizer the first adapter only: the one program run there that checks its
+// pictures (and so draws on a CPU adapter), both in the normal build.
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, BootProgram,
-                         testing::Values(Adapter{"sv", nullptr}, Adapter{"gl", "opengles"}),
+                         testing::ValuesIn(jbx_test::every_case_or_sample(
+                             std::vector<Adapter>{{"sv", nullptr}, {"gl", "opengles"}}, 2)),
                          [](const testing::TestParamInfo<Adapter>& i) {
                              return std::string(i.param.name);
                          });

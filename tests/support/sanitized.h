@@ -43,9 +43,9 @@ std::vector<T> every_case_or_sample(std::vector<T> all, size_t stride) {
 namespace jbx_test {
 
 // Program runs under a sanitizer draw on the null GPU backend and leave their pictures
-// to the normal build: a CPU adapter's frames (drawn, then sent whole to the X server)
-// are most of such a run's time, about ten times its game code's, and the game code each
-// road walks is the same on either backend.
+// to the normal build (but the boot screens' on one adapter): a CPU adapter's frames
+// (drawn, then sent whole to the X server) are most of such a run's time, about ten times
+// its game code's, and the game code each road walks is the same on either backend.
 inline constexpr bool kProgramPictures = !kSanitized;
 
 // `env` with the null GPU backend last (it wins over an earlier one), unless the run is
