@@ -6,19 +6,33 @@
 #include "src/board/capsule_use.h"
 #include "src/board/players.h"
 #include "src/game/gamework.h"
+#include "src/game/scene3d/model.h"
+#include "src/game/scene3d/vxm_data.h"
+#include "src/game/scene3d/motion.h"
 #include "tests/board/event_fixture.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 
 namespace {
 std::vector<std::vector<int32_t>> s_wheels; // the entries of each wheel shown
 std::deque<int32_t> s_stops;                // where the next wheels stop
+int s_nods = 0, s_headless = 0;             // the host's nods, those without a head
 }
 
 extern "C" {
+void __real_Ky3DModelObjParamClear(int16_t model, const char* name);
+void __wrap_Ky3DModelObjParamClear(int16_t model, const char* name) {
+    if (name && strcmp(name, "head") == 0) {
+        ++s_nods;
+        s_headless += Ky3DModelObjPtrGet(model, name)->name[0] == '\0';
+    }
+    __real_Ky3DModelObjParamClear(model, name);
+}
+
 void __real_tqMiracleWheelIn(int32_t cover, int32_t wheel, int32_t count, const int32_t* frames);
 void __wrap_tqMiracleWheelIn(int32_t cover, int32_t wheel, int32_t count, const int32_t* frames) {
     s_wheels.emplace_back(frames, frames + count);
@@ -56,6 +70,7 @@ void miracle_board(std::array<int, 4> stars = {3, 2, 5, 1}) {
     }
     s_wheels.clear();
     s_stops.clear();
+    s_nods = s_headless = 0;
 }
 
 int run_miracle() {
@@ -118,6 +133,8 @@ TEST_F(EventMiracle, AStarGiftMovesTwoStarsFromTheFirstPickToTheSecond) {
     EXPECT_EQ(tqPlayerStarGet(0), 1);
     EXPECT_EQ(tqPlayerStarGet(3), 3);
     EXPECT_EQ(tqPlayerCoinGet(0), 10);
+    EXPECT_GT(s_nods, 0);
+    EXPECT_EQ(s_headless, 0) << "the host nods with its head";
     // Fewer stars: the sad reaction; more: the joyful one.
     EXPECT_NE(std::find(g_coin.voices.begin(), g_coin.voices.end(), std::array<int32_t, 3>{0, 8, 585}),
               g_coin.voices.end());

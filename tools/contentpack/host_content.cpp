@@ -64,6 +64,13 @@ Vxm host_model(bool night) {
     v.motions.clear();
     if (night)
         child_add(v, hook_node("itemhook_R", 60));
+    // A bare node the host nods with: it draws nothing.
+    VxmObject head;
+    head.name = "head";
+    head.parent = 0;
+    head.type = 3;
+    head.xform.pos = {0, HOST_MESH_HEIGHT, 0};
+    child_add(v, head);
     return v;
 }
 
