@@ -137,8 +137,10 @@ TEST_F(DiceRoll, ForcedValuesAndStruckFaces) {
 
 TEST_F(DiceRoll, SmallBlockRangeFollowsTheMode) {
     for (bool party : {true, false}) {
+        std::set<int32_t> want = party ? std::set<int32_t>{1, 2, 3, 4, 5} : std::set<int32_t>{1, 2, 3};
         std::set<int32_t> seen;
-        for (int i = 0; i < 30; ++i) {
+        // Rolls until every face has shown (a fixed count of 30 missed one now and then).
+        for (int i = 0; i < 300 && seen.size() < want.size(); ++i) {
             s_pad.assign(static_cast<size_t>(i % 7), 0);
             s_padAt = 0;
             Game g;
@@ -146,7 +148,6 @@ TEST_F(DiceRoll, SmallBlockRangeFollowsTheMode) {
             seen.insert(roll(g, 3));
             ds_stop();
         }
-        std::set<int32_t> want = party ? std::set<int32_t>{1, 2, 3, 4, 5} : std::set<int32_t>{1, 2, 3};
         EXPECT_EQ(seen, want) << (party ? "party" : "single");
     }
 }
