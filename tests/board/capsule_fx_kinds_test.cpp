@@ -1,6 +1,7 @@
 // The later effect families, the space burst and the player reactions on the running test
 // board: coin drops and flights, capsule tosses, the burst's sparkles and the jump and knock.
 #include "src/board/capsule_fx.h"
+#include "src/board/pause_panels.h"
 #include "src/board/players.h"
 #include "src/board/spaces.h"
 #include "src/game/gamework.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -16,6 +18,15 @@ struct burst_record {
     std::vector<std::pair<int, float>> alphas; // frame, ray alpha scale
 };
 burst_record g_burst;
+
+// A status panel move as asked: player, start, target, curve, frames.
+struct panel_move {
+    int32_t player;
+    std::array<float, 2> from, to;
+    int32_t curve, frames;
+    bool operator==(const panel_move&) const = default;
+};
+std::vector<panel_move> g_moves;
 } // namespace
 
 extern "C" {
@@ -25,6 +36,13 @@ int32_t __wrap_tqFxOrbitSpawn(OMOBJECT* object, const Vec3* centre, const Vec3* 
                               const Vec3* to, float radius, float size, int32_t duration) {
     g_burst.sparkleFrames.push_back(g_coin.frame);
     return __real_tqFxOrbitSpawn(object, centre, from, to, radius, size, duration);
+}
+void __real_tqStatusPanelMoveEx(int32_t player, const float* start, const float* target,
+                               int32_t curve, int32_t duration);
+void __wrap_tqStatusPanelMoveEx(int32_t player, const float* start, const float* target,
+                               int32_t curve, int32_t duration) {
+    g_moves.push_back({player, {start[0], start[1]}, {target[0], target[1]}, curve, duration});
+    __real_tqStatusPanelMoveEx(player, start, target, curve, duration);
 }
 void __real_tqFxRayAlphaSet(OMOBJECT* object, float scale);
 void __wrap_tqFxRayAlphaSet(OMOBJECT* object, float scale) {
@@ -228,5 +246,48 @@ TEST_F(PlayerReact, KnockHidesForItsWaitThenDropsFromAboveTheStart) {
     tqPlayerReactSlotClear(0);
     tc_frame();
     EXPECT_EQ(tqPlayerReactDone(0), 1);
+}
+TEST_F(PlayerReact, PanelPairsSlideIntoTheFaceToFaceLayoutAndOut) {
+    start();
+    tqStatusPanelDisp(0, 0);
+    tqStatusPanelDisp(1, 0);
+    g_moves.clear();
+    // Hidden panels come in from beside the screen; both stand still once it returns.
+    tc_spawn([] { tqStatusPairIn(0, 1, 1); });
+    for (int n = 0; n < 100 && !tc_spawned_done(); ++n)
+        tc_frame();
+    ASSERT_TRUE(tc_spawned_done());
+    EXPECT_EQ(g_moves, (std::vector<panel_move>{{0, {-130, 240}, {130, 240}, 1, 30},
+                                                {1, {706, 240}, {446, 240}, 1, 30}}));
+    EXPECT_TRUE(tqStatusPanelIdle(0) && tqStatusPanelIdle(1));
+    float x = 0, y = 0;
+    tqStatusPanelScreenGet(1, &x, &y);
+    EXPECT_FLOAT_EQ(x, 446.0f);
+    EXPECT_FLOAT_EQ(y, 240.0f);
+    g_moves.clear();
+    tqStatusPairOut(0, 1, 0);
+    EXPECT_EQ(g_moves, (std::vector<panel_move>{{0, {130, 240}, {-130, 240}, 2, 30},
+                                                {1, {446, 240}, {706, 240}, 2, 30}}));
+
+    // The default layout's first two slots, off screen and on; waiting out takes both off.
+    std::array<float, 2> off[2], on[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        tqStatusLayoutPos2Get(slot, &off[slot][0], &off[slot][1]);
+        tqStatusLayoutPosGet(slot, &on[slot][0], &on[slot][1]);
+    }
+    g_moves.clear();
+    tqStatusPairInDef(2, 3, 0);
+    EXPECT_EQ(g_moves, (std::vector<panel_move>{{2, off[0], on[0], 1, 30}, {3, off[1], on[1], 1, 30}}));
+    for (int n = 0; n < 40; ++n)
+        tc_frame();
+    EXPECT_TRUE(tqStatusPanelShown(2) && tqStatusPanelShown(3));
+    g_moves.clear();
+    tc_spawn([] { tqStatusPairOutDef(2, 3, 1); });
+    for (int n = 0; n < 100 && !tc_spawned_done(); ++n)
+        tc_frame();
+    ASSERT_TRUE(tc_spawned_done());
+    EXPECT_EQ(g_moves, (std::vector<panel_move>{{2, on[0], off[0], 2, 30}, {3, on[1], off[1], 2, 30}}));
+    EXPECT_FALSE(tqStatusPanelShown(2));
+    EXPECT_FALSE(tqStatusPanelShown(3));
 }
 } // namespace
