@@ -47,14 +47,14 @@ uint32_t round_down4(uint32_t v) {
     return v & ~3u;
 }
 
-void copy_staged(WGPUCommandEncoder encoder, WGPUBuffer staging, StagingRegionIndex region,
-                 WGPUBuffer target, uint32_t fill, uint32_t& copied) {
+void copy_staged(WGPUCommandEncoder encoder, const StagingSource& source, WGPUBuffer target,
+                 uint32_t fill, uint32_t& copied) {
     if (fill <= copied)
         return;
     const uint32_t from = round_down4(copied);
     const uint32_t to = round_down4(fill + 3);
-    wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, kStagingRegions[region].offset + from,
-                                         target, from, to - from);
+    wgpuCommandEncoderCopyBufferToBuffer(encoder, source.buffer, source.offset + from, target, from,
+                                         to - from);
     copied = fill;
 }
 
@@ -65,17 +65,16 @@ void staging_copies(FramePacket& packet, WGPUCommandEncoder encoder, const Frame
         op.storage_fill <= p.storage && op.upload_count <= p.uploads)
         return;
     const FrameResources& res = frame_resources();
-    WGPUBuffer staging = staging::buffer(static_cast<uint32_t>(packet.staging_index));
-    copy_staged(encoder, staging, REGION_VERTEX, res.vertex.Get(), op.vertex_fill, p.vertex);
-    copy_staged(encoder, staging, REGION_UNIFORM, res.uniform.Get(), op.uniform_fill, p.uniform);
-    copy_staged(encoder, staging, REGION_INDEX, res.index.Get(), op.index_fill, p.index);
-    copy_staged(encoder, staging, REGION_STORAGE, res.storage.Get(), op.storage_fill, p.storage);
+    copy_staged(encoder, op.sources[REGION_VERTEX], res.vertex.Get(), op.vertex_fill, p.vertex);
+    copy_staged(encoder, op.sources[REGION_UNIFORM], res.uniform.Get(), op.uniform_fill, p.uniform);
+    copy_staged(encoder, op.sources[REGION_INDEX], res.index.Get(), op.index_fill, p.index);
+    copy_staged(encoder, op.sources[REGION_STORAGE], res.storage.Get(), op.storage_fill, p.storage);
+    const StagingSource& staged = op.sources[REGION_TEXTURE_UPLOAD];
     for (const TextureUpload* upload : op.uploads) {
         WGPUTexelCopyBufferInfo source = WGPU_TEXEL_COPY_BUFFER_INFO_INIT;
-        source.buffer = upload->overflow ? upload->overflow.Get() : staging;
-        source.layout.offset = upload->overflow ? upload->staging_offset
-                                                : upload->staging_offset +
-                                                      kStagingRegions[REGION_TEXTURE_UPLOAD].offset;
+        source.buffer = upload->overflow ? upload->overflow.Get() : staged.buffer;
+        source.layout.offset =
+            upload->overflow ? upload->staging_offset : upload->staging_offset + staged.offset;
         source.layout.bytesPerRow = (upload->bytes_per_row + 255) & ~255u;
         source.layout.rowsPerImage = upload->rows;
         WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;

@@ -209,6 +209,8 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
     DeviceContextScope context;
     staging::unmap(staging_index);
     FramePacket& packet = recording().packets[slot];
+    for (const wgpu::Buffer& grown : packet.grown)
+        wgpuBufferUnmap(grown.Get());
     wgpu::CommandEncoder encoder = std::move(packet.encoder);
     const FrameStatistics stats = packet.statistics;
     packet.reset();
@@ -415,12 +417,17 @@ bool begin_frame() {
     r.pass_index = kNoPass;
     if (staging_index != kNoStaging) {
         acquire_device_context();
+        // Between frames a buffer smaller than recent frames needed is made again.
+        staging::fit(staging_index);
+        const StagingLayout& layout = staging::layout(staging_index);
         for (const auto& [buffer, region] :
              {std::pair{&packet.vertices, REGION_VERTEX},
               std::pair{&packet.uniforms, REGION_UNIFORM}, std::pair{&packet.indices, REGION_INDEX},
               std::pair{&packet.storage, REGION_STORAGE},
-              std::pair{&packet.texture_uploads, REGION_TEXTURE_UPLOAD}})
-            buffer->bind(staging::region(staging_index, region), kStagingRegions[region].size);
+              std::pair{&packet.texture_uploads, REGION_TEXTURE_UPLOAD}}) {
+            buffer->bind(staging::region(staging_index, region), layout.size[region]);
+            packet.sources[region] = {staging::buffer(staging_index), layout.offset[region]};
+        }
     }
     r.draw_count = 0;
     r.merged_draw_count = 0;
