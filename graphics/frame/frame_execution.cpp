@@ -5,9 +5,11 @@
 #include "graphics/frame/custom_draws.h"
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/gx_draw_execution.h"
+#include "graphics/frame/shared_buffers.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/tex_copy_conv.h"
@@ -64,6 +66,13 @@ void staging_copies(FramePacket& packet, WGPUCommandEncoder encoder, const Frame
     if (op.vertex_fill <= p.vertex && op.uniform_fill <= p.uniform && op.index_fill <= p.index &&
         op.storage_fill <= p.storage && op.upload_count <= p.uploads)
         return;
+    // Past what the shared buffers hold, they grow first, keeping what was copied.
+    grow_shared_buffer(encoder, REGION_VERTEX, round_down4(op.vertex_fill + 3), p.vertex);
+    // A draw binds the uniform window at its block, up to a window past the last block.
+    grow_shared_buffer(encoder, REGION_UNIFORM, round_down4(op.uniform_fill + 3) + kUniformWindow,
+                       p.uniform);
+    grow_shared_buffer(encoder, REGION_INDEX, round_down4(op.index_fill + 3), p.index);
+    grow_shared_buffer(encoder, REGION_STORAGE, round_down4(op.storage_fill + 3), p.storage);
     const FrameResources& res = frame_resources();
     copy_staged(encoder, op.sources[REGION_VERTEX], res.vertex.Get(), op.vertex_fill, p.vertex);
     copy_staged(encoder, op.sources[REGION_UNIFORM], res.uniform.Get(), op.uniform_fill, p.uniform);

@@ -212,8 +212,9 @@ TEST_F(GxDrawExec, AQuadCoversExactlyItsPixels) {
 }
 
 // A quad copied to the GPU before the regions outgrow their staging buffer, one written
-// before and copied after, and one written into the larger buffer all draw; the next
-// frame's staging holds the larger sizes from the start.
+// before and copied after, one written into the larger buffer, and one copied before
+// the shared buffers grew but drawn after all draw; the next frame's staging holds the
+// larger sizes from the start.
 TEST_F(GxDrawExec, QuadsOnBothSidesOfARegionGrowingMidFrameDraw) {
     auto copy_target = std::make_shared<gfx::TextureRef>();
     copy_target->texture =
@@ -227,6 +228,9 @@ TEST_F(GxDrawExec, QuadsOnBothSidesOfARegionGrowingMidFrameDraw) {
         gfx::GxDraw a = quad(0, 0, 8, 8, kRed);
         a.pipeline = pipeline();
         gfx::push_draw(a);
+        // Staged and copied now, drawn only once the buffers have grown.
+        gfx::GxDraw kept = quad(40, 0, 48, 8, kWhite);
+        kept.pipeline = pipeline();
         // The copy ends the pass: the worker copies what is staged so far.
         gfx::queue_efb_copy(copy_target, {0, 0, 16, 16}, false, false, false, nullptr, 0.0f, 6);
         gfx::GxDraw b = quad(16, 0, 24, 8, kWhite);
@@ -245,11 +249,13 @@ TEST_F(GxDrawExec, QuadsOnBothSidesOfARegionGrowingMidFrameDraw) {
         gfx::GxDraw c = quad(32, 0, 40, 8, kRed);
         c.pipeline = pipeline();
         gfx::push_draw(c);
+        gfx::push_draw(kept);
     });
     const auto p = read_back(color, kWidth, kHeight);
     EXPECT_EQ(pixel(p, 4, 4), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixel(p, 20, 4), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(pixel(p, 36, 4), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(p, 44, 4), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(pixel(p, 28, 4), (Pixel{0, 0, 0, 0}));
     frame([&] {
         const gfx::FramePacket& packet = *gfx::recording().packet;

@@ -48,7 +48,10 @@ long peak_kib(const char* program, const char* backend, const std::string& dir) 
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* program = argc > 1 ? argv[1] : JBX_PROGRAM_PATH;
+    // The runs start in a folder of their own.
+    const std::string given =
+        argc > 1 ? std::filesystem::absolute(argv[1]).string() : std::string(JBX_PROGRAM_PATH);
+    const char* program = given.c_str();
     char tmpl[] = "/tmp/jbx_memory_bench.XXXXXX";
     if (!mkdtemp(tmpl)) {
         perror("program_memory_bench: mkdtemp");
