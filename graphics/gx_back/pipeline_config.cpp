@@ -10,9 +10,16 @@ const LogModule Log("prism::gx");
 } // namespace
 
 void default_pipeline_config(PipelineConfig& config) {
-    std::memset(static_cast<void*>(&config), 0, sizeof config);
-    new (&config) PipelineConfig();
-    // Padding bytes stay as the memset left them: construction writes members only.
+    // Built once and copied whole: every draw starts from it. Padding bytes stay as the
+    // memset left them (zero): construction writes members only.
+    alignas(PipelineConfig) static unsigned char defaults[sizeof(PipelineConfig)];
+    static const bool built = [] {
+        std::memset(defaults, 0, sizeof defaults);
+        new (defaults) PipelineConfig();
+        return true;
+    }();
+    (void)built;
+    std::memcpy(static_cast<void*>(&config), defaults, sizeof config);
 }
 
 u32 comp_type_size(u32 attr, u32 comp_type) {
