@@ -19,7 +19,11 @@ void default_pipeline_config(PipelineConfig& config) {
         return true;
     }();
     (void)built;
-    std::memcpy(static_cast<void*>(&config), defaults, sizeof config);
+    // A size the compiler cannot see takes the C library's vector copy, not the string
+    // instruction it would inline for a known 2.7 KB (several times slower here).
+    size_t bytes = sizeof config;
+    asm("" : "+r"(bytes));
+    std::memcpy(static_cast<void*>(&config), defaults, bytes);
 }
 
 u32 comp_type_size(u32 attr, u32 comp_type) {

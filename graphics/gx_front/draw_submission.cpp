@@ -12,8 +12,10 @@
 #include <bit>
 #include <cstring>
 #include <link.h>
+#include <new>
 #include <string>
 #include <sys/mman.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 #include <xxhash.h>
@@ -257,7 +259,11 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     for (u32 a = 9; a <= 20; ++a)
         if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
             arrays[a - 9] = array_range(a, use.need[a]);
-    PipelineConfig config;
+    // Raw room, not a constructed config: default_pipeline_config writes every byte.
+    static_assert(std::is_trivially_copyable_v<PipelineConfig> &&
+                  std::is_trivially_destructible_v<PipelineConfig>);
+    alignas(PipelineConfig) unsigned char config_room[sizeof(PipelineConfig)];
+    PipelineConfig& config = *std::launder(reinterpret_cast<PipelineConfig*>(config_room));
     default_pipeline_config(config);
     config.sample_count = gfx::get_pass_sample_count();
     populate_pipeline_config(config, p, f);

@@ -62,11 +62,11 @@ void report_vertex_outside() {
     }
 }
 
-void write_vertex_slow(const void* bytes, u32 size) {
+VertexRoom write_vertex_slow(const void* bytes, u32 size) {
     State& s = g_state;
     if (!s.prim.open) {
         report_vertex_outside();
-        return;
+        return {s.put, s.vertex_limit};
     }
     append(bytes, size);
     if (s.recording) {
@@ -75,6 +75,7 @@ void write_vertex_slow(const void* bytes, u32 size) {
     } else {
         s.vertex_mark = s.put;
     }
+    return {s.put, s.vertex_limit};
 }
 } // namespace prism::gx::fifo
 

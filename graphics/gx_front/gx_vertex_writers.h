@@ -18,9 +18,14 @@ namespace prism::gx::fifo {
 // Vertex bytes reach the stream only inside a primitive (outside one the command
 // processor would read them as commands): reports the first such write, once.
 void report_vertex_outside();
+// The write position and the writers' limit, as the slow road leaves them.
+struct VertexRoom {
+    u8* put;
+    u8* limit;
+};
 // The writers' road when they have no room: reports a write outside a primitive, or
 // appends to the list being recorded or the growing FIFO, and sets the vertex mark.
-void write_vertex_slow(const void* bytes, u32 size);
+[[gnu::cold]] VertexRoom write_vertex_slow(const void* bytes, u32 size);
 
 inline u32 vertex_be(float v) {
     return __builtin_bswap32(std::bit_cast<u32>(v));
@@ -66,7 +71,10 @@ template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
     static_assert(kStored - kBytes < kStoreSlack);
     State& s = g_state;
     u8* const at = s.put;
-    if (__builtin_expect(s.vertex_limit - at >= static_cast<ptrdiff_t>(kBytes), 1)) {
+    // Compared as addresses: a closed room's limit is the buffer's start, below any end.
+    if (__builtin_expect(reinterpret_cast<uintptr_t>(at) + kBytes <=
+                             reinterpret_cast<uintptr_t>(s.vertex_limit),
+                         1)) {
         u8 bytes[kStored] = {};
         for (size_t i = 0; i < N; ++i) {
             const Word w = vertex_be(v[i]);
@@ -80,7 +88,11 @@ template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
     Word w[N];
     for (size_t i = 0; i < N; ++i)
         w[i] = vertex_be(v[i]);
-    write_vertex_slow(w, sizeof w);
+    // Stored again from the returned registers: the next writer then knows both without
+    // reading them back, on this road and on the fast one alike.
+    const VertexRoom room = write_vertex_slow(w, sizeof w);
+    s.put = room.put;
+    s.vertex_limit = room.limit;
 }
 
 } // namespace prism::gx::fifo
