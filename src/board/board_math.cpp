@@ -181,6 +181,18 @@ float tqCosD(float degrees) {
 float tqSinD(float degrees) {
     return sin_of(to_index(degrees * kDegToIndex, "tqSinD"), "tqSinD");
 }
+void board_sin_cos_d(float degrees, float* sin, float* cos) {
+    const float v = degrees * kDegToIndex;
+    if (!(v >= -2147483648.0f && v < 2147483648.0f)) {
+        // Each lookup reports its own saturation.
+        *sin = tqSinD(degrees);
+        *cos = tqCosD(degrees);
+        return;
+    }
+    const auto k = static_cast<int32_t>(v);
+    *sin = sin_of(k, "tqSinD");
+    *cos = cos_of(k, "tqCosD");
+}
 float tqCosR(float radians) {
     return cos_of(to_index(radians * kRadToIndex, "tqCosR"), "tqCosR");
 }

@@ -21,6 +21,9 @@ float tqCosD(float degrees);
 float tqSinD(float degrees);
 float tqCosR(float radians);
 float tqSinR(float radians);
+// tqSinD and tqCosD of one angle (the same entries, the same faults) from one conversion,
+// for loops that need both.
+void board_sin_cos_d(float degrees, float* sin, float* cos);
 
 // Pre-multiplication: m becomes R x m, the translation column rotated too.
 void tqMtxRotXTrig(Mtx34 m, float sin, float cos);
