@@ -65,6 +65,9 @@ FxSystem* single_system(OMOBJECT* object, OMOBJFUNC func);
 int32_t free_particle(const FxSystem* s);
 // A particle ends: size 0, the live count one less.
 void particle_end(FxFamily* f, FxParticle& p);
-// alpha truncated and held to 0..255.
-uint8_t alpha(float a);
+// alpha truncated and held to 0..255 (inline: the families call it per particle).
+inline uint8_t alpha(float a) {
+    const auto i = static_cast<int32_t>(a);
+    return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
+}
 } // namespace fx

@@ -114,6 +114,11 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
     const Vec3 b1 = {billboard[0][1], billboard[1][1], billboard[2][1]};
     const bool wh = (s->flags & TQ_FX_WH) != 0;
     const bool rot3 = (s->flags & TQ_FX_ROT3) != 0;
+    // A turned particle's columns, kept for the next particle turned the same (a trail's
+    // segments are copies of its newest): equal angles give equal bits.
+    float lastRot[3] = {};
+    Vec3 rotA = {}, rotB = {};
+    bool haveRot = false;
     for (int32_t j = 0; j < s->count; ++j) {
         const FxParticle& p = s->particles[j];
         float(*v)[3] = s->verts[j];
@@ -123,16 +128,24 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
         }
         Vec3 a, b;
         if (rot3) {
-            float r[3][2];
-            rot3_columns(p.rot[0], p.rot[1], p.rot[2], r);
-            for (int k = 0; k < 3; ++k) {
-                (&a.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
-                            billboard[k][2] * r[2][0];
-                (&b.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
-                            billboard[k][2] * r[2][1];
+            if (!haveRot || p.rot[0] != lastRot[0] || p.rot[1] != lastRot[1] ||
+                p.rot[2] != lastRot[2]) {
+                float r[3][2];
+                rot3_columns(p.rot[0], p.rot[1], p.rot[2], r);
+                for (int k = 0; k < 3; ++k) {
+                    (&rotA.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
+                                   billboard[k][2] * r[2][0];
+                    (&rotB.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
+                                   billboard[k][2] * r[2][1];
+                }
+                std::memcpy(lastRot, p.rot, sizeof lastRot);
+                haveRot = true;
             }
+            a = rotA;
+            b = rotB;
         } else if (p.rot[2] != 0.0f) {
-            const float sn = tqSinD(p.rot[2]), cs = tqCosD(p.rot[2]);
+            float sn, cs;
+            board_sin_cos_d(p.rot[2], &sn, &cs);
             a = {cs * b0.x + sn * b1.x, cs * b0.y + sn * b1.y, cs * b0.z + sn * b1.z};
             b = {cs * b1.x - sn * b0.x, cs * b1.y - sn * b0.y, cs * b1.z - sn * b0.z};
         } else {

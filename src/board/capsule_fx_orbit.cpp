@@ -128,9 +128,12 @@ void tqFxOrbitObj(OMOBJECT* object) {
         const float azimuth = tqCapsuleAngleLerp(b, word_f(p.w3), p.f[1]);
         const float roll = tqCapsuleAngleLerp(b, p.spin, p.f[2]);
         const float r = p.f[4];
-        p.pos[0] = p.vel[0] + r * tqSinD(polar) * tqSinD(azimuth);
-        p.pos[1] = p.vel[1] + r * tqCosD(polar);
-        p.pos[2] = p.vel[2] + r * tqSinD(polar) * tqCosD(azimuth);
+        float sp, cp, sa, ca;
+        board_sin_cos_d(polar, &sp, &cp);
+        board_sin_cos_d(azimuth, &sa, &ca);
+        p.pos[0] = p.vel[0] + r * sp * sa;
+        p.pos[1] = p.vel[1] + r * cp;
+        p.pos[2] = p.vel[2] + r * sp * ca;
         p.rot[2] = roll;
         p.color[3] = fx::alpha(tqSinD(180.0f * b) * 255.0f);
     }
