@@ -210,13 +210,15 @@ void tqFxRayObj(OMOBJECT* object) {
         e.scale = tqSinD(180.0f * x) * e.maxScale;
         for (int k = 0; k < 3; ++k)
             e.rot[k] = tqCapsuleAngleLerp(x, e.rotFrom[k], e.rotTo[k]);
-        uint8_t(*col)[4] = w->col[i];
-        for (int k = 0; k < 8; ++k) {
-            for (int c = 0; c < 3; ++c)
-                col[k][c] = static_cast<uint8_t>(static_cast<int32_t>(
-                    e.colFrom[k][c] + (e.colTo[k][c] - e.colFrom[k][c]) * x));
-            col[k][3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
-        }
+        // Every byte blended as one run (the alphas' blends, in range, are then replaced):
+        // the loop vectorises.
+        uint8_t* col = &w->col[i][0][0];
+        const uint8_t* from = &e.colFrom[0][0];
+        const uint8_t* to = &e.colTo[0][0];
+        for (int n = 0; n < 32; ++n)
+            col[n] = static_cast<uint8_t>(static_cast<int32_t>(from[n] + (to[n] - from[n]) * x));
+        for (int k = 0; k < 8; ++k)
+            col[4 * k + 3] = fx::alpha(from[4 * k + 3] * w->alphaScale);
     }
 }
 
