@@ -83,6 +83,14 @@ void list_build(RayWork* w, uint32_t tag) {
     KyMemDirectFree(scratch);
 }
 
+// Every byte of a strip's colours from + (to - from) x as one run that vectorises (the
+// alphas' blends, in range, are written over after).
+void colours_blend(uint8_t* __restrict out, const uint8_t* __restrict from,
+                   const uint8_t* __restrict to, float x) {
+    for (int n = 0; n < 32; ++n)
+        out[n] = static_cast<uint8_t>(static_cast<int32_t>(from[n] + (to[n] - from[n]) * x));
+}
+
 void model_place(int32_t model, const Vec3* pos, const Vec3* rot, Mtx34 matrix) {
     if (model < 0)
         return;
@@ -210,15 +218,10 @@ void tqFxRayObj(OMOBJECT* object) {
         e.scale = tqSinD(180.0f * x) * e.maxScale;
         for (int k = 0; k < 3; ++k)
             e.rot[k] = tqCapsuleAngleLerp(x, e.rotFrom[k], e.rotTo[k]);
-        // Every byte blended as one run (the alphas' blends, in range, are then replaced):
-        // the loop vectorises.
         uint8_t* col = &w->col[i][0][0];
-        const uint8_t* from = &e.colFrom[0][0];
-        const uint8_t* to = &e.colTo[0][0];
-        for (int n = 0; n < 32; ++n)
-            col[n] = static_cast<uint8_t>(static_cast<int32_t>(from[n] + (to[n] - from[n]) * x));
+        colours_blend(col, &e.colFrom[0][0], &e.colTo[0][0], x);
         for (int k = 0; k < 8; ++k)
-            col[4 * k + 3] = fx::alpha(from[4 * k + 3] * w->alphaScale);
+            col[4 * k + 3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
     }
 }
 
