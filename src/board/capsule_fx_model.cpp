@@ -114,6 +114,8 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
     const Vec3 b1 = {billboard[0][1], billboard[1][1], billboard[2][1]};
     const bool wh = (s->flags & TQ_FX_WH) != 0;
     const bool rot3 = (s->flags & TQ_FX_ROT3) != 0;
+    // Looked up inline: a call in the loop would spill everything it holds.
+    const float* table = tqSinTblGet();
     // A turned particle's columns, kept for the next particle turned the same (a trail's
     // segments are copies of its newest): equal angles give equal bits.
     float lastRot[3] = {};
@@ -145,7 +147,8 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
             b = rotB;
         } else if (p.rot[2] != 0.0f) {
             float sn, cs;
-            board_sin_cos_d(p.rot[2], &sn, &cs);
+            if (!table || !board_sin_cos_in(table, p.rot[2], &sn, &cs))
+                board_sin_cos_d(p.rot[2], &sn, &cs);
             a = {cs * b0.x + sn * b1.x, cs * b0.y + sn * b1.y, cs * b0.z + sn * b1.z};
             b = {cs * b1.x - sn * b0.x, cs * b1.y - sn * b0.y, cs * b1.z - sn * b0.z};
         } else {
@@ -174,12 +177,16 @@ void tex_build(FxSystem* s) {
         s->flags |= TQ_FX_TEX_WRITTEN;
         return;
     }
+    const int32_t cells = s->cellCount;
     for (int32_t j = 0; j < s->count; ++j) {
         const FxParticle& p = s->particles[j];
         if (s->cells) {
-            const int32_t c = s->cellCount > 0 ? ((p.cell % s->cellCount) + s->cellCount) %
-                                                     s->cellCount
-                                               : 0;
+            // A cell already in range is its own remainder: the divisions only for the rest.
+            int32_t c = p.cell;
+            if (cells <= 0)
+                c = 0;
+            else if (c < 0 || c >= cells)
+                c = ((c % cells) + cells) % cells;
             std::memcpy(s->tex[j], s->cells[c], sizeof(float) * 8);
             continue;
         }

@@ -248,6 +248,7 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
     GXSetCurrentMtx(GX_PNMTX0);
     gxarray_set_tracked(GX_VA_POS, w->verts, sizeof *w->verts * kRays, 12);
     gxarray_set_tracked(GX_VA_CLR0, w->col, sizeof *w->col * kRays, 4);
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < kRays; ++i) {
         RayElem& e = w->elems[i];
         if (!e.active)
@@ -256,9 +257,12 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
         // the camera: R = Rz Ry Rx, each column of R scaled, written out rather than built
         // from five matrix products.
         float sx, cx, sy, cy, sz, cz;
-        board_sin_cos_d(e.rot[0], &sx, &cx);
-        board_sin_cos_d(e.rot[1], &sy, &cy);
-        board_sin_cos_d(e.rot[2], &sz, &cz);
+        if (!table || !board_sin_cos_in(table, e.rot[0], &sx, &cx))
+            board_sin_cos_d(e.rot[0], &sx, &cx);
+        if (!table || !board_sin_cos_in(table, e.rot[1], &sy, &cy))
+            board_sin_cos_d(e.rot[1], &sy, &cy);
+        if (!table || !board_sin_cos_in(table, e.rot[2], &sz, &cz))
+            board_sin_cos_d(e.rot[2], &sz, &cz);
         const float r[3][3] = {
             {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
             {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
@@ -271,7 +275,14 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
                 place[a][b] = r[a][b] * k[b];
             place[a][3] = e.pos[a];
         }
-        PSMTXConcat(camera, place, m);
+        // camera x place with the matrix library's sums in its order, without its call and
+        // its copy through a temporary.
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 4; ++b)
+                m[a][b] = camera[a][0] * place[0][b] + camera[a][1] * place[1][b] +
+                          camera[a][2] * place[2][b];
+            m[a][3] += camera[a][3];
+        }
         GXLoadPosMtxImm(m, GX_PNMTX0);
         GXCallDisplayList(static_cast<uint8_t*>(w->lists) + w->listSize * static_cast<uint32_t>(i),
                           w->listSize);
