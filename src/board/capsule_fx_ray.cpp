@@ -205,6 +205,7 @@ void tqFxRayObj(OMOBJECT* object) {
     }
     if (!w->elems)
         return;
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < kRays; ++i) {
         RayElem& e = w->elems[i];
         if (!e.active)
@@ -215,7 +216,7 @@ void tqFxRayObj(OMOBJECT* object) {
             e.active = 0;
             continue;
         }
-        e.scale = tqSinD(180.0f * x) * e.maxScale;
+        e.scale = fx::sin_d(table, 180.0f * x) * e.maxScale;
         for (int k = 0; k < 3; ++k)
             e.rot[k] = tqCapsuleAngleLerp(x, e.rotFrom[k], e.rotTo[k]);
         uint8_t* col = &w->col[i][0][0];
