@@ -92,6 +92,16 @@ TEST_F(BoardMath, TheSineAndCosineTogetherAreTheLookupsApart) {
         const float ws = tqSinD(a), wc = tqCosD(a);
         EXPECT_EQ(std::memcmp(&s, &ws, 4), 0) << a;
         EXPECT_EQ(std::memcmp(&c, &wc, 4), 0) << a;
+        // Over the table in hand: the same, or nothing written past the index range.
+        float is = 2, ic = 2;
+        const bool inside = std::fabs(a) < 9e7f;
+        EXPECT_EQ(board_sin_cos_in(tqSinTblGet(), a, &is, &ic), inside) << a;
+        if (inside) {
+            EXPECT_EQ(std::memcmp(&is, &ws, 4), 0) << a;
+            EXPECT_EQ(std::memcmp(&ic, &wc, 4), 0) << a;
+        } else {
+            EXPECT_EQ(is, 2.0f) << a;
+        }
     }
 }
 
