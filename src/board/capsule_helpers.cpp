@@ -52,6 +52,12 @@ void wait_blend(int16_t model) {
         KyPrcYield();
 }
 
+// A model that is gone (never made, or killed while waiting) has no motion left to end.
+void motion_end_wait(int16_t model) {
+    while (tq_model_live(model) && !tqModelMotionEndCheck(model))
+        KyPrcYield();
+}
+
 // A motion sequence: the motion runs, and after count ends the next one starts.
 struct MotionSeq {
     int32_t player;
@@ -191,8 +197,7 @@ int32_t tqCapsuleModelMotionWait(int32_t model, int32_t motion, uint32_t attribu
         if (loops(attribute))
             return 1;
     }
-    while (!tqModelMotionEndCheck(m))
-        KyPrcYield();
+    motion_end_wait(m);
     return 1;
 }
 
@@ -209,8 +214,7 @@ int32_t tqCapsulePlayerMotionWait(int32_t player, int32_t motion, uint32_t attri
         if (loops(attribute))
             return 1;
     }
-    while (!tqModelMotionEndCheck(m))
-        KyPrcYield();
+    motion_end_wait(m);
     return 1;
 }
 

@@ -127,4 +127,18 @@ TEST_F(CapsuleHelpers, TheComputersDownAnswerPressesDownThenA) {
     EXPECT_EQ(g_coin.keys[1], g_coin.keys[0]);
     EXPECT_EQ(g_coin.keys[2], (std::array<int32_t, 5>{0, 0, KYWIN_KEY_A, 0, wait}));
 }
+TEST_F(CapsuleHelpers, MotionWaitsOnAModelThatIsGoneReturn) {
+    tc_start();
+    for (int32_t blend : {0, 1}) {
+        int32_t model = -1, player = -1;
+        tc_spawn([&] {
+            model = tqCapsuleModelMotionWait(-1, 1, 0, blend);
+            player = tqCapsulePlayerMotionWait(7, 1, 0, blend);
+        });
+        for (int i = 0; i < 4; ++i)
+            tc_frame();
+        EXPECT_EQ(model, 1) << blend;
+        EXPECT_EQ(player, 1) << blend;
+    }
+}
 } // namespace

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <nettle/sha1.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -158,7 +159,18 @@ double decode_time(const std::string& path,
                       r.offset + r.size > g.disc_offset;
         if (!wanted || g.stored == 0)
             continue;
-        if (!g.compressed)
+        if (options.method == nod::Method::purge) {
+            // PURGE's own work: the stored bytes' SHA-1 check and one copy of them.
+            uint8_t digest[SHA1_DIGEST_SIZE];
+            sha1_ctx ctx;
+            sha1_init(&ctx);
+            sha1_update(&ctx, g.stored - SHA1_DIGEST_SIZE, &image[g.file_offset]);
+            sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
+            if (memcmp(digest, &image[g.file_offset + g.stored - SHA1_DIGEST_SIZE],
+                       SHA1_DIGEST_SIZE) != 0)
+                fprintf(stderr, "a group of %s fails its SHA-1 check\n", path.c_str());
+            memcpy(out.data(), &image[g.file_offset], g.stored - SHA1_DIGEST_SIZE);
+        } else if (!g.compressed)
             memcpy(out.data(), &image[g.file_offset], g.stored);
         else if (!nod::decode_exact(options, &image[g.file_offset], g.stored, out.data(), g.length))
             fprintf(stderr, "a group of %s does not decode\n", path.c_str());
@@ -241,7 +253,7 @@ void wia_bench(const std::string& dir) {
     };
     Format formats[] = {
         {"wia-none", {false, WiaMethod::none, 2u << 20, {}}, "plain read", {}},
-        {"wia-purge", {false, WiaMethod::purge, 2u << 20, {}}, "plain read", {}},
+        {"wia-purge", {false, WiaMethod::purge, 2u << 20, {}}, "SHA-1 check", {}},
         {"wia-bzip2", {false, WiaMethod::bzip2, 2u << 20, {}}, "bzip2 decode", {}},
         {"wia-lzma", {false, WiaMethod::lzma, 2u << 20, {}}, "lzma decode", {}},
         {"wia-lzma2", {false, WiaMethod::lzma2, 2u << 20, {}}, "lzma2 decode", {}},
@@ -274,10 +286,12 @@ void wia_bench(const std::string& dir) {
     for (const Format& f : formats) {
         std::string path = dir + "/" + f.name;
         double t = best_of_two([&] { return reader_time(path, files); });
-        double base = f.options.method == WiaMethod::none || f.options.method == WiaMethod::purge
+        double base = f.options.method == WiaMethod::none
                           ? plain
                           : best_of_two([&] { return decode_time(path, f.groups, files); });
         line(f.name, bytes, t, base, f.baseline);
+        if (f.options.method == WiaMethod::purge)
+            printf("disc read wia-purge: %.2fx plain read\n", t / plain);
     }
     // The pack is gone: the peak from here on is the reader's.
     reset_peak_rss();

@@ -75,6 +75,48 @@ struct HeaderCase {
     const char* expected; // prefix of the open's message; "" when it must open
 };
 
+TEST(WiaPurge, ReadsInAnyPiecesGiveTheSegmentsAndTheZerosBetweenThem) {
+    // 700 bytes of data, then 300 zeros: every gap becomes a hole between two segments.
+    std::vector<uint8_t> big(100000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = i % 1000 < 700 ? static_cast<uint8_t>(1 + i % 251) : 0;
+    ContentPack pack = small_disc_pack();
+    pack.put("data/big.bin", big);
+    std::vector<uint8_t> image =
+        wia_bytes(disc_layout(pack, false), {false, WiaMethod::purge, 2u << 20, {}});
+    MemoryStream stream;
+    stream.bytes = image;
+    nod_stream_record record = memory_stream(&stream);
+    nod_handle *d = nullptr, *part = nullptr;
+    ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &d), 0) << message();
+    ASSERT_EQ(nod_disc_open_partition(d, 0, nullptr, &part), 0) << message();
+    struct Find {
+        uint32_t index = 0;
+    } find;
+    nod_partition_iterate_fst(
+        part,
+        [](uint32_t i, int32_t, const char* name, uint32_t, void* c) {
+            if (name && strcmp(name, "big.bin") == 0)
+                static_cast<Find*>(c)->index = i;
+            return i + 1;
+        },
+        &find);
+    ASSERT_NE(find.index, 0u);
+    for (uint64_t piece : {1ull, 7ull, 300ull, 4099ull, 100000ull}) {
+        nod_handle* file = nullptr;
+        ASSERT_EQ(nod_partition_open_file(part, find.index, &file), 0) << message();
+        std::vector<uint8_t> read(big.size()), buf(piece);
+        size_t at = 0;
+        for (int64_t n; (n = nod_read(file, buf.data(), piece)) > 0; at += n)
+            memcpy(&read[at], buf.data(), n);
+        EXPECT_EQ(at, big.size()) << piece;
+        EXPECT_TRUE(read == big) << "pieces of " << piece;
+        nod_free(file);
+    }
+    nod_free(part);
+    nod_free(d);
+}
+
 TEST(WiaBadInput, EveryBoundFailsTheOpenWithAMessage) {
     const size_t H2 = 0x48;
     const HeaderCase cases[] = {

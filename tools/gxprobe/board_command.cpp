@@ -453,37 +453,15 @@ int board(const Args& args) {
     }
     // The game's own lines follow the probe's.
     GameLines lines;
-    if (!board_boot()) {
-        fprintf(stderr, "gxprobe: no content pack at %s\n", JBX_CONTENT_PACK_DIR);
-        return kRefused;
-    }
     HeadlessFrames frames;
-    if (!frames.start(b.adapter, 640, 480)) {
-        fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(b.adapter));
-        return kRefused;
-    }
     GXColor clear = b.bg;
+    if (const int refused = board_frames_open(frames, b.adapter, clear))
+        return refused;
     const auto procs = [] {
         ++GameFrameCount;
         KyPrcRunAll(1);
     };
-    const auto draw = [&] {
-        frames.frame([&] {
-            Ky3DBGColorSet(clear.r, clear.g, clear.b);
-            Ky3DFrameStart();
-            Ky3DExec();
-            GXSetCopyClear(clear, 0xFFFFFF);
-            prism::gx::flush_dirty_state();
-            prism::gx::fifo::flush();
-        });
-    };
-    // The front end set up, and the next frame opened with the clear colour.
-    frames.frame([&] {
-        GXInit(nullptr, 0);
-        GXSetCopyClear(clear, 0xFFFFFF);
-        prism::gx::flush_dirty_state();
-        prism::gx::fifo::flush();
-    });
+    const auto draw = [&] { board_frame_draw(frames, clear); };
     setup(b);
     particles_make(b);
     coins_make(b);
@@ -532,14 +510,8 @@ int board(const Args& args) {
         clear = b.captureBg;
         draw();
     }
-    frames.stop();
-    std::vector<uint8_t> picture = read_rgba8(frames.gpu, frames.color(), 640, 480);
-    frames.gpu.flush();
-    for (const std::string& e : frames.gpu.errors)
-        fprintf(stderr, "gxprobe: device error: %s\n", e.c_str());
-    if (picture.size() != size_t{640} * 480 * 4 || !frames.gpu.errors.empty() ||
-        !write_file(b.out, picture.data(), picture.size()))
-        return kRefused;
+    if (const int refused = board_picture_write(frames, b.out))
+        return refused;
     lines.release();
     printf("picture 640x480\n");
     for (size_t i = 0; i < b.points.size(); ++i) {

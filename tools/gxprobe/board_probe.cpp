@@ -1,5 +1,11 @@
 // What the board-drawing probe commands share.
 #include "tools/gxprobe/board_probe.h"
+#include "tools/gxprobe/gxprobe.h"
+#include "tools/gxprobe/headless_frames.h"
+#include "tools/gxprobe/probe_gpu.h"
+
+#include "graphics/gx_front/gx_fifo.h"
+#include "graphics/gx_front/gx_shadow.h"
 
 #include "runtime/memory/process.h"
 #include "src/board/board.h"
@@ -65,6 +71,47 @@ bool colour(const std::string& text, GXColor& c) {
 bool board_boot() {
     game_heaps_setup();
     return tb_content_boot(JBX_CONTENT_PACK_DIR);
+}
+
+int board_frames_open(HeadlessFrames& frames, jbx_test::CpuAdapter adapter, GXColor clear) {
+    if (!board_boot()) {
+        fprintf(stderr, "gxprobe: no content pack at %s\n", JBX_CONTENT_PACK_DIR);
+        return kRefused;
+    }
+    if (!frames.start(adapter, 640, 480)) {
+        fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(adapter));
+        return kRefused;
+    }
+    frames.frame([&] {
+        GXInit(nullptr, 0);
+        GXSetCopyClear(clear, 0xFFFFFF);
+        prism::gx::flush_dirty_state();
+        prism::gx::fifo::flush();
+    });
+    return kDone;
+}
+
+void board_frame_draw(HeadlessFrames& frames, GXColor clear) {
+    frames.frame([&] {
+        Ky3DBGColorSet(clear.r, clear.g, clear.b);
+        Ky3DFrameStart();
+        Ky3DExec();
+        GXSetCopyClear(clear, 0xFFFFFF);
+        prism::gx::flush_dirty_state();
+        prism::gx::fifo::flush();
+    });
+}
+
+int board_picture_write(HeadlessFrames& frames, const std::string& out) {
+    frames.stop();
+    std::vector<uint8_t> picture = read_rgba8(frames.gpu, frames.color(), 640, 480);
+    frames.gpu.flush();
+    for (const std::string& e : frames.gpu.errors)
+        fprintf(stderr, "gxprobe: device error: %s\n", e.c_str());
+    if (picture.size() != size_t{640} * 480 * 4 || !frames.gpu.errors.empty() ||
+        !write_file(out, picture.data(), picture.size()))
+        return kRefused;
+    return kDone;
 }
 
 void board_units_setup(const std::vector<SpaceFileSpace>& spaces, bool solo, bool night,

@@ -5,6 +5,7 @@
 
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gxmath.h"
+#include "tests/graphics/cpu_adapter.h"
 #include "tools/contentpack/space_file.h"
 
 #include <cstdint>
@@ -27,6 +28,17 @@ bool board_boot();
 // the spaces, with the camera's target, rotation and distance and the background.
 void board_units_setup(const std::vector<SpaceFileSpace>& spaces, bool solo, bool night,
                        const float camera[6], GXColor bg, void (*main)());
+
+class HeadlessFrames;
+
+// The board content booted and a 640 x 480 device started, with the front end set up and
+// the next frame cleared to `clear`: kDone, or kRefused with the reason on stderr.
+int board_frames_open(HeadlessFrames& frames, jbx_test::CpuAdapter adapter, GXColor clear);
+// One frame of the scene: the 3D objects drawn, then the display copy cleared to `clear`.
+void board_frame_draw(HeadlessFrames& frames, GXColor clear);
+// The frames stopped and the last picture written to `out` as RGBA8: kDone, or kRefused
+// on a device error or a failed write.
+int board_picture_write(HeadlessFrames& frames, const std::string& out);
 
 // Standard output held in a temporary file while the game runs.
 class GameLines {

@@ -159,21 +159,9 @@ int capsule(const Args& args) {
         return kUsage;
     }
     GameLines lines;
-    if (!board_boot()) {
-        fprintf(stderr, "gxprobe: no content pack at %s\n", JBX_CONTENT_PACK_DIR);
-        return kRefused;
-    }
     HeadlessFrames frames;
-    if (!frames.start(c.adapter, 640, 480)) {
-        fprintf(stderr, "gxprobe: no %s device\n", jbx_test::cpu_adapter_name(c.adapter));
-        return kRefused;
-    }
-    frames.frame([&] {
-        GXInit(nullptr, 0);
-        GXSetCopyClear(c.bg, 0xFFFFFF);
-        prism::gx::flush_dirty_state();
-        prism::gx::fifo::flush();
-    });
+    if (const int refused = board_frames_open(frames, c.adapter, c.bg))
+        return refused;
     const float camera[6] = {0, 0, 0, -35, 0, 2400};
     // One space, hidden, for the board units that need one.
     SpaceFileSpace hidden;
@@ -185,23 +173,10 @@ int capsule(const Args& args) {
     for (int i = 0; i < c.frames; ++i) {
         ++GameFrameCount;
         KyPrcRunAll(1);
-        frames.frame([&] {
-            Ky3DBGColorSet(c.bg.r, c.bg.g, c.bg.b);
-            Ky3DFrameStart();
-            Ky3DExec();
-            GXSetCopyClear(c.bg, 0xFFFFFF);
-            prism::gx::flush_dirty_state();
-            prism::gx::fifo::flush();
-        });
+        board_frame_draw(frames, c.bg);
     }
-    frames.stop();
-    std::vector<uint8_t> picture = read_rgba8(frames.gpu, frames.color(), 640, 480);
-    frames.gpu.flush();
-    for (const std::string& e : frames.gpu.errors)
-        fprintf(stderr, "gxprobe: device error: %s\n", e.c_str());
-    if (picture.size() != size_t{640} * 480 * 4 || !frames.gpu.errors.empty() ||
-        !write_file(c.out, picture.data(), picture.size()))
-        return kRefused;
+    if (const int refused = board_picture_write(frames, c.out))
+        return refused;
     lines.release();
     printf("picture 640x480\n");
     lines.print();

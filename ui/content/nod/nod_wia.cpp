@@ -56,6 +56,12 @@ struct Group {
     uint32_t packed; // RVZ: bytes of runs after decoding; 0 when not packed
 };
 
+// A PURGE segment: size bytes of the disc at offset (in its group), stored at bytes.
+struct Segment {
+    uint64_t offset, size;
+    const uint8_t* bytes;
+};
+
 class WiaSource : public Source {
   public:
     WiaSource(Stream& stream, bool rvz) : Source(stream), rvz_(rvz) {}
@@ -124,6 +130,8 @@ class WiaSource : public Source {
                     return false;
                 if (zero_group_)
                     memset(out, 0, n);
+                else if (purged_)
+                    copy_purged(segments_, offset - group_start, out, n);
                 else
                     memcpy(out, decoded_.data() + (offset - group_start), n);
             }
@@ -253,8 +261,10 @@ class WiaSource : public Source {
     }
 
     // PURGE: segments {offset, size, bytes} in order over zeros, then a SHA-1 of the
-    // segments as stored.
-    bool unpurge(const uint8_t* in, uint64_t in_length, uint8_t* out, uint64_t length) {
+    // segments as stored. The segments found go to *out, pointing into in.
+    bool purge_segments(const uint8_t* in, uint64_t in_length, uint64_t length,
+                        std::vector<Segment>* out) {
+        out->clear();
         if (in_length < SHA1_BYTES)
             return false;
         uint64_t segments = in_length - SHA1_BYTES;
@@ -262,7 +272,6 @@ class WiaSource : public Source {
         sha1(in, segments, digest);
         if (memcmp(digest, in + segments, SHA1_BYTES) != 0)
             return fail("PURGE data fails its SHA-1 check");
-        // Only the gaps between the segments are zeroed: the segments cover the rest.
         uint64_t at = 0, filled = 0;
         while (at < segments) {
             if (segments - at < 8)
@@ -272,12 +281,35 @@ class WiaSource : public Source {
             if (offset < filled || offset > length || size > length - offset ||
                 size > segments - at)
                 return false;
-            memset(out + filled, 0, offset - filled);
-            memcpy(out + offset, in + at, size);
+            out->push_back({offset, size, in + at});
             at += size;
             filled = offset + size;
         }
-        memset(out + filled, 0, length - filled);
+        return true;
+    }
+
+    // Bytes [from, from + n) of purged data: the segments' bytes, zeros between them.
+    static void copy_purged(const std::vector<Segment>& segments, uint64_t from, uint8_t* out,
+                            uint64_t n) {
+        uint64_t end = from + n, filled = from;
+        for (const Segment& s : segments) {
+            if (s.offset + s.size <= filled)
+                continue;
+            if (s.offset >= end)
+                break;
+            uint64_t start = std::max(s.offset, filled), stop = std::min(s.offset + s.size, end);
+            memset(out + (filled - from), 0, start - filled);
+            memcpy(out + (start - from), s.bytes + (start - s.offset), stop - start);
+            filled = stop;
+        }
+        memset(out + (filled - from), 0, end - filled);
+    }
+
+    bool unpurge(const uint8_t* in, uint64_t in_length, uint8_t* out, uint64_t length) {
+        std::vector<Segment> segments;
+        if (!purge_segments(in, in_length, length, &segments))
+            return false;
+        copy_purged(segments, 0, out, length);
         return true;
     }
 
@@ -303,6 +335,7 @@ class WiaSource : public Source {
             return true;
         cached_ = -1;
         zero_group_ = false;
+        purged_ = false;
         junk_.clear();
         const Group& group = groups_[g];
         if (group.stored == 0) {
@@ -333,6 +366,10 @@ class WiaSource : public Source {
                      : group.stored == group.packed &&
                            (memcpy(packed_.data(), input_.data(), group.packed), true);
             ok = ok && unrun(g, packed_.data(), packed_.size(), length);
+        } else if (options_.method == Method::purge) {
+            // Read straight from the checked segments: no group-sized copy.
+            ok = purge_segments(input_.data(), input_.size(), length, &segments_);
+            purged_ = ok;
         } else if (rvz_ && !group.compressed) {
             ok = group.stored == length && (memcpy(decoded_.data(), input_.data(), length), true);
         } else {
@@ -408,6 +445,8 @@ class WiaSource : public Source {
     };
     Buffer input_, packed_, decoded_;
     bool zero_group_ = false;
+    bool purged_ = false;               // the cached group is segments_ over input_
+    std::vector<Segment> segments_;
     std::vector<std::pair<uint64_t, uint64_t>> junk_; // of the cached group
     int64_t cached_ = -1;
 };
