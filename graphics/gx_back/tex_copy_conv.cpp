@@ -42,8 +42,10 @@ struct State {
     wgpu::BindGroupLayout color_layout, depth_layout;
     wgpu::Sampler nearest, linear;
     wgpu::RenderPipeline blit;
-    // Written by initialize only; has_pipeline reads it from the main thread.
+    // Written by initialize only; has_pipeline reads it from the main thread. Z16's entry
+    // converts unscaled copies; z16_scaled the ones that scale.
     std::array<wgpu::RenderPipeline, kFormatSlots> conversions;
+    wgpu::RenderPipeline z16_scaled;
     wgpu::BindGroupLayout snapshot_layout, snapshot_ms_layout;
     wgpu::RenderPipeline snapshot, snapshot_ms;
     // Grown on the render worker, one pipeline per destination format.
@@ -118,8 +120,9 @@ void conversion_pass(WGPUCommandEncoder encoder, const CopyConversion& request,
         if (!s.core)
             return;
         const WGPUBindGroupEntry entries[] = {texture_binding(0, request.source.Get()),
-                                              uniform_binding(1, request.uniform)};
-        group = cached_group(s.depth_layout.Get(), entries, 2);
+                                              uniform_binding(1, request.uniform),
+                                              sampler_binding(2, s.nearest.Get())};
+        group = cached_group(s.depth_layout.Get(), entries, 3);
     } else {
         const WGPUSampler sampler = request.linear ? s.linear.Get() : s.nearest.Get();
         const WGPUBindGroupEntry entries[] = {sampler_binding(0, sampler),
@@ -136,11 +139,14 @@ void create_depth_objects(State& s) {
     const WGPUBindGroupLayoutEntry depth[] = {
         texture_entry(0, WGPUTextureSampleType_Depth),
         uniform_entry(1, WGPUShaderStage_Vertex),
+        sampler_entry(2, WGPUSamplerBindingType_NonFiltering),
     };
     s.depth_layout =
-        make_bind_group_layout(device, "TexCopyConv Depth Bind Group Layout", depth, 2);
-    s.conversions[GX_TF_Z16] = build(s, "TexCopyConv Z16", z16_source(), s.depth_layout.Get(),
-                                     WGPUTextureFormat_RGBA8Unorm);
+        make_bind_group_layout(device, "TexCopyConv Depth Bind Group Layout", depth, 3);
+    s.conversions[GX_TF_Z16] = build(s, "TexCopyConv Z16", z16_source(false),
+                                     s.depth_layout.Get(), WGPUTextureFormat_RGBA8Unorm);
+    s.z16_scaled = build(s, "TexCopyConv Z16 Scaled", z16_source(true), s.depth_layout.Get(),
+                         WGPUTextureFormat_RGBA8Unorm);
     const WGPUBindGroupLayoutEntry single = texture_entry(0, WGPUTextureSampleType_Depth);
     const WGPUBindGroupLayoutEntry multi = texture_entry(0, WGPUTextureSampleType_Depth, true);
     s.snapshot_layout =
@@ -226,7 +232,7 @@ void shutdown() {
     s.mip_pipelines.clear();
     for (wgpu::RenderPipeline& p : s.conversions)
         p = nullptr;
-    s.blit = s.snapshot = s.snapshot_ms = nullptr;
+    s.blit = s.z16_scaled = s.snapshot = s.snapshot_ms = nullptr;
     s.color_layout = s.depth_layout = s.snapshot_layout = s.snapshot_ms_layout = nullptr;
     s.mip_layout = nullptr;
     s.nearest = s.linear = nullptr;
@@ -254,7 +260,10 @@ bool has_depth_snapshot() {
 void convert(WGPUCommandEncoder encoder, const CopyConversion& request) {
     if (!has_pipeline(request.format))
         Log.fatal("No copy conversion pipeline for format {}", request.format);
-    conversion_pass(encoder, request, state().conversions[request.format].Get());
+    const State& s = state();
+    const bool scaled_depth = request.format == GX_TF_Z16 && request.linear;
+    conversion_pass(encoder, request,
+                    scaled_depth ? s.z16_scaled.Get() : s.conversions[request.format].Get());
 }
 
 void blit(WGPUCommandEncoder encoder, const CopyConversion& request) {

@@ -84,25 +84,42 @@ std::string color_module(const char* result) {
     return s;
 }
 
-const char kZ16[] = R"(
+// The 24-bit GX depth (0 near, 0xFFFFFF far) of a reversed depth value, and its packing
+// into the Z16 texel: the arithmetic stays in f32, where every step is exact for values
+// below 2^24 and gives what the same steps in u32 give.
+const char kZ16Pack[] = R"(
 @group(0) @binding(0) var src: texture_depth_2d;
 @group(0) @binding(1) var<uniform> uv_xf: UVTransform;
+@group(0) @binding(2) var src_samp: sampler;
 
-// The GX 24-bit depth (0 near, 0xFFFFFF far) of the reversed depth buffer, read without
-// filtering at the texel under uv.
-fn gx_z24(uv: vec2f) -> u32 {
-    let size = vec2i(textureDimensions(src));
-    let texel = clamp(vec2i(floor(uv * vec2f(size))), vec2i(0), size - vec2i(1));
-    let depth = textureLoad(src, texel, 0);
-    return min(u32(clamp(1.0 - depth, 0.0, 1.0) * 16777215.0 + 0.5), 0xFFFFFFu);
+fn gx_z24(depth: f32) -> f32 {
+    return min(floor(clamp(1.0 - depth, 0.0, 1.0) * 16777215.0 + 0.5), 16777215.0);
 }
 
+fn z16_texel(depth: f32) -> vec4f {
+    let z = floor(gx_z24(depth) / 256.0);
+    let hi = floor(z / 256.0) / 255.0;
+    let lo = (z - floor(z / 256.0) * 256.0) / 255.0;
+    return vec4f(hi, hi, hi, lo);
+}
+)";
+
+// An unscaled copy reads texel centres, where the nearest sampler picks the texel
+// under uv as a load at floor (uv x size) does, and costs less per pixel.
+const char kZ16Unscaled[] = R"(
 @fragment
 fn fs_main(in: VertexOut) -> @location(0) vec4f {
-    let z = gx_z24(in.uv) >> 8u;
-    let hi = f32((z >> 8u) & 0xFFu) / 255.0;
-    let lo = f32(z & 0xFFu) / 255.0;
-    return vec4f(hi, hi, hi, lo);
+    return z16_texel(textureSampleLevel(src, src_samp, in.uv, 0));
+}
+)";
+
+// A scaled copy's coordinates can fall on texel edges: the texel is chosen here.
+const char kZ16Scaled[] = R"(
+@fragment
+fn fs_main(in: VertexOut) -> @location(0) vec4f {
+    let size = vec2i(textureDimensions(src));
+    let texel = clamp(vec2i(floor(in.uv * vec2f(size))), vec2i(0), size - vec2i(1));
+    return z16_texel(textureLoad(src, texel, 0));
 }
 )";
 
@@ -145,8 +162,9 @@ std::string blit_source() {
     return color_module("return c;");
 }
 
-std::string z16_source() {
-    return std::string(kCoveringVertexWgsl) + kUvTransform + kZ16;
+std::string z16_source(bool scaled) {
+    return std::string(kCoveringVertexWgsl) + kUvTransform + kZ16Pack +
+           (scaled ? kZ16Scaled : kZ16Unscaled);
 }
 
 std::string mip_gen_source() {

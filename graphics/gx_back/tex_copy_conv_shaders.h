@@ -11,7 +11,8 @@ namespace prism::gfx::tex_copy_conv {
 std::string color_conversion_source(uint32_t gx_format);
 // The colour prefix with a fragment function returning the sampled colour.
 std::string blit_source();
-std::string z16_source();
+// The Z16 conversion of an unscaled copy, or of a scaled one.
+std::string z16_source(bool scaled);
 std::string mip_gen_source();
 std::string depth_snapshot_source(bool multisampled);
 

@@ -15,23 +15,32 @@ namespace {
 
 constexpr LogModule Log("prism::gfx::tex_palette_conv");
 
+// A destination has its source's size, so uv falls on the centre of the source texel
+// under the pixel: the nearest sampler reads the texel a load at floor (uv x size) reads,
+// at less cost per pixel. Integer textures cannot be sampled and are loaded.
+constexpr char kLoadTexel[] = R"(let size = vec2i(textureDimensions(src, 0));
+    let texel = clamp(vec2i(floor(in.uv * vec2f(size))), vec2i(0), size - vec2i(1));
+    let t = textureLoad(src, texel, 0);)";
+constexpr char kSampleTexel[] = "let t = textureSampleLevel(src, src_samp, in.uv, 0.0);";
+
 struct VariantInfo {
     const char* label;
     WGPUTextureSampleType source_type;
     const char* source_texture; // the WGSL type of `src`
     const char* index;          // the index from the texel t
+    const char* texel;          // reads t
 };
 constexpr VariantInfo kVariants[] = {
-    {"TexPaletteConv Direct", WGPUTextureSampleType_Sint, "texture_2d<i32>", "t.r"},
+    {"TexPaletteConv Direct", WGPUTextureSampleType_Sint, "texture_2d<i32>", "t.r", kLoadTexel},
     {"TexPaletteConv FromFloat8", WGPUTextureSampleType_UnfilterableFloat, "texture_2d<f32>",
-     "i32(t.r * 255.0)"},
+     "i32(t.r * 255.0)", kSampleTexel},
     {"TexPaletteConv FromFloat4", WGPUTextureSampleType_UnfilterableFloat, "texture_2d<f32>",
-     "i32(t.r * 15.0)"},
+     "i32(t.r * 15.0)", kSampleTexel},
 };
 constexpr uint32_t kVariantCount = 3;
 
 // Robustness is off: neither the source coordinate nor the palette index may leave
-// their textures, so both are bounded here.
+// their textures, so both are bounded here (a sampled source by the sampler's clamp).
 constexpr char kFragment[] = R"(
 @group(0) @binding(0) var src_samp: sampler;
 @group(0) @binding(1) var src: {0};
@@ -48,9 +57,7 @@ fn intensity(rgb: vec3f) -> f32 {{
 
 @fragment
 fn fs_main(in: VertexOut) -> @location(0) vec4f {{
-    let size = vec2i(textureDimensions(src, 0));
-    let texel = clamp(vec2i(floor(in.uv * vec2f(size))), vec2i(0), size - vec2i(1));
-    let t = textureLoad(src, texel, 0);
+    {2}
     let index = {1};
     let entries = i32(textureDimensions(tlut, 0).x);
     if (index < 0 || index >= entries) {{
@@ -91,7 +98,7 @@ void initialize() {
         s.layouts[v] = make_bind_group_layout(
             device, fmt::format("{} Bind Group Layout", info.label), entries, 3);
         const std::string code = std::string(kCoveringVertexWgsl) +
-                                 fmt::format(kFragment, info.source_texture, info.index);
+                                 fmt::format(kFragment, info.source_texture, info.index, info.texel);
         const wgpu::ShaderModule module = make_shader_module(device, info.label, code);
         s.pipelines[v] = make_covering_pipeline(device, info.label, s.layouts[v].Get(),
                                                 module.Get(), WGPUTextureFormat_RGBA8Unorm);

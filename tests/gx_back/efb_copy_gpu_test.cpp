@@ -1,6 +1,7 @@
 // The copy executor, depth snapshots and depth peeks in the process, on a SwiftShader
 // device with the core feature set: what the probe's single runs cannot show.
 #include "graphics/frame/frame_execution.h"
+#include "graphics/gx_back/conversion_pass.h"
 #include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/tex_copy_conv.h"
 #include "graphics/gx_front/gx.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -92,6 +94,56 @@ class GxCopyGpu : public ::testing::Test {
         keep.push_back(color);
         keep.push_back(z);
         return pass;
+    }
+    // A W x H depth texture whose texel n (row-major) holds hashed_depth(n), drawn by a
+    // shader as depth is only written by passes.
+    static float hashed_depth(uint32_t n) {
+        return float((n * 2654435761u) >> 12) / 1048576.0f; // 20 bits: exact in f32
+    }
+    wgpu::Texture hashed_depth_texture(uint32_t w, uint32_t h) {
+        const wgpu::Texture z = session.make_texture(w, h, WGPUTextureFormat_Depth32Float,
+                                                     kAttachment);
+        const std::string code = R"(
+@vertex fn vs_main(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
+    var p = array<vec2f, 3>(vec2f(-1.0, 1.0), vec2f(-1.0, -3.0), vec2f(3.0, 1.0));
+    return vec4f(p[i], 0.0, 1.0);
+}
+@fragment fn fs_main(@builtin(position) pos: vec4f) -> @builtin(frag_depth) f32 {
+    let n = u32(pos.y) * )" + std::to_string(w) + R"(u + u32(pos.x);
+    return f32((n * 2654435761u) >> 12u) / 1048576.0;
+}
+)";
+        const wgpu::ShaderModule module =
+            gfx::make_shader_module(session.gpu.device.Get(), "Hashed depth", code);
+        WGPUDepthStencilState ds = WGPU_DEPTH_STENCIL_STATE_INIT;
+        ds.format = WGPUTextureFormat_Depth32Float;
+        ds.depthWriteEnabled = WGPUOptionalBool_True;
+        ds.depthCompare = WGPUCompareFunction_Always;
+        WGPUFragmentState fs = WGPU_FRAGMENT_STATE_INIT;
+        fs.module = module.Get();
+        fs.entryPoint = {"fs_main", 7};
+        WGPURenderPipelineDescriptor d = WGPU_RENDER_PIPELINE_DESCRIPTOR_INIT;
+        d.vertex.module = module.Get();
+        d.vertex.entryPoint = {"vs_main", 7};
+        d.depthStencil = &ds;
+        d.fragment = &fs;
+        const auto pipeline = wgpu::RenderPipeline::Acquire(
+            wgpuDeviceCreateRenderPipeline(session.gpu.device.Get(), &d));
+        const wgpu::TextureView view = gxprobe::ProbeSession::view_of(z);
+        session.record([&](WGPUCommandEncoder e) {
+            WGPURenderPassDepthStencilAttachment a = WGPU_RENDER_PASS_DEPTH_STENCIL_ATTACHMENT_INIT;
+            a.view = view.Get();
+            a.depthLoadOp = WGPULoadOp_Clear;
+            a.depthStoreOp = WGPUStoreOp_Store;
+            a.depthClearValue = 0.0f;
+            WGPURenderPassDescriptor rd = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
+            rd.depthStencilAttachment = &a;
+            auto p = wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(e, &rd));
+            wgpuRenderPassEncoderSetPipeline(p.Get(), pipeline.Get());
+            wgpuRenderPassEncoderDraw(p.Get(), 3, 1, 0, 0);
+            wgpuRenderPassEncoderEnd(p.Get());
+        });
+        return z;
     }
     void execute(const gfx::RenderPass& pass) {
         session.record([&](WGPUCommandEncoder e) { gfx::execute_render_pass(e, pass, 0); }, true);
@@ -199,6 +251,40 @@ TEST_F(GxCopyGpu, EveryColourConversionWritesItsChannels) {
         ASSERT_EQ(got.size(), 4u);
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(got[i], c.expected[i], 1) << "channel " << i;
+    }
+}
+
+// The texel (hi, hi, hi, lo) of the 16 high bits of the GX depth of the reversed depth d.
+std::vector<uint8_t> z16_texel(float d) {
+    const float far = std::clamp(1.0f - d, 0.0f, 1.0f);
+    const uint32_t z = std::min(uint32_t(far * 16777215.0f + 0.5f), 0xFFFFFFu) >> 8;
+    const uint8_t hi = uint8_t(z >> 8), lo = uint8_t(z & 0xFF);
+    return {hi, hi, hi, lo};
+}
+
+TEST_F(GxCopyGpu, Z16PacksEveryTexelOfUnscaledAndScaledCopies) {
+    struct ScaleCase {
+        uint32_t w, h;   // the destination's size, from the whole 8 x 4 source
+        uint32_t shift;  // destination pixel x, y read source texel (x, y) >> shift
+    };
+    for (const ScaleCase c : {ScaleCase{8, 4, 0}, ScaleCase{16, 8, 1}}) {
+        SCOPED_TRACE(c.w);
+        const wgpu::Texture color = session.make_texture(8, 4, WGPUTextureFormat_RGBA8Unorm,
+                                                         kAttachment);
+        gfx::RenderPass pass = session.copy_pass(color, 8, 4, 0, 0, 8, 4, 19,
+                                                 gfx::new_render_texture(c.w, c.h, 19, "Copy", 1));
+        const wgpu::Texture z = hashed_depth_texture(8, 4);
+        pass.depth_source_view = gxprobe::ProbeSession::view_of(z);
+        ASSERT_EQ(gfx::efb_copy_path(pass), gfx::EfbCopyPath::Convert);
+        execute(pass);
+        std::vector<uint8_t> expected;
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x) {
+                const std::vector<uint8_t> t =
+                    z16_texel(hashed_depth((y >> c.shift) * 8 + (x >> c.shift)));
+                expected.insert(expected.end(), t.begin(), t.end());
+            }
+        EXPECT_EQ(session.read_levels(*pass.pending_copy.destination), expected);
     }
 }
 
