@@ -147,6 +147,10 @@ extern "C" bool framescope_texdump_enabled(void) {
     return dump_switch(&fs().texdump);
 }
 
+extern "C" bool framescope_capturing(void) {
+    return fs().capturing;
+}
+
 extern "C" void framescope_arm(void) {
     framescope_state& s = fs();
     if (s.target == -2) {

@@ -14,6 +14,8 @@ void framescope_write(void);
 void framescope_arm(void);
 void framescope_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 bool framescope_texdump_enabled(void);
+// True while a frame's calls are being captured.
+bool framescope_capturing(void);
 // Opens a UTF-8 path through the host path guard; null when refused or not opened.
 FILE* framescope_fopen(const char* utf8_path, const char* mode);
 

@@ -490,16 +490,30 @@ void tqCameraExtraClear(void) {
 }
 
 int32_t tqCameraVisible(const Vec3* point, float radius) {
-    if (!(s_cam.flags & TQ_CAMERA_UPDATED))
-        return 0;
-    Mtx34 view;
-    view_matrix(view);
-    Vec3 p;
-    mtx_fwd_mult_point(view, point, &p);
+    tqCameraCull cull;
+    tqCameraCullGet(&cull);
+    return tqCameraCullTest(&cull, point, radius);
+}
+
+void tqCameraCullGet(tqCameraCull* out) {
+    out->ready = (s_cam.flags & TQ_CAMERA_UPDATED) != 0;
+    if (!out->ready)
+        return;
+    view_matrix(out->view);
     const float half = s_cam.fov / 2.0f * kDegToRad;
-    const float h = -p.z * std::tan(half);
-    const float w = h * 1.2f * widescreen_x_scale();
-    const float m = radius / std::cos(half);
+    out->tanHalf = std::tan(half);
+    out->cosHalf = std::cos(half);
+    out->xScale = widescreen_x_scale();
+}
+
+int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius) {
+    if (!cull->ready)
+        return 0;
+    Vec3 p;
+    mtx_fwd_mult_point(cull->view, point, &p);
+    const float h = -p.z * cull->tanHalf;
+    const float w = h * 1.2f * cull->xScale;
+    const float m = radius / cull->cosHalf;
     return std::fabs(p.x) - m < w && std::fabs(p.y) - m < h && p.z - radius <= 0.0f ? 1 : 0;
 }
 

@@ -114,6 +114,14 @@ void tqCameraExtraSet(int32_t frames, float amplitude);
 void tqCameraExtraClear(void);
 // 1 when the sphere is in view; 0 before the camera's first frame.
 int32_t tqCameraVisible(const Vec3* point, float radius);
+// tqCameraVisible over many points: the view and the frustum's slopes taken once.
+struct tqCameraCull {
+    Mtx34 view;
+    float tanHalf, cosHalf, xScale;
+    int32_t ready; // 0 before the camera's first frame
+};
+void tqCameraCullGet(tqCameraCull* out);
+int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius);
 
 // Focus lists (at most eight entries; a ninth is ignored).
 void tqCameraFocusClear(void);

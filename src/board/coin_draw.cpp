@@ -40,6 +40,9 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
     std::fill(opacity, opacity + TQ_COIN_MODELS, -1);
     std::fill(style, style + TQ_COIN_MODELS, -1);
     const uint16_t mask = model->camBit;
+    // The slot the last entry drew: the next entry of that slot with nothing changed
+    // reuses its set-up.
+    int32_t lastSlot = -1;
     tqCoinPool** pools = tqCoinPoolTableGet();
     for (int32_t p = 0; p < TQ_COIN_POOLS; ++p) {
         const tqCoinPool* pool = pools[p];
@@ -58,18 +61,25 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
             Mtx34 local, m;
             entry_mtx(c, local);
             PSMTXConcat(mtx, local, m);
+            bool same = slot == lastSlot;
             const int32_t o = std::min(255, static_cast<int32_t>(c.opacity * 255.0f));
             if (o != opacity[slot]) {
                 opacity[slot] = o;
                 tqModelAlphaSet(handle, static_cast<uint8_t>(o));
+                same = false;
             }
             const int16_t id = tqModelIdGet(handle);
             const int32_t st = pool->style[e] <= 2 ? pool->style[e] : 0;
             if (slot >= 2 && st != style[slot]) {
                 style[slot] = st;
                 Ky3DMotionExec(id, tqModelMotionSlotIdGet(handle, 0), kStyleFrame[st], 0);
+                same = false;
             }
-            Ky3DObjDrawMtx(id, obj, m);
+            if (same)
+                Ky3DObjDrawMtxAgain(id, obj, m);
+            else
+                Ky3DObjDrawMtx(id, obj, m);
+            lastSlot = slot;
         }
     }
 }

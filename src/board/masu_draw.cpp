@@ -21,6 +21,7 @@
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
+#include "runtime/gx_bridge/framescope.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,6 +136,12 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         KySprTexLoad(res->ownerAnm, 0, 2, GX_CLAMP, GX_CLAMP, 1);
     }
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    tqCameraCull cull;
+    tqCameraCullGet(&cull);
+    // The map and window the last tile set, sent again only when they change (every time
+    // while a frame capture wants each call): owner rows as 100 + row, -1 none yet.
+    const bool everyCall = framescope_capturing();
+    int32_t lastMap = -1, lastWindow = -1;
     for (int32_t s = 1; s <= count; ++s) {
         const tqMasuData* d = tqMasuGet(s);
         const int32_t tile = tq_masu_tile(d->type, partyGame, night);
@@ -142,22 +149,33 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
             continue;
         Vec3 pos;
         tqMasuPosGet(s, &pos);
-        if (!tqCameraVisible(&pos, kCullRadius))
+        if (!tqCameraCullTest(&cull, &pos, kCullRadius))
             continue;
         const bool owned = partyGame && tqSpaceCapsuleOwnerGet(s) >= 0 &&
                            tqSpaceCapsuleClassGet(s) == 1;
+        int32_t map, window;
         if (owned) {
             if (!res->ownerAnm)
                 continue;
-            Ky3DTevOrder(0, GX_TEXCOORD0, 1, GX_COLOR0A0);
-            owner_window(owner_row(tqSpaceCapsuleOwnerGet(s)));
+            map = 1;
+            window = 100 + owner_row(tqSpaceCapsuleOwnerGet(s));
         } else {
             if ((d->flag & hideFlag) || (d->attr & hideAttr) || !res->spaceAnm)
                 continue;
-            Ky3DTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-            tex_window(0.25f, 1.0f / 3.0f, static_cast<float>(tile % 4) * 0.25f,
-                       static_cast<float>(tile / 4) / 3.0f);
+            map = GX_TEXMAP0;
+            window = tile;
         }
+        if (everyCall || map != lastMap)
+            Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(map), GX_COLOR0A0);
+        if (everyCall || window != lastWindow) {
+            if (owned)
+                owner_window(window - 100);
+            else
+                tex_window(0.25f, 1.0f / 3.0f, static_cast<float>(tile % 4) * 0.25f,
+                           static_cast<float>(tile / 4) / 3.0f);
+        }
+        lastMap = map;
+        lastWindow = window;
         Mtx34 local;
         space_mtx(s, 3.0f, local);
         load(mtx, local);
@@ -172,23 +190,29 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         tqPlayerPosGet(p, &players[p]);
     Ky3DTevOrder(0, GX_TEXCOORD0, 1, GX_COLOR0A0);
     GXSetZMode(1, GX_LEQUAL, 0);
+    int32_t lastRow = -1, lastAlpha = -1;
     for (int32_t s = 1; s <= count; ++s) {
         if (tqSpaceCapsuleOwnerGet(s) < 0 || tqSpaceCapsuleClassGet(s) != 2)
             continue;
         Vec3 pos;
         tqMasuPosGet(s, &pos);
-        if (!tqCameraVisible(&pos, kCullRadius))
+        if (!tqCameraCullTest(&cull, &pos, kCullRadius))
             continue;
         uint8_t alpha;
         float scale;
         tq_masu_marker_look(tq_masu_marker_fade_off(), players, &pos, &alpha, &scale);
-        owner_window(owner_row(tqSpaceCapsuleOwnerGet(s)));
+        const int32_t row = owner_row(tqSpaceCapsuleOwnerGet(s));
+        if (everyCall || row != lastRow)
+            owner_window(row);
+        lastRow = row;
         Mtx34 local, grow;
         space_mtx(s, 0.0f, local);
         PSMTXScale(grow, scale, scale, scale);
         PSMTXConcat(local, grow, local);
         load(mtx, local);
-        GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, alpha});
+        if (everyCall || alpha != lastAlpha)
+            GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, alpha});
+        lastAlpha = alpha;
         GXCallDisplayList(res->markerList, res->markerSize);
     }
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});

@@ -5,7 +5,16 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace {
+uint32_t s_report_count;
+}
+
+extern "C" uint32_t sdk_report_count(void) {
+    return s_report_count;
+}
+
 extern "C" int sdk_report_printf(const char* fmt, ...) {
+    ++s_report_count;
     char buf[512];
     va_list ap;
     va_start(ap, fmt);

@@ -27,6 +27,8 @@ void os_time_base_set(int64_t epoch);
 void OSTicksToCalendarTime(int64_t ticks, sdk_calendar_time* out);
 
 int sdk_report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Report lines written so far (a draw that reports is never replayed without its set-up).
+uint32_t sdk_report_count(void);
 void hwcast_saturation_report(float value, const char* site);
 [[noreturn]] void PPCHalt(void);
 

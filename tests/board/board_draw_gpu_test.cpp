@@ -160,6 +160,36 @@ TEST_P(MasuDrawGpu, OwnedTilesMarkersAndGlowsShowTheirColours) {
     tqMasuKill();
 }
 
+// A run of one tile, an owned tile after it and a plain one again, then two markers of one
+// owner: each space shows its own tile and each marker the owner's row.
+TEST_P(MasuDrawGpu, RunsOfOneTileAndOneOwnerShowEachSpacesOwnColours) {
+    std::vector<SpaceFileSpace> s(6);
+    const uint16_t types[6] = {1, 1, 1, 1, 6, 6};
+    for (int i = 0; i < 6; ++i) {
+        s[i].type = types[i];
+        s[i].pos[0] = -600.0f + 240.0f * static_cast<float>(i);
+    }
+    spaces_load(s);
+    GwPlayer[1].flag1 = static_cast<uint16_t>(5 << 3);
+    g_capsules[3] = {1, 1};
+    g_capsules[5] = {1, 2};
+    g_capsules[6] = {1, 2};
+    tqMasuMarkerFadeOff(1);
+    ASSERT_TRUE(screen.draw(scene_draw)) << "no whole frame";
+    const auto row = jbx::contentpack::owner_row_color(5);
+    for (int id : {1, 2, 4})
+        EXPECT_TRUE(near(at(space_centre(id)), tile(false, 0))) << id << " " << text(at(space_centre(id)));
+    EXPECT_TRUE(near(at(space_centre(3)), {row[0], row[1], row[2]})) << text(at(space_centre(3)));
+    const auto mix = [](int c, int bg, int a) { return int(std::lround((c * a + bg * (255 - a)) / 255.0)); };
+    for (int id : {5, 6}) {
+        Vec3 marker = space_centre(id);
+        marker.y += 97.0f;
+        EXPECT_TRUE(near(at(marker), {mix(row[0], 0, 224), mix(row[1], 0, 224), mix(row[2], 64, 224)}, 1))
+            << id << " " << text(at(marker));
+    }
+    tqMasuKill();
+}
+
 // Two particles of one object: an opaque blend-0 one at the origin and one of camera mask
 // 2 beside it, which camera 0 does not draw.
 TEST_P(BoardEffDrawGpu, AnOpaqueParticleShowsItsColourAndAnotherCamerasIsNotDrawn) {

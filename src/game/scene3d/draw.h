@@ -47,6 +47,10 @@ void ObjDrawMtx(int16_t model, VXMObject* object, Mtx34 mtx);
 void Ky3DDrawCacheReset(void);
 void Ky3DObjDrawByName(int16_t model, const char* name, Mtx34 mtx);
 void Ky3DObjDrawMtx(int16_t model, VXMObject* object, Mtx34 mtx);
+// Ky3DObjDrawMtx of the object the last direct draw drew, nothing having changed since
+// (GX state, the model's colour, motion or textures): only the matrices and the lists are
+// sent when that draw's set-up can serve again; otherwise the whole draw.
+void Ky3DObjDrawMtxAgain(int16_t model, VXMObject* object, Mtx34 mtx);
 
 void FaceDraw(Ky3DDrawEntry* entry, VXMFace* face);
 void ShadowFaceDraw(Ky3DDrawEntry* entry, VXMFace* face);

@@ -38,6 +38,8 @@ struct Ky3DDrawCache {
     uint16_t lightMask;
     uint8_t indirectUsed;
     uint8_t swapDirty;
+    uint8_t perEntry; // a set-up read the entry's own matrix (reflection, highlight)
+    uint8_t again;    // a draw again whose first material batch is still to come
     int32_t batch; // the running batch index of the mesh being drawn
     Mtx34 hiliteMtx;
     GXTlutObj tlut[KY3D_TEXMAP_MAX];

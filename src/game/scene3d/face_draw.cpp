@@ -289,8 +289,12 @@ void FaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
     uint32_t flags = m->flags | obj->flags;
     KonstReset();
     if (m == c.lastMaterial) {
-        SDK_SHIM_ONCE("GX", "GXFastCallDisplayList (forwarded to real GXCallDisplayList, see "
-                            "dolphin_compat.h)");
+        // A draw again stands in for its first set-up, which logs nothing.
+        if (c.again)
+            c.again = 0;
+        else
+            SDK_SHIM_ONCE("GX", "GXFastCallDisplayList (forwarded to real GXCallDisplayList, "
+                                "see dolphin_compat.h)");
         call_batch(e);
         return;
     }

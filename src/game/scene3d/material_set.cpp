@@ -126,6 +126,7 @@ bool shadow_receiving(const Ky3DDrawEntry* e) {
 }
 
 void hilite_mtx_load(const SetUp& u, uint32_t coord) {
+    c.perEntry = 1;
     double k = static_cast<double>(u.m->shininess) / 300.0 * 6.0;
     float scale = static_cast<float>(k > 0.1 ? k : 0.1);
     Mtx34 m;

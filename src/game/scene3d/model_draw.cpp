@@ -7,6 +7,7 @@
 #include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/draw_cache.h"
 #include "src/game/scene3d/draw_context.h"
+#include "src/game/scene3d/effects.h"
 #include "src/game/scene3d/ky_mtx.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_data.h"
@@ -363,8 +364,23 @@ void Ky3DDrawEntryMtxLoad(Ky3DDrawEntry* e, bool invalidate) {
 }
 
 namespace {
+// The last direct draw when its set-up can serve its object again at another matrix: it
+// set up at most one material, read nothing of the entry's own matrix, reported nothing
+// and left no state behind for the end of the draw to undo.
+struct Again {
+    const KY3DMODEL* model;
+    const VXMObject* object;
+    int32_t changes; // the material changes it counted
+};
+Again s_again;
+
 // ObjDraw's steps 1 to 8; `post` is the deferred list's position, -1 for a draw at once.
-void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
+// `again` draws with the material state the last direct draw left (see Again).
+void mesh_draw(Ky3DDrawEntry* e, int32_t post, bool again = false) {
+    const Again last = s_again;
+    s_again = {};
+    const int32_t changes = Ky3DMatChgCnt;
+    const uint32_t reports = sdk_report_count();
     VXMObject* obj = e->object;
     VXMConstData* cd = Ky3DConstData(obj);
     const VXMBuffer* group = obj->node.mesh.face;
@@ -384,10 +400,14 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
     Ky3DDrawEntryMtxLoad(e, post < 0);
 
     c.batch = 0;
-    c.lightKey = -1;
-    Ky3DVtxFmtKey = -1;
-    c.indirectUsed = 0;
-    c.lastMaterial = nullptr;
+    c.perEntry = 0;
+    c.again = again;
+    if (!again) {
+        c.lightKey = -1;
+        Ky3DVtxFmtKey = -1;
+        c.indirectUsed = 0;
+        c.lastMaterial = nullptr;
+    }
     if (cd && cd->batch && cd->dl) {
         auto* list = static_cast<VXMFace*>(group ? group->data : nullptr);
         int32_t batches = batch_count(cd);
@@ -409,8 +429,17 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
             i += step > 0 ? step : 1;
         }
     }
+    c.again = 0;
     if (cd)
         Ky3DPolyCnt += static_cast<int32_t>(cd->triNum);
+    // Counted as the set-up it stands for.
+    if (again && Ky3DMatChgCnt == changes)
+        Ky3DMatChgCnt += last.changes;
+    const int32_t counted = Ky3DMatChgCnt - changes;
+    if (post < 0 && counted <= 1 && !c.perEntry && !c.swapDirty && !c.indirectUsed &&
+        !Ky3DShadowPassF && !jbx_ao_foliage_redrawing && !(e->model->attr & 0x4000000) &&
+        sdk_report_count() == reports)
+        s_again = {e->model, obj, counted};
     if (c.swapDirty) {
         for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
             framescope_swap_mode(s, GX_TEV_SWAP0, GX_TEV_SWAP0);
@@ -424,11 +453,14 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post) {
             GXSetTexCoordScaleManually(t, 0, 0, 0);
         c.indirectUsed = 0;
     }
-    GXSetColorUpdate(1);
+    // Drawn again, the colour update is still on from the draw it repeats.
+    if (!again)
+        GXSetColorUpdate(1);
 }
 
-// Fills the scratch entry for a direct object draw.
-void direct(int16_t id, VXMObject* obj, Mtx34 mtx) {
+// Fills the scratch entry for a direct object draw; `again` keeps the last draw's set-up
+// when that draw was of the same object and may serve it again.
+void direct(int16_t id, VXMObject* obj, Mtx34 mtx, bool again) {
     if (!Ky3DModelIdCheck("ObjDrawMtx", id) || !obj || obj->type != VXM_OBJ_MESH)
         return;
     Ky3DDrawEntry& e = s_scratch;
@@ -437,7 +469,10 @@ void direct(int16_t id, VXMObject* obj, Mtx34 mtx) {
     e.depth = 0.0f;
     PSMTXCopy(mtx, e.matrix);
     e.scale = {1.0f, 1.0f, 1.0f};
-    ObjDraw(&e);
+    again = again && s_again.model == e.model && s_again.object == obj &&
+            (s_again.changes == 0 || Ky3DDrawCacheState.lastMaterial) &&
+            !Ky3DObjCensusActive() && !framescope_capturing();
+    mesh_draw(&e, -1, again);
 }
 } // namespace
 
@@ -615,6 +650,7 @@ int32_t ObjCullCheck(KY3DMODEL* model, VXMObject* mesh, Mtx34 mtx) {
 
 void ObjDrawInit(void) {
     Ky3DDrawCachesReset();
+    s_again = {};
     ctx.replicaTarget = 0;
     ctx.hookParent = -1;
     ctx.transformSel = 0;
@@ -628,11 +664,15 @@ void Ky3DDrawCacheReset(void) {
 void Ky3DModelObjDraw(int16_t model, const char* name, Mtx34 mtx) {
     if (!Ky3DModelIdCheck("Ky3DModelObjDraw", model))
         return;
-    direct(model, Ky3DModelObjPtrGet(model, name), mtx);
+    direct(model, Ky3DModelObjPtrGet(model, name), mtx, false);
 }
 
 void ObjDrawMtx(int16_t model, VXMObject* object, Mtx34 mtx) {
-    direct(model, object, mtx);
+    direct(model, object, mtx, false);
+}
+
+void Ky3DObjDrawMtxAgain(int16_t model, VXMObject* object, Mtx34 mtx) {
+    direct(model, object, mtx, true);
 }
 
 void Ky3DObjDrawByName(int16_t model, const char* name, Mtx34 mtx) {

@@ -223,6 +223,7 @@ void ProjStageSet(uint32_t s, int32_t b, uint32_t t, uint32_t map, uint32_t mtx)
 }
 
 void ReflectMtxSet(Ky3DDrawEntry* e) {
+    c.perEntry = 1;
     const Vec3& s = e->scale;
     if (s.x == 0.0f && s.y == 0.0f && s.z == 0.0f)
         return;

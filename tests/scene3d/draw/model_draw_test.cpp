@@ -461,3 +461,78 @@ TEST_F(ModelDraw, ABillboardKeepsItsParentsTranslationAndScaleButNotItsRotation)
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(w[i][j], i == j ? 2.0f : 0.0f, 1e-5) << i << "," << j;
 }
+
+// An object drawn again at another matrix records what its whole set-up records, for a
+// material the repeat serves and for ones it sets up again (a reflection reads the entry's
+// matrix, a missing bitmap reports).
+TEST_F(ModelDraw, AnObjectDrawnAgainRecordsWhatItsWholeSetUpRecords) {
+    Vxm reflective = vxm_min();
+    reflective.materials[0].reflection = 0.5f;
+    const struct {
+        const char* name;
+        Vxm v;
+        const char* mesh;
+    } cases[] = {{"textured", vxm_min(), "mesh"},
+                 {"lit", draw_sphere(2.0f, 200, 100, 50), "sphere"},
+                 {"translucent", translucent(0.5f), "mesh"},
+                 {"reflective", reflective, "mesh"},
+                 {"missing bitmap", vxm_min(), "mesh"}};
+    struct Run {
+        prism::gfx::GxDraw draw;
+        gxtest::Bytes vertices, uniforms;
+        std::string out;
+        int32_t changes;
+    };
+    for (const auto& k : cases) {
+        const int16_t id = draw_model(k.v);
+        ASSERT_GE(id, 0) << k.name;
+        VXMObject* mesh = Ky3DModelObjPtrGet(id, k.mesh);
+        ASSERT_NE(mesh, nullptr) << k.name;
+        if (std::string(k.name) == "missing bitmap")
+            mesh->node.mesh.attributes[0].bitmap = nullptr;
+        Mtx34 at, turned;
+        PSMTXTrans(at, 0.0f, 0.0f, -10.0f);
+        PSMTXRotRad(turned, 'y', 0.5f);
+        turned[2][3] = -20.0f;
+        const auto run = [&](bool again) {
+            // A frame of its own, so that both runs' draws land at the same offsets.
+            prism::gx::fifo::flush();
+            prism::gfx::finish();
+            prism::gfx::end_frame();
+            prism::gfx::begin_frame();
+            Ky3DDrawCacheReset();
+            const int32_t changes = Ky3DMatChgCnt;
+            testing::internal::CaptureStdout();
+            Ky3DObjDrawMtx(id, mesh, at);
+            if (again)
+                Ky3DObjDrawMtxAgain(id, mesh, turned);
+            else
+                Ky3DObjDrawMtx(id, mesh, turned);
+            prism::gx::fifo::flush();
+            Run r;
+            r.out = testing::internal::GetCapturedStdout();
+            r.changes = Ky3DMatChgCnt - changes;
+            const std::vector<prism::gfx::GxDraw> all = draws();
+            EXPECT_FALSE(all.empty()) << k.name;
+            if (all.empty())
+                return r;
+            r.draw = all.back();
+            r.vertices = vertex_bytes(r.draw);
+            const uint8_t* u = packet().uniforms.data() + r.draw.uniform_range.offset();
+            r.uniforms = gxtest::Bytes(u, u + r.draw.uniform_range.size());
+            return r;
+        };
+        run(false); // the once-only lines of the first draws
+        const Run whole = run(false), again = run(true);
+        EXPECT_EQ(again.draw.pipeline, whole.draw.pipeline) << k.name;
+        EXPECT_EQ(again.draw.bind_group, whole.draw.bind_group) << k.name;
+        EXPECT_EQ(again.draw.vertex_format, whole.draw.vertex_format) << k.name;
+        EXPECT_EQ(again.draw.constant_alpha, whole.draw.constant_alpha) << k.name;
+        EXPECT_EQ(again.draw.vertex_count, whole.draw.vertex_count) << k.name;
+        EXPECT_EQ(again.draw.index_count, whole.draw.index_count) << k.name;
+        EXPECT_EQ(again.vertices, whole.vertices) << k.name;
+        EXPECT_EQ(again.uniforms, whole.uniforms) << k.name;
+        EXPECT_EQ(again.out, whole.out) << k.name;
+        EXPECT_EQ(again.changes, whole.changes) << k.name;
+    }
+}
