@@ -161,7 +161,8 @@ void record_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t in
     desc.label = {label.data(), label.size()};
     desc.colorAttachmentCount = 1;
     desc.colorAttachments = &color;
-    desc.depthStencilAttachment = pass.depth_view ? &depth : nullptr;
+    desc.depthStencilAttachment =
+        pass.depth_view && records_depth(pass, depth.depthStoreOp) ? &depth : nullptr;
     desc.timestampWrites =
         webgpu::gpu_prof::push_zone(pass.label.empty() ? std::string_view("Scene") : pass.label);
     auto encoder_pass =
@@ -257,6 +258,12 @@ uint32_t depth_store_op(const RenderPass& pass, bool depth_peek_due) {
     if (pass.last_pass && !depth_peek_due && !pass.depth_snapshot_view && !depth_copy)
         return WGPUStoreOp_Discard;
     return pass.depth_store_op;
+}
+
+// A pass that draws nothing and throws its depth away needs none: a CPU adapter would
+// clear it for nothing (most of an empty frame's EFB pass).
+bool records_depth(const RenderPass& pass, uint32_t store_op) {
+    return pass.has_draws || pass.has_stencil || store_op != WGPUStoreOp_Discard;
 }
 
 std::string pass_label(const RenderPass& pass, uint32_t index) {

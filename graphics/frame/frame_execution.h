@@ -30,6 +30,9 @@ bool is_depth_copy_format(uint32_t format);
 // The depth store op an EFB pass records: its depth is discarded when nothing after the
 // frame's last pass reads it.
 uint32_t depth_store_op(const RenderPass& pass, bool depth_peek_due);
+// Whether the pass gets its depth attachment: not when it draws nothing, has no stencil
+// and throws its depth away (`store_op` from depth_store_op).
+bool records_depth(const RenderPass& pass, uint32_t store_op);
 // The scissor a pass of W x H actually gets.
 ScissorRect clamp_scissor(const ScissorRect& scissor, uint32_t width, uint32_t height);
 

@@ -413,6 +413,25 @@ TEST(FrameExecution, TheLastPassKeepsDepthOnlyWhenSomethingReadsIt) {
     EXPECT_EQ(gfx::depth_store_op(pass, false), WGPUStoreOp_Store);
 }
 
+TEST(FrameExecution, APassGetsNoDepthOnlyWhenItDrawsNothingAndDiscardsIt) {
+    const struct {
+        bool draws, stencil;
+        uint32_t store;
+        bool depth;
+    } cases[] = {
+        {false, false, WGPUStoreOp_Discard, false},  {true, false, WGPUStoreOp_Discard, true},
+        {false, true, WGPUStoreOp_Discard, true},    {false, false, WGPUStoreOp_Store, true},
+        {false, false, WGPUStoreOp_Undefined, true},
+    };
+    for (const auto& c : cases) {
+        gfx::RenderPass pass;
+        pass.has_draws = c.draws;
+        pass.has_stencil = c.stencil;
+        EXPECT_EQ(gfx::records_depth(pass, c.store), c.depth)
+            << c.draws << " " << c.stencil << " " << c.store;
+    }
+}
+
 TEST(FrameLifecycle, PresentRateCountsTheLastSecond) {
     std::vector<uint64_t> times;
     for (int i = 0; i <= 60; ++i)
