@@ -5,6 +5,7 @@
 #include "graphics/frame/staging_ring.h"
 #include "graphics/log.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -144,10 +145,12 @@ void queue_texture_upload(const void* data, uint32_t bytes_per_row, uint32_t row
     upload.destination = std::move(destination);
     upload.extent = extent;
     ByteBuffer& staged = packet->texture_uploads;
-    // What the region cannot hold now gets its own buffer; later frames stage that much.
+    // What the region cannot hold now gets its own buffer; later frames stage that much,
+    // up to what a frame that is not loading uploads (the ring holds five such regions).
     const bool bound = !staged.owns_memory() && staged.data();
     if (bound && staged.size() + total > staged.capacity())
-        staging::note_need(REGION_TEXTURE_UPLOAD, staged.size() + total);
+        staging::note_need(REGION_TEXTURE_UPLOAD,
+                           std::min(staged.size() + total, kTextureUploadGrowthLimit));
     if (staged.size() + total > (bound ? staged.capacity() : kTextureUploadLimit)) {
         DeviceContextScope context;
         WGPUBufferDescriptor desc = WGPU_BUFFER_DESCRIPTOR_INIT;

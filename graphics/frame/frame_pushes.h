@@ -12,6 +12,9 @@ namespace prism::gfx {
 // Bytes `finish` keeps behind the last uniform block (the uniform bind group's window).
 inline constexpr uint32_t kUniformWindow = 3840;
 inline constexpr uint64_t kTextureUploadLimit = 0x1800000;
+// The most the staging ring's upload regions grow to; larger frames' uploads take
+// buffers of their own.
+inline constexpr uint64_t kTextureUploadGrowthLimit = 0x400000;
 
 // Each returns the range as one u64: offset in bits 0-31, size in bits 32-63.
 Range push_verts(const void* data, uint64_t size, uint64_t alignment);

@@ -118,23 +118,29 @@ TEST_F(FramePipeline, AnUploadPastTheRegionGetsItsOwnBuffer) {
     EXPECT_EQ(back, texels);
 }
 
+// 1.25 MiB, more than a new ring stages, is staged in the region from the next frame
+// on; 5 MiB, more than the regions grow to, always gets a buffer of its own.
 TEST_F(FramePipeline, AnUploadPastTheRegionsSizeSoFarIsStagedInTheRegionByLaterFrames) {
-    constexpr uint32_t kW = 512, kH = 640; // 1.25 MiB, more than a new ring stages
-    auto target = make_texture(gpu.device.Get(), kW, kH, WGPUTextureFormat_RGBA8Unorm,
-                               WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc);
-    std::vector<uint8_t> texels(kW * 4 * kH);
-    for (bool later : {false, true}) {
-        for (size_t i = 0; i < texels.size(); ++i)
-            texels[i] = static_cast<uint8_t>(i * 13 + later);
-        frame([&] {
-            gfx::TexelCopyTexture dst;
-            dst.texture = target;
-            gfx::queue_texture_upload(texels.data(), kW * 4, kH, std::move(dst), {kW, kH, 1});
-            const auto& packet = *gfx::recording().packet;
-            EXPECT_EQ(bool(packet.uploads[0].overflow), !later);
-            EXPECT_EQ(packet.texture_uploads.size(), later ? texels.size() : 0u);
-        });
-        EXPECT_EQ(read_back(target, kW, kH), texels) << later;
+    for (uint32_t rows : {640u, 2560u}) {
+        constexpr uint32_t kW = 512;
+        auto target = make_texture(gpu.device.Get(), kW, rows, WGPUTextureFormat_RGBA8Unorm,
+                                   WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc);
+        std::vector<uint8_t> texels(kW * 4 * rows);
+        for (bool later : {false, true}) {
+            for (size_t i = 0; i < texels.size(); ++i)
+                texels[i] = static_cast<uint8_t>(i * 13 + later + rows);
+            const bool staged = later && rows == 640;
+            frame([&] {
+                gfx::TexelCopyTexture dst;
+                dst.texture = target;
+                gfx::queue_texture_upload(texels.data(), kW * 4, rows, std::move(dst),
+                                          {kW, rows, 1});
+                const auto& packet = *gfx::recording().packet;
+                EXPECT_EQ(bool(packet.uploads[0].overflow), !staged) << rows;
+                EXPECT_EQ(packet.texture_uploads.size(), staged ? texels.size() : 0u) << rows;
+            });
+            EXPECT_EQ(read_back(target, kW, rows), texels) << rows << " " << later;
+        }
     }
 }
 
