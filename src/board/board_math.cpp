@@ -17,9 +17,8 @@
 #include <cstring>
 
 namespace {
-constexpr float kDegToIndex = 22.755556f;  // 8192 / 360
+constexpr float kDegToIndex = TQ_SIN_DEG_TO_INDEX;
 constexpr float kRadToIndex = 1303.7972f;  // 8192 / (2 pi)
-constexpr int32_t kSinShift = 6146;        // 1536 entries (270 degrees) on, plus the rounding 2
 constexpr float kAspect = 1.2f;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -40,14 +39,11 @@ const float* table_or_fatal(const char* site) {
 }
 
 float cos_of(int32_t k, const char* site) {
-    const float* t = table_or_fatal(site);
-    return t[(static_cast<int32_t>(static_cast<uint32_t>(k) + 2u) >> 2) & (TQ_SIN_TABLE_SIZE - 1)];
+    return table_or_fatal(site)[board_cos_slot(k)];
 }
 
 float sin_of(int32_t k, const char* site) {
-    const float* t = table_or_fatal(site);
-    int32_t s = static_cast<int32_t>(static_cast<uint32_t>(k) + static_cast<uint32_t>(kSinShift));
-    return t[(s >> 2) & (TQ_SIN_TABLE_SIZE - 1)];
+    return table_or_fatal(site)[board_sin_slot(k)];
 }
 
 // Rows a and b of m become c a - s b and s a + c b.
@@ -180,6 +176,18 @@ float tqCosD(float degrees) {
 }
 float tqSinD(float degrees) {
     return sin_of(to_index(degrees * kDegToIndex, "tqSinD"), "tqSinD");
+}
+void board_sin_cos_d(float degrees, float* sin, float* cos) {
+    const float v = degrees * kDegToIndex;
+    if (!(v >= -2147483648.0f && v < 2147483648.0f)) {
+        // Each lookup reports its own saturation.
+        *sin = tqSinD(degrees);
+        *cos = tqCosD(degrees);
+        return;
+    }
+    const auto k = static_cast<int32_t>(v);
+    *sin = sin_of(k, "tqSinD");
+    *cos = cos_of(k, "tqCosD");
 }
 float tqCosR(float radians) {
     return cos_of(to_index(radians * kRadToIndex, "tqCosR"), "tqCosR");

@@ -21,6 +21,9 @@ float tqCosD(float degrees);
 float tqSinD(float degrees);
 float tqCosR(float radians);
 float tqSinR(float radians);
+// tqSinD and tqCosD of one angle (the same entries, the same faults) from one conversion,
+// for loops that need both.
+void board_sin_cos_d(float degrees, float* sin, float* cos);
 
 // Pre-multiplication: m becomes R x m, the translation column rotated too.
 void tqMtxRotXTrig(Mtx34 m, float sin, float cos);
@@ -84,4 +87,27 @@ float tqHermiteCalc(float p0, float p1, float m0, float m1, float t);
 void tqHermite(const Vec3* p0, const Vec3* p1, const Vec3* m0, const Vec3* m1, Vec3* out,
                float t);
 float tqHermiteD(float p0, float p1, float m0, float m1, float t);
+}
+
+// The table's slots for a truncated table index (8192 a turn): the cosine rounds to the
+// nearest of the 2048 entries (the 2), the sine is the cosine 270 degrees (1536 entries)
+// on.
+constexpr float TQ_SIN_DEG_TO_INDEX = 22.755556f; // 8192 / 360
+inline int32_t board_cos_slot(int32_t k) {
+    return (static_cast<int32_t>(static_cast<uint32_t>(k) + 2u) >> 2) & (TQ_SIN_TABLE_SIZE - 1);
+}
+inline int32_t board_sin_slot(int32_t k) {
+    return (static_cast<int32_t>(static_cast<uint32_t>(k) + 6146u) >> 2) & (TQ_SIN_TABLE_SIZE - 1);
+}
+// board_sin_cos_d over a table in hand (tqSinTblGet's), inline for loops over many angles;
+// false, with nothing written, for an angle whose index would saturate (board_sin_cos_d
+// then reports it).
+inline bool board_sin_cos_in(const float* table, float degrees, float* sin, float* cos) {
+    const float v = degrees * TQ_SIN_DEG_TO_INDEX;
+    if (!(v >= -2147483648.0f && v < 2147483648.0f))
+        return false;
+    const auto k = static_cast<int32_t>(v);
+    *sin = table[board_sin_slot(k)];
+    *cos = table[board_cos_slot(k)];
+    return true;
 }

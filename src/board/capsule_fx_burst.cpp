@@ -304,6 +304,7 @@ void tqFxPulseObj(OMOBJECT* object) {
         fx::end(TQ_FX_PULSE, object, r->slot);
         return;
     }
+    const float* table = tqSinTblGet();
     for (int k = 0; k < 3; ++k) {
         FxSystem* s = tqFxModelSystemGet(r->model[k]);
         if (!s)
@@ -319,7 +320,7 @@ void tqFxPulseObj(OMOBJECT* object) {
             const float counter = static_cast<float>(p.w1);
             if (p.w0 == 0) {
                 const float frames = p.base > 0.0f ? p.base : 1.0f;
-                const float b = counter >= frames ? 1.0f : tqSinD(counter / frames * 90.0f);
+                const float b = counter >= frames ? 1.0f : fx::sin_d(table, counter / frames * 90.0f);
                 p.size = p.vel[2] * (p.vel[0] + (1.0f - p.vel[0]) * b);
                 p.color[3] = fx::alpha(b * p.spin);
                 if (b >= 1.0f) {
@@ -331,7 +332,7 @@ void tqFxPulseObj(OMOBJECT* object) {
             } else {
                 const float fade = word_f(p.w3);
                 const float frames = fade > 0.0f ? fade : 1.0f;
-                const float b = counter >= frames ? 1.0f : tqSinD(counter / frames * 90.0f);
+                const float b = counter >= frames ? 1.0f : fx::sin_d(table, counter / frames * 90.0f);
                 p.size = p.vel[2] * (1.0f + (p.vel[1] - 1.0f) * b);
                 p.color[3] = fx::alpha((1.0f - b) * p.spin);
                 if (b >= 1.0f) {

@@ -114,7 +114,7 @@ void tqFxDriftObj(OMOBJECT* object) {
             continue;
         for (int k = 0; k < 3; ++k)
             p.pos[k] += p.vel[k];
-        p.rot[2] = std::fmod(p.rot[2] + p.spin, 360.0f);
+        p.rot[2] = fx::turn_add(p.rot[2], p.spin);
         if (p.rot[2] < 0.0f)
             p.rot[2] += 360.0f;
         p.age += p.ageStep;

@@ -34,18 +34,19 @@ void tqFxFadeObj(OMOBJECT* object) {
     if (!s)
         return;
     auto* f = static_cast<FxFamily*>(object->data);
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < s->count; ++i) {
         FxParticle& p = s->particles[i];
         if (p.size <= 0.0f)
             continue;
         for (int k = 0; k < 3; ++k)
             p.pos[k] += p.vel[k];
-        p.rot[2] = std::fmod(p.rot[2] + p.spin, 360.0f);
+        p.rot[2] = fx::turn_add(p.rot[2], p.spin);
         if (p.rot[2] < 0.0f)
             p.rot[2] += 360.0f;
         const float ratio = p.w1 > 0 ? static_cast<float>(p.w0) / static_cast<float>(p.w1) : 0.0f;
         --p.w0;
-        p.color[3] = fx::alpha(tqSinD(ratio * 90.0f) * p.base);
+        p.color[3] = fx::alpha(fx::sin_d(table, ratio * 90.0f) * p.base);
         if (p.w0 < 0)
             fx::particle_end(f, p);
     }
@@ -100,12 +101,13 @@ void tqFxSwayObj(OMOBJECT* object) {
     if (!s)
         return;
     auto* f = static_cast<FxFamily*>(object->data);
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < s->count; ++i) {
         FxParticle& p = s->particles[i];
         if (p.size <= 0.0f)
             continue;
         p.w0 = static_cast<int16_t>(p.w0 >= 360 ? 1 : p.w0 + 1);
-        p.pos[0] += tqSinD(2.0f * static_cast<float>(p.w0)) * p.vel[0];
+        p.pos[0] += fx::sin_d(table, 2.0f * static_cast<float>(p.w0)) * p.vel[0];
         p.pos[1] += p.vel[1];
         float step;
         static_assert(sizeof step == sizeof p.w3);

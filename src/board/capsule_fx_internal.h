@@ -2,10 +2,12 @@
 // families, the table operations of the family scheme and the random fraction.
 #pragma once
 
+#include "src/board/board_math.h"
 #include "src/board/capsule_fx.h"
 
 #include "src/game/objman.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct KYANM;
@@ -65,6 +67,26 @@ FxSystem* single_system(OMOBJECT* object, OMOBJFUNC func);
 int32_t free_particle(const FxSystem* s);
 // A particle ends: size 0, the live count one less.
 void particle_end(FxFamily* f, FxParticle& p);
-// alpha truncated and held to 0..255.
-uint8_t alpha(float a);
+// tqSinD and tqCosD inline over the table in hand (tqSinTblGet's), for the per-particle
+// loops; a null table or an angle past the index range goes the called way, with its
+// faults.
+inline float sin_d(const float* table, float degrees) {
+    float s, c;
+    return table && board_sin_cos_in(table, degrees, &s, &c) ? s : tqSinD(degrees);
+}
+inline float cos_d(const float* table, float degrees) {
+    float s, c;
+    return table && board_sin_cos_in(table, degrees, &s, &c) ? c : tqCosD(degrees);
+}
+// An angle plus a step, wrapped as fmod(angle, 360) does: inside one turn either way it is
+// its own remainder, so only the rest is divided.
+inline float turn_add(float angle, float step) {
+    const float a = angle + step;
+    return a > -360.0f && a < 360.0f ? a : std::fmod(a, 360.0f);
+}
+// alpha truncated and held to 0..255 (inline: the families call it per particle).
+inline uint8_t alpha(float a) {
+    const auto i = static_cast<int32_t>(a);
+    return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
+}
 } // namespace fx

@@ -18,12 +18,17 @@
 #include "graphics/gx_front/gx.h"
 #include "runtime/memory/game_heaps.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
 constexpr uint32_t kScratch = 0x10000;
 constexpr uint8_t kIntensityI8 = 7, kIntensityI4 = 8;
-const float kQuad[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+// The quad's corners are (-+1/2, +-1/2) in the order top left, top right, bottom right,
+// bottom left.
+constexpr float kHalf = 0.5f;
+// The single-precision value nearest pi / 180, as the engine's rotations take it.
+constexpr float kDegToRad = static_cast<float>(3.14159265358979323846 / 180.0);
 const float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 bool vertex_colour_only(const KYANM* a) {
@@ -69,12 +74,53 @@ void list_record(FxSystem* s, uint32_t tag) {
     KyMemDirectFree(scratch);
 }
 
+// Columns 0 and 1 of KyMtxRotXYZ(x, y, z) (degrees), in its order of operations so they
+// come out the same to the bit; a column of a product needs only that column of its right
+// factor, so the rest is never built.
+void rot3_columns(float x, float y, float z, float out[3][2]) {
+    float m[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    if (x != 0.0f) {
+        const float rad = x * kDegToRad, sn = std::sin(rad), cs = std::cos(rad);
+        m[0][0] = 1, m[0][1] = 0;
+        m[1][0] = 0, m[1][1] = cs;
+        m[2][0] = 0, m[2][1] = sn;
+    }
+    const auto left = [&m](const float r[3][3]) {
+        float t[3][2];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                t[i][j] = r[i][0] * m[0][j] + r[i][1] * m[1][j] + r[i][2] * m[2][j];
+        std::memcpy(m, t, sizeof t);
+    };
+    if (y != 0.0f) {
+        const float rad = y * kDegToRad, sn = std::sin(rad), cs = std::cos(rad);
+        const float r[3][3] = {{cs, 0, sn}, {0, 1, 0}, {-sn, 0, cs}};
+        left(r);
+    }
+    if (z != 0.0f) {
+        const float rad = z * kDegToRad, sn = std::sin(rad), cs = std::cos(rad);
+        const float r[3][3] = {{cs, -sn, 0}, {sn, cs, 0}, {0, 0, 1}};
+        left(r);
+    }
+    std::memcpy(out, m, sizeof m);
+}
+
 // The corners are the particle's position plus the corner matrix's first two columns
-// scaled by the quad's half extents: the matrix is never built whole.
+// scaled by the quad's half extents: the matrix is never built whole. A corner's offsets
+// are +-(a w/2) and +-(b h/2), products whose sign alone differs between the corners, so
+// each is made once (the same bits as scaling by -1/2 and 1/2 apart).
 void corners_build(const FxSystem* s, const Mtx34 billboard) {
     const Vec3 b0 = {billboard[0][0], billboard[1][0], billboard[2][0]};
     const Vec3 b1 = {billboard[0][1], billboard[1][1], billboard[2][1]};
     const bool wh = (s->flags & TQ_FX_WH) != 0;
+    const bool rot3 = (s->flags & TQ_FX_ROT3) != 0;
+    // Looked up inline: a call in the loop would spill everything it holds.
+    const float* table = tqSinTblGet();
+    // A turned particle's columns, kept for the next particle turned the same (a trail's
+    // segments are copies of its newest): equal angles give equal bits.
+    float lastRot[3] = {};
+    Vec3 rotA = {}, rotB = {};
+    bool haveRot = false;
     for (int32_t j = 0; j < s->count; ++j) {
         const FxParticle& p = s->particles[j];
         float(*v)[3] = s->verts[j];
@@ -83,31 +129,42 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
             continue;
         }
         Vec3 a, b;
-        if (s->flags & TQ_FX_ROT3) {
-            Mtx34 r;
-            KyMtxRotXYZ(r, p.rot[0], p.rot[1], p.rot[2]);
-            for (int k = 0; k < 3; ++k) {
-                (&a.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
-                            billboard[k][2] * r[2][0];
-                (&b.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
-                            billboard[k][2] * r[2][1];
+        if (rot3) {
+            if (!haveRot || p.rot[0] != lastRot[0] || p.rot[1] != lastRot[1] ||
+                p.rot[2] != lastRot[2]) {
+                float r[3][2];
+                rot3_columns(p.rot[0], p.rot[1], p.rot[2], r);
+                for (int k = 0; k < 3; ++k) {
+                    (&rotA.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
+                                   billboard[k][2] * r[2][0];
+                    (&rotB.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
+                                   billboard[k][2] * r[2][1];
+                }
+                std::memcpy(lastRot, p.rot, sizeof lastRot);
+                haveRot = true;
             }
+            a = rotA;
+            b = rotB;
         } else if (p.rot[2] != 0.0f) {
-            const float sn = tqSinD(p.rot[2]), cs = tqCosD(p.rot[2]);
+            float sn, cs;
+            if (!table || !board_sin_cos_in(table, p.rot[2], &sn, &cs))
+                board_sin_cos_d(p.rot[2], &sn, &cs);
             a = {cs * b0.x + sn * b1.x, cs * b0.y + sn * b1.y, cs * b0.z + sn * b1.z};
             b = {cs * b1.x - sn * b0.x, cs * b1.y - sn * b0.y, cs * b1.z - sn * b0.z};
         } else {
             a = b0;
             b = b1;
         }
-        const float w = (wh ? p.width : 1.0f) * p.size;
-        const float h = (wh ? p.height : 1.0f) * p.size;
-        for (int k = 0; k < 4; ++k) {
-            const float x = kQuad[k][0] * w, y = kQuad[k][1] * h;
-            v[k][0] = p.pos[0] + a.x * x + b.x * y;
-            v[k][1] = p.pos[1] + a.y * x + b.y * y;
-            v[k][2] = p.pos[2] + a.z * x + b.z * y;
-        }
+        const float hw = kHalf * ((wh ? p.width : 1.0f) * p.size);
+        const float hh = kHalf * ((wh ? p.height : 1.0f) * p.size);
+        const float ax = a.x * hw, ay = a.y * hw, az = a.z * hw;
+        const float bx = b.x * hh, by = b.y * hh, bz = b.z * hh;
+        const float lx = p.pos[0] - ax, ly = p.pos[1] - ay, lz = p.pos[2] - az;
+        const float rx = p.pos[0] + ax, ry = p.pos[1] + ay, rz = p.pos[2] + az;
+        v[0][0] = lx + bx, v[0][1] = ly + by, v[0][2] = lz + bz;
+        v[1][0] = rx + bx, v[1][1] = ry + by, v[1][2] = rz + bz;
+        v[2][0] = rx - bx, v[2][1] = ry - by, v[2][2] = rz - bz;
+        v[3][0] = lx - bx, v[3][1] = ly - by, v[3][2] = lz - bz;
     }
 }
 
@@ -120,12 +177,16 @@ void tex_build(FxSystem* s) {
         s->flags |= TQ_FX_TEX_WRITTEN;
         return;
     }
+    const int32_t cells = s->cellCount;
     for (int32_t j = 0; j < s->count; ++j) {
         const FxParticle& p = s->particles[j];
         if (s->cells) {
-            const int32_t c = s->cellCount > 0 ? ((p.cell % s->cellCount) + s->cellCount) %
-                                                     s->cellCount
-                                               : 0;
+            // A cell already in range is its own remainder: the divisions only for the rest.
+            int32_t c = p.cell;
+            if (cells <= 0)
+                c = 0;
+            else if (c < 0 || c >= cells)
+                c = ((c % cells) + cells) % cells;
             std::memcpy(s->tex[j], s->cells[c], sizeof(float) * 8);
             continue;
         }

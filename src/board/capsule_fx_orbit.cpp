@@ -113,6 +113,7 @@ void tqFxOrbitObj(OMOBJECT* object) {
     FxSystem* s = tqFxModelSystemGet(f->model);
     if (!s)
         return;
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < s->count; ++i) {
         FxParticle& p = s->particles[i];
         if (p.size <= 0.0f)
@@ -123,16 +124,21 @@ void tqFxOrbitObj(OMOBJECT* object) {
             p.size = 0.0f;
             continue;
         }
-        p.size = tqCosD(90.0f * b) * p.f[3];
+        p.size = fx::cos_d(table, 90.0f * b) * p.f[3];
         const float polar = tqCapsuleAngleLerp(b, p.base, p.f[0]);
         const float azimuth = tqCapsuleAngleLerp(b, word_f(p.w3), p.f[1]);
         const float roll = tqCapsuleAngleLerp(b, p.spin, p.f[2]);
         const float r = p.f[4];
-        p.pos[0] = p.vel[0] + r * tqSinD(polar) * tqSinD(azimuth);
-        p.pos[1] = p.vel[1] + r * tqCosD(polar);
-        p.pos[2] = p.vel[2] + r * tqSinD(polar) * tqCosD(azimuth);
+        float sp, cp, sa, ca;
+        if (!table || !board_sin_cos_in(table, polar, &sp, &cp))
+            board_sin_cos_d(polar, &sp, &cp);
+        if (!table || !board_sin_cos_in(table, azimuth, &sa, &ca))
+            board_sin_cos_d(azimuth, &sa, &ca);
+        p.pos[0] = p.vel[0] + r * sp * sa;
+        p.pos[1] = p.vel[1] + r * cp;
+        p.pos[2] = p.vel[2] + r * sp * ca;
         p.rot[2] = roll;
-        p.color[3] = fx::alpha(tqSinD(180.0f * b) * 255.0f);
+        p.color[3] = fx::alpha(fx::sin_d(table, 180.0f * b) * 255.0f);
     }
 }
 

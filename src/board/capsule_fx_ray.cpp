@@ -1,5 +1,6 @@
 // Rays (family G): 128 tapered additive strips that grow and shrink while they turn, drawn
-// by one hook model through one display list shared by every strip.
+// by one hook model. Every strip's vertices and colours sit in two arrays bound once a draw;
+// each strip has its own display list into them, recorded at creation.
 #include "src/board/capsule_fx_internal.h"
 
 #include "src/board/board.h"
@@ -34,43 +35,60 @@ struct RayElem {
     float shape[16][3];
     uint8_t colFrom[8][4];
     uint8_t colTo[8][4];
-    float verts[16][3];
-    uint8_t col[8][4];
 };
-static_assert(sizeof(RayElem) == 24 + 48 + 192 + 64 + 192 + 32);
+static_assert(sizeof(RayElem) == 24 + 48 + 192 + 64);
 
 struct RayWork {
     int16_t model;
     int32_t slot;
     float alphaScale;
-    void* list;
+    void* lists; // one list of listSize bytes a strip
     uint32_t listSize;
     RayElem* elems;
+    float (*verts)[16][3]; // a strip's vertices
+    uint8_t (*col)[8][4];  // a strip's colours
 };
 
 RayWork* ray(OMOBJECT* object) {
     return fx::rec<RayWork>(object, tqFxRayObj);
 }
 
+// Strip i draws vertices 16 i.. and colours 8 i.. of the shared arrays; the lists lie
+// back to back, each as long as the first.
 void list_build(RayWork* w, uint32_t tag) {
     void* scratch = tqMemAllocZeroH2(kScratch, tag);
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
     GXSetVtxDesc(GX_VA_CLR0, GX_INDEX16);
     Ky3DVtxFmtKey = -1;
-    GXBeginDisplayList(scratch, kScratch);
-    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 16);
-    for (uint16_t j = 0; j < 8; ++j) {
-        GXPosition1x16(static_cast<uint16_t>(2 * j));
-        GXColor1x16(j);
-        GXPosition1x16(static_cast<uint16_t>(2 * j + 1));
-        GXColor1x16(j);
+    uint32_t used = 0;
+    for (int32_t i = 0; i < kRays; ++i) {
+        const auto pos = static_cast<uint16_t>(16 * i), col = static_cast<uint16_t>(8 * i);
+        GXBeginDisplayList(static_cast<uint8_t*>(scratch) + used, kScratch - used);
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 16);
+        for (uint16_t j = 0; j < 8; ++j) {
+            GXPosition1x16(static_cast<uint16_t>(pos + 2 * j));
+            GXColor1x16(static_cast<uint16_t>(col + j));
+            GXPosition1x16(static_cast<uint16_t>(pos + 2 * j + 1));
+            GXColor1x16(static_cast<uint16_t>(col + j));
+        }
+        GXEnd();
+        const uint32_t size = GXEndDisplayList();
+        if (i == 0)
+            w->listSize = size;
+        used += size;
     }
-    GXEnd();
-    w->listSize = GXEndDisplayList();
-    w->list = tqMemAllocZeroH2(w->listSize > 0 ? w->listSize : 32, tag);
-    std::memcpy(w->list, scratch, w->listSize);
+    w->lists = tqMemAllocZeroH2(used > 0 ? used : 32, tag);
+    std::memcpy(w->lists, scratch, used);
     KyMemDirectFree(scratch);
+}
+
+// Every byte of a strip's colours from + (to - from) x as one run that vectorises (the
+// alphas' blends, in range, are written over after).
+void colours_blend(uint8_t* __restrict out, const uint8_t* __restrict from,
+                   const uint8_t* __restrict to, float x) {
+    for (int n = 0; n < 32; ++n)
+        out[n] = static_cast<uint8_t>(static_cast<int32_t>(from[n] + (to[n] - from[n]) * x));
 }
 
 void model_place(int32_t model, const Vec3* pos, const Vec3* rot, Mtx34 matrix) {
@@ -103,6 +121,8 @@ OMOBJECT* tqFxRayCreate(float base, float spread) {
     Ky3DModelUserPtrSet(w->model, w);
     const uint32_t tag = Ky3DModel[w->model].tag;
     w->elems = static_cast<RayElem*>(tqMemAllocZeroH2(sizeof(RayElem) * kRays, tag));
+    w->verts = static_cast<float(*)[16][3]>(tqMemAllocZeroH2(sizeof *w->verts * kRays, tag));
+    w->col = static_cast<uint8_t(*)[8][4]>(tqMemAllocZeroH2(sizeof *w->col * kRays, tag));
     for (int32_t i = 0; i < kRays; ++i) {
         RayElem& e = w->elems[i];
         e.index = i;
@@ -114,7 +134,7 @@ OMOBJECT* tqFxRayCreate(float base, float spread) {
             std::memcpy(e.shape[2 * j], l, sizeof l);
             std::memcpy(e.shape[2 * j + 1], r, sizeof r);
         }
-        std::memcpy(e.verts, e.shape, sizeof e.shape);
+        std::memcpy(w->verts[i], e.shape, sizeof e.shape);
         for (int j = 0; j < 16; ++j) {
             uint8_t* c = j < 8 ? e.colFrom[j] : e.colTo[j - 8];
             tqFxPaletteColor(c, static_cast<int32_t>(tqRand(0x8000)));
@@ -177,12 +197,15 @@ void tqFxRayObj(OMOBJECT* object) {
         }
         w->model = -1;
         w->elems = nullptr;
-        w->list = nullptr;
+        w->verts = nullptr;
+        w->col = nullptr;
+        w->lists = nullptr;
         fx::end(TQ_FX_RAY, object, w->slot);
         return;
     }
     if (!w->elems)
         return;
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < kRays; ++i) {
         RayElem& e = w->elems[i];
         if (!e.active)
@@ -193,21 +216,19 @@ void tqFxRayObj(OMOBJECT* object) {
             e.active = 0;
             continue;
         }
-        e.scale = tqSinD(180.0f * x) * e.maxScale;
+        e.scale = fx::sin_d(table, 180.0f * x) * e.maxScale;
         for (int k = 0; k < 3; ++k)
             e.rot[k] = tqCapsuleAngleLerp(x, e.rotFrom[k], e.rotTo[k]);
-        for (int k = 0; k < 8; ++k) {
-            for (int c = 0; c < 3; ++c)
-                e.col[k][c] = static_cast<uint8_t>(static_cast<int32_t>(
-                    e.colFrom[k][c] + (e.colTo[k][c] - e.colFrom[k][c]) * x));
-            e.col[k][3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
-        }
+        uint8_t* col = &w->col[i][0][0];
+        colours_blend(col, &e.colFrom[0][0], &e.colTo[0][0], x);
+        for (int k = 0; k < 8; ++k)
+            col[4 * k + 3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
     }
 }
 
 void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
     auto* w = static_cast<RayWork*>(model->userWork);
-    if (!w || !w->elems || !w->list)
+    if (!w || !w->elems || !w->lists)
         return;
     GXSetNumTexGens(0);
     GXSetNumTevStages(1);
@@ -225,6 +246,10 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
     Ky3DVtxFmtKey = -1;
+    GXSetCurrentMtx(GX_PNMTX0);
+    gxarray_set_tracked(GX_VA_POS, w->verts, sizeof *w->verts * kRays, 12);
+    gxarray_set_tracked(GX_VA_CLR0, w->col, sizeof *w->col * kRays, 4);
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < kRays; ++i) {
         RayElem& e = w->elems[i];
         if (!e.active)
@@ -232,9 +257,13 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
         // Scale, then the turns about x, y and z (the board's table), then the place, then
         // the camera: R = Rz Ry Rx, each column of R scaled, written out rather than built
         // from five matrix products.
-        const float sx = tqSinD(e.rot[0]), cx = tqCosD(e.rot[0]);
-        const float sy = tqSinD(e.rot[1]), cy = tqCosD(e.rot[1]);
-        const float sz = tqSinD(e.rot[2]), cz = tqCosD(e.rot[2]);
+        float sx, cx, sy, cy, sz, cz;
+        if (!table || !board_sin_cos_in(table, e.rot[0], &sx, &cx))
+            board_sin_cos_d(e.rot[0], &sx, &cx);
+        if (!table || !board_sin_cos_in(table, e.rot[1], &sy, &cy))
+            board_sin_cos_d(e.rot[1], &sy, &cy);
+        if (!table || !board_sin_cos_in(table, e.rot[2], &sz, &cz))
+            board_sin_cos_d(e.rot[2], &sz, &cz);
         const float r[3][3] = {
             {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
             {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
@@ -247,12 +276,17 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
                 place[a][b] = r[a][b] * k[b];
             place[a][3] = e.pos[a];
         }
-        PSMTXConcat(camera, place, m);
+        // camera x place with the matrix library's sums in its order, without its call and
+        // its copy through a temporary.
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 4; ++b)
+                m[a][b] = camera[a][0] * place[0][b] + camera[a][1] * place[1][b] +
+                          camera[a][2] * place[2][b];
+            m[a][3] += camera[a][3];
+        }
         GXLoadPosMtxImm(m, GX_PNMTX0);
-        GXSetCurrentMtx(GX_PNMTX0);
-        gxarray_set_tracked(GX_VA_POS, e.verts, sizeof e.verts, 12);
-        gxarray_set_tracked(GX_VA_CLR0, e.col, sizeof e.col, 4);
-        GXCallDisplayList(w->list, w->listSize);
+        GXCallDisplayList(static_cast<uint8_t*>(w->lists) + w->listSize * static_cast<uint32_t>(i),
+                          w->listSize);
     }
 }
 

@@ -146,11 +146,6 @@ void particle_end(FxFamily* f, FxParticle& p) {
     p.size = 0.0f;
     --f->live;
 }
-
-uint8_t alpha(float a) {
-    const auto i = static_cast<int32_t>(a);
-    return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
-}
 } // namespace fx
 
 namespace {

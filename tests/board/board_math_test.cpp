@@ -83,6 +83,28 @@ TEST_F(BoardMath, AnglesBeyondTheIntegerRangeSaturateInsteadOfFaulting) {
     }
 }
 
+TEST_F(BoardMath, TheSineAndCosineTogetherAreTheLookupsApart) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float a : {0.0f, -0.0f, 30.0f, -1.0f, 359.9f, 720.0f, -12345.6f, 0.01f, 1e30f, -inf,
+                    std::nanf("")}) {
+        float s = 2, c = 2;
+        board_sin_cos_d(a, &s, &c);
+        const float ws = tqSinD(a), wc = tqCosD(a);
+        EXPECT_EQ(std::memcmp(&s, &ws, 4), 0) << a;
+        EXPECT_EQ(std::memcmp(&c, &wc, 4), 0) << a;
+        // Over the table in hand: the same, or nothing written past the index range.
+        float is = 2, ic = 2;
+        const bool inside = std::fabs(a) < 9e7f;
+        EXPECT_EQ(board_sin_cos_in(tqSinTblGet(), a, &is, &ic), inside) << a;
+        if (inside) {
+            EXPECT_EQ(std::memcmp(&is, &ws, 4), 0) << a;
+            EXPECT_EQ(std::memcmp(&ic, &wc, 4), 0) << a;
+        } else {
+            EXPECT_EQ(is, 2.0f) << a;
+        }
+    }
+}
+
 TEST_F(BoardMath, ATrigonometricCallWithoutATableIsFatalAndNamesTheRoutine) {
     tqSinTblKill();
     tqSinTblKill(); // twice is harmless
