@@ -121,9 +121,13 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
     float lastRot[3] = {};
     Vec3 rotA = {}, rotB = {};
     bool haveRot = false;
-    for (int32_t j = 0; j < s->count; ++j) {
-        const FxParticle& p = s->particles[j];
-        float(*v)[3] = s->verts[j];
+    // In locals: the stores through the corners would otherwise reload them each particle.
+    const int32_t count = s->count;
+    const FxParticle* particles = s->particles;
+    float(*verts)[4][3] = s->verts;
+    for (int32_t j = 0; j < count; ++j) {
+        const FxParticle& p = particles[j];
+        float(*v)[3] = verts[j];
         if (p.size == 0.0f) {
             std::memset(v, 0, sizeof(float) * 12);
             continue;
