@@ -74,6 +74,9 @@ void list_record(FxSystem* s, uint32_t tag) {
     KyMemDirectFree(scratch);
 }
 
+// Four floats operated on lane by lane.
+typedef float Lanes __attribute__((vector_size(16)));
+
 // Columns 0 and 1 of KyMtxRotXYZ(x, y, z) (degrees), in its order of operations so they
 // come out the same to the bit; a column of a product needs only that column of its right
 // factor, so the rest is never built.
@@ -161,14 +164,20 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
         }
         const float hw = kHalf * ((wh ? p.width : 1.0f) * p.size);
         const float hh = kHalf * ((wh ? p.height : 1.0f) * p.size);
-        const float ax = a.x * hw, ay = a.y * hw, az = a.z * hw;
-        const float bx = b.x * hh, by = b.y * hh, bz = b.z * hh;
-        const float lx = p.pos[0] - ax, ly = p.pos[1] - ay, lz = p.pos[2] - az;
-        const float rx = p.pos[0] + ax, ry = p.pos[1] + ay, rz = p.pos[2] + az;
-        v[0][0] = lx + bx, v[0][1] = ly + by, v[0][2] = lz + bz;
-        v[1][0] = rx + bx, v[1][1] = ry + by, v[1][2] = rz + bz;
-        v[2][0] = rx - bx, v[2][1] = ry - by, v[2][2] = rz - bz;
-        v[3][0] = lx - bx, v[3][1] = ly - by, v[3][2] = lz - bz;
+        // x, y, z in one vector each (the fourth lane unused): the same operations lane by
+        // lane as one coordinate at a time.
+        const Lanes at = {p.pos[0], p.pos[1], p.pos[2], 0.0f};
+        const Lanes ax = Lanes{a.x, a.y, a.z, 0.0f} * hw;
+        const Lanes by = Lanes{b.x, b.y, b.z, 0.0f} * hh;
+        const Lanes left = at - ax, right = at + ax;
+        const Lanes c0 = left + by, c1 = right + by, c2 = right - by, c3 = left - by;
+        // Each corner's fourth lane lands on the next corner's x, written over next; the
+        // last corner stops at its z.
+        auto* out = reinterpret_cast<unsigned char*>(v);
+        std::memcpy(out, &c0, 16);
+        std::memcpy(out + 12, &c1, 16);
+        std::memcpy(out + 24, &c2, 16);
+        std::memcpy(out + 36, &c3, 12);
     }
 }
 
