@@ -206,8 +206,12 @@ void tqFxRayObj(OMOBJECT* object) {
     if (!w->elems)
         return;
     const float* table = tqSinTblGet();
+    // In locals: the colour bytes written below could otherwise alias them.
+    RayElem* elems = w->elems;
+    uint8_t(*cols)[8][4] = w->col;
+    const float alphaScale = w->alphaScale;
     for (int32_t i = 0; i < kRays; ++i) {
-        RayElem& e = w->elems[i];
+        RayElem& e = elems[i];
         if (!e.active)
             continue;
         ++e.frame;
@@ -219,10 +223,10 @@ void tqFxRayObj(OMOBJECT* object) {
         e.scale = fx::sin_d(table, 180.0f * x) * e.maxScale;
         for (int k = 0; k < 3; ++k)
             e.rot[k] = fx::angle_lerp(x, e.rotFrom[k], e.rotTo[k]);
-        uint8_t* col = &w->col[i][0][0];
+        uint8_t* col = &cols[i][0][0];
         colours_blend(col, &e.colFrom[0][0], &e.colTo[0][0], x);
         for (int k = 0; k < 8; ++k)
-            col[4 * k + 3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
+            col[4 * k + 3] = fx::alpha(e.colFrom[k][3] * alphaScale);
     }
 }
 
