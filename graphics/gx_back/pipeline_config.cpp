@@ -10,9 +10,20 @@ const LogModule Log("prism::gx");
 } // namespace
 
 void default_pipeline_config(PipelineConfig& config) {
-    std::memset(static_cast<void*>(&config), 0, sizeof config);
-    new (&config) PipelineConfig();
-    // Padding bytes stay as the memset left them: construction writes members only.
+    // Built once and copied whole: every draw starts from it. Padding bytes stay as the
+    // memset left them (zero): construction writes members only.
+    alignas(PipelineConfig) static unsigned char defaults[sizeof(PipelineConfig)];
+    static const bool built = [] {
+        std::memset(defaults, 0, sizeof defaults);
+        new (defaults) PipelineConfig();
+        return true;
+    }();
+    (void)built;
+    // A size the compiler cannot see takes the C library's vector copy, not the string
+    // instruction it would inline for a known 2.7 KB (several times slower here).
+    size_t bytes = sizeof config;
+    asm("" : "+r"(bytes));
+    std::memcpy(static_cast<void*>(&config), defaults, bytes);
 }
 
 u32 comp_type_size(u32 attr, u32 comp_type) {

@@ -7,11 +7,15 @@
 #include "graphics/gx_front/gx_vertex_size.h"
 #include "graphics/log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <link.h>
+#include <new>
 #include <string>
 #include <sys/mman.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 #include <xxhash.h>
@@ -25,8 +29,26 @@ const LogModule Log("prism::gx::fifo");
 
 u64 g_depth_draw_count;
 std::atomic<PipelineBuildObserver> g_build_observer{nullptr};
-std::vector<u16> g_merge_indices;
-std::vector<u16> g_plain_indices;
+// A draw's indices, built here and then copied into the frame. The store only grows, so
+// taking room never fills it first.
+struct IndexList {
+    std::vector<u16> store;
+    size_t count = 0;
+
+    void clear() { count = 0; }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    const u16* data() const { return store.data(); }
+    u16* take(size_t n) {
+        if (store.size() < count + n)
+            store.resize(std::max(store.size() * 2, count + n));
+        u16* at = store.data() + count;
+        count += n;
+        return at;
+    }
+};
+IndexList g_merge_indices;
+IndexList g_plain_indices;
 bool g_reported_no_frame;
 constexpr int kReportedArraysMax = 32;
 u64 g_reported_arrays[kReportedArraysMax];
@@ -91,16 +113,14 @@ u32 index_count(u32 p, u32 n) {
 }
 
 // Appends the indices of n vertices from base b, written in one pass over their room.
-void make_indices(std::vector<u16>& out, u32 p, u32 b, u32 n) {
+void make_indices(IndexList& out, u32 p, u32 b, u32 n) {
     if (p == PRIM_QUADS && n == 4 && !expanded(p)) {
         if (b > 0xFFFB)
             Log.fatal("triangle batch exceeds u16 vertex range");
     } else if (!expanded(p) && b + n > 0xFFFF) {
         Log.fatal("triangle batch exceeds u16 vertex range");
     }
-    const size_t at = out.size();
-    out.resize(at + index_count(p, n));
-    u16* o = out.data() + at;
+    u16* o = out.take(index_count(p, n));
     if (expanded(p)) {
         for (u16 i : {0, 1, 3, 3, 2, 0})
             *o++ = i;
@@ -116,14 +136,27 @@ void make_indices(std::vector<u16>& out, u32 p, u32 b, u32 n) {
         else
             add(0), add(2), add(3);
     } else if (p == PRIM_QUADS) {
-        u32 v = 0;
-        for (; v + 4 <= n; v += 4)
-            add(v), add(v + 1), add(v + 2), add(v + 2), add(v + 3), add(v);
+        // Each quad's six indices as a word of four and a word of two, all lanes
+        // advancing by 4 a quad (no lane carries: the last index is at most 0xFFFF).
+        static_assert(std::endian::native == std::endian::little);
+        constexpr u64 kLanes4 = 0x0001000100010001;
+        constexpr u32 kLanes2 = 0x00010001;
+        u64 first = u64{b} * kLanes4 + 0x0002000200010000; // v, v+1, v+2, v+2
+        u32 last = b * kLanes2 + 0x00000003;               // v+3, v
+        const u32 quads = n / 4;
+        for (u32 q = 0; q < quads; ++q) {
+            std::memcpy(o, &first, 8);
+            std::memcpy(o + 4, &last, 4);
+            o += 6;
+            first += 4 * kLanes4;
+            last += 4 * kLanes2;
+        }
+        const u32 v = quads * 4;
         if (n - v == 3)
             add(v), add(v + 1), add(v + 2);
     } else if (p == PRIM_TRIANGLES) {
         for (u32 i = 0; i < n; ++i)
-            add(i);
+            o[i] = static_cast<u16>(b + i);
     } else if (p == PRIM_FAN) {
         for (u32 i = 1; i + 1 < n; ++i)
             add(0), add(i), add(i + 1);
@@ -226,7 +259,11 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     for (u32 a = 9; a <= 20; ++a)
         if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
             arrays[a - 9] = array_range(a, use.need[a]);
-    PipelineConfig config;
+    // Raw room, not a constructed config: default_pipeline_config writes every byte.
+    static_assert(std::is_trivially_copyable_v<PipelineConfig> &&
+                  std::is_trivially_destructible_v<PipelineConfig>);
+    alignas(PipelineConfig) unsigned char config_room[sizeof(PipelineConfig)];
+    PipelineConfig& config = *std::launder(reinterpret_cast<PipelineConfig*>(config_room));
     default_pipeline_config(config);
     config.sample_count = gfx::get_pass_sample_count();
     populate_pipeline_config(config, p, f);
@@ -281,7 +318,7 @@ void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
     if (!draw_state.dirty && last && last->triangles && !expanded(p) && last->vertex_format == f &&
         last->vertex_count + n <= 0xFFFF && arrays_cover(use)) {
         const gfx::Range added = gfx::push_verts(verts, bytes, 0);
-        std::vector<u16>& idx = g_merge_indices;
+        IndexList& idx = g_merge_indices;
         idx.clear();
         if (last->index_count == 0 && p != PRIM_TRIANGLES)
             make_indices(idx, PRIM_TRIANGLES, 0, last->vertex_count);
@@ -310,7 +347,7 @@ void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
         submit(p, f, n, vertices, {}, 0, use);
         return;
     }
-    std::vector<u16>& idx = g_plain_indices;
+    IndexList& idx = g_plain_indices;
     idx.clear();
     make_indices(idx, p, 0, n);
     const gfx::Range indices = gfx::push_indices(idx.data(), idx.size() * 2, 4);

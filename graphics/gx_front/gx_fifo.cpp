@@ -20,11 +20,15 @@ void grow_to(u64 needed) {
         wanted = kMaxCapacity;
     if (needed > kMaxCapacity)
         Log.fatal("fifo: cannot grow the command FIFO to {} bytes", needed);
-    void* grown = std::realloc(s.buffer, wanted);
+    const u32 used = length();
+    settle_vertex_mark();
+    void* grown = std::realloc(s.buffer, wanted + kStoreSlack);
     if (!grown)
         Log.fatal("fifo: cannot grow the command FIFO to {} bytes", wanted);
     s.buffer = static_cast<u8*>(grown);
+    s.put = s.buffer + used;
     s.capacity = static_cast<u32>(wanted);
+    sync_vertex_room();
 }
 } // namespace
 
@@ -33,10 +37,11 @@ State g_state;
 u8* init() {
     State& s = g_state;
     std::free(s.buffer);
-    s.buffer = static_cast<u8*>(std::malloc(kInitialCapacity));
+    s.buffer = static_cast<u8*>(std::malloc(kInitialCapacity + kStoreSlack));
     if (!s.buffer)
         Log.fatal("fifo: cannot grow the command FIFO to {} bytes", kInitialCapacity);
-    s.length = 0;
+    s.put = s.buffer;
+    s.vertex_mark = nullptr;
     s.capacity = kInitialCapacity;
     s.recording = false;
     s.dl_overflow = false;
@@ -44,6 +49,7 @@ u8* init() {
     s.dl_capacity = 0;
     s.dl_length = 0;
     s.prim = Primitive{};
+    sync_vertex_room();
     return s.buffer;
 }
 
@@ -52,7 +58,7 @@ const u8* data() {
 }
 
 u32 size() {
-    return g_state.length;
+    return length();
 }
 
 u32 capacity() {
@@ -61,12 +67,12 @@ u32 capacity() {
 
 void grow_append(const void* data, u32 size) {
     State& s = g_state;
-    const u64 needed = u64{s.length} + size;
+    const u64 needed = u64{length()} + size;
     if (needed > s.capacity)
         grow_to(needed);
     if (size)
-        std::memcpy(s.buffer + s.length, data, size);
-    s.length += size;
+        std::memcpy(s.put, data, size);
+    s.put += size;
 }
 
 void append_raw(const void* data, u32 size) {
@@ -91,8 +97,8 @@ void append_display_list_slow(const void* data, u32 size) {
 
 void patch_u32(u32 offset, u32 value) {
     State& s = g_state;
-    if (s.recording || u64{offset} + 4 > s.length)
-        Log.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, s.length);
+    if (s.recording || u64{offset} + 4 > length())
+        Log.fatal("fifo::patch_u32: invalid patch offset {} (buffer size {})", offset, length());
     u8* p = s.buffer + offset;
     p[0] = static_cast<u8>(value >> 24);
     p[1] = static_cast<u8>(value >> 16);
@@ -102,28 +108,31 @@ void patch_u32(u32 offset, u32 value) {
 
 void flush() {
     State& s = g_state;
-    if (s.flushing || s.length == 0)
+    if (s.flushing || length() == 0)
         return;
     s.flushing = true;
+    settle_vertex_mark();
     // An open primitive stays behind: only the bytes before its header are decoded,
     // and it becomes the start of the emptied FIFO.
     std::vector<u8> open_bytes;
     Primitive& p = s.prim;
     const bool keep_open = p.open && !p.in_display_list;
-    u32 cut = s.length;
+    u32 cut = length();
     if (keep_open) {
         cut = p.header;
-        open_bytes.assign(s.buffer + cut, s.buffer + s.length);
-        s.length = cut;
+        open_bytes.assign(s.buffer + cut, s.put);
+        s.put = s.buffer + cut;
     }
-    if (s.length) {
+    if (length()) {
         if (s.hook)
-            s.hook(s.buffer, s.length, s.hook_user);
+            s.hook(s.buffer, length(), s.hook_user);
         // The hook may have appended, and so moved the buffer: read both again.
-        if (s.length)
-            command_processor(s.buffer, s.length, true);
+        if (length())
+            command_processor(s.buffer, length(), true);
     }
-    s.length = 0;
+    // The hook or the decode may have written vertices of their own.
+    settle_vertex_mark();
+    s.put = s.buffer;
     if (keep_open) {
         if (!open_bytes.empty())
             grow_append(open_bytes.data(), static_cast<u32>(open_bytes.size()));
@@ -137,9 +146,10 @@ void flush() {
 
 void reset() {
     State& s = g_state;
-    s.length = 0;
+    s.put = s.buffer;
     if (s.prim.open && !s.prim.in_display_list)
         s.prim.open = false;
+    sync_vertex_room();
 }
 
 void set_capture_hook(CaptureHook hook, void* user) {
@@ -154,6 +164,7 @@ void begin_display_list(void* buffer, u32 capacity) {
     s.dl_buffer = static_cast<u8*>(buffer);
     s.dl_capacity = buffer ? capacity : 0;
     s.dl_length = 0;
+    sync_vertex_room();
 }
 
 u32 end_display_list() {
@@ -173,6 +184,7 @@ u32 end_display_list() {
     s.dl_buffer = nullptr;
     s.dl_capacity = 0;
     s.dl_length = 0;
+    sync_vertex_room();
     return size;
 }
 

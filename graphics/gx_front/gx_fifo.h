@@ -51,9 +51,16 @@ struct Primitive {
     u32 vertex_size; // bytes per vertex at GXBegin, 0 when unknown
 };
 
+// The FIFO's write position is a pointer, and the vertex writers store through word
+// types: neither can alias the other, so a run of inline writers keeps the position in
+// a register instead of reloading it after every store.
 struct State {
     u8* buffer;
-    u32 length;
+    u8* put; // the next FIFO byte
+    u8* vertex_limit; // the end of the writers' room: the buffer's end while a primitive is
+                      // open and no list records, else the buffer's start (no room)
+    u8* vertex_mark; // put after the last vertex write into the FIFO; null while
+                     // prim.vertex_end holds the mark instead
     u32 capacity;
     bool recording;
     bool dl_overflow; // an append of the list being recorded was dropped
@@ -68,7 +75,37 @@ struct State {
 // Reached by the inline writers below; nothing else touches it.
 extern State g_state;
 
+// Bytes allocated past the capacity: a writer of 1 or 3 bytes stores a whole word, the
+// byte after its own lies beyond the FIFO's end and the next write covers it.
+constexpr u32 kStoreSlack = 8;
+
 void append_display_list_slow(const void* data, u32 size);
+
+inline u32 length() {
+    return static_cast<u32>(g_state.put - g_state.buffer);
+}
+
+// Opens or closes the writers' room after the primitive, the recording or the buffer
+// changed.
+inline void sync_vertex_room() {
+    State& s = g_state;
+    s.vertex_limit = s.prim.open && !s.recording ? s.buffer + s.capacity : s.buffer;
+}
+
+// The offset after the last vertex write, in the target it went to.
+inline u32 vertex_end() {
+    const State& s = g_state;
+    return s.vertex_mark ? static_cast<u32>(s.vertex_mark - s.buffer) : s.prim.vertex_end;
+}
+
+// Moves the mark into prim.vertex_end, before the buffer moves or offsets shift.
+inline void settle_vertex_mark() {
+    State& s = g_state;
+    if (s.vertex_mark) {
+        s.prim.vertex_end = static_cast<u32>(s.vertex_mark - s.buffer);
+        s.vertex_mark = nullptr;
+    }
+}
 
 // The append of every writer: one comparison and a copy on the common path.
 inline void append(const void* data, u32 size) {
@@ -83,28 +120,17 @@ inline void append(const void* data, u32 size) {
         append_display_list_slow(data, size);
         return;
     }
-    if (__builtin_expect(size <= s.capacity - s.length, 1)) {
-        std::memcpy(s.buffer + s.length, data, size);
-        s.length += size;
+    if (__builtin_expect(size <= s.capacity - length(), 1)) {
+        std::memcpy(s.put, data, size);
+        s.put += size;
         return;
     }
     grow_append(data, size);
 }
 
-// Takes room for `size` more bytes at the FIFO's end for the caller to store into; null
-// while a display list records or when the buffer must grow (append takes those roads).
-inline u8* take_room(u32 size) {
-    State& s = g_state;
-    if (__builtin_expect(s.recording || size > s.capacity - s.length, 0))
-        return nullptr;
-    u8* at = s.buffer + s.length;
-    s.length += size;
-    return at;
-}
-
 // Where the next appended byte goes: the display list while one records.
 inline u32 cursor() {
-    return g_state.recording ? g_state.dl_length : g_state.length;
+    return g_state.recording ? g_state.dl_length : length();
 }
 
 } // namespace prism::gx::fifo

@@ -38,7 +38,10 @@ u8* target_at(u32 offset) {
 
 void truncate_target(u32 end) {
     fifo::State& s = fifo::g_state;
-    (s.recording ? s.dl_length : s.length) = end;
+    if (s.recording)
+        s.dl_length = end;
+    else
+        s.put = s.buffer + end;
 }
 
 // (int)(c x 255) in double precision, low 8 bits; NaN counts as 0 and values past
@@ -58,6 +61,22 @@ void report_vertex_outside() {
         Log.warn("GX vertex data written outside GXBegin/GXEnd -- dropped");
     }
 }
+
+VertexRoom write_vertex_slow(const void* bytes, u32 size) {
+    State& s = g_state;
+    if (!s.prim.open) {
+        report_vertex_outside();
+        return {s.put, s.vertex_limit};
+    }
+    append(bytes, size);
+    if (s.recording) {
+        s.prim.vertex_end = s.dl_length;
+        s.vertex_mark = nullptr;
+    } else {
+        s.vertex_mark = s.put;
+    }
+    return {s.put, s.vertex_limit};
+}
 } // namespace prism::gx::fifo
 
 extern "C" void GXEnd(void) {
@@ -65,6 +84,7 @@ extern "C" void GXEnd(void) {
     if (!p.open)
         return;
     p.open = false;
+    fifo::sync_vertex_room();
     fifo::State& s = fifo::g_state;
     // The target the draw was begun in is gone (a list ended under it): nothing to mend.
     if (p.in_display_list != s.recording || (s.recording && s.dl_overflow))
@@ -73,7 +93,7 @@ extern "C" void GXEnd(void) {
     u32 bytes = end - p.data_start;
     // Only when the vertex writers were the last to append may the draw be cut to its
     // whole vertices.
-    const bool only_vertices = end == p.vertex_end;
+    const bool only_vertices = end == fifo::vertex_end();
     const u32 size = p.vertex_size;
     if (p.automatic) {
         if (size != kUnknownSize && size != 0 && bytes % size != 0 && only_vertices) {
@@ -140,7 +160,9 @@ extern "C" void GXBegin(uint32_t primitive, uint32_t vertex_format, uint16_t ver
     }
     p.data_start = fifo::cursor();
     p.vertex_end = p.data_start;
+    fifo::g_state.vertex_mark = nullptr;
     p.open = true;
+    fifo::sync_vertex_room();
 }
 
 extern "C" void GXColor4f32(float r, float g, float b, float a) {

@@ -1,9 +1,9 @@
 // The vertex writers, inline in every caller: a frame writes tens of thousands of
 // components, and a call into the GX library through its PLT costs about as much as the
 // store itself. Each component goes big-endian straight into the FIFO at its write
-// position; a display list being recorded, or a FIFO that must grow, takes the append's
-// road. The library keeps an exported copy of every writer (gx_vertex.cpp) for callers
-// that do not inline them.
+// position; outside a primitive, while a display list records, or when the FIFO must
+// grow, the write takes the slow road out of line. The library keeps an exported copy
+// of every writer (gx_vertex.cpp) for callers that do not inline them.
 #pragma once
 
 #include "graphics/gx_front/gx_fifo.h"
@@ -18,6 +18,14 @@ namespace prism::gx::fifo {
 // Vertex bytes reach the stream only inside a primitive (outside one the command
 // processor would read them as commands): reports the first such write, once.
 void report_vertex_outside();
+// The write position and the writers' limit, as the slow road leaves them.
+struct VertexRoom {
+    u8* put;
+    u8* limit;
+};
+// The writers' road when they have no room: reports a write outside a primitive, or
+// appends to the list being recorded or the growing FIFO, and sets the vertex mark.
+[[gnu::cold]] VertexRoom write_vertex_slow(const void* bytes, u32 size);
 
 inline u32 vertex_be(float v) {
     return __builtin_bswap32(std::bit_cast<u32>(v));
@@ -29,28 +37,62 @@ inline u8 vertex_be(u8 v) {
     return v;
 }
 
-template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
-    State& s = g_state;
-    if (__builtin_expect(!s.prim.open, 0)) {
-        report_vertex_outside();
-        return;
+// Word stores at any alignment. Unlike a byte copy they cannot alias the FIFO's pointers,
+// so the compiler keeps those in registers from one writer to the next.
+typedef u64 unaligned_u64 __attribute__((aligned(1)));
+typedef u32 unaligned_u32 __attribute__((aligned(1)));
+typedef u16 unaligned_u16 __attribute__((aligned(1)));
+
+template <size_t B> inline void store_words(u8* d, const u8 (&bytes)[B]) {
+    size_t i = 0;
+    for (; i + 8 <= B; i += 8) {
+        u64 w;
+        std::memcpy(&w, bytes + i, 8);
+        *reinterpret_cast<unaligned_u64*>(d + i) = w;
     }
+    if (B - i >= 4) {
+        u32 w;
+        std::memcpy(&w, bytes + i, 4);
+        *reinterpret_cast<unaligned_u32*>(d + i) = w;
+        i += 4;
+    }
+    if (B - i >= 2) {
+        u16 w;
+        std::memcpy(&w, bytes + i, 2);
+        *reinterpret_cast<unaligned_u16*>(d + i) = w;
+    }
+}
+
+template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
     using Word = decltype(vertex_be(v[0]));
-    if (u8* d = take_room(sizeof(Word) * N)) {
-        // Taken before the stores: they may alias the state as far as the compiler knows.
-        const u32 end = s.length;
+    constexpr size_t kBytes = sizeof(Word) * N;
+    // A 1- or 3-byte write stores a whole word: the byte past it is the FIFO's slack.
+    constexpr size_t kStored = kBytes == 1 ? 2 : kBytes == 3 ? 4 : kBytes;
+    static_assert(kStored - kBytes < kStoreSlack);
+    State& s = g_state;
+    u8* const at = s.put;
+    // Compared as addresses: a closed room's limit is the buffer's start, below any end.
+    if (__builtin_expect(reinterpret_cast<uintptr_t>(at) + kBytes <=
+                             reinterpret_cast<uintptr_t>(s.vertex_limit),
+                         1)) {
+        u8 bytes[kStored] = {};
         for (size_t i = 0; i < N; ++i) {
             const Word w = vertex_be(v[i]);
-            std::memcpy(d + i * sizeof w, &w, sizeof w);
+            std::memcpy(bytes + i * sizeof w, &w, sizeof w);
         }
-        s.prim.vertex_end = end;
+        store_words(at, bytes);
+        s.put = at + kBytes;
+        s.vertex_mark = at + kBytes;
         return;
     }
     Word w[N];
     for (size_t i = 0; i < N; ++i)
         w[i] = vertex_be(v[i]);
-    append(w, sizeof w);
-    s.prim.vertex_end = cursor();
+    // Stored again from the returned registers: the next writer then knows both without
+    // reading them back, on this road and on the fast one alike.
+    const VertexRoom room = write_vertex_slow(w, sizeof w);
+    s.put = room.put;
+    s.vertex_limit = room.limit;
 }
 
 } // namespace prism::gx::fifo

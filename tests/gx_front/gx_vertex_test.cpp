@@ -75,6 +75,69 @@ TEST_F(Vertex, APartialVertexIsDroppedFromAnAutomaticDraw) {
     EXPECT_EQ(log.all().size(), 1u);
 }
 
+// The draw's bytes take every road: the FIFO growing under them, a flush keeping the open
+// draw, a display list. Wherever they went, GXEnd still knows the vertices were written
+// last and cuts the partial one.
+TEST_F(Vertex, APartialVertexIsCutWhereverTheDrawsBytesWent) {
+    struct Case {
+        const char* name;
+        std::function<void()> before, middle;
+        bool flushed;
+    } cases[] = {
+        {"the FIFO grows for the partial vertex",
+         [] {
+             // Room for the 8-byte header and three 3-byte vertices, nothing after them.
+             const Bytes fill(fifo::capacity() - fifo::size() - 17, 0x00);
+             fifo::append_raw(fill.data(), static_cast<uint32_t>(fill.size()));
+         },
+         [] {}, false},
+        {"a flush keeps the open draw", [] {}, [] { fifo::flush(); }, true},
+    };
+    for (const Case& c : cases) {
+        GXClearVtxDesc();
+        GXSetVtxAttrFmt(0, 9, 1, 0, 0); // three u8
+        prism::gx::flush_dirty_state();
+        fifo::reset();
+        gxtest::LogCapture log;
+        c.before();
+        const uint32_t header = fifo::size();
+        GXBegin(0x90, 0, GX_AUTO);
+        GXPosition3u8(1, 2, 3);
+        c.middle();
+        const uint32_t start = fifo::size() - 11;
+        GXPosition3u8(4, 5, 6);
+        GXPosition3u8(7, 8, 9);
+        GXPosition2u8(10, 11);
+        GXEnd();
+        Stream want;
+        want.ext(0x40).u8(0x90).u32(9);
+        for (uint8_t i = 1; i <= 9; ++i)
+            want.u8(i);
+        const Bytes bytes = gxtest::fifo_bytes();
+        ASSERT_EQ(bytes.size(), start + want.b.size()) << c.name;
+        EXPECT_EQ(Bytes(bytes.begin() + start, bytes.end()), want.b) << c.name;
+        EXPECT_EQ(start, c.flushed ? 0u : header) << c.name;
+        EXPECT_EQ(log.count("prism::gx: GXEnd: vertex data not evenly divisible: 11 bytes for 3 "
+                            "vertices"),
+                  1)
+            << c.name;
+    }
+    // A counted draw in a display list: cut to its whole vertices, and the count with it.
+    fifo::reset();
+    std::vector<uint8_t> list(32, 0xEE);
+    GXBeginDisplayList(list.data(), 32);
+    GXBegin(0x90, 0, 3);
+    GXPosition3u8(1, 2, 3);
+    GXPosition3u8(4, 5, 6);
+    GXPosition2u8(7, 8);
+    GXEnd();
+    EXPECT_EQ(GXEndDisplayList(), 32u);
+    Bytes want = {0x90, 0x00, 0x02, 1, 2, 3, 4, 5, 6};
+    want.resize(32, 0);
+    EXPECT_EQ(list, want);
+    EXPECT_EQ(fifo::size(), 0u);
+}
+
 TEST_F(Vertex, ADrawFollowedByOtherCommandsStaysAsWritten) {
     position_f32_format();
     gxtest::LogCapture log;
