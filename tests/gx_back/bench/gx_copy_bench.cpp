@@ -1,9 +1,9 @@
 // EFB copy conversions, palette conversion and mip generation on SwiftShader, each
-// against a plain texture-to-texture copy of the same target size in the same run; every
-// call is recorded, submitted and waited for, on a device made with the program's Dawn
-// toggles. The adapter's rasteriser runs on every core while the plain copy is one memcpy,
-// so each line also gives the process CPU time per call, and the run the machine's load:
-// wall-clock figures move with what else runs.
+// against a plain texture-to-texture copy of the same target size, timed in turns with
+// it; every call is recorded, submitted and waited for, on a device made with the
+// program's Dawn toggles. The adapter's rasteriser runs on every core while the plain
+// copy is one memcpy, so each line also gives the process CPU time per call, and the run
+// the machine's load: wall-clock figures move with what else runs.
 #include "graphics/frame/frame_execution.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/tex_copy_conv.h"
@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace prism::gfx;
@@ -37,30 +38,41 @@ double process_cpu_ms() {
 }
 
 struct Timing {
-    double ms = 0;     // wall clock per call, the best of five rounds
+    double ms = 1e30;  // wall clock per call, the best round
     double cpu_ms = 0; // process CPU per call over all rounds
 };
 
-// Five rounds of about 200 ms each.
-Timing time_calls(gxprobe::ProbeSession& session,
-                  const std::function<void(WGPUCommandEncoder)>& fn) {
-    session.record(fn); // warm-up: pipelines and bind groups made
-    Timing t{1e30, 0};
+using Record = std::function<void(WGPUCommandEncoder)>;
+
+// One round of about 100 ms of calls, added to t.
+void time_round(gxprobe::ProbeSession& session, const Record& fn, Timing& t, int& calls_so_far) {
     const double cpu_start = process_cpu_ms();
-    int total = 0;
-    for (int round = 0; round < 5; ++round) {
-        int calls = 0;
-        const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            session.record(fn);
-            ++calls;
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        } while (elapsed < 200);
-        t.ms = std::min(t.ms, elapsed / calls);
-        total += calls;
+    const double cpu_before = t.cpu_ms * calls_so_far;
+    int calls = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        session.record(fn);
+        ++calls;
+        elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    } while (elapsed < 100);
+    t.ms = std::min(t.ms, elapsed / calls);
+    calls_so_far += calls;
+    t.cpu_ms = (cpu_before + process_cpu_ms() - cpu_start) / calls_so_far;
+}
+
+// Ten rounds each of the call and of its baseline, taken in turns so that both meet the
+// same load on a shared machine.
+std::pair<Timing, Timing> time_against(gxprobe::ProbeSession& session, const Record& fn,
+                                       const Record& baseline) {
+    session.record(fn); // warm-up: pipelines and bind groups made
+    session.record(baseline);
+    std::pair<Timing, Timing> t;
+    int calls = 0, baseline_calls = 0;
+    for (int round = 0; round < 10; ++round) {
+        time_round(session, fn, t.first, calls);
+        time_round(session, baseline, t.second, baseline_calls);
     }
-    t.cpu_ms = (process_cpu_ms() - cpu_start) / total;
     return t;
 }
 
@@ -72,23 +84,31 @@ void print_load() {
                std::thread::hardware_concurrency());
 }
 
-// A plain copy of a whole W x H RGBA8 texture into another.
-Timing texture_copy(gxprobe::ProbeSession& session, uint32_t w, uint32_t h) {
-    const wgpu::Texture from = session.make_texture(w, h, WGPUTextureFormat_RGBA8Unorm, kUsage);
-    const wgpu::Texture to = session.make_texture(w, h, WGPUTextureFormat_RGBA8Unorm, kUsage);
-    return time_calls(session, [&](WGPUCommandEncoder e) {
+// What the GPU work is measured against: a plain copy of a whole W x H RGBA8 texture
+// into another.
+struct TextureCopy {
+    wgpu::Texture from, to;
+    uint32_t w, h;
+    TextureCopy(gxprobe::ProbeSession& session, uint32_t w, uint32_t h)
+        : from(session.make_texture(w, h, WGPUTextureFormat_RGBA8Unorm, kUsage)),
+          to(session.make_texture(w, h, WGPUTextureFormat_RGBA8Unorm, kUsage)), w(w), h(h) {}
+    void operator()(WGPUCommandEncoder e) const {
         WGPUTexelCopyTextureInfo src = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
         src.texture = from.Get();
         WGPUTexelCopyTextureInfo dst = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
         dst.texture = to.Get();
         const WGPUExtent3D extent{w, h, 1};
         wgpuCommandEncoderCopyTextureToTexture(e, &src, &dst, &extent);
-    });
-}
+    }
+};
 
-void report(const char* what, const Timing& t, const Timing& copy) {
-    printf("%s: %.3f ms, texture copy %.3f ms, ratio %.2f\n", what, t.ms, copy.ms, t.ms / copy.ms);
-    printf("  process CPU per call %.3f ms, texture copy %.3f ms\n", t.cpu_ms, copy.cpu_ms);
+void report(gxprobe::ProbeSession& session, const char* what, const Record& fn, uint32_t w,
+            uint32_t h) {
+    const TextureCopy copy(session, w, h);
+    const auto [t, c] = time_against(session, fn, copy);
+    printf("%s: %.3f ms, texture copy %.3f ms, ratio %.2f (goal 8)\n", what, t.ms, c.ms,
+           t.ms / c.ms);
+    printf("  process CPU per call %.3f ms, texture copy %.3f ms\n", t.cpu_ms, c.cpu_ms);
 }
 
 void bench_copy(gxprobe::ProbeSession& session, uint32_t format, const char* name, uint32_t w = 640,
@@ -100,11 +120,9 @@ void bench_copy(gxprobe::ProbeSession& session, uint32_t format, const char* nam
     RenderPass pass = session.copy_pass(color, w, h, 0, 0, w, h, format,
                                         new_render_texture(w, h, format, "Copy Conv Texture", 1));
     pass.depth_source_view = gxprobe::ProbeSession::view_of(depth);
-    const Timing t =
-        time_calls(session, [&](WGPUCommandEncoder e) { execute_render_pass(e, pass, 0); });
     char what[64];
     snprintf(what, sizeof what, "copy %s %ux%u", name, w, h);
-    report(what, t, texture_copy(session, w, h));
+    report(session, what, [&](WGPUCommandEncoder e) { execute_render_pass(e, pass, 0); }, w, h);
 }
 
 void bench_palette(gxprobe::ProbeSession& session) {
@@ -117,17 +135,15 @@ void bench_palette(gxprobe::ProbeSession& session) {
     c.destination = new_render_texture(n, n, GX_TF_RGBA8, "GX Dynamic Palette Texture", 1);
     c.palette = new_static_texture_2d(256, 1, 1, GX_TF_NONE, {tlut.data(), tlut.size()}, true,
                                       "Loaded TLUT");
-    const Timing t =
-        time_calls(session, [&](WGPUCommandEncoder e) { tex_palette_conv::convert(e, c); });
-    report("palette 256x256", t, texture_copy(session, n, n));
+    report(session, "palette 256x256",
+           [&](WGPUCommandEncoder e) { tex_palette_conv::convert(e, c); }, n, n);
 }
 
 void bench_mipgen(gxprobe::ProbeSession& session) {
     constexpr uint32_t n = 512;
     const TextureHandle t = new_render_texture(n, n, GX_TF_I8, "Copy Conv Texture", 10);
-    const Timing timing =
-        time_calls(session, [&](WGPUCommandEncoder e) { tex_copy_conv::generate_mips(e, *t); });
-    report("mipgen 512x512 10 levels", timing, texture_copy(session, n, n));
+    report(session, "mipgen 512x512 10 levels",
+           [&](WGPUCommandEncoder e) { tex_copy_conv::generate_mips(e, *t); }, n, n);
 }
 } // namespace
 
