@@ -30,6 +30,16 @@ void ByteBuffer::bind(uint8_t* memory, uint64_t capacity) {
     m_capacity = capacity;
 }
 
+void ByteBuffer::move_to(uint8_t* memory, uint64_t capacity) {
+    const uint64_t length = m_length;
+    if (length)
+        std::memcpy(memory, m_data, length);
+    release();
+    m_data = memory;
+    m_length = length;
+    m_capacity = capacity;
+}
+
 void ByteBuffer::clear(uint64_t keep) {
     if (!m_owns || m_capacity > keep) {
         release();

@@ -45,6 +45,10 @@ class ByteBuffer {
     // its capacity.
     void bind(uint8_t* memory, uint64_t capacity);
 
+    // Moves the bytes written so far to other memory it does not own, of `capacity` bytes
+    // (at least the length), and goes on there.
+    void move_to(uint8_t* memory, uint64_t capacity);
+
     // Appends the bytes after padding the length to a multiple of `alignment` (0: no
     // padding). Owned memory grows; false when bound memory has no room, in which case
     // nothing changes.

@@ -5,9 +5,11 @@
 #include "graphics/frame/custom_draws.h"
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/gx_draw_execution.h"
+#include "graphics/frame/shared_buffers.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/tex_copy_conv.h"
@@ -47,14 +49,14 @@ uint32_t round_down4(uint32_t v) {
     return v & ~3u;
 }
 
-void copy_staged(WGPUCommandEncoder encoder, WGPUBuffer staging, StagingRegionIndex region,
-                 WGPUBuffer target, uint32_t fill, uint32_t& copied) {
+void copy_staged(WGPUCommandEncoder encoder, const StagingSource& source, WGPUBuffer target,
+                 uint32_t fill, uint32_t& copied) {
     if (fill <= copied)
         return;
     const uint32_t from = round_down4(copied);
     const uint32_t to = round_down4(fill + 3);
-    wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, kStagingRegions[region].offset + from,
-                                         target, from, to - from);
+    wgpuCommandEncoderCopyBufferToBuffer(encoder, source.buffer, source.offset + from, target, from,
+                                         to - from);
     copied = fill;
 }
 
@@ -64,18 +66,24 @@ void staging_copies(FramePacket& packet, WGPUCommandEncoder encoder, const Frame
     if (op.vertex_fill <= p.vertex && op.uniform_fill <= p.uniform && op.index_fill <= p.index &&
         op.storage_fill <= p.storage && op.upload_count <= p.uploads)
         return;
+    // Past what the shared buffers hold, they grow first, keeping what was copied.
+    grow_shared_buffer(encoder, REGION_VERTEX, round_down4(op.vertex_fill + 3), p.vertex);
+    // A draw binds the uniform window at its block, up to a window past the last block.
+    grow_shared_buffer(encoder, REGION_UNIFORM, round_down4(op.uniform_fill + 3) + kUniformWindow,
+                       p.uniform);
+    grow_shared_buffer(encoder, REGION_INDEX, round_down4(op.index_fill + 3), p.index);
+    grow_shared_buffer(encoder, REGION_STORAGE, round_down4(op.storage_fill + 3), p.storage);
     const FrameResources& res = frame_resources();
-    WGPUBuffer staging = staging::buffer(static_cast<uint32_t>(packet.staging_index));
-    copy_staged(encoder, staging, REGION_VERTEX, res.vertex.Get(), op.vertex_fill, p.vertex);
-    copy_staged(encoder, staging, REGION_UNIFORM, res.uniform.Get(), op.uniform_fill, p.uniform);
-    copy_staged(encoder, staging, REGION_INDEX, res.index.Get(), op.index_fill, p.index);
-    copy_staged(encoder, staging, REGION_STORAGE, res.storage.Get(), op.storage_fill, p.storage);
+    copy_staged(encoder, op.sources[REGION_VERTEX], res.vertex.Get(), op.vertex_fill, p.vertex);
+    copy_staged(encoder, op.sources[REGION_UNIFORM], res.uniform.Get(), op.uniform_fill, p.uniform);
+    copy_staged(encoder, op.sources[REGION_INDEX], res.index.Get(), op.index_fill, p.index);
+    copy_staged(encoder, op.sources[REGION_STORAGE], res.storage.Get(), op.storage_fill, p.storage);
+    const StagingSource& staged = op.sources[REGION_TEXTURE_UPLOAD];
     for (const TextureUpload* upload : op.uploads) {
         WGPUTexelCopyBufferInfo source = WGPU_TEXEL_COPY_BUFFER_INFO_INIT;
-        source.buffer = upload->overflow ? upload->overflow.Get() : staging;
-        source.layout.offset = upload->overflow ? upload->staging_offset
-                                                : upload->staging_offset +
-                                                      kStagingRegions[REGION_TEXTURE_UPLOAD].offset;
+        source.buffer = upload->overflow ? upload->overflow.Get() : staged.buffer;
+        source.layout.offset =
+            upload->overflow ? upload->staging_offset : upload->staging_offset + staged.offset;
         source.layout.bytesPerRow = (upload->bytes_per_row + 255) & ~255u;
         source.layout.rowsPerImage = upload->rows;
         WGPUTexelCopyTextureInfo destination = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;

@@ -10,6 +10,7 @@
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/offscreen_passes.h"
 #include "graphics/frame/render_worker.h"
+#include "graphics/frame/shared_buffers.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/depth_peek.h"
@@ -103,74 +104,6 @@ uint32_t acquire_waiting(SlotPool& pool) {
     }
 }
 
-WGPUBuffer make_buffer(const char* label, uint64_t size, WGPUBufferUsage usage) {
-    WGPUBufferDescriptor desc = WGPU_BUFFER_DESCRIPTOR_INIT;
-    desc.label = {label, strlen(label)};
-    desc.usage = usage;
-    desc.size = size;
-    return wgpuDeviceCreateBuffer(frame_device().device.Get(), &desc);
-}
-
-void create_bind_groups() {
-    FrameResources& res = frame_resources();
-    WGPUDevice device = frame_device().device.Get();
-
-    WGPUBindGroupLayoutEntry storage[2] = {WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT,
-                                           WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT};
-    for (uint32_t i = 0; i < 2; ++i) {
-        storage[i].binding = i;
-        storage[i].visibility = WGPUShaderStage_Vertex;
-        storage[i].buffer.type = WGPUBufferBindingType_ReadOnlyStorage;
-    }
-    WGPUBindGroupLayoutDescriptor sl = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
-    static constexpr char kStaticLayout[] = "Static bind group layout";
-    sl.label = {kStaticLayout, sizeof kStaticLayout - 1};
-    sl.entryCount = 2;
-    sl.entries = storage;
-    res.static_layout =
-        wgpu::BindGroupLayout::Acquire(wgpuDeviceCreateBindGroupLayout(device, &sl));
-
-    WGPUBindGroupEntry se[2] = {WGPU_BIND_GROUP_ENTRY_INIT, WGPU_BIND_GROUP_ENTRY_INIT};
-    se[0].binding = 0;
-    se[0].buffer = res.vertex.Get();
-    se[0].size = kStagingRegions[REGION_VERTEX].size;
-    se[1].binding = 1;
-    se[1].buffer = res.storage.Get();
-    se[1].size = kStagingRegions[REGION_STORAGE].size;
-    WGPUBindGroupDescriptor sg = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
-    static constexpr char kStaticGroup[] = "Static bind group";
-    sg.label = {kStaticGroup, sizeof kStaticGroup - 1};
-    sg.layout = res.static_layout.Get();
-    sg.entryCount = 2;
-    sg.entries = se;
-    res.static_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &sg));
-
-    WGPUBindGroupLayoutEntry uniform = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
-    uniform.binding = 0;
-    uniform.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
-    uniform.buffer.type = WGPUBufferBindingType_Uniform;
-    uniform.buffer.hasDynamicOffset = true;
-    WGPUBindGroupLayoutDescriptor ul = WGPU_BIND_GROUP_LAYOUT_DESCRIPTOR_INIT;
-    static constexpr char kUniformLayout[] = "Uniform bind group layout";
-    ul.label = {kUniformLayout, sizeof kUniformLayout - 1};
-    ul.entryCount = 1;
-    ul.entries = &uniform;
-    res.uniform_layout =
-        wgpu::BindGroupLayout::Acquire(wgpuDeviceCreateBindGroupLayout(device, &ul));
-
-    WGPUBindGroupEntry ue = WGPU_BIND_GROUP_ENTRY_INIT;
-    ue.binding = 0;
-    ue.buffer = res.uniform.Get();
-    ue.size = kUniformWindow;
-    WGPUBindGroupDescriptor ug = WGPU_BIND_GROUP_DESCRIPTOR_INIT;
-    static constexpr char kUniformGroup[] = "Uniform bind group";
-    ug.label = {kUniformGroup, sizeof kUniformGroup - 1};
-    ug.layout = res.uniform_layout.Get();
-    ug.entryCount = 1;
-    ug.entries = &ue;
-    res.uniform_group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(device, &ug));
-}
-
 // The frame's first pass draws into the EFB and clears it to the GX copy clear values.
 void open_efb_pass(FramePacket& packet) {
     RecordingState& r = recording();
@@ -209,6 +142,8 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
     DeviceContextScope context;
     staging::unmap(staging_index);
     FramePacket& packet = recording().packets[slot];
+    for (const wgpu::Buffer& grown : packet.grown)
+        wgpuBufferUnmap(grown.Get());
     wgpu::CommandEncoder encoder = std::move(packet.encoder);
     const FrameStatistics stats = packet.statistics;
     packet.reset();
@@ -300,21 +235,8 @@ void initialize_with(const FrameDevice& device) {
         frame_device().max_texture_dimension_2d = limits.maxTextureDimension2D;
     }
 
-    FrameResources& res = frame_resources();
-    res.vertex = wgpu::Buffer::Acquire(
-        make_buffer("Shared Vertex Buffer", kStagingRegions[REGION_VERTEX].size,
-                    WGPUBufferUsage_Vertex | WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
-    res.uniform = wgpu::Buffer::Acquire(
-        make_buffer("Shared Uniform Buffer", kStagingRegions[REGION_UNIFORM].size,
-                    WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
-    res.index =
-        wgpu::Buffer::Acquire(make_buffer("Shared Index Buffer", kStagingRegions[REGION_INDEX].size,
-                                          WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst));
-    res.storage = wgpu::Buffer::Acquire(
-        make_buffer("Shared Storage Buffer", kStagingRegions[REGION_STORAGE].size,
-                    WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
+    create_shared_resources();
     staging::create();
-    create_bind_groups();
     prism::gx::initialize();
     set_frame_op_executor(execute_frame_op);
     tex_copy_conv::initialize();
@@ -415,12 +337,17 @@ bool begin_frame() {
     r.pass_index = kNoPass;
     if (staging_index != kNoStaging) {
         acquire_device_context();
+        // Between frames a buffer smaller than recent frames needed is made again.
+        staging::fit(staging_index);
+        const StagingLayout& layout = staging::layout(staging_index);
         for (const auto& [buffer, region] :
              {std::pair{&packet.vertices, REGION_VERTEX},
               std::pair{&packet.uniforms, REGION_UNIFORM}, std::pair{&packet.indices, REGION_INDEX},
               std::pair{&packet.storage, REGION_STORAGE},
-              std::pair{&packet.texture_uploads, REGION_TEXTURE_UPLOAD}})
-            buffer->bind(staging::region(staging_index, region), kStagingRegions[region].size);
+              std::pair{&packet.texture_uploads, REGION_TEXTURE_UPLOAD}}) {
+            buffer->bind(staging::region(staging_index, region), layout.size[region]);
+            packet.sources[region] = {staging::buffer(staging_index), layout.offset[region]};
+        }
     }
     r.draw_count = 0;
     r.merged_draw_count = 0;

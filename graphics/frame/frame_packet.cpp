@@ -1,5 +1,6 @@
 #include "graphics/frame/frame_packet.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace prism::gfx {
@@ -51,6 +52,7 @@ FrameOp make_frame_op(FramePacket& packet, FrameOpKind kind, uint32_t index) {
     op.storage_fill = static_cast<uint32_t>(packet.storage.size());
     op.texture_upload_fill = static_cast<uint32_t>(packet.texture_uploads.size());
     op.upload_count = packet.uploads.size();
+    std::copy(std::begin(packet.sources), std::end(packet.sources), op.sources);
     for (uint64_t i = packet.attached_uploads; i < op.upload_count; ++i)
         op.uploads.push_back(&packet.uploads[i]);
     packet.attached_uploads = op.upload_count;

@@ -98,6 +98,13 @@ struct WorkerProgress {
     uint64_t uploads = 0;
 };
 
+// Where the worker copies a region's bytes from: the frame's staging buffer, or the
+// buffer the region grew into during the frame (holding every byte of it so far).
+struct StagingSource {
+    WGPUBuffer buffer = nullptr;
+    uint64_t offset = 0;
+};
+
 struct FrameStatistics {
     uint32_t draws = 0, merged_draws = 0;
     uint32_t vertex_bytes = 0, uniform_bytes = 0, index_bytes = 0, storage_bytes = 0;
@@ -121,6 +128,10 @@ struct FramePacket {
     uint64_t frame = 0;
     uint32_t generation = 0;
     uint64_t staging_index = 0;
+    // By region (vertex, uniform, index, storage, texture upload).
+    StagingSource sources[5];
+    // The mapped buffers regions grew into this frame, unmapped before it is submitted.
+    std::vector<wgpu::Buffer> grown;
     WorkerProgress progress;
     FrameStatistics statistics;
 
@@ -148,6 +159,7 @@ struct FrameOp {
     uint32_t texture_upload_fill = 0;
     uint64_t upload_count = 0;
     std::vector<TextureUpload*> uploads;
+    StagingSource sources[5];
 };
 
 // Builds the op for entry `index` of the packet's queue of that kind and attaches the

@@ -25,6 +25,27 @@ uint64_t region_limit(StagingRegionIndex region) {
               kStagingRegions[region].size >> 20, kStagingRegions[region].name);
 }
 
+// Makes room for `end` bytes in a region bound to staging memory that holds fewer: the
+// bytes so far move to a larger mapped buffer of the frame's own, which the rest of the
+// frame writes and the worker copies from, and the ring's buffers take that size from
+// the next frame on. Nothing waits: the buffer is mapped from its creation.
+void make_room(FramePacket& packet, ByteBuffer& buffer, StagingRegionIndex region, uint64_t end) {
+    if (end <= buffer.capacity() || buffer.owns_memory() || !buffer.data() ||
+        !packet.sources[region].buffer)
+        return;
+    const uint64_t size = staging_growth(region, buffer.capacity(), end);
+    staging::note_need(region, size);
+    DeviceContextScope context;
+    wgpu::Buffer grown = staging::make_growth_buffer(size);
+    auto* memory = static_cast<uint8_t*>(wgpuBufferGetMappedRange(grown.Get(), 0, size));
+    if (!memory)
+        Log.fatal("{} staging region: a {} byte buffer could not be mapped",
+                  kStagingRegions[region].name, size);
+    buffer.move_to(memory, size);
+    packet.sources[region] = {grown.Get(), 0};
+    packet.grown.push_back(std::move(grown));
+}
+
 Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex region,
            const void* data, uint64_t size, uint64_t alignment) {
     FramePacket* packet = recording().packet;
@@ -38,6 +59,7 @@ Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex
         start += alignment - start % alignment;
     if (start > region_limit(region) || size > region_limit(region) - start)
         overflow(call, region);
+    make_room(*packet, buffer, region, start + size);
     Range range;
     if (!buffer.append(data, size, alignment, range))
         overflow(call, region);
@@ -78,6 +100,7 @@ UniformWriter begin_uniform(uint32_t size) {
     if (start > UINT32_MAX || size > UINT32_MAX - start || start > region_limit(REGION_UNIFORM) ||
         size > region_limit(REGION_UNIFORM) - start)
         overflow("begin_uniform", REGION_UNIFORM);
+    make_room(*packet, buffer, REGION_UNIFORM, start + size);
     uint64_t offset = 0;
     if (!buffer.reserve(size, alignment, offset))
         overflow("begin_uniform", REGION_UNIFORM);
@@ -98,6 +121,7 @@ void reserve_uniform_window() {
     FramePacket* packet = recording().packet;
     if (!packet)
         return;
+    make_room(*packet, packet->uniforms, REGION_UNIFORM, packet->uniforms.size() + kUniformWindow);
     uint64_t offset = 0;
     if (!packet->uniforms.reserve(kUniformWindow, 0, offset))
         overflow("finish", REGION_UNIFORM);
@@ -120,7 +144,11 @@ void queue_texture_upload(const void* data, uint32_t bytes_per_row, uint32_t row
     upload.destination = std::move(destination);
     upload.extent = extent;
     ByteBuffer& staged = packet->texture_uploads;
-    if (staged.size() + total > kTextureUploadLimit) {
+    // What the region cannot hold now gets its own buffer; later frames stage that much.
+    const bool bound = !staged.owns_memory() && staged.data();
+    if (bound && staged.size() + total > staged.capacity())
+        staging::note_need(REGION_TEXTURE_UPLOAD, staged.size() + total);
+    if (staged.size() + total > (bound ? staged.capacity() : kTextureUploadLimit)) {
         DeviceContextScope context;
         WGPUBufferDescriptor desc = WGPU_BUFFER_DESCRIPTOR_INIT;
         static constexpr char kLabel[] = "Overflow Texture Upload Buffer";

@@ -2,7 +2,6 @@
 
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_resources.h"
-#include "graphics/frame/staging_ring.h"
 
 namespace prism::gx {
 
@@ -32,7 +31,7 @@ void execute_draw(const gfx::GxDraw& draw, WGPURenderPassEncoder pass, gfx::Draw
     }
     if (!state.index_buffer_bound) {
         wgpuRenderPassEncoderSetIndexBuffer(pass, res.index.Get(), WGPUIndexFormat_Uint16, 0,
-                                            gfx::kStagingRegions[gfx::REGION_INDEX].size);
+                                            wgpuBufferGetSize(res.index.Get()));
         state.index_buffer_bound = true;
     }
     wgpuRenderPassEncoderDrawIndexed(pass, draw.index_count, draw.instance_count,

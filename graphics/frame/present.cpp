@@ -51,7 +51,7 @@ Pipelines& pipelines() {
 }
 
 std::atomic<uint32_t> g_sampler_mode{0}, g_post_aa_mode{0};
-std::atomic<bool> g_last_direct{false};
+std::atomic<bool> g_last_direct{false}, g_last_copied{false};
 std::atomic<uint64_t> g_presents{0};
 
 WGPUStringView text(const char* s) {
@@ -207,6 +207,55 @@ void resample_into_target(WGPUCommandEncoder encoder, const Viewport& viewport) 
     wgpuRenderPassEncoderEnd(pass.Get());
 }
 
+// The surface's render pass: the picture drawn in unless it was copied there already
+// (then loaded), the UI over it, then ImGui.
+void present_pass(WGPUCommandEncoder encoder, WGPUTextureView surface_view,
+                  const WGPUPassTimestampWrites* zone, bool copied, const Viewport& viewport,
+                  bool direct, const gpu::RenderTexture& source,
+                  const wgpu::BindGroup& source_group, const wgpu::BindGroup& ui, bool ui_overlay,
+                  const std::shared_ptr<imgui::DrawData>& imgui_data) {
+    const Pipelines& p = pipelines();
+    const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
+    WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
+    color.view = surface_view;
+    color.loadOp = copied ? WGPULoadOp_Load : WGPULoadOp_Clear;
+    color.storeOp = WGPUStoreOp_Store;
+    color.clearValue = {0, 0, 0, 0};
+    WGPURenderPassDescriptor desc = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
+    desc.label = text("EFB copy render pass");
+    desc.colorAttachmentCount = 1;
+    desc.colorAttachments = &color;
+    desc.timestampWrites = zone;
+    auto pass = wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
+    const float sw = static_cast<float>(sc.width), sh = static_cast<float>(sc.height);
+    if (!copied) {
+        wgpuRenderPassEncoderSetViewport(pass.Get(), float(viewport.x), float(viewport.y),
+                                         float(viewport.width), float(viewport.height), 0, 1);
+        auto bound = [](double v, double limit) {
+            return std::isfinite(v) ? static_cast<uint32_t>(std::clamp(v, 0.0, limit)) : 0u;
+        };
+        const uint32_t left = bound(std::floor(viewport.x), sw);
+        const uint32_t top = bound(std::floor(viewport.y), sh);
+        const uint32_t right = bound(std::ceil(double(viewport.x) + viewport.width), sw);
+        const uint32_t bottom = bound(std::ceil(double(viewport.y) + viewport.height), sh);
+        wgpuRenderPassEncoderSetScissorRect(pass.Get(), left, top, right - left, bottom - top);
+        // With neither area sampling nor FXAA on, the direct present is a plain copy: the
+        // resample shader's unused branches still cost a CPU adapter most of a frame.
+        if (direct && (g_sampler_mode.load() != 0 || g_post_aa_mode.load() != 0))
+            draw_fullscreen(pass.Get(), p.resample, resample_bind_group(viewport));
+        else if (direct)
+            draw_fullscreen(pass.Get(), p.copy_opaque, copy_bind_group(source));
+        else
+            draw_fullscreen(pass.Get(), p.copy_opaque, source_group);
+        if (ui && ui_overlay)
+            draw_fullscreen(pass.Get(), p.copy_premultiplied, ui);
+        wgpuRenderPassEncoderSetViewport(pass.Get(), 0, 0, sw, sh, 0, 1);
+        wgpuRenderPassEncoderSetScissorRect(pass.Get(), 0, 0, sc.width, sc.height);
+    }
+    imgui::draw(pass.Get(), imgui_data);
+    wgpuRenderPassEncoderEnd(pass.Get());
+}
+
 const char* acquire_status_name(WGPUSurfaceGetCurrentTextureStatus status) {
     switch (status) {
     case WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal:
@@ -281,6 +330,9 @@ uint32_t post_aa_mode() {
 }
 bool last_present_was_direct() {
     return g_last_direct.load();
+}
+bool last_present_was_copied() {
+    return g_last_copied.load();
 }
 uint64_t present_count() {
     return g_presents.load();
@@ -360,44 +412,26 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
             source_group = copy_bind_group(gpu::present_target());
         }
         g_last_direct.store(direct);
-
-        WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
-        color.view = surface_view.Get();
-        color.loadOp = WGPULoadOp_Clear;
-        color.storeOp = WGPUStoreOp_Store;
-        color.clearValue = {0, 0, 0, 0};
-        WGPURenderPassDescriptor desc = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
-        desc.label = text("EFB copy render pass");
-        desc.colorAttachmentCount = 1;
-        desc.colorAttachments = &color;
-        desc.timestampWrites = webgpu::gpu_prof::push_zone("Present + touch UI");
-        auto pass = wgpu::RenderPassEncoder::Acquire(
-            wgpuCommandEncoderBeginRenderPass(encoder.Get(), &desc));
-        const float sw = static_cast<float>(sc.width), sh = static_cast<float>(sc.height);
-        wgpuRenderPassEncoderSetViewport(pass.Get(), float(viewport.x), float(viewport.y),
-                                         float(viewport.width), float(viewport.height), 0, 1);
-        auto bound = [](double v, double limit) {
-            return std::isfinite(v) ? static_cast<uint32_t>(std::clamp(v, 0.0, limit)) : 0u;
-        };
-        const uint32_t left = bound(std::floor(viewport.x), sw);
-        const uint32_t top = bound(std::floor(viewport.y), sh);
-        const uint32_t right = bound(std::ceil(double(viewport.x) + viewport.width), sw);
-        const uint32_t bottom = bound(std::ceil(double(viewport.y) + viewport.height), sh);
-        wgpuRenderPassEncoderSetScissorRect(pass.Get(), left, top, right - left, bottom - top);
-        // With neither area sampling nor FXAA on, the direct present is a plain copy: the
-        // resample shader's unused branches still cost a CPU adapter most of a frame.
-        if (direct && (g_sampler_mode.load() != 0 || g_post_aa_mode.load() != 0))
-            draw_fullscreen(pass.Get(), p.resample, resample_bind_group(viewport));
-        else if (direct)
-            draw_fullscreen(pass.Get(), p.copy_opaque, copy_bind_group(source));
-        else
-            draw_fullscreen(pass.Get(), p.copy_opaque, source_group);
-        if (ui && ui_overlay)
-            draw_fullscreen(pass.Get(), p.copy_premultiplied, ui);
-        wgpuRenderPassEncoderSetViewport(pass.Get(), 0, 0, sw, sh, 0, 1);
-        wgpuRenderPassEncoderSetScissorRect(pass.Get(), 0, 0, sc.width, sc.height);
-        imgui::draw(pass.Get(), imgui_data);
-        wgpuRenderPassEncoderEnd(pass.Get());
+        // A picture of the surface's own size and format with no filter to apply is
+        // copied: on a CPU adapter a full-screen draw costs most of an empty frame.
+        const bool copied = direct && g_sampler_mode.load() == 0 && g_post_aa_mode.load() == 0 &&
+                            !(ui && ui_overlay) && (sc.usage & WGPUTextureUsage_CopyDst) &&
+                            source.texture && source.width == sc.width &&
+                            source.height == sc.height;
+        g_last_copied.store(copied);
+        if (copied) {
+            WGPUTexelCopyTextureInfo from = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+            from.texture = source.texture.Get();
+            WGPUTexelCopyTextureInfo to = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+            to.texture = surface_texture.Get();
+            const WGPUExtent3D extent{sc.width, sc.height, 1};
+            wgpuCommandEncoderCopyTextureToTexture(encoder.Get(), &from, &to, &extent);
+        }
+        const WGPUPassTimestampWrites* zone = webgpu::gpu_prof::push_zone("Present + touch UI");
+        // After a copy a pass is made only for ImGui or to be timed.
+        if (!copied || zone || imgui::has_draws(imgui_data))
+            present_pass(encoder.Get(), surface_view.Get(), zone, copied, viewport, direct, source,
+                         source_group, ui, ui_overlay, imgui_data);
         drawn = true;
     }
 

@@ -29,6 +29,8 @@ uint32_t post_aa_mode();
 
 // Whether the last present drew directly into the surface, without `present_target`.
 bool last_present_was_direct();
+// Whether the last present copied the picture onto the surface (no draw).
+bool last_present_was_copied();
 // Surface presents made since the program started.
 uint64_t present_count();
 

@@ -478,6 +478,15 @@ bool initialize(prism_backend backend, bool allow_cpu_adapter) {
     sc.width = static_cast<uint32_t>(size.native_fb_width);
     sc.height = static_cast<uint32_t>(size.native_fb_height);
     sc.alphaMode = WGPUCompositeAlphaMode_Auto;
+    // Where the surface takes copies and ignores alpha, a frame that needs no resample is
+    // copied onto it (the copy keeps the picture's alpha, the present shader writes 1).
+    const bool opaque =
+        std::find(g_caps.alphaModes, g_caps.alphaModes + g_caps.alphaModeCount,
+                  WGPUCompositeAlphaMode_Opaque) != g_caps.alphaModes + g_caps.alphaModeCount;
+    if ((g_caps.usages & WGPUTextureUsage_CopyDst) && opaque) {
+        sc.usage |= WGPUTextureUsage_CopyDst;
+        sc.alphaMode = WGPUCompositeAlphaMode_Opaque;
+    }
     sc.presentMode = mode;
     g_config.depth_format = WGPUTextureFormat_Depth32Float;
     g_config.msaa_samples = config().msaa_samples;
@@ -529,7 +538,8 @@ namespace {
 void clamp_to_device(uint32_t* fb_width, uint32_t* fb_height, uint32_t* surface_width,
                      uint32_t* surface_height) {
     static uint64_t s_reported = 0;
-    if (!g_max_dim || std::max({*fb_width, *fb_height, *surface_width, *surface_height}) <= g_max_dim)
+    if (!g_max_dim ||
+        std::max({*fb_width, *fb_height, *surface_width, *surface_height}) <= g_max_dim)
         return;
     uint64_t key = uint64_t(*surface_width) << 32 | *surface_height;
     if (key != s_reported) {

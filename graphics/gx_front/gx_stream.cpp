@@ -1,25 +1,46 @@
 #include "graphics/gx_front/gx_stream.h"
 
+#include <cstring>
+
 namespace prism::gx {
 
-void write_xf_words(u16 address, const u32* words, u32 count) {
+namespace {
+
+// One XF load: the command and its words byte-swapped into a block on the stack, appended
+// a block at a time rather than a word at a time (the bytes are the same).
+void write_xf_block(u16 address, const void* words, u32 count) {
     if (count == 0)
         return;
-    u8 b[5] = {OP_LOAD_XF};
+    constexpr u32 kWords = 64;
+    u8 b[5 + 4 * kWords];
+    b[0] = OP_LOAD_XF;
     store_be32(b + 1, (count - 1) << 16 | address);
-    fifo::append(b, 5);
-    for (u32 i = 0; i < count; ++i)
-        put_u32(words[i]);
+    u32 head = 5;
+    const u8* in = static_cast<const u8*>(words);
+    while (count > 0) {
+        const u32 n = count < kWords ? count : kWords;
+        for (u32 i = 0; i < n; ++i) {
+            u32 w;
+            std::memcpy(&w, in + 4 * i, 4);
+            w = __builtin_bswap32(w);
+            std::memcpy(b + head + 4 * i, &w, 4);
+        }
+        fifo::append(b, head + 4 * n);
+        in += 4 * n;
+        count -= n;
+        head = 0;
+    }
+}
+
+} // namespace
+
+void write_xf_words(u16 address, const u32* words, u32 count) {
+    write_xf_block(address, words, count);
 }
 
 void write_xf_floats(u16 address, const f32* words, u32 count) {
-    if (count == 0)
-        return;
-    u8 b[5] = {OP_LOAD_XF};
-    store_be32(b + 1, (count - 1) << 16 | address);
-    fifo::append(b, 5);
-    for (u32 i = 0; i < count; ++i)
-        put_f32(words[i]);
+    static_assert(sizeof(f32) == sizeof(u32));
+    write_xf_block(address, words, count);
 }
 
 } // namespace prism::gx

@@ -29,6 +29,8 @@ void* add_texture(uint32_t width, uint32_t height, const uint8_t* pixels);
 // Render worker: draws into the present pass inside the debug group "Prism: Dear Imgui",
 // or through the SDL renderer when one is in use. Nothing for absent or empty data.
 void draw(WGPURenderPassEncoder pass, const std::shared_ptr<DrawData>& data);
+// Whether `draw` would draw anything into a pass.
+bool has_draws(const std::shared_ptr<DrawData>& data);
 
 namespace detail {
 // What the glue did, for its tests.

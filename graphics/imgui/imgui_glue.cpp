@@ -331,6 +331,10 @@ std::shared_ptr<DrawData> render() {
     return out;
 }
 
+bool has_draws(const std::shared_ptr<DrawData>& data) {
+    return data && data->data.CmdListsCount > 0;
+}
+
 void draw(WGPURenderPassEncoder pass, const std::shared_ptr<DrawData>& data) {
     Glue& g = glue();
     if (!data || data->data.CmdListsCount == 0)

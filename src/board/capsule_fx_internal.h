@@ -84,6 +84,27 @@ inline float turn_add(float angle, float step) {
     const float a = angle + step;
     return a > -360.0f && a < 360.0f ? a : std::fmod(a, 360.0f);
 }
+// tqCapsuleAngleLerp inline, for the per-particle loops.
+inline float angle_wrap_once(float a) {
+    if (a < 0.0f)
+        return a + 360.0f;
+    if (a >= 360.0f)
+        return a - 360.0f;
+    return a;
+}
+inline float angle_lerp(float t, float current, float target) {
+    current = angle_wrap_once(current);
+    target = angle_wrap_once(target);
+    float d = target - current;
+    if (d > 180.0f)
+        d -= 360.0f;
+    else if (d <= -180.0f)
+        d += 360.0f;
+    float step = std::fabs(t * d);
+    if (step > std::fabs(d))
+        step = std::fabs(d);
+    return angle_wrap_once(d < 0.0f ? current - step : current + step);
+}
 // alpha truncated and held to 0..255 (inline: the families call it per particle).
 inline uint8_t alpha(float a) {
     const auto i = static_cast<int32_t>(a);

@@ -74,6 +74,9 @@ void list_record(FxSystem* s, uint32_t tag) {
     KyMemDirectFree(scratch);
 }
 
+// Four floats operated on lane by lane.
+typedef float Lanes __attribute__((vector_size(16)));
+
 // Columns 0 and 1 of KyMtxRotXYZ(x, y, z) (degrees), in its order of operations so they
 // come out the same to the bit; a column of a product needs only that column of its right
 // factor, so the rest is never built.
@@ -110,8 +113,10 @@ void rot3_columns(float x, float y, float z, float out[3][2]) {
 // are +-(a w/2) and +-(b h/2), products whose sign alone differs between the corners, so
 // each is made once (the same bits as scaling by -1/2 and 1/2 apart).
 void corners_build(const FxSystem* s, const Mtx34 billboard) {
-    const Vec3 b0 = {billboard[0][0], billboard[1][0], billboard[2][0]};
-    const Vec3 b1 = {billboard[0][1], billboard[1][1], billboard[2][1]};
+    // x, y, z in one vector each (the fourth lane unused): the same operations lane by lane
+    // as one coordinate at a time.
+    const Lanes b0 = {billboard[0][0], billboard[1][0], billboard[2][0], 0.0f};
+    const Lanes b1 = {billboard[0][1], billboard[1][1], billboard[2][1], 0.0f};
     const bool wh = (s->flags & TQ_FX_WH) != 0;
     const bool rot3 = (s->flags & TQ_FX_ROT3) != 0;
     // Looked up inline: a call in the loop would spill everything it holds.
@@ -119,26 +124,30 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
     // A turned particle's columns, kept for the next particle turned the same (a trail's
     // segments are copies of its newest): equal angles give equal bits.
     float lastRot[3] = {};
-    Vec3 rotA = {}, rotB = {};
+    Lanes rotA = {}, rotB = {};
     bool haveRot = false;
-    for (int32_t j = 0; j < s->count; ++j) {
-        const FxParticle& p = s->particles[j];
-        float(*v)[3] = s->verts[j];
+    // In locals: the stores through the corners would otherwise reload them each particle.
+    const int32_t count = s->count;
+    const FxParticle* particles = s->particles;
+    float(*verts)[4][3] = s->verts;
+    for (int32_t j = 0; j < count; ++j) {
+        const FxParticle& p = particles[j];
+        float(*v)[3] = verts[j];
         if (p.size == 0.0f) {
             std::memset(v, 0, sizeof(float) * 12);
             continue;
         }
-        Vec3 a, b;
+        Lanes a, b;
         if (rot3) {
             if (!haveRot || p.rot[0] != lastRot[0] || p.rot[1] != lastRot[1] ||
                 p.rot[2] != lastRot[2]) {
                 float r[3][2];
                 rot3_columns(p.rot[0], p.rot[1], p.rot[2], r);
                 for (int k = 0; k < 3; ++k) {
-                    (&rotA.x)[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
-                                   billboard[k][2] * r[2][0];
-                    (&rotB.x)[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
-                                   billboard[k][2] * r[2][1];
+                    rotA[k] = billboard[k][0] * r[0][0] + billboard[k][1] * r[1][0] +
+                              billboard[k][2] * r[2][0];
+                    rotB[k] = billboard[k][0] * r[0][1] + billboard[k][1] * r[1][1] +
+                              billboard[k][2] * r[2][1];
                 }
                 std::memcpy(lastRot, p.rot, sizeof lastRot);
                 haveRot = true;
@@ -149,22 +158,27 @@ void corners_build(const FxSystem* s, const Mtx34 billboard) {
             float sn, cs;
             if (!table || !board_sin_cos_in(table, p.rot[2], &sn, &cs))
                 board_sin_cos_d(p.rot[2], &sn, &cs);
-            a = {cs * b0.x + sn * b1.x, cs * b0.y + sn * b1.y, cs * b0.z + sn * b1.z};
-            b = {cs * b1.x - sn * b0.x, cs * b1.y - sn * b0.y, cs * b1.z - sn * b0.z};
+            a = cs * b0 + sn * b1;
+            b = cs * b1 - sn * b0;
         } else {
             a = b0;
             b = b1;
         }
         const float hw = kHalf * ((wh ? p.width : 1.0f) * p.size);
         const float hh = kHalf * ((wh ? p.height : 1.0f) * p.size);
-        const float ax = a.x * hw, ay = a.y * hw, az = a.z * hw;
-        const float bx = b.x * hh, by = b.y * hh, bz = b.z * hh;
-        const float lx = p.pos[0] - ax, ly = p.pos[1] - ay, lz = p.pos[2] - az;
-        const float rx = p.pos[0] + ax, ry = p.pos[1] + ay, rz = p.pos[2] + az;
-        v[0][0] = lx + bx, v[0][1] = ly + by, v[0][2] = lz + bz;
-        v[1][0] = rx + bx, v[1][1] = ry + by, v[1][2] = rz + bz;
-        v[2][0] = rx - bx, v[2][1] = ry - by, v[2][2] = rz - bz;
-        v[3][0] = lx - bx, v[3][1] = ly - by, v[3][2] = lz - bz;
+        const Lanes at = {p.pos[0], p.pos[1], p.pos[2], 0.0f};
+        const Lanes ax = a * hw;
+        const Lanes by = b * hh;
+        const Lanes left = at - ax, right = at + ax;
+        const Lanes c0 = left + by, c1 = right + by, c2 = right - by, c3 = left - by;
+        // Each corner's fourth lane lands on the next corner's x, written over next; the
+        // last 16 bytes are the third corner's z and the fourth corner.
+        const Lanes tail = __builtin_shufflevector(c2, c3, 2, 4, 5, 6);
+        auto* out = reinterpret_cast<unsigned char*>(v);
+        std::memcpy(out, &c0, 16);
+        std::memcpy(out + 12, &c1, 16);
+        std::memcpy(out + 24, &c2, 16);
+        std::memcpy(out + 32, &tail, 16);
     }
 }
 

@@ -125,9 +125,9 @@ void tqFxOrbitObj(OMOBJECT* object) {
             continue;
         }
         p.size = fx::cos_d(table, 90.0f * b) * p.f[3];
-        const float polar = tqCapsuleAngleLerp(b, p.base, p.f[0]);
-        const float azimuth = tqCapsuleAngleLerp(b, word_f(p.w3), p.f[1]);
-        const float roll = tqCapsuleAngleLerp(b, p.spin, p.f[2]);
+        const float polar = fx::angle_lerp(b, p.base, p.f[0]);
+        const float azimuth = fx::angle_lerp(b, word_f(p.w3), p.f[1]);
+        const float roll = fx::angle_lerp(b, p.spin, p.f[2]);
         const float r = p.f[4];
         float sp, cp, sa, ca;
         if (!table || !board_sin_cos_in(table, polar, &sp, &cp))

@@ -206,8 +206,12 @@ void tqFxRayObj(OMOBJECT* object) {
     if (!w->elems)
         return;
     const float* table = tqSinTblGet();
+    // In locals: the colour bytes written below could otherwise alias them.
+    RayElem* elems = w->elems;
+    uint8_t(*cols)[8][4] = w->col;
+    const float alphaScale = w->alphaScale;
     for (int32_t i = 0; i < kRays; ++i) {
-        RayElem& e = w->elems[i];
+        RayElem& e = elems[i];
         if (!e.active)
             continue;
         ++e.frame;
@@ -218,11 +222,11 @@ void tqFxRayObj(OMOBJECT* object) {
         }
         e.scale = fx::sin_d(table, 180.0f * x) * e.maxScale;
         for (int k = 0; k < 3; ++k)
-            e.rot[k] = tqCapsuleAngleLerp(x, e.rotFrom[k], e.rotTo[k]);
-        uint8_t* col = &w->col[i][0][0];
+            e.rot[k] = fx::angle_lerp(x, e.rotFrom[k], e.rotTo[k]);
+        uint8_t* col = &cols[i][0][0];
         colours_blend(col, &e.colFrom[0][0], &e.colTo[0][0], x);
         for (int k = 0; k < 8; ++k)
-            col[4 * k + 3] = fx::alpha(e.colFrom[k][3] * w->alphaScale);
+            col[4 * k + 3] = fx::alpha(e.colFrom[k][3] * alphaScale);
     }
 }
 
@@ -246,11 +250,18 @@ void tqFxRayDraw(KY3DMODEL* model, Mtx34 camera) {
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
     Ky3DVtxFmtKey = -1;
+    // The arrays reach as far as the last strip drawn: the back end copies what is bound.
+    int32_t end = kRays;
+    while (end > 0 && !w->elems[end - 1].active)
+        --end;
+    if (end == 0)
+        return;
+    const auto strips = static_cast<uint32_t>(end);
     GXSetCurrentMtx(GX_PNMTX0);
-    gxarray_set_tracked(GX_VA_POS, w->verts, sizeof *w->verts * kRays, 12);
-    gxarray_set_tracked(GX_VA_CLR0, w->col, sizeof *w->col * kRays, 4);
+    gxarray_set_tracked(GX_VA_POS, w->verts, sizeof *w->verts * strips, 12);
+    gxarray_set_tracked(GX_VA_CLR0, w->col, sizeof *w->col * strips, 4);
     const float* table = tqSinTblGet();
-    for (int32_t i = 0; i < kRays; ++i) {
+    for (int32_t i = 0; i < end; ++i) {
         RayElem& e = w->elems[i];
         if (!e.active)
             continue;

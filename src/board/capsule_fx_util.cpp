@@ -1,6 +1,6 @@
 // The effects' small helpers: the seven-colour palette, colour and angle interpolation and
 // the quadratic Bezier point.
-#include "src/board/capsule_fx.h"
+#include "src/board/capsule_fx_internal.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,14 +11,6 @@ const uint8_t kPalette[7][4] = {
     {127, 127, 255, 255}, {64, 64, 255, 255},  {255, 127, 255, 255},
 };
 
-// One step of 360 toward [0, 360).
-float wrap_once(float a) {
-    if (a < 0.0f)
-        return a + 360.0f;
-    if (a >= 360.0f)
-        return a - 360.0f;
-    return a;
-}
 } // namespace
 
 extern "C" {
@@ -36,17 +28,7 @@ int32_t tqColorLerp(float t, const uint8_t* from, const uint8_t* to, uint8_t* ou
 }
 
 float tqCapsuleAngleLerp(float t, float current, float target) {
-    current = wrap_once(current);
-    target = wrap_once(target);
-    float d = target - current;
-    if (d > 180.0f)
-        d -= 360.0f;
-    else if (d <= -180.0f)
-        d += 360.0f;
-    float step = std::fabs(t * d);
-    if (step > std::fabs(d))
-        step = std::fabs(d);
-    return wrap_once(d < 0.0f ? current - step : current + step);
+    return fx::angle_lerp(t, current, target);
 }
 
 float tqBezier2V(float t, const float* p0, const float* p1, const float* p2, float* out) {

@@ -4,6 +4,9 @@
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_resources.h"
+#include "graphics/frame/offscreen_passes.h"
+#include "graphics/frame/staging_ring.h"
+#include "graphics/gx_back/texture_objects.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 #include "tests/graphics/frame_gpu_fixture.h"
 
@@ -206,6 +209,66 @@ TEST_F(GxDrawExec, AQuadCoversExactlyItsPixels) {
     EXPECT_EQ(pixel(p, 24, 8), clear);
     EXPECT_EQ(pixel(p, 8, 7), clear);
     EXPECT_EQ(pixel(p, 23, 20), clear);
+}
+
+// A quad copied to the GPU before the regions outgrow their staging buffer, one written
+// before and copied after, one written into the larger buffer, and one copied before
+// the shared buffers grew but drawn after all draw; the next frame's staging holds the
+// larger sizes from the start.
+TEST_F(GxDrawExec, QuadsOnBothSidesOfARegionGrowingMidFrameDraw) {
+    auto copy_target = std::make_shared<gfx::TextureRef>();
+    copy_target->texture =
+        jbx_test::make_texture(gpu.device.Get(), 16, 16, WGPUTextureFormat_RGBA8Unorm,
+                               WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding);
+    copy_target->width = copy_target->height = 16;
+    const gfx::StagingRegionIndex grown[] = {gfx::REGION_VERTEX, gfx::REGION_UNIFORM,
+                                             gfx::REGION_INDEX, gfx::REGION_STORAGE};
+    std::vector<uint8_t> padding(0x50000, 0);
+    frame([&] {
+        gfx::GxDraw a = quad(0, 0, 8, 8, kRed);
+        a.pipeline = pipeline();
+        gfx::push_draw(a);
+        // Staged and copied now, drawn only once the buffers have grown.
+        gfx::GxDraw kept = quad(40, 0, 48, 8, kWhite);
+        kept.pipeline = pipeline();
+        // The copy ends the pass: the worker copies what is staged so far.
+        gfx::queue_efb_copy(copy_target, {0, 0, 16, 16}, false, false, false, nullptr, 0.0f, 6);
+        gfx::GxDraw b = quad(16, 0, 24, 8, kWhite);
+        b.pipeline = pipeline();
+        gfx::push_draw(b);
+        const gfx::FramePacket& packet = *gfx::recording().packet;
+        for (gfx::StagingRegionIndex r : grown)
+            ASSERT_NE(packet.sources[r].buffer, nullptr) << r;
+        gfx::push_verts(padding.data(), padding.size(), 0);
+        gfx::push_uniform(padding.data(), padding.size());
+        gfx::push_indices(padding.data(), 0x12000, 0);
+        gfx::push_storage(padding.data(), 0x12000);
+        EXPECT_EQ(packet.grown.size(), 4u);
+        for (gfx::StagingRegionIndex r : grown)
+            EXPECT_EQ(packet.sources[r].offset, 0u) << r << " moved to its own buffer";
+        gfx::GxDraw c = quad(32, 0, 40, 8, kRed);
+        c.pipeline = pipeline();
+        gfx::push_draw(c);
+        gfx::push_draw(kept);
+    });
+    const auto p = read_back(color, kWidth, kHeight);
+    EXPECT_EQ(pixel(p, 4, 4), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(p, 20, 4), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(p, 36, 4), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(p, 44, 4), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(p, 28, 4), (Pixel{0, 0, 0, 0}));
+    frame([&] {
+        const gfx::FramePacket& packet = *gfx::recording().packet;
+        EXPECT_GE(packet.vertices.capacity(), 0x80000u);
+        EXPECT_GE(packet.uniforms.capacity(), 0x80000u);
+        EXPECT_GE(packet.indices.capacity(), 0x20000u);
+        EXPECT_GE(packet.storage.capacity(), 0x20000u);
+        EXPECT_TRUE(packet.grown.empty());
+        gfx::GxDraw d = quad(48, 0, 56, 8, kWhite);
+        d.pipeline = pipeline();
+        gfx::push_draw(d);
+    });
+    EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 52, 4), (Pixel{255, 255, 255, 255}));
 }
 
 TEST_F(GxDrawExec, AnIndexOffsetOfSixBytesStartsAtIndexThree) {

@@ -2,6 +2,7 @@
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
+#include "graphics/frame/staging_ring.h"
 #include "graphics/log.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,31 @@ TEST_F(FrameBuffers, TextureRowsAreStagedAtA256BytePitch) {
 
     gfx::queue_texture_upload(rows.data(), 100, 1, {}, {25, 1, 1});
     EXPECT_EQ(packet().uploads[1].staging_offset, 768u);
+}
+
+// A region grows to at least double, a power of two, never past its limit; the layout
+// puts the regions one after the other at 256-byte boundaries.
+TEST(StagingSizes, GrowthAndLayout) {
+    const struct {
+        gfx::StagingRegionIndex region;
+        uint64_t capacity, end, want;
+    } cases[] = {
+        {gfx::REGION_VERTEX, 0x40000, 0x40001, 0x80000},
+        {gfx::REGION_VERTEX, 0x40000, 0x130000, 0x200000},
+        {gfx::REGION_VERTEX, 0x400000, 0x400001, 0x500000},
+        {gfx::REGION_INDEX, 0x10000, 0x100000, 0x100000},
+        {gfx::REGION_UNIFORM, 0, 0x1234, 0x2000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gfx::staging_growth(c.region, c.capacity, c.end), c.want)
+            << c.region << " " << c.capacity << " " << c.end;
+    const gfx::StagingLayout l = gfx::staging_layout({0x40000, 100, 0x10000, 1, 0x100000});
+    EXPECT_EQ(l.offset[1], 0x40000u);
+    EXPECT_EQ(l.offset[2], 0x40100u);
+    EXPECT_EQ(l.offset[3], 0x50100u);
+    EXPECT_EQ(l.offset[4], 0x50200u);
+    EXPECT_EQ(l.size[1], 100u);
+    EXPECT_EQ(l.total, 0x150200u);
 }
 
 namespace {

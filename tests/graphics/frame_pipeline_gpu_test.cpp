@@ -118,6 +118,26 @@ TEST_F(FramePipeline, AnUploadPastTheRegionGetsItsOwnBuffer) {
     EXPECT_EQ(back, texels);
 }
 
+TEST_F(FramePipeline, AnUploadPastTheRegionsSizeSoFarIsStagedInTheRegionByLaterFrames) {
+    constexpr uint32_t kW = 512, kH = 640; // 1.25 MiB, more than a new ring stages
+    auto target = make_texture(gpu.device.Get(), kW, kH, WGPUTextureFormat_RGBA8Unorm,
+                               WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc);
+    std::vector<uint8_t> texels(kW * 4 * kH);
+    for (bool later : {false, true}) {
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = static_cast<uint8_t>(i * 13 + later);
+        frame([&] {
+            gfx::TexelCopyTexture dst;
+            dst.texture = target;
+            gfx::queue_texture_upload(texels.data(), kW * 4, kH, std::move(dst), {kW, kH, 1});
+            const auto& packet = *gfx::recording().packet;
+            EXPECT_EQ(bool(packet.uploads[0].overflow), !later);
+            EXPECT_EQ(packet.texture_uploads.size(), later ? texels.size() : 0u);
+        });
+        EXPECT_EQ(read_back(target, kW, kH), texels) << later;
+    }
+}
+
 TEST_F(FramePipeline, AThirdFrameWaitsForAnEndOfFrameTask) {
     wait_all_staging_mapped();
     Blocker blocker;
@@ -186,7 +206,7 @@ TEST_F(FramePipeline, StagingBuffersAreMappedWholeWhenThePipelineStarts) {
             const auto region = static_cast<gfx::StagingRegionIndex>(r);
             uint8_t* bytes = gfx::staging::region(i, region);
             ASSERT_NE(bytes, nullptr) << i << " region " << r;
-            bytes[0] = bytes[gfx::kStagingRegions[r].size - 1] = 0xA5;
+            bytes[0] = bytes[gfx::staging::layout(i).size[r] - 1] = 0xA5;
         }
     }
     EXPECT_FALSE(gfx::staging::request_mapping(4, false)) << "a mapped buffer maps no more";

@@ -96,6 +96,10 @@ TEST_P(PresentGpu, OneFrameShowsTheCopyClearColour) {
     // A source of the surface's own size and format is resampled straight into it.
     EXPECT_EQ(prism::present::last_present_was_direct(), !c.letterbox);
     EXPECT_EQ(bool(prism::gpu::present_target().view), c.letterbox);
+    // Unfiltered at the surface's own size, the picture is copied where the surface allows.
+    const bool copies =
+        (prism::gpu::graphics_config().surface.usage & WGPUTextureUsage_CopyDst) != 0;
+    EXPECT_EQ(prism::present::last_present_was_copied(), copies && !c.letterbox);
 
     uint32_t fw = 0, fh = 0, cw = 0, ch = 0;
     int32_t format = 0;
@@ -135,6 +139,19 @@ TEST_P(PresentGpu, OneFrameShowsTheCopyClearColour) {
                 << int(px[2]);
         }
     }
+    // The picture's alpha never reaches the window, copied or drawn.
+    prism::gx::draw_state.clear_color[3] = 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        prism_update();
+        if (prism_begin_frame())
+            prism_end_frame();
+    }
+    prism::gfx::render_worker::sync();
+    const Picture clear = screenshot(display, dir, kTitle, c.window_width, c.window_height);
+    ASSERT_EQ(clear.width, c.window_width) << "no screenshot of the window";
+    std::string first;
+    EXPECT_EQ(jbx_test::mismatches(clear, left, 0, right, clear.height, "200,100,50", &first), 0)
+        << first;
     prism_shutdown();
 }
 

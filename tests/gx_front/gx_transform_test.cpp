@@ -2,6 +2,10 @@
 #include "tests/gx_front/gx_fixture.h"
 #include "tests/gx_front/gx_stream_bytes.h"
 
+#include "graphics/gx_front/gx_stream.h"
+
+#include <vector>
+
 namespace {
 namespace fifo = prism::gx::fifo;
 using gxtest::Stream;
@@ -36,6 +40,29 @@ TEST_F(Transform, MatrixLoadsGoToTheirXfAddressesRowByRow) {
     for (int i = 1; i <= 8; ++i)
         want.f32(static_cast<float>(i));
     EXPECT_EQ(gxtest::hex(gxtest::fifo_bytes()), gxtest::hex(want.b));
+}
+
+TEST_F(Transform, XfLoadsOfEveryLengthKeepTheirWordsInOrder) {
+    // Lengths around the writer's block of 64 words, floats and raw words alike.
+    for (uint32_t count : {1u, 63u, 64u, 65u, 129u, 200u}) {
+        fifo::reset();
+        std::vector<float> f(count);
+        std::vector<uint32_t> w(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            f[i] = 0.5f * static_cast<float>(i) - 3.0f;
+            w[i] = 0x01020304u * (i + 1);
+        }
+        prism::gx::write_xf_floats(0x100, f.data(), count);
+        prism::gx::write_xf_words(0x40, w.data(), count);
+        Stream want;
+        want.u8(0x10).u32((count - 1) << 16 | 0x100);
+        for (float v : f)
+            want.f32(v);
+        want.u8(0x10).u32((count - 1) << 16 | 0x40);
+        for (uint32_t v : w)
+            want.u32(v);
+        EXPECT_EQ(gxtest::hex(gxtest::fifo_bytes()), gxtest::hex(want.b)) << count;
+    }
 }
 
 TEST_F(Transform, CurrentMatrixKeepsTheTextureMatrixBits) {

@@ -370,7 +370,10 @@ namespace {
 struct Again {
     const KY3DMODEL* model;
     const VXMObject* object;
-    int32_t changes; // the material changes it counted
+    int32_t changes;             // the material changes it counted
+    const VXMMaterial* material; // the material it left set up
+    const Ky3DDLBatch* table;    // its batch table and that table's length
+    int32_t batches;
 };
 Again s_again;
 
@@ -408,9 +411,10 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post, bool again = false) {
         c.indirectUsed = 0;
         c.lastMaterial = nullptr;
     }
+    int32_t batches = 0;
     if (cd && cd->batch && cd->dl) {
         auto* list = static_cast<VXMFace*>(group ? group->data : nullptr);
-        int32_t batches = batch_count(cd);
+        batches = again && last.table == cd->batch ? last.batches : batch_count(cd);
         int32_t i = 0;
         while (i < faces && c.batch < batches) {
             int32_t drawn = c.batch;
@@ -439,7 +443,7 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post, bool again = false) {
     if (post < 0 && counted <= 1 && !c.perEntry && !c.swapDirty && !c.indirectUsed &&
         !Ky3DShadowPassF && !jbx_ao_foliage_redrawing && !(e->model->attr & 0x4000000) &&
         sdk_report_count() == reports)
-        s_again = {e->model, obj, counted};
+        s_again = {e->model, obj, counted, c.lastMaterial, cd ? cd->batch : nullptr, batches};
     if (c.swapDirty) {
         for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
             framescope_swap_mode(s, GX_TEV_SWAP0, GX_TEV_SWAP0);
@@ -470,7 +474,7 @@ void direct(int16_t id, VXMObject* obj, Mtx34 mtx, bool again) {
     PSMTXCopy(mtx, e.matrix);
     e.scale = {1.0f, 1.0f, 1.0f};
     again = again && s_again.model == e.model && s_again.object == obj &&
-            (s_again.changes == 0 || Ky3DDrawCacheState.lastMaterial) &&
+            s_again.material == Ky3DDrawCacheState.lastMaterial &&
             !Ky3DObjCensusActive() && !framescope_capturing();
     mesh_draw(&e, -1, again);
 }

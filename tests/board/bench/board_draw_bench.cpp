@@ -117,6 +117,9 @@ int main() {
     tqCoinKill();
 
     std::vector<SpaceFileSpace> spaces = space_file_grid();
+    // No capsules, as a board starts: the game-wide table is otherwise all kind 0 of
+    // player 1, and every space would draw a marker the plain loop does not model.
+    tqMasuCapsuleClear();
     tqMasuInit(0xFFFF0000u);
     const std::vector<uint8_t> file = space_file_encode(spaces);
     if (tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000) != 1)

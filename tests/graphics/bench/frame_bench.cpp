@@ -3,7 +3,9 @@
 // a private Xvfb: 256 textured quads (4 textures, a uniform block each, 16-bit
 // indices), one 256 x 256 texture upload, one 64 x 64 EFB copy, then the present.
 // Each adapter runs in a process of its own (the driver is chosen before the first
-// WebGPU instance).
+// WebGPU instance). Then the empty frame (nothing drawn: the EFB cleared and presented)
+// in process CPU time, the driver's threads included, against a raw clear + present of
+// the surface.
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_pushes.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace gfx = prism::gfx;
@@ -413,6 +416,60 @@ void raw_frame(Raw& r, Scene& s) {
     wait_gpu();
 }
 
+// A frame that draws nothing: the layer clears the EFB and presents it.
+void empty_layer_frame() {
+    prism_update();
+    while (!prism_begin_frame())
+        prism_update();
+    prism_end_frame();
+    gfx::render_worker::sync();
+    gfx::DeviceContextScope context;
+    wait_gpu();
+}
+
+// The surface cleared and presented by hand.
+void empty_raw_frame() {
+    gfx::DeviceContextScope context;
+    WGPUSurfaceTexture st = WGPU_SURFACE_TEXTURE_INIT;
+    wgpuSurfaceGetCurrentTexture(prism::gpu::surface(), &st);
+    auto surface_view = wgpu::TextureView::Acquire(wgpuTextureCreateView(st.texture, nullptr));
+    WGPUCommandEncoderDescriptor ed = WGPU_COMMAND_ENCODER_DESCRIPTOR_INIT;
+    auto encoder = wgpu::CommandEncoder::Acquire(wgpuDeviceCreateCommandEncoder(device(), &ed));
+    WGPURenderPassColorAttachment ca = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
+    ca.view = surface_view.Get();
+    ca.loadOp = WGPULoadOp_Clear;
+    ca.storeOp = WGPUStoreOp_Store;
+    WGPURenderPassDescriptor pd = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
+    pd.colorAttachmentCount = 1;
+    pd.colorAttachments = &ca;
+    WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder.Get(), &pd);
+    wgpuRenderPassEncoderEnd(pass);
+    wgpuRenderPassEncoderRelease(pass);
+    WGPUCommandBufferDescriptor cd = WGPU_COMMAND_BUFFER_DESCRIPTOR_INIT;
+    auto commands = wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &cd));
+    WGPUCommandBuffer list = commands.Get();
+    wgpuQueueSubmit(prism::gpu::queue(), 1, &list);
+    wgpuSurfacePresent(prism::gpu::surface());
+    wgpuTextureRelease(st.texture);
+    wait_gpu();
+}
+
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Process CPU time a frame, the mean over kFrames after the warm-up.
+template <typename F> double cpu_per_frame(F&& frame) {
+    for (int i = 0; i < kWarmUp; ++i)
+        frame();
+    const double start = process_cpu_ms();
+    for (int i = 0; i < kFrames; ++i)
+        frame();
+    return (process_cpu_ms() - start) / kFrames;
+}
+
 template <typename F> std::vector<double> time_frames(F&& frame) {
     for (int i = 0; i < kWarmUp; ++i)
         frame();
@@ -485,8 +542,14 @@ int run(const char* adapter_name) {
     const double waited_ms = double(after.nanoseconds - before.nanoseconds) / 1e6;
     std::printf("2D frames back to back (%s): main thread waited for the device context %llu "
                 "times in %d frames, %.2f ms, %.1f us a frame\n",
-                adapter_name, static_cast<unsigned long long>(after.count - before.count),
-                kFrames, waited_ms, waited_ms * 1000.0 / kFrames);
+                adapter_name, static_cast<unsigned long long>(after.count - before.count), kFrames,
+                waited_ms, waited_ms * 1000.0 / kFrames);
+    std::fflush(stdout);
+    const double empty = cpu_per_frame(empty_layer_frame);
+    const double empty_raw = cpu_per_frame(empty_raw_frame);
+    std::printf("empty frame (%s): %.2f ms CPU, raw clear+present %.2f ms CPU, ratio %.2f "
+                "(goal 1.3)\n",
+                adapter_name, empty, empty_raw, empty / empty_raw);
     std::fflush(stdout);
     {
         gfx::DeviceContextScope context;
