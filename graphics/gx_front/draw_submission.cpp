@@ -193,6 +193,12 @@ struct ArrayUse {
 // Largest index of each indexed attribute over the draw's vertices, as bytes needed.
 void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
     const DrawState& s = draw_state;
+    // Most draws index no array: nothing to measure, and no offsets to add up.
+    bool indexed = false;
+    for (u32 a = 9; a <= 20; ++a)
+        indexed |= s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16;
+    if (!indexed)
+        return;
     u32 offset = 0;
     for (u32 a = 0; a <= 20; ++a) {
         const u32 d = s.vtx_desc[a];

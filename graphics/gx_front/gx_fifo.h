@@ -56,11 +56,11 @@ struct Primitive {
 // a register instead of reloading it after every store.
 struct State {
     u8* buffer;
-    u8* put; // the next FIFO byte
+    u8* put;          // the next FIFO byte
     u8* vertex_limit; // the end of the writers' room: the buffer's end while a primitive is
                       // open and no list records, else the buffer's start (no room)
-    u8* vertex_mark; // put after the last vertex write into the FIFO; null while
-                     // prim.vertex_end holds the mark instead
+    u8* vertex_mark;  // put after the last vertex write into the FIFO; null while
+                      // prim.vertex_end holds the mark instead
     u32 capacity;
     bool recording;
     bool dl_overflow; // an append of the list being recorded was dropped

@@ -21,13 +21,34 @@ fifo::Primitive& prim() {
     return fifo::g_state.prim;
 }
 
-u32 format_vertex_size(u32 format) {
+u32 layout_vertex_size(u32 format) {
     const ShadowState& s = shadow_state;
     VertexLayout layout;
     unpack_vertex_desc(s.vcd_lo, s.vcd_hi, layout);
     unpack_vertex_format(s.vat_a[format], s.vat_b[format], s.vat_c[format], layout);
     const int size = vertex_size(layout);
     return size < 0 ? kUnknownSize : static_cast<u32>(size);
+}
+
+// The last size worked out for each format, with the registers it came from: most
+// primitives begin with the descriptor and formats of the one before.
+struct SizeOfFormat {
+    u32 vcd_lo, vcd_hi, vat_a, vat_b, vat_c;
+    u32 size;
+    bool known;
+};
+SizeOfFormat g_format_sizes[8];
+
+u32 format_vertex_size(u32 format) {
+    const ShadowState& s = shadow_state;
+    SizeOfFormat& last = g_format_sizes[format];
+    if (last.known && last.vcd_lo == s.vcd_lo && last.vcd_hi == s.vcd_hi &&
+        last.vat_a == s.vat_a[format] && last.vat_b == s.vat_b[format] &&
+        last.vat_c == s.vat_c[format])
+        return last.size;
+    last = {s.vcd_lo, s.vcd_hi, s.vat_a[format], s.vat_b[format], s.vat_c[format],
+            layout_vertex_size(format), true};
+    return last.size;
 }
 
 // The byte `offset` of the target being written (the display list while one records).

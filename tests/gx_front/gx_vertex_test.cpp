@@ -136,6 +136,17 @@ TEST_F(Vertex, APartialVertexIsCutWhereverTheDrawsBytesWent) {
     want.resize(32, 0);
     EXPECT_EQ(list, want);
     EXPECT_EQ(fifo::size(), 0u);
+    // The same format changed to three f32: the next draw is cut by the new size.
+    GXSetVtxAttrFmt(0, 9, 1, 4, 0);
+    prism::gx::flush_dirty_state();
+    fifo::reset();
+    GXBegin(0x90, 0, 3);
+    GXPosition3f32(1, 2, 3);
+    GXPosition3u8(4, 5, 6);
+    GXEnd();
+    Stream cut;
+    cut.u8(0x90).u16(1).f32(1).f32(2).f32(3);
+    EXPECT_EQ(gxtest::fifo_bytes(), cut.b);
 }
 
 TEST_F(Vertex, ADrawFollowedByOtherCommandsStaysAsWritten) {
