@@ -33,6 +33,17 @@ void tqFxTrailObj(OMOBJECT* object);
 namespace fx {
 // tqRand(0x10000000) x 2^-28: a fresh uniform fraction in [0, 1).
 float rnd();
+
+// A coin or star flight's add (`tqFxCoinFlyAdd`, `tqFxStarFlyAdd`).
+using FlightAdd = int32_t (*)(OMOBJECT* object, const Vec3* from, const Vec3* to, float scale,
+                              float arc, int32_t duration, int32_t player, int32_t amount,
+                              int32_t screen);
+// A flight between two points at full size; the amount, or 0 when no flight was free.
+int32_t fly_to(FlightAdd add, OMOBJECT* object, const Vec3* from, const Vec3* to,
+               int32_t player, int32_t amount);
+// A flight across the screen at `scale`, toward the left half or the right.
+int32_t fly_screen(FlightAdd add, OMOBJECT* object, int32_t leftward, float scale,
+                   int32_t player, int32_t amount);
 // A family's table, or null.
 OMOBJECT** table(int32_t family);
 // The object's entry in its family's table, -1 when not there.

@@ -16,6 +16,23 @@ float rnd() {
     return static_cast<float>(tqRand(0x10000000)) * (1.0f / 268435456.0f);
 }
 
+// The random draws go duration, then arc (and the end point first across the screen).
+int32_t fly_to(FlightAdd add, OMOBJECT* object, const Vec3* from, const Vec3* to,
+               int32_t player, int32_t amount) {
+    const auto duration = static_cast<int32_t>((0.05f * rnd() + 0.3f) * 60.0f);
+    const float arc = (0.5f * rnd() + 2.0f) * 100.0f;
+    return add(object, from, to, 1.0f, arc, duration, player, amount, 0) < 0 ? 0 : amount;
+}
+
+int32_t fly_screen(FlightAdd add, OMOBJECT* object, int32_t leftward, float scale,
+                   int32_t player, int32_t amount) {
+    const Vec3 from = {leftward ? 396.0f : 80.0f, 240.0f, 1000.0f};
+    const Vec3 to = {(0.5f - rnd()) * 25.0f + (leftward ? 180.0f : 496.0f), 240.0f, 1000.0f};
+    const auto duration = static_cast<int32_t>((0.3f * rnd() + 1.0f) * 30.0f);
+    const float arc = 0.35f * rnd() + 1.0f - 75.0f;
+    return add(object, &from, &to, scale, arc, duration, player, amount, 1) < 0 ? 0 : amount;
+}
+
 OMOBJECT** table(int32_t family) {
     return tqCapsuleFamilyTableGet(family);
 }

@@ -87,19 +87,11 @@ int32_t tqFxStarFlyAdd(OMOBJECT* object, const Vec3* from, const Vec3* to, float
 
 int32_t tqFxStarFlyTo(OMOBJECT* object, const Vec3* from, const Vec3* to, int32_t player,
                       int32_t amount) {
-    const auto duration = static_cast<int32_t>((0.05f * fx::rnd() + 0.3f) * 60.0f);
-    const float arc = (0.5f * fx::rnd() + 2.0f) * 100.0f;
-    return tqFxStarFlyAdd(object, from, to, 1.0f, arc, duration, player, amount, 0) < 0 ? 0
-                                                                                      : amount;
+    return fx::fly_to(tqFxStarFlyAdd, object, from, to, player, amount);
 }
 
 int32_t tqFxStarFlyScreen(OMOBJECT* object, int32_t leftward, int32_t player, int32_t amount) {
-    const Vec3 from = {leftward ? 396.0f : 80.0f, 240.0f, 1000.0f};
-    const Vec3 to = {(0.5f - fx::rnd()) * 25.0f + (leftward ? 180.0f : 496.0f), 240.0f, 1000.0f};
-    const auto duration = static_cast<int32_t>((0.3f * fx::rnd() + 1.0f) * 30.0f);
-    const float arc = 0.35f * fx::rnd() + 1.0f - 75.0f;
-    return tqFxStarFlyAdd(object, &from, &to, 0.15f, arc, duration, player, amount, 1) < 0 ? 0
-                                                                                         : amount;
+    return fx::fly_screen(tqFxStarFlyAdd, object, leftward, 0.15f, player, amount);
 }
 
 int32_t tqFxStarFlyCountGet(OMOBJECT* object) {
