@@ -312,32 +312,15 @@ OMOBJECT* tqFxCoinFlyCreate(void) {
 int32_t tqFxCoinFlyAdd(OMOBJECT* object, const Vec3* from, const Vec3* to, float scale, float arc,
                        int32_t duration, int32_t player, int32_t amount, int32_t screen) {
     FlightWork* w = flights(object);
-    if (!w)
+    Flight* e = w ? fx::flight_start(w->e, from, to, arc, duration, player, amount, screen)
+                  : nullptr;
+    if (!e)
         return -1;
-    for (int32_t i = 0; i < kFlights; ++i) {
-        Flight& e = w->e[i];
-        if (e.active)
-            continue;
-        e.active = 1;
-        e.screen = screen ? 1 : 0;
-        e.player = player;
-        e.amount = amount;
-        e.frame = 0;
-        e.duration = duration;
-        e.arc = arc;
-        e.from[0] = from->x;
-        e.from[1] = from->y;
-        e.from[2] = from->z;
-        e.to[0] = to->x;
-        e.to[1] = to->y;
-        e.to[2] = to->z;
-        e.coin = coin_new();
-        const float rot[3] = {(fx::rnd() - 0.5f) * 50.0f, 360.0f * fx::rnd(), 0.0f};
-        const float s[3] = {scale, scale, scale};
-        coin_place(e.coin, e.from, rot, s);
-        return i;
-    }
-    return -1;
+    e->coin = coin_new();
+    const float rot[3] = {(fx::rnd() - 0.5f) * 50.0f, 360.0f * fx::rnd(), 0.0f};
+    const float s[3] = {scale, scale, scale};
+    coin_place(e->coin, e->from, rot, s);
+    return static_cast<int32_t>(e - w->e);
 }
 
 int32_t tqFxCoinFlyTo(OMOBJECT* object, const Vec3* from, const Vec3* to, int32_t player,
@@ -351,10 +334,7 @@ int32_t tqFxCoinFlyScreen(OMOBJECT* object, int32_t leftward, int32_t player, in
 
 int32_t tqFxCoinFlyCountGet(OMOBJECT* object) {
     FlightWork* w = flights(object);
-    int32_t n = 0;
-    for (int32_t i = 0; w && i < kFlights; ++i)
-        n += w->e[i].active != 0;
-    return n;
+    return w ? fx::flight_count(w->e) : 0;
 }
 
 void tqFxCoinFlyObj(OMOBJECT* object) {

@@ -8,6 +8,7 @@
 #include "src/game/objman.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 struct KYANM;
@@ -38,6 +39,41 @@ float rnd();
 using FlightAdd = int32_t (*)(OMOBJECT* object, const Vec3* from, const Vec3* to, float scale,
                               float arc, int32_t duration, int32_t player, int32_t amount,
                               int32_t screen);
+// The first free entry of a coin or star flight table, started from `from` to `to`; null
+// when every entry flies. The caller sets up what the entry carries.
+template <typename Entry, size_t N>
+Entry* flight_start(Entry (&e)[N], const Vec3* from, const Vec3* to, float arc,
+                    int32_t duration, int32_t player, int32_t amount, int32_t screen) {
+    for (Entry& f : e) {
+        if (f.active)
+            continue;
+        f.active = 1;
+        f.screen = screen ? 1 : 0;
+        f.player = player;
+        f.amount = amount;
+        f.frame = 0;
+        f.duration = duration;
+        f.arc = arc;
+        f.from[0] = from->x;
+        f.from[1] = from->y;
+        f.from[2] = from->z;
+        f.to[0] = to->x;
+        f.to[1] = to->y;
+        f.to[2] = to->z;
+        return &f;
+    }
+    return nullptr;
+}
+
+// How many entries of a flight table fly.
+template <typename Entry, size_t N>
+int32_t flight_count(const Entry (&e)[N]) {
+    int32_t n = 0;
+    for (const Entry& f : e)
+        n += f.active != 0;
+    return n;
+}
+
 // A flight between two points at full size; the amount, or 0 when no flight was free.
 int32_t fly_to(FlightAdd add, OMOBJECT* object, const Vec3* from, const Vec3* to,
                int32_t player, int32_t amount);

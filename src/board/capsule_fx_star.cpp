@@ -56,33 +56,16 @@ OMOBJECT* tqFxStarFlyCreate(void) {
 int32_t tqFxStarFlyAdd(OMOBJECT* object, const Vec3* from, const Vec3* to, float scale, float arc,
                        int32_t duration, int32_t player, int32_t amount, int32_t screen) {
     StarWork* w = stars(object);
-    if (!w)
+    StarFlight* e = w ? fx::flight_start(w->e, from, to, arc, duration, player, amount, screen)
+                      : nullptr;
+    if (!e)
         return -1;
-    for (int32_t i = 0; i < kFlights; ++i) {
-        StarFlight& e = w->e[i];
-        if (e.active)
-            continue;
-        e.active = 1;
-        e.screen = screen ? 1 : 0;
-        e.player = player;
-        e.amount = amount;
-        e.frame = 0;
-        e.duration = duration;
-        e.arc = arc;
-        e.from[0] = from->x;
-        e.from[1] = from->y;
-        e.from[2] = from->z;
-        e.to[0] = to->x;
-        e.to[1] = to->y;
-        e.to[2] = to->z;
-        if (e.star >= 0) {
-            tqStarObjDispSet(e.star, 1);
-            tqStarObjPosSet(e.star, from);
-            tqStarObjVec2Set(e.star, scale, scale, scale);
-        }
-        return i;
+    if (e->star >= 0) {
+        tqStarObjDispSet(e->star, 1);
+        tqStarObjPosSet(e->star, from);
+        tqStarObjVec2Set(e->star, scale, scale, scale);
     }
-    return -1;
+    return static_cast<int32_t>(e - w->e);
 }
 
 int32_t tqFxStarFlyTo(OMOBJECT* object, const Vec3* from, const Vec3* to, int32_t player,
@@ -96,10 +79,7 @@ int32_t tqFxStarFlyScreen(OMOBJECT* object, int32_t leftward, int32_t player, in
 
 int32_t tqFxStarFlyCountGet(OMOBJECT* object) {
     StarWork* w = stars(object);
-    int32_t n = 0;
-    for (int32_t i = 0; w && i < kFlights; ++i)
-        n += w->e[i].active != 0;
-    return n;
+    return w ? fx::flight_count(w->e) : 0;
 }
 
 void tqFxStarFlyObj(OMOBJECT* object) {

@@ -37,20 +37,7 @@ Vxm motion_only(const std::string& target, float frames) {
 
 // A small child object the engine can find by name.
 void child_add(Vxm& v, const std::string& name, float y) {
-    VxmObject o;
-    o.name = name;
-    o.parent = 0;
-    o.type = 2;
-    o.xform.pos = {0, y, 0};
-    o.xform.scale = {0.1f, 0.1f, 0.1f};
-    o.mesh.bbox_min = {-50, -50, 0};
-    o.mesh.bbox_max = {50, 50, 0};
-    o.mesh.face = 0;
-    o.mesh.vertex = 0;
-    o.mesh.normal = 0;
-    o.mesh.st = 0;
-    v.objects[0].children.push_back(static_cast<uint32_t>(v.objects.size()));
-    v.objects.push_back(o);
+    vxm_root_child_add(v, vxm_small_node(name, 0, y));
 }
 
 // The tree: its hook rises 300 over the growth.

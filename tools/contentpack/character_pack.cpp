@@ -62,16 +62,7 @@ VxmObject node(const std::string& name, float x, float y, float z) {
 
 // A small copy of the body's quad: models hook onto meshes.
 VxmObject hook(const std::string& name, float x, float y, float z) {
-    VxmObject o = node(name, x, y, z);
-    o.type = 2;
-    o.xform.scale = {0.1f, 0.1f, 0.1f};
-    o.mesh.bbox_min = {-50, -50, 0};
-    o.mesh.bbox_max = {50, 50, 0};
-    o.mesh.face = 0;
-    o.mesh.vertex = 0;
-    o.mesh.normal = 0;
-    o.mesh.st = 0;
-    return o;
+    return vxm_small_node(name, x, y, z);
 }
 
 Bytes archive_of(const std::map<uint16_t, Bytes>& files) {

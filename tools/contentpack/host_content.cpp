@@ -24,26 +24,9 @@ Vxm quad_model(const std::string& mesh, float height) {
     return v;
 }
 
-// A small copy of the quad: the engine hooks models onto meshes.
+// A small copy of the quad beside the body.
 VxmObject hook_node(const std::string& name, float y) {
-    VxmObject o;
-    o.name = name;
-    o.parent = 0;
-    o.type = 2;
-    o.xform.pos = {30, y, 0};
-    o.xform.scale = {0.1f, 0.1f, 0.1f};
-    o.mesh.bbox_min = {-50, -50, 0};
-    o.mesh.bbox_max = {50, 50, 0};
-    o.mesh.face = 0;
-    o.mesh.vertex = 0;
-    o.mesh.normal = 0;
-    o.mesh.st = 0;
-    return o;
-}
-
-void child_add(Vxm& v, const VxmObject& o) {
-    v.objects[0].children.push_back(static_cast<uint32_t>(v.objects.size()));
-    v.objects.push_back(o);
+    return vxm_small_node(name, 30, y);
 }
 
 // A motion file: one finite turn of the body over the given frames.
@@ -63,14 +46,14 @@ Vxm host_model(bool night) {
     Vxm v = quad_model("body", HOST_MESH_HEIGHT);
     v.motions.clear();
     if (night)
-        child_add(v, hook_node("itemhook_R", 60));
+        vxm_root_child_add(v, hook_node("itemhook_R", 60));
     // A bare node the host nods with: it draws nothing.
     VxmObject head;
     head.name = "head";
     head.parent = 0;
     head.type = 3;
     head.xform.pos = {0, HOST_MESH_HEIGHT, 0};
-    child_add(v, head);
+    vxm_root_child_add(v, head);
     return v;
 }
 
@@ -85,7 +68,7 @@ Vxm wheel_face() {
 Vxm wheel_base() {
     Vxm v = quad_model("base", 100);
     v.motions.clear();
-    child_add(v, hook_node("target", 50));
+    vxm_root_child_add(v, hook_node("target", 50));
     return v;
 }
 
@@ -151,7 +134,7 @@ void host_files_add(std::map<int, std::map<uint16_t, archive::StoredFile>>& dirs
     // The night host (0) and the day host (0x1F) hold the star host's hand hook.
     Vxm guest = quad_model("guest", 120);
     guest.motions.clear();
-    child_add(guest, hook_node("itemhook_M", 80));
+    vxm_root_child_add(guest, hook_node("itemhook_M", 80));
     visitor[0] = stored(write_vxm(guest));
     visitor[0x1F] = stored(write_vxm(guest));
     for (uint16_t f = 1; f <= 4; ++f)

@@ -896,4 +896,25 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> vxm_seed_files() {
     return out;
 }
 
+VxmObject vxm_small_node(const std::string& name, float x, float y, float z) {
+    VxmObject o;
+    o.name = name;
+    o.parent = 0;
+    o.type = 2;
+    o.xform.pos = {x, y, z};
+    o.xform.scale = {0.1f, 0.1f, 0.1f};
+    o.mesh.bbox_min = {-50, -50, 0};
+    o.mesh.bbox_max = {50, 50, 0};
+    o.mesh.face = 0;
+    o.mesh.vertex = 0;
+    o.mesh.normal = 0;
+    o.mesh.st = 0;
+    return o;
+}
+
+void vxm_root_child_add(Vxm& v, const VxmObject& o) {
+    v.objects[0].children.push_back(static_cast<uint32_t>(v.objects.size()));
+    v.objects.push_back(o);
+}
+
 } // namespace jbx::contentpack

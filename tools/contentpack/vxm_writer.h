@@ -288,6 +288,11 @@ VxmBitmap vxm_bitmap(const std::string& name, uint8_t format, uint8_t bpp, uint1
 Vxm vxm_min();
 // vxm_min with its mesh named `name` and its own motion one turn over `frames`.
 Vxm vxm_min_turning(const std::string& name, float frames);
+// A tenth of vxm_min's quad, named, under the root at (x, y, z), drawing the first mesh's
+// arrays: the engine hooks models onto meshes by name.
+VxmObject vxm_small_node(const std::string& name, float x, float y, float z = 0);
+// Appends `o` to the objects as a child of the root.
+void vxm_root_child_add(Vxm& v, const VxmObject& o);
 // Every section, pool, pixel format, envelope kind, track type and key kind.
 Vxm vxm_full();
 // A model holding what the rule's knob changes: min.vxm where that is enough.
