@@ -41,6 +41,8 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
     std::fill(opacity, opacity + TQ_COIN_MODELS, -1);
     std::fill(style, style + TQ_COIN_MODELS, -1);
     const uint16_t mask = model->camBit;
+    KyMtxColumns view;
+    ky_mtx_columns(mtx, &view);
     // The slot the last entry drew: the next entry of that slot with nothing changed
     // reuses its set-up.
     int32_t lastSlot = -1;
@@ -61,7 +63,7 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
                 continue;
             Mtx34 local, m;
             entry_mtx(c, local);
-            ky_mtx_concat(mtx, local, m);
+            ky_mtx_concat(view, local, m);
             bool same = slot == lastSlot;
             const int32_t o = std::min(255, static_cast<int32_t>(c.opacity * 255.0f));
             if (o != opacity[slot]) {
