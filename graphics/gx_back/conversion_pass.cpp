@@ -116,9 +116,10 @@ void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPU
     WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
     color.view = target;
     color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
+    // The triangle writes every pixel: a clear first would be a whole extra pass over
+    // the target on a CPU adapter.
+    color.loadOp = WGPULoadOp_Load;
     color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0, 0, 0, 0};
     WGPURenderPassDescriptor d = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
     d.label = text(label);
     d.colorAttachmentCount = 1;

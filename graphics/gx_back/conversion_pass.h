@@ -1,6 +1,6 @@
 // The shape the GX back end's GPU conversions share: a shader module, a pipeline that
 // draws one triangle covering its colour target with one bind group, and the pass that
-// clears the target, draws the triangle and ends.
+// draws the triangle and ends.
 #pragma once
 
 #include "graphics/webgpu/wgpu.h"
@@ -36,7 +36,8 @@ WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType t
                                        bool multisampled = false);
 WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibility);
 
-// Clears the target to (0, 0, 0, 0), draws the covering triangle and ends the pass.
+// Draws the covering triangle over the target's old contents, which it replaces whole,
+// and ends the pass.
 void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,
                         const WGPUPassTimestampWrites* timestamps, WGPURenderPipeline pipeline,
                         WGPUBindGroup group);
