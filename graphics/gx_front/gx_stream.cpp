@@ -6,17 +6,34 @@ namespace prism::gx {
 
 namespace {
 
-// One XF load: the command and its words byte-swapped into a block on the stack, appended
-// a block at a time rather than a word at a time (the bytes are the same).
+// One XF load: the command and its words byte-swapped straight into the FIFO, or else into a
+// block on the stack appended a block at a time rather than a word at a time (the bytes
+// are the same either way).
 void write_xf_block(u16 address, const void* words, u32 count) {
     if (count == 0)
         return;
+    const u8* in = static_cast<const u8*>(words);
+    // A matrix load is too short for a copy of variable size to pay for itself.
+    fifo::State& s = fifo::g_state;
+    const u32 bytes = 5 + 4 * count;
+    if (__builtin_expect(!s.recording && bytes <= s.capacity - fifo::length(), 1)) {
+        u8* out = s.put;
+        out[0] = OP_LOAD_XF;
+        store_be32(out + 1, (count - 1) << 16 | address);
+        for (u32 i = 0; i < count; ++i) {
+            u32 w;
+            std::memcpy(&w, in + 4 * i, 4);
+            w = __builtin_bswap32(w);
+            std::memcpy(out + 5 + 4 * i, &w, 4);
+        }
+        s.put = out + bytes;
+        return;
+    }
     constexpr u32 kWords = 64;
     u8 b[5 + 4 * kWords];
     b[0] = OP_LOAD_XF;
     store_be32(b + 1, (count - 1) << 16 | address);
     u32 head = 5;
-    const u8* in = static_cast<const u8*>(words);
     while (count > 0) {
         const u32 n = count < kWords ? count : kWords;
         for (u32 i = 0; i < n; ++i) {

@@ -335,8 +335,11 @@ extern "C" void framescope_init_tex_obj_ci(GXTexObj* obj, const void* data, uint
 }
 
 extern "C" void framescope_load_tex_mtx(const Mtx34 m, uint32_t id, uint32_t type) {
-    framescope_line("LoadTexMtx  id=%u type=%d [%.3f %.3f %.3f %.3f | %.3f %.3f %.3f %.3f]", id,
-                    type, m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3]);
+    // Eight floats widened for a line nobody records cost more than the load itself.
+    if (fs().capturing)
+        framescope_line("LoadTexMtx  id=%u type=%d [%.3f %.3f %.3f %.3f | %.3f %.3f %.3f %.3f]", id,
+                        type, m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2],
+                        m[1][3]);
     GXLoadTexMtxImm(m, id, type);
 }
 

@@ -506,17 +506,6 @@ void tqCameraCullGet(tqCameraCull* out) {
     out->xScale = widescreen_x_scale();
 }
 
-int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius) {
-    if (!cull->ready)
-        return 0;
-    Vec3 p;
-    mtx_fwd_mult_point(cull->view, point, &p);
-    const float h = -p.z * cull->tanHalf;
-    const float w = h * 1.2f * cull->xScale;
-    const float m = radius / cull->cosHalf;
-    return std::fabs(p.x) - m < w && std::fabs(p.y) - m < h && p.z - radius <= 0.0f ? 1 : 0;
-}
-
 void tqCameraFocusClear(void) {
     s_cam.focusNum = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/gx_front/gxmath.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct OMOBJECT;
@@ -121,7 +122,20 @@ struct tqCameraCull {
     int32_t ready; // 0 before the camera's first frame
 };
 void tqCameraCullGet(tqCameraCull* out);
-int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius);
+// Inline for the per-space loops; the point goes through the view in PSMTXMultVec's order.
+inline int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius) {
+    if (!cull->ready)
+        return 0;
+    const Mtx34& v = cull->view;
+    const float x = point->x, y = point->y, z = point->z;
+    const float px = v[0][0] * x + v[0][1] * y + v[0][2] * z + v[0][3];
+    const float py = v[1][0] * x + v[1][1] * y + v[1][2] * z + v[1][3];
+    const float pz = v[2][0] * x + v[2][1] * y + v[2][2] * z + v[2][3];
+    const float h = -pz * cull->tanHalf;
+    const float w = h * 1.2f * cull->xScale;
+    const float m = radius / cull->cosHalf;
+    return std::fabs(px) - m < w && std::fabs(py) - m < h && pz - radius <= 0.0f ? 1 : 0;
+}
 
 // Focus lists (at most eight entries; a ninth is ignored).
 void tqCameraFocusClear(void);

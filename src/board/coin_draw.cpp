@@ -6,6 +6,7 @@
 #include "src/board/drawing.h"
 #include "src/board/model.h"
 #include "src/game/scene3d/draw.h"
+#include "src/game/scene3d/ky_mtx.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/motion.h"
 
@@ -60,7 +61,7 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
                 continue;
             Mtx34 local, m;
             entry_mtx(c, local);
-            PSMTXConcat(mtx, local, m);
+            ky_mtx_concat(mtx, local, m);
             bool same = slot == lastSlot;
             const int32_t o = std::min(255, static_cast<int32_t>(c.opacity * 255.0f));
             if (o != opacity[slot]) {

@@ -69,6 +69,17 @@ bool refuse(uint32_t dataNum, const char* why) {
 }
 } // namespace
 
+void tq_masu_mtx_of(const tqMasuData* r, Mtx34 out) {
+    if (r->flags & 1) {
+        std::memcpy(out, r->mtx, sizeof(Mtx34));
+        return;
+    }
+    KyMtxRotXYZ(out, r->rot.x, r->rot.y, r->rot.z);
+    out[0][3] = r->pos.x;
+    out[1][3] = r->pos.y;
+    out[2][3] = r->pos.z;
+}
+
 // Checks the whole file before any record is written; the reason goes to the log.
 bool tq_masu_file_check(const uint8_t* p, uint32_t size, uint32_t dataNum) {
     if (size < TQ_MASU_HEADER_SIZE)
@@ -213,11 +224,7 @@ tqMasuData* tqMasuGet(int32_t space) {
 }
 
 void tqMasuPosGet(int32_t space, Vec3* out) {
-    const tqMasuData* r = rec(space);
-    if (r->flags & 1)
-        *out = {r->mtx[0][3], r->mtx[1][3], r->mtx[2][3]};
-    else
-        *out = r->pos;
+    tq_masu_pos_of(rec(space), out);
 }
 
 void tqMasuPosSet(int32_t space, float x, float y, float z) {
@@ -245,15 +252,7 @@ void tqMasuRotSetV(int32_t space, const Vec3* rot) {
 }
 
 void tqMasuMtxGet(int32_t space, Mtx34 out) {
-    const tqMasuData* r = rec(space);
-    if (r->flags & 1) {
-        std::memcpy(out, r->mtx, sizeof(Mtx34));
-        return;
-    }
-    KyMtxRotXYZ(out, r->rot.x, r->rot.y, r->rot.z);
-    out[0][3] = r->pos.x;
-    out[1][3] = r->pos.y;
-    out[2][3] = r->pos.z;
+    tq_masu_mtx_of(rec(space), out);
 }
 
 void tqMasuMtxSet(int32_t space, const Mtx34 mtx) {

@@ -15,6 +15,7 @@
 #include "src/game/gx_enums.h"
 #include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/draw_cache.h"
+#include "src/game/scene3d/ky_mtx.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/sprite.h"
@@ -58,14 +59,14 @@ void owner_window(int32_t row) {
 
 void load(Mtx34 view, const Mtx34 local) {
     Mtx34 m;
-    PSMTXConcat(view, local, m);
+    ky_mtx_concat(view, local, m);
     GXLoadPosMtxImm(m, GX_PNMTX0);
 }
 
 // The space's matrix, its translation lifted by `lift` unless the stored matrix drives it.
-void space_mtx(int32_t space, float lift, Mtx34 out) {
-    tqMasuMtxGet(space, out);
-    if (!(tqMasuGet(space)->flags & 1))
+void space_mtx(const tqMasuData* d, float lift, Mtx34 out) {
+    tq_masu_mtx_of(d, out);
+    if (!(d->flags & 1))
         out[1][3] += lift;
 }
 } // namespace
@@ -125,8 +126,20 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         return;
     const bool partyGame = party();
     const bool night = (GwSystem.phase & TQ_PHASE_NIGHT) != 0;
-    const int32_t count = tqMasuCountGet();
+    // The layer's records lie in one array, space 0 first; no layer, no spaces.
+    const tqMasuData* spaces = tqMasuGet(0);
+    const int32_t count = spaces ? std::min<int32_t>(tqMasuCountGet(), TQ_MASU_MAX) : 0;
     const uint32_t hideFlag = tqMasuHideFlagGet(), hideAttr = tqMasuHideAttrGet();
+    int8_t tiles[12];
+    for (int32_t t = 0; t < 12; ++t)
+        tiles[t] = static_cast<int8_t>(tq_masu_tile(t, partyGame, night));
+    // Each space's capsule owner (-1 none) and class, looked up once for both passes; a solo
+    // game shows no owners.
+    int32_t owners[TQ_MASU_MAX + 1], classes[TQ_MASU_MAX + 1];
+    for (int32_t s = 1; s <= count; ++s) {
+        owners[s] = partyGame ? tqSpaceCapsuleOwnerGet(s) : -1;
+        classes[s] = owners[s] >= 0 ? tqSpaceCapsuleClassGet(s) : 0;
+    }
     jbx_ao_camera_pass(Ky3DCameraNo, 0);
     tq_masu_quad_state();
     if (res->spaceAnm)
@@ -143,22 +156,21 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     const bool everyCall = framescope_capturing();
     int32_t lastMap = -1, lastWindow = -1;
     for (int32_t s = 1; s <= count; ++s) {
-        const tqMasuData* d = tqMasuGet(s);
-        const int32_t tile = tq_masu_tile(d->type, partyGame, night);
+        const tqMasuData* d = &spaces[s];
+        const int32_t tile = d->type < 12 ? tiles[d->type] : -1;
         if (tile < 0)
             continue;
         Vec3 pos;
-        tqMasuPosGet(s, &pos);
+        tq_masu_pos_of(d, &pos);
         if (!tqCameraCullTest(&cull, &pos, kCullRadius))
             continue;
-        const bool owned = partyGame && tqSpaceCapsuleOwnerGet(s) >= 0 &&
-                           tqSpaceCapsuleClassGet(s) == 1;
+        const bool owned = owners[s] >= 0 && classes[s] == 1;
         int32_t map, window;
         if (owned) {
             if (!res->ownerAnm)
                 continue;
             map = 1;
-            window = 100 + owner_row(tqSpaceCapsuleOwnerGet(s));
+            window = 100 + owner_row(owners[s]);
         } else {
             if ((d->flag & hideFlag) || (d->attr & hideAttr) || !res->spaceAnm)
                 continue;
@@ -177,7 +189,7 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         lastMap = map;
         lastWindow = window;
         Mtx34 local;
-        space_mtx(s, 3.0f, local);
+        space_mtx(d, 3.0f, local);
         load(mtx, local);
         GXCallDisplayList(res->tileList, res->tileSize);
     }
@@ -192,21 +204,22 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     GXSetZMode(1, GX_LEQUAL, 0);
     int32_t lastRow = -1, lastAlpha = -1;
     for (int32_t s = 1; s <= count; ++s) {
-        if (tqSpaceCapsuleOwnerGet(s) < 0 || tqSpaceCapsuleClassGet(s) != 2)
+        if (owners[s] < 0 || classes[s] != 2)
             continue;
+        const tqMasuData* d = &spaces[s];
         Vec3 pos;
-        tqMasuPosGet(s, &pos);
+        tq_masu_pos_of(d, &pos);
         if (!tqCameraCullTest(&cull, &pos, kCullRadius))
             continue;
         uint8_t alpha;
         float scale;
         tq_masu_marker_look(tq_masu_marker_fade_off(), players, &pos, &alpha, &scale);
-        const int32_t row = owner_row(tqSpaceCapsuleOwnerGet(s));
+        const int32_t row = owner_row(owners[s]);
         if (everyCall || row != lastRow)
             owner_window(row);
         lastRow = row;
         Mtx34 local, grow;
-        space_mtx(s, 0.0f, local);
+        space_mtx(d, 0.0f, local);
         PSMTXScale(grow, scale, scale, scale);
         PSMTXConcat(local, grow, local);
         load(mtx, local);

@@ -14,6 +14,16 @@ tqMasuHook tq_masu_step_hook(void);
 tqMasuHook tq_masu_pass_hook(void);
 tqMasuHook tq_masu_land_hook(void);
 
+// The record's position and matrix: the stored matrix's when it drives the space, else
+// its position with its rotation (degrees, z after y after x).
+inline void tq_masu_pos_of(const tqMasuData* r, Vec3* out) {
+    if (r->flags & 1)
+        *out = {r->mtx[0][3], r->mtx[1][3], r->mtx[2][3]};
+    else
+        *out = r->pos;
+}
+void tq_masu_mtx_of(const tqMasuData* r, Mtx34 out);
+
 struct KYANM;
 
 // What the space drawing draws with. The quad lists hold one quad each of direct f32

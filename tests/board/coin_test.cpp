@@ -589,10 +589,13 @@ TEST_F(BoardCoinBurst, TheModelsComeFromTheBoardDataAndAMissingOneIsTheDummy) {
         EXPECT_STREQ(o->name, names[i]);
         EXPECT_GE(tqCoinModelGet(slots[i]), 0);
     }
-    // The digit models are not in this pack.
+    // "num2-no_2" is found by "no": the key ends at an '_' before a digit.
     VXMObject* digit = tqCoinModelObjGet(4);
     ASSERT_NE(digit, nullptr);
-    EXPECT_STREQ(digit->name, "");
+    EXPECT_STREQ(digit->name, "no");
+    VXMObject* missing = Ky3DModelObjPtrGet(tqModelIdGet(tqCoinModelGet(4)), "num2-absent");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_STREQ(missing->name, "");
 }
 
 TEST_F(BoardCoinBurst, EverySlotAndStyleHasItsOwnColour) {

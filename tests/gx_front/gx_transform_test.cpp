@@ -65,6 +65,32 @@ TEST_F(Transform, XfLoadsOfEveryLengthKeepTheirWordsInOrder) {
     }
 }
 
+TEST_F(Transform, AnXfLoadPastTheFifosEndOrIntoAListKeepsItsBytes) {
+    Mtx34 m;
+    numbered(m);
+    Stream want;
+    want.u8(0x10).u32(11u << 16 | 0);
+    for (int i = 1; i <= 12; ++i)
+        want.f32(static_cast<float>(i));
+    // Three bytes short of room: the FIFO grows under the load.
+    const uint32_t capacity = fifo::capacity();
+    const std::vector<uint8_t> fill(capacity - fifo::size() - want.b.size() + 3, 0);
+    fifo::append_raw(fill.data(), static_cast<uint32_t>(fill.size()));
+    const uint32_t at = fifo::size();
+    GXLoadPosMtxImm(m, 0);
+    EXPECT_GT(fifo::capacity(), capacity);
+    EXPECT_EQ(gxtest::hex(gxtest::fifo_bytes(at)), gxtest::hex(want.b));
+    // While a list records, the load goes into the list and not the FIFO.
+    fifo::reset();
+    alignas(32) uint8_t list[128] = {};
+    GXBeginDisplayList(list, sizeof list);
+    GXLoadPosMtxImm(m, 0);
+    const uint32_t length = GXEndDisplayList();
+    EXPECT_EQ(fifo::size(), 0u);
+    ASSERT_EQ(length, 64u);
+    EXPECT_EQ(gxtest::hex(gxtest::Bytes(list, list + want.b.size())), gxtest::hex(want.b));
+}
+
 TEST_F(Transform, CurrentMatrixKeepsTheTextureMatrixBits) {
     const uint32_t before = shadow_state.mat_idx_a;
     GXSetCurrentMtx(3);

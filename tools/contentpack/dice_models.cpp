@@ -45,7 +45,8 @@ Vxm digit_model(int d) {
         faces.push_back(f1);
     }
     v.faces = {{std::nullopt, faces}};
-    std::string name = "num" + std::to_string(d) + "-no_" + std::to_string(d);
+    // Named by the key the coin displays look them up with ("num0-no_0" finds "no").
+    const std::string name = "no";
     v.objects[1].name = name;
     v.objects[1].mesh.bbox_min = {-20, 0, 0};
     v.objects[1].mesh.bbox_max = {20, h, 0};

@@ -25,14 +25,23 @@
 namespace {
 Mtx34 s_view;
 
-template <typename F> double best_us(int rounds, F fn) {
+// The best of `rounds` timings of the draw and of its plain loop, taken in turn, so that a
+// busy spell on the shared machine slows both alike rather than one of them.
+struct Best {
+    double work, plain;
+};
+template <typename W, typename P> Best best_us(int rounds, W work, P plain) {
     using Clock = std::chrono::steady_clock;
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
+    auto once = [](auto fn) {
         prism::gx::fifo::reset();
         auto t = Clock::now();
         fn();
-        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+        return std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+    };
+    Best best = {1e30, 1e30};
+    for (int r = 0; r < rounds; ++r) {
+        best.work = std::min(best.work, once(work));
+        best.plain = std::min(best.plain, once(plain));
     }
     prism::gx::fifo::reset();
     return best;
@@ -92,7 +101,7 @@ int main() {
     PSMTXIdentity(s_view);
     s_view[2][3] = -2000.0f;
     Ky3DCameraBit = 1;
-    const int rounds = 50;
+    const int rounds = 200;
 
     tqCoinInit();
     const int16_t hook = Ky3DHookFuncCreate(tqCoinEffDraw);
@@ -110,10 +119,11 @@ int main() {
         s_flat.push_back(f);
     }
     s_out.resize(s_flat.size());
-    best_us(5, [&] { tqCoinEffDraw(&Ky3DModel[hook], s_view); });
-    const double coins = best_us(rounds, [&] { tqCoinEffDraw(&Ky3DModel[hook], s_view); });
-    const double coinsPlain = best_us(rounds, plain_coins);
-    printf("coins 4096: %.1f us, plain %.1f us, ratio %.2f\n", coins, coinsPlain, coins / coinsPlain);
+    auto coinDraw = [&] { tqCoinEffDraw(&Ky3DModel[hook], s_view); };
+    best_us(5, coinDraw, plain_coins);
+    const Best coins = best_us(rounds, coinDraw, plain_coins);
+    printf("coins 4096: %.1f us, plain %.1f us, ratio %.2f\n", coins.work, coins.plain,
+           coins.work / coins.plain);
     tqCoinKill();
 
     std::vector<SpaceFileSpace> spaces = space_file_grid();
@@ -147,11 +157,11 @@ int main() {
             spaceHook = &Ky3DModel[m];
     if (!spaceHook)
         return 1;
-    best_us(5, [&] { tqMasuDrawHook(spaceHook, s_view); });
-    const double masu = best_us(rounds, [&] { tqMasuDrawHook(spaceHook, s_view); });
-    const double masuPlain = best_us(rounds, plain_spaces);
-    printf("spaces %d: %.1f us, plain %.1f us, ratio %.2f\n", tqMasuCountGet(), masu, masuPlain,
-           masu / masuPlain);
+    auto spaceDraw = [&] { tqMasuDrawHook(spaceHook, s_view); };
+    best_us(5, spaceDraw, plain_spaces);
+    const Best masu = best_us(rounds, spaceDraw, plain_spaces);
+    printf("spaces %d: %.1f us, plain %.1f us, ratio %.2f\n", tqMasuCountGet(), masu.work,
+           masu.plain, masu.work / masu.plain);
     tqMasuKill();
     ds_stop();
     return 0;
