@@ -4,6 +4,7 @@
 
 #include "graphics/frame/custom_draws.h"
 #include "graphics/frame/efb_clear.h"
+#include "graphics/frame/efb_fill.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
@@ -348,6 +349,8 @@ void execute_frame_op(uint64_t slot, const FrameOp& op) {
         return;
     FramePacket& packet = recording().packets[slot & 1];
     WGPUCommandEncoder encoder = packet.encoder.Get();
+    if (op.kind != FrameOpKind::RenderPass || !encoder)
+        efb_fill::forget();
     if (!encoder)
         return;
     staging_copies(packet, encoder, op);
@@ -368,13 +371,25 @@ void execute_frame_op(uint64_t slot, const FrameOp& op) {
 }
 
 void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index) {
-    if (!pass.sealed)
+    if (!pass.sealed) {
+        efb_fill::forget();
         return;
+    }
+    const bool depth_peek_due = pass.final_efb_pass && depth_peek::due();
+    WGPUColor fill{};
+    if (efb_fill::clear_only(pass, depth_peek_due, fill)) {
+        // A pass that would clear the EFB to the colour it holds is left out, unless
+        // the frame is timed: its zone is then kept.
+        if (!efb_fill::holds(pass, fill) || webgpu::gpu_prof::measuring())
+            record_pass(encoder, pass, index, false);
+        efb_fill::note(pass, fill);
+        return;
+    }
+    efb_fill::forget();
     for (const PaletteConversion& conversion : pass.palette_conversions)
         tex_palette_conv::convert(encoder, conversion);
     if (pass.skip)
         return;
-    const bool depth_peek_due = pass.final_efb_pass && depth_peek::due();
     if (!pass.copy_only)
         record_pass(encoder, pass, index, depth_peek_due);
     if (depth_peek_due)

@@ -4,6 +4,7 @@
 
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/custom_draws.h"
+#include "graphics/frame/efb_fill.h"
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
@@ -466,6 +467,7 @@ void shutdown() {
     while (!render_worker::is_idle())
         std::this_thread::yield();
     render_worker::stop();
+    efb_fill::forget();
     l.events_queued.store(0);
     {
         std::lock_guard lock(l.present_mutex);

@@ -2,6 +2,7 @@
 
 #include "graphics/config.h"
 #include "graphics/frame/bind_group_cache.h"
+#include "graphics/frame/efb_fill.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/gfx.h"
 #include "graphics/frame/present_shaders.h"
@@ -208,19 +209,19 @@ void resample_into_target(WGPUCommandEncoder encoder, const Viewport& viewport) 
 }
 
 // The surface's render pass: the picture drawn in unless it was copied there already
-// (then loaded), the UI over it, then ImGui.
+// (then loaded) or is one colour (`fill`, then cleared to it), the UI over it, then ImGui.
 void present_pass(WGPUCommandEncoder encoder, WGPUTextureView surface_view,
-                  const WGPUPassTimestampWrites* zone, bool copied, const Viewport& viewport,
-                  bool direct, const gpu::RenderTexture& source,
+                  const WGPUPassTimestampWrites* zone, bool copied, const WGPUColor* fill,
+                  const Viewport& viewport, bool direct, const gpu::RenderTexture& source,
                   const wgpu::BindGroup& source_group, const wgpu::BindGroup& ui, bool ui_overlay,
                   const std::shared_ptr<imgui::DrawData>& imgui_data) {
     const Pipelines& p = pipelines();
     const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
     WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
     color.view = surface_view;
-    color.loadOp = copied ? WGPULoadOp_Load : WGPULoadOp_Clear;
+    color.loadOp = copied && !fill ? WGPULoadOp_Load : WGPULoadOp_Clear;
     color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0, 0, 0, 0};
+    color.clearValue = fill ? *fill : WGPUColor{0, 0, 0, 0};
     WGPURenderPassDescriptor desc = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
     desc.label = text("EFB copy render pass");
     desc.colorAttachmentCount = 1;
@@ -419,7 +420,12 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
                             source.texture && source.width == sc.width &&
                             source.height == sc.height;
         g_last_copied.store(copied);
-        if (copied) {
+        // A picture known to be one colour is cleared onto the surface rather than
+        // copied, unless the frame is timed.
+        WGPUColor fill_color{};
+        const bool filled = copied && !webgpu::gpu_prof::measuring() &&
+                            gfx::efb_fill::known(source.texture.Get(), fill_color);
+        if (copied && !filled) {
             WGPUTexelCopyTextureInfo from = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
             from.texture = source.texture.Get();
             WGPUTexelCopyTextureInfo to = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
@@ -428,10 +434,11 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
             wgpuCommandEncoderCopyTextureToTexture(encoder.Get(), &from, &to, &extent);
         }
         const WGPUPassTimestampWrites* zone = webgpu::gpu_prof::push_zone("Present + touch UI");
-        // After a copy a pass is made only for ImGui or to be timed.
-        if (!copied || zone || imgui::has_draws(imgui_data))
-            present_pass(encoder.Get(), surface_view.Get(), zone, copied, viewport, direct, source,
-                         source_group, ui, ui_overlay, imgui_data);
+        // After a copy a pass is made only for ImGui or to be timed; a fill is its clear.
+        if (!copied || filled || zone || imgui::has_draws(imgui_data))
+            present_pass(encoder.Get(), surface_view.Get(), zone, copied,
+                         filled ? &fill_color : nullptr, viewport, direct, source, source_group, ui,
+                         ui_overlay, imgui_data);
         drawn = true;
     }
 

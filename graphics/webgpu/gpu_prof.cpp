@@ -391,6 +391,10 @@ void begin_frame() {
     publish(p, state);
 }
 
+bool measuring() {
+    return prof().current != kNone;
+}
+
 const WGPUPassTimestampWrites* push_zone(std::string_view name) {
     Profiler& p = prof();
     if (p.current == kNone)

@@ -44,6 +44,8 @@ void get_snapshot(Snapshot* out);
 
 // Render worker.
 void begin_frame();
+// Whether the frame begun last is measured (its passes get zones).
+bool measuring();
 // The timestamp writes for the pass about to begin, or null when this frame is not
 // measured. Valid until the next call; begin the pass before asking again.
 const WGPUPassTimestampWrites* push_zone(std::string_view name);

@@ -2,6 +2,7 @@
 // records encoded with a test pipeline from the cache over the shared buffers.
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/efb_clear.h"
+#include "graphics/frame/efb_fill.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/offscreen_passes.h"
@@ -78,6 +79,32 @@ TEST_F(EfbClear, AnIdWithoutAPipelineEncodesNothing) {
     });
     p = read_back(color, kWidth, kHeight);
     EXPECT_EQ(pixel(p, 0, 0), (Pixel{10, 20, 30, 40}));
+}
+
+// An empty frame leaves out the clear of an EFB that holds its colour already: after any
+// other work in the EFB it clears again, so each frame ends with the EFB at its colour.
+TEST_F(EfbClear, EmptyFramesEndWithTheEfbAtTheirClearColourWhateverCameBefore) {
+    auto empty_frame = [&](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const float colour[4] = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        std::memcpy(prism::gx::draw_state.clear_color, colour, sizeof colour);
+        frame();
+        const std::vector<uint8_t> p = read_back(color, kWidth, kHeight);
+        return std::vector<Pixel>{pixel(p, 0, 0), pixel(p, kWidth / 2, kHeight / 3),
+                                  pixel(p, kWidth - 1, kHeight - 1)};
+    };
+    const std::vector<Pixel> start(3, Pixel{10, 20, 30, 40});
+    EXPECT_EQ(empty_frame(10, 20, 30, 40), start);
+    EXPECT_EQ(empty_frame(10, 20, 30, 40), start);
+    WGPUColor held{};
+    ASSERT_TRUE(gfx::efb_fill::known(color.Get(), held)) << "an empty frame's EFB is one colour";
+    EXPECT_EQ(held.g, double(20 / 255.0f));
+    // The clear frame's pass starts at the same colour, then draws over it.
+    auto p = clear_frame(config(true, true), 1 / 255.0, 2 / 255.0, 3 / 255.0, 4 / 255.0);
+    ASSERT_EQ(pixel(p, 7, 9), (Pixel{1, 2, 3, 4}));
+    EXPECT_FALSE(gfx::efb_fill::known(color.Get(), held));
+    EXPECT_EQ(empty_frame(10, 20, 30, 40), start);
+    EXPECT_EQ(empty_frame(10, 20, 30, 40), start);
+    EXPECT_EQ(empty_frame(90, 80, 70, 255), std::vector<Pixel>(3, Pixel{90, 80, 70, 255}));
 }
 
 TEST_F(EfbClear, AStoredSampleCountOtherThanOneOrFourIsRefused) {

@@ -200,6 +200,8 @@ TEST(PresentLiveAa, OneModeWinsAndTheTargetsFollow) {
         if (prism_begin_frame())
             prism_end_frame();
     }
+    // FXAA is the process's own setting: left on, it would filter the next test's frames.
+    prism_set_fxaa(0);
     prism::set_log_callback(nullptr);
     prism_shutdown();
 }
