@@ -12,10 +12,8 @@
 #include <bit>
 #include <cstring>
 #include <link.h>
-#include <new>
 #include <string>
 #include <sys/mman.h>
-#include <type_traits>
 #include <unistd.h>
 #include <vector>
 #include <xxhash.h>
@@ -49,6 +47,12 @@ struct IndexList {
 };
 IndexList g_merge_indices;
 IndexList g_plain_indices;
+// The last draw's pipeline configuration and the draw state it was made of.
+struct LastConfig {
+    PipelineInputs inputs;
+    PipelineConfig config;
+};
+LastConfig g_last_config;
 bool g_reported_no_frame;
 constexpr int kReportedArraysMax = 32;
 u64 g_reported_arrays[kReportedArraysMax];
@@ -265,16 +269,14 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     for (u32 a = 9; a <= 20; ++a)
         if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
             arrays[a - 9] = array_range(a, use.need[a]);
-    // Raw room, not a constructed config: default_pipeline_config writes every byte.
-    static_assert(std::is_trivially_copyable_v<PipelineConfig> &&
-                  std::is_trivially_destructible_v<PipelineConfig>);
-    alignas(PipelineConfig) unsigned char config_room[sizeof(PipelineConfig)];
-    PipelineConfig& config = *std::launder(reinterpret_cast<PipelineConfig*>(config_room));
-    default_pipeline_config(config);
-    config.sample_count = gfx::get_pass_sample_count();
-    populate_pipeline_config(config, p, f);
+    // The configuration is made again only when its inputs changed since the last draw.
+    LastConfig& last = g_last_config;
+    if (update_pipeline_inputs(last.inputs, p, f, gfx::get_pass_sample_count())) {
+        default_pipeline_config(last.config);
+        populate_pipeline_config(last.config, last.inputs);
+    }
     ShaderInfo info;
-    const u64 pipeline = find_pipeline(config, info);
+    const u64 pipeline = find_pipeline(last.config, info);
     bind_textures(info);
     const u64 bind_group = build_texture_bind_group(info);
     const gfx::Range uniform = gfx::gx::build_uniform(info, vertices.offset(), arrays);
