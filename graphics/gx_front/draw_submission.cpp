@@ -51,6 +51,7 @@ IndexList g_plain_indices;
 struct LastConfig {
     PipelineInputs inputs;
     PipelineConfig config;
+    u64 pipeline = 0; // its id, 0 until looked up
 };
 LastConfig g_last_config;
 bool g_reported_no_frame;
@@ -274,9 +275,12 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     if (update_pipeline_inputs(last.inputs, p, f, gfx::get_pass_sample_count())) {
         default_pipeline_config(last.config);
         populate_pipeline_config(last.config, last.inputs);
+        last.pipeline = 0;
     }
     ShaderInfo info;
-    const u64 pipeline = find_pipeline(last.config, info);
+    if (!last.pipeline || !find_pipeline_again(last.pipeline, info))
+        last.pipeline = find_pipeline(last.config, info);
+    const u64 pipeline = last.pipeline;
     bind_textures(info);
     const u64 bind_group = build_texture_bind_group(info);
     const gfx::Range uniform = gfx::gx::build_uniform(info, vertices.offset(), arrays);
