@@ -87,8 +87,11 @@ bool update_pipeline_inputs(PipelineInputs& in, u32 primitive, u32 vertex_format
     now.depth_update = s.depth_update;
     now.alpha_update = s.alpha_update;
     now.color_update = s.color_update;
-    u8 stride[21], little_endian[21];
+    // Arrays count only for the attributes read through them.
+    u8 stride[21] = {}, little_endian[21] = {};
     for (u32 a = 0; a <= 20; ++a) {
+        if (s.vtx_desc[a] < 2)
+            continue;
         stride[a] = s.arrays[a].stride;
         little_endian[a] = s.arrays[a].little_endian;
     }
