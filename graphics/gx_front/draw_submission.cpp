@@ -191,8 +191,10 @@ bool array_reported(u64 address) {
     return false;
 }
 
+// Left unfilled (not even zeroed) for a draw that indexes no array.
 struct ArrayUse {
-    u64 need[26] = {};
+    bool indexed = false;
+    u64 need[26];
 };
 
 // Largest index of each indexed attribute over the draw's vertices, as bytes needed.
@@ -204,6 +206,8 @@ void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
         indexed |= s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16;
     if (!indexed)
         return;
+    use.indexed = true;
+    std::memset(use.need, 0, sizeof use.need);
     u32 offset = 0;
     for (u32 a = 0; a <= 20; ++a) {
         const u32 d = s.vtx_desc[a];
@@ -267,7 +271,7 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     if (depth_counted())
         ++g_depth_draw_count;
     gfx::Range arrays[12];
-    for (u32 a = 9; a <= 20; ++a)
+    for (u32 a = 9; use.indexed && a <= 20; ++a)
         if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
             arrays[a - 9] = array_range(a, use.need[a]);
     // The configuration is made again only when its inputs changed since the last draw.
@@ -303,6 +307,8 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
 }
 
 bool arrays_cover(const ArrayUse& use) {
+    if (!use.indexed)
+        return true;
     for (u32 a = 9; a <= 20; ++a) {
         const VtxArray& array = draw_state.arrays[a];
         if (use.need[a] && static_cast<u32>(array.uploaded >> 32) < use.need[a] &&
