@@ -7,6 +7,15 @@ namespace {
 WGPUStringView text(std::string_view s) {
     return {s.data(), s.size()};
 }
+
+wgpu::PipelineLayout group_0_layout(WGPUDevice device, std::string_view label,
+                                    WGPUBindGroupLayout layout) {
+    WGPUPipelineLayoutDescriptor pl = WGPU_PIPELINE_LAYOUT_DESCRIPTOR_INIT;
+    pl.label = text(label);
+    pl.bindGroupLayoutCount = 1;
+    pl.bindGroupLayouts = &layout;
+    return wgpu::PipelineLayout::Acquire(wgpuDeviceCreatePipelineLayout(device, &pl));
+}
 } // namespace
 
 const char kCoveringVertexWgsl[] = R"(
@@ -46,12 +55,7 @@ wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
 wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view label,
                                             WGPUBindGroupLayout layout, WGPUShaderModule module,
                                             WGPUTextureFormat target) {
-    WGPUPipelineLayoutDescriptor pl = WGPU_PIPELINE_LAYOUT_DESCRIPTOR_INIT;
-    pl.label = text(label);
-    pl.bindGroupLayoutCount = 1;
-    pl.bindGroupLayouts = &layout;
-    auto pipeline_layout =
-        wgpu::PipelineLayout::Acquire(wgpuDeviceCreatePipelineLayout(device, &pl));
+    const wgpu::PipelineLayout pipeline_layout = group_0_layout(device, label, layout);
 
     WGPUColorTargetState color = WGPU_COLOR_TARGET_STATE_INIT;
     color.format = target;
@@ -73,6 +77,17 @@ wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view 
     return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &d));
 }
 
+wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view label,
+                                            WGPUBindGroupLayout layout, WGPUShaderModule module) {
+    const wgpu::PipelineLayout pipeline_layout = group_0_layout(device, label, layout);
+    WGPUComputePipelineDescriptor d = WGPU_COMPUTE_PIPELINE_DESCRIPTOR_INIT;
+    d.label = text(label);
+    d.layout = pipeline_layout.Get();
+    d.compute.module = module;
+    d.compute.entryPoint = text("cs_main");
+    return wgpu::ComputePipeline::Acquire(wgpuDeviceCreateComputePipeline(device, &d));
+}
+
 wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,
                                              const WGPUBindGroupLayoutEntry* entries,
                                              size_t count) {
@@ -83,19 +98,20 @@ wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view
     return wgpu::BindGroupLayout::Acquire(wgpuDeviceCreateBindGroupLayout(device, &d));
 }
 
-WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding, WGPUSamplerBindingType type) {
+WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding, WGPUSamplerBindingType type,
+                                       WGPUShaderStage visibility) {
     WGPUBindGroupLayoutEntry e = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
     e.binding = binding;
-    e.visibility = WGPUShaderStage_Fragment;
+    e.visibility = visibility;
     e.sampler.type = type;
     return e;
 }
 
 WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType type,
-                                       bool multisampled) {
+                                       bool multisampled, WGPUShaderStage visibility) {
     WGPUBindGroupLayoutEntry e = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
     e.binding = binding;
-    e.visibility = WGPUShaderStage_Fragment;
+    e.visibility = visibility;
     e.texture.sampleType = type;
     e.texture.viewDimension = WGPUTextureViewDimension_2D;
     e.texture.multisampled = multisampled;
@@ -110,15 +126,26 @@ WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibil
     return e;
 }
 
+WGPUBindGroupLayoutEntry storage_entry(uint32_t binding, WGPUTextureFormat format) {
+    WGPUBindGroupLayoutEntry e = WGPU_BIND_GROUP_LAYOUT_ENTRY_INIT;
+    e.binding = binding;
+    e.visibility = WGPUShaderStage_Compute;
+    e.storageTexture.access = WGPUStorageTextureAccess_WriteOnly;
+    e.storageTexture.format = format;
+    e.storageTexture.viewDimension = WGPUTextureViewDimension_2D;
+    return e;
+}
+
 void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,
                         const WGPUPassTimestampWrites* timestamps, WGPURenderPipeline pipeline,
                         WGPUBindGroup group) {
     WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
     color.view = target;
     color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
+    // The triangle writes every pixel: a clear first would be a whole extra pass over
+    // the target on a CPU adapter.
+    color.loadOp = WGPULoadOp_Load;
     color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0, 0, 0, 0};
     WGPURenderPassDescriptor d = WGPU_RENDER_PASS_DESCRIPTOR_INIT;
     d.label = text(label);
     d.colorAttachmentCount = 1;

@@ -1,6 +1,6 @@
 // The shape the GX back end's GPU conversions share: a shader module, a pipeline that
 // draws one triangle covering its colour target with one bind group, and the pass that
-// clears the target, draws the triangle and ends.
+// draws the triangle and ends; and compute pipelines over one bind group.
 #pragma once
 
 #include "graphics/webgpu/wgpu.h"
@@ -30,13 +30,22 @@ wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view 
 wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,
                                              const WGPUBindGroupLayoutEntry* entries, size_t count);
 
-// Layout entries of one binding.
-WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding, WGPUSamplerBindingType type);
-WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType type,
-                                       bool multisampled = false);
-WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibility);
+// Compute entry `cs_main`; the layout is group 0.
+wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view label,
+                                            WGPUBindGroupLayout layout, WGPUShaderModule module);
 
-// Clears the target to (0, 0, 0, 0), draws the covering triangle and ends the pass.
+// Layout entries of one binding, seen by the fragment stage unless told otherwise.
+WGPUBindGroupLayoutEntry sampler_entry(uint32_t binding, WGPUSamplerBindingType type,
+                                       WGPUShaderStage visibility = WGPUShaderStage_Fragment);
+WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType type,
+                                       bool multisampled = false,
+                                       WGPUShaderStage visibility = WGPUShaderStage_Fragment);
+WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibility);
+// A write-only 2D storage texture, for compute passes.
+WGPUBindGroupLayoutEntry storage_entry(uint32_t binding, WGPUTextureFormat format);
+
+// Draws the covering triangle over the target's old contents, which it replaces whole,
+// and ends the pass.
 void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,
                         const WGPUPassTimestampWrites* timestamps, WGPURenderPipeline pipeline,
                         WGPUBindGroup group);

@@ -8,6 +8,7 @@
 #include "graphics/log.h"
 #include "graphics/webgpu/gpu_prof.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <string>
@@ -51,7 +52,17 @@ struct State {
     // Grown on the render worker, one pipeline per destination format.
     wgpu::BindGroupLayout mip_layout;
     std::unordered_map<uint32_t, wgpu::RenderPipeline> mip_pipelines;
+    // The compute reduction of RGBA8 levels, made on first use on core devices.
+    wgpu::BindGroupLayout mip_compute_layout;
+    wgpu::ComputePipeline mip_compute;
+    bool mip_compute_tried = false;
 };
+
+std::atomic<bool> g_compute_mips{true};
+
+// Levels of at most this many texels cost a CPU adapter less in a compute pass (mostly
+// its fixed cost); larger ones less in a render pass.
+constexpr uint64_t kComputeLevelTexels = 128 * 128;
 
 State& state() {
     static State* s = new State;
@@ -178,6 +189,72 @@ const wgpu::RenderPipeline& mip_pipeline(State& s, WGPUTextureFormat format) {
         .first->second;
 }
 
+// Null where the device has none: the render passes reduce every level.
+WGPUComputePipeline mip_compute_pipeline(State& s) {
+    if (!s.mip_compute_tried && s.core) {
+        s.mip_compute_tried = true;
+        const WGPUBindGroupLayoutEntry entries[] = {
+            sampler_entry(0, WGPUSamplerBindingType_Filtering, WGPUShaderStage_Compute),
+            texture_entry(1, WGPUTextureSampleType_Float, false, WGPUShaderStage_Compute),
+            storage_entry(2, WGPUTextureFormat_RGBA8Unorm),
+        };
+        static constexpr char kLabel[] = "TexCopyConv MipGen Compute";
+        s.mip_compute_layout = make_bind_group_layout(
+            s.device.Get(), "TexCopyConv MipGen Compute Bind Group Layout", entries, 3);
+        const wgpu::ShaderModule module =
+            make_shader_module(s.device.Get(), kLabel, mip_gen_compute_source());
+        s.mip_compute =
+            make_compute_pipeline(s.device.Get(), kLabel, s.mip_compute_layout.Get(), module.Get());
+    }
+    return s.mip_compute.Get();
+}
+
+bool is_power_of_two(uint32_t n) {
+    return n && !(n & (n - 1));
+}
+
+uint32_t level_side(uint32_t side, uint32_t level) {
+    return std::max(side >> level, 1u);
+}
+
+// The first level the compute pass reduces: from there on every level is small, with
+// sides that are powers of two (where its sampling matches the render pass's to the
+// bit). mipCount when the texture takes render passes only.
+uint32_t first_compute_level(State& s, const TextureRef& t) {
+    if (!g_compute_mips.load(std::memory_order_relaxed) ||
+        t.format != WGPUTextureFormat_RGBA8Unorm ||
+        !(wgpuTextureGetUsage(t.texture.Get()) & WGPUTextureUsage_StorageBinding) ||
+        !mip_compute_pipeline(s))
+        return t.mipCount;
+    for (uint32_t level = 1; level < t.mipCount; ++level) {
+        const uint32_t w = level_side(t.width, level), h = level_side(t.height, level);
+        if (is_power_of_two(w) && is_power_of_two(h) && uint64_t{w} * h <= kComputeLevelTexels)
+            return level;
+    }
+    return t.mipCount;
+}
+
+// One pass for the levels from `first` on: each dispatch reads the level the one
+// before wrote.
+void compute_mips(WGPUCommandEncoder encoder, const State& s, const TextureRef& t,
+                  uint32_t first) {
+    static constexpr char kLabel[] = "TexCopyConv MipGen Compute Pass";
+    WGPUComputePassDescriptor d = WGPU_COMPUTE_PASS_DESCRIPTOR_INIT;
+    d.label = {kLabel, sizeof kLabel - 1};
+    auto pass = wgpu::ComputePassEncoder::Acquire(wgpuCommandEncoderBeginComputePass(encoder, &d));
+    wgpuComputePassEncoderSetPipeline(pass.Get(), s.mip_compute.Get());
+    for (uint32_t level = first; level < t.mipCount && level < t.levelViews.size(); ++level) {
+        const WGPUBindGroupEntry entries[] = {sampler_binding(0, s.linear.Get()),
+                                              texture_binding(1, t.levelViews[level - 1].Get()),
+                                              texture_binding(2, t.levelViews[level].Get())};
+        const wgpu::BindGroup group = cached_group(s.mip_compute_layout.Get(), entries, 3);
+        wgpuComputePassEncoderSetBindGroup(pass.Get(), 0, group.Get(), 0, nullptr);
+        wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (level_side(t.width, level) + 7) / 8,
+                                                 (level_side(t.height, level) + 7) / 8, 1);
+    }
+    wgpuComputePassEncoderEnd(pass.Get());
+}
+
 void make_level_views(TextureRef& t) {
     for (uint32_t level = 0; level < t.mipCount; ++level) {
         static constexpr char kLabel[] = "MipGen level view";
@@ -230,6 +307,9 @@ void initialize() {
 void shutdown() {
     State& s = state();
     s.mip_pipelines.clear();
+    s.mip_compute = nullptr;
+    s.mip_compute_layout = nullptr;
+    s.mip_compute_tried = false;
     for (wgpu::RenderPipeline& p : s.conversions)
         p = nullptr;
     s.blit = s.z16_scaled = s.snapshot = s.snapshot_ms = nullptr;
@@ -286,19 +366,27 @@ void generate_mips(WGPUCommandEncoder encoder, TextureRef& t) {
     State& s = state();
     if (t.mipCount <= 1 || !t.texture || !s.device)
         return;
-    const wgpu::RenderPipeline& pipeline =
-        mip_pipeline(s, static_cast<WGPUTextureFormat>(t.format));
-    if (!pipeline)
+    const uint32_t first_compute = first_compute_level(s, t);
+    const WGPURenderPipeline pipeline =
+        first_compute > 1 ? mip_pipeline(s, static_cast<WGPUTextureFormat>(t.format)).Get()
+                          : nullptr;
+    if (first_compute > 1 && !pipeline)
         return;
     if (t.levelViews.empty())
         make_level_views(t);
-    for (uint32_t level = 1; level < t.mipCount && level < t.levelViews.size(); ++level) {
+    for (uint32_t level = 1; level < first_compute && level < t.levelViews.size(); ++level) {
         const WGPUBindGroupEntry entries[] = {sampler_binding(0, s.linear.Get()),
                                               texture_binding(1, t.levelViews[level - 1].Get())};
         const wgpu::BindGroup group = cached_group(s.mip_layout.Get(), entries, 2);
         draw_covering_pass(encoder, "TexCopyConv MipGen Pass", t.levelViews[level].Get(), nullptr,
-                           pipeline.Get(), group.Get());
+                           pipeline, group.Get());
     }
+    if (first_compute < t.mipCount)
+        compute_mips(encoder, s, t, first_compute);
+}
+
+void use_compute_mips(bool on) {
+    g_compute_mips.store(on);
 }
 
 void snapshot_depth(WGPUCommandEncoder encoder, WGPUTextureView source, uint32_t sample_count,

@@ -137,6 +137,25 @@ fn fs_main(in: VertexOut) -> @location(0) vec4f {
 }
 )";
 
+// The reduction in a compute pass: one invocation per target texel, sampling where the
+// covering triangle's interpolated coordinate falls. The two agree exactly where the
+// target's sides are powers of two, which is where the caller uses this form.
+const char kMipGenCompute[] = R"(
+@group(0) @binding(0) var src_samp: sampler;
+@group(0) @binding(1) var src: texture_2d<f32>;
+@group(0) @binding(2) var dst: texture_storage_2d<rgba8unorm, write>;
+
+@compute @workgroup_size(8, 8)
+fn cs_main(@builtin(global_invocation_id) id: vec3u) {
+    let size = textureDimensions(dst);
+    if (id.x >= size.x || id.y >= size.y) {
+        return;
+    }
+    let uv = (vec2f(id.xy) + vec2f(0.5)) / vec2f(size);
+    textureStore(dst, id.xy, textureSampleLevel(src, src_samp, uv, 0.0));
+}
+)";
+
 // The snapshot target may be larger than the source: reads stay inside the source.
 const char kDepthSnapshot[] = R"(
 fn map_uv(uv: vec2f) -> vec2f {
@@ -169,6 +188,10 @@ std::string z16_source(bool scaled) {
 
 std::string mip_gen_source() {
     return std::string(kCoveringVertexWgsl) + kMipGen;
+}
+
+std::string mip_gen_compute_source() {
+    return kMipGenCompute;
 }
 
 std::string depth_snapshot_source(bool multisampled) {

@@ -1,5 +1,6 @@
 #include "graphics/gx_back/tex_palette_conv.h"
 
+#include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/gx_back/conversion_pass.h"
 #include "graphics/gx_back/texture_objects.h"
@@ -144,7 +145,8 @@ void convert(WGPUCommandEncoder encoder, const PaletteConversion& c) {
     d.layout = s.layouts[c.variant].Get();
     d.entryCount = 3;
     d.entries = entries;
-    const auto group = wgpu::BindGroup::Acquire(wgpuDeviceCreateBindGroup(s.device.Get(), &d));
+    // From the cache: a palette converted every frame keeps its group.
+    const wgpu::BindGroup group = get_bind_group(d);
     draw_covering_pass(encoder, "TexPaletteConv Pass", c.destination->renderView.Get(),
                        webgpu::gpu_prof::push_zone("Palette convert"), s.pipelines[c.variant].Get(),
                        group.Get());

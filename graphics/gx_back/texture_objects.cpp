@@ -206,10 +206,15 @@ TextureHandle new_dynamic_texture_2d(uint32_t width, uint32_t height, uint32_t g
 
 TextureHandle new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format,
                                  const char* label, uint32_t mip_count) {
-    return new_target(width, height, gx_format, label, mip_count,
-                      gpu_format(gx_format, texture_device().caps),
+    const TextureDevice& dev = texture_device();
+    const WGPUTextureFormat format = gpu_format(gx_format, dev.caps);
+    // The small levels of RGBA8 mip chains are written by a compute pass on core devices.
+    const bool storage = mip_count >= 2 && format == WGPUTextureFormat_RGBA8Unorm && dev.device &&
+                         wgpuDeviceHasFeature(dev.device, WGPUFeatureName_CoreFeaturesAndLimits);
+    return new_target(width, height, gx_format, label, mip_count, format,
                       WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
-                          WGPUTextureUsage_RenderAttachment);
+                          WGPUTextureUsage_RenderAttachment |
+                          (storage ? WGPUTextureUsage_StorageBinding : WGPUTextureUsage_None));
 }
 
 void write_texture(TextureRef& t, TextureData data) {
