@@ -5,6 +5,8 @@
 
 #include "graphics/gx_front/gx_types.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace prism::gx::fifo {
@@ -126,6 +128,46 @@ inline void append(const void* data, u32 size) {
         return;
     }
     grow_append(data, size);
+}
+
+// Word stores at any alignment. Unlike a byte copy they cannot alias the FIFO's pointers,
+// so the compiler keeps those in registers from one write to the next.
+typedef u64 unaligned_u64 __attribute__((aligned(1)));
+typedef u32 unaligned_u32 __attribute__((aligned(1)));
+typedef u16 unaligned_u16 __attribute__((aligned(1)));
+
+template <typename W> struct UnalignedWord;
+template <> struct UnalignedWord<u64> {
+    using type = unaligned_u64;
+};
+template <> struct UnalignedWord<u32> {
+    using type = unaligned_u32;
+};
+template <> struct UnalignedWord<u16> {
+    using type = unaligned_u16;
+};
+
+// Appends the first `Size` bytes of `words` (stream order, lowest byte first) as whole
+// word stores: the bytes past them fall into the FIFO's slack, and the next append
+// covers them. A list being recorded, or a FIFO that must grow, takes the byte copy.
+template <u32 Size, typename W, size_t N> inline void append_words(const W (&words)[N]) {
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(Size <= sizeof words && sizeof words - Size < kStoreSlack);
+    State& s = g_state;
+    if (__builtin_expect(!s.recording && Size <= s.capacity - length(), 1)) {
+        for (size_t i = 0; i < N; ++i)
+            *reinterpret_cast<typename UnalignedWord<W>::type*>(s.put + i * sizeof(W)) = words[i];
+        s.put += Size;
+        return;
+    }
+    u8 bytes[sizeof words];
+    std::memcpy(bytes, words, sizeof words);
+    append(bytes, Size);
+}
+
+template <u32 Size, typename W> inline void append_word(W word) {
+    const W words[1] = {word};
+    append_words<Size>(words);
 }
 
 // Where the next appended byte goes: the display list while one records.

@@ -13,19 +13,16 @@ inline u32 float_bits(f32 v) {
 }
 
 inline void put_u8(u8 v) {
-    fifo::append(&v, 1);
+    fifo::append_word<1>(u16{v});
 }
 inline void put_u16(u16 v) {
-    v = __builtin_bswap16(v);
-    fifo::append(&v, 2);
+    fifo::append_word<2>(__builtin_bswap16(v));
 }
 inline void put_u32(u32 v) {
-    v = __builtin_bswap32(v);
-    fifo::append(&v, 4);
+    fifo::append_word<4>(__builtin_bswap32(v));
 }
 inline void put_u64(u64 v) {
-    v = __builtin_bswap64(v);
-    fifo::append(&v, 8);
+    fifo::append_word<8>(__builtin_bswap64(v));
 }
 inline void put_f32(f32 v) {
     put_u32(float_bits(v));
@@ -54,9 +51,7 @@ enum : u16 {
 
 // A BP word: register id in bits 24-31, value in bits 0-23.
 inline void write_bp(u32 word) {
-    u8 b[5] = {OP_LOAD_BP};
-    store_be32(b + 1, word);
-    fifo::append(b, 5);
+    fifo::append_word<5>(u64{OP_LOAD_BP} | u64{__builtin_bswap32(word)} << 8);
 }
 
 inline void write_bp(u8 id, u32 value) {
@@ -64,16 +59,14 @@ inline void write_bp(u8 id, u32 value) {
 }
 
 inline void write_cp(u8 reg, u32 value) {
-    u8 b[6] = {OP_LOAD_CP, reg};
-    store_be32(b + 2, value);
-    fifo::append(b, 6);
+    fifo::append_word<6>(u64{OP_LOAD_CP} | u64{reg} << 8 | u64{__builtin_bswap32(value)} << 16);
 }
 
 inline void write_xf(u16 address, u32 value) {
-    u8 b[9] = {OP_LOAD_XF};
-    store_be32(b + 1, address);
-    store_be32(b + 5, value);
-    fifo::append(b, 9);
+    const u64 words[2] = {u64{OP_LOAD_XF} | u64{__builtin_bswap32(address)} << 8 |
+                              u64{__builtin_bswap32(value) & 0xFFFFFF} << 40,
+                          u64{value & 0xFF}};
+    fifo::append_words<9>(words);
 }
 
 // `count` words (1 to 65536) from `address` on.
@@ -81,8 +74,7 @@ void write_xf_words(u16 address, const u32* words, u32 count);
 void write_xf_floats(u16 address, const f32* words, u32 count);
 
 inline void write_ext(u16 sub_command) {
-    u8 b[3] = {OP_EXTENSION, static_cast<u8>(sub_command >> 8), static_cast<u8>(sub_command)};
-    fifo::append(b, 3);
+    fifo::append_word<3>(u32{OP_EXTENSION} | u32{__builtin_bswap16(sub_command)} << 8);
 }
 
 } // namespace prism::gx

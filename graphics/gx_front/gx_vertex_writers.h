@@ -37,12 +37,6 @@ inline u8 vertex_be(u8 v) {
     return v;
 }
 
-// Word stores at any alignment. Unlike a byte copy they cannot alias the FIFO's pointers,
-// so the compiler keeps those in registers from one writer to the next.
-typedef u64 unaligned_u64 __attribute__((aligned(1)));
-typedef u32 unaligned_u32 __attribute__((aligned(1)));
-typedef u16 unaligned_u16 __attribute__((aligned(1)));
-
 template <size_t B> inline void store_words(u8* d, const u8 (&bytes)[B]) {
     size_t i = 0;
     for (; i + 8 <= B; i += 8) {

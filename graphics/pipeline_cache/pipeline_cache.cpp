@@ -62,6 +62,8 @@ struct Cache {
     // Shortens repeated lookups of one configuration by callers that do not wait; the
     // build thread and the main thread both look up, hence atomic.
     std::atomic<uint64_t> last_id{UINT64_MAX};
+    // Advanced whenever entries are dropped: what a thread remembers of one is then stale.
+    std::atomic<uint64_t> generation{1};
 };
 
 Cache& cache() {
@@ -250,6 +252,39 @@ uint64_t build_now(Cache& c, std::unique_lock<std::mutex>& lock, const Lookup& l
     return id;
 }
 
+// The last GX lookup of this thread that found its pipeline: consecutive draws mostly
+// share a configuration, and comparing its bytes costs a sixth of hashing them, before
+// the lock and the map lookup. Such a lookup has no other effect while the entry stays
+// (its first frame of use only ever moves earlier).
+struct LastFound {
+    uint64_t generation = 0; // 0: nothing remembered
+    uint64_t id = 0;
+    uint32_t frame = 0; // the entry was first used at or before this frame
+    uint32_t alignment = 0;
+    prism::gx::ShaderInfo info;
+    alignas(8) uint8_t config[sizeof(prism::gx::PipelineConfig)];
+};
+thread_local LastFound t_last_found;
+
+bool found_last(const Cache& c, const Lookup& l, uint32_t first_frame) {
+    const LastFound& m = t_last_found;
+    return m.generation == c.generation.load(std::memory_order_relaxed) &&
+           l.size == sizeof m.config && first_frame >= m.frame &&
+           m.alignment == align_uniform(1) && std::memcmp(l.config, m.config, l.size) == 0;
+}
+
+void remember_found(const Cache& c, const Lookup& l, uint64_t id, uint32_t first_frame) {
+    LastFound& m = t_last_found;
+    if (l.size != sizeof m.config)
+        return;
+    m.generation = c.generation.load(std::memory_order_relaxed);
+    m.id = id;
+    m.frame = first_frame;
+    m.alignment = align_uniform(1);
+    m.info = *l.shader_info;
+    std::memcpy(m.config, l.config, l.size);
+}
+
 } // namespace
 
 uint64_t pipeline_id(ShaderType type, const void* config, size_t size) {
@@ -260,9 +295,18 @@ namespace pipeline_cache_detail {
 
 uint64_t find_pipeline(const Lookup& l) {
     Cache& c = cache();
-    const uint64_t id = pipeline_id(l.type, l.config, l.size);
     const bool immediate = l.priority == PipelinePriority::Immediate;
     const bool low = l.priority == PipelinePriority::Low;
+    const bool remembers = immediate && wants_shader_info(l);
+    if (remembers) {
+        const uint32_t first_frame = l.first_frame ? *l.first_frame : get_frame_counter();
+        if (found_last(c, l, first_frame)) {
+            c.last_id.store(t_last_found.id);
+            *l.shader_info = t_last_found.info;
+            return t_last_found.id;
+        }
+    }
+    const uint64_t id = pipeline_id(l.type, l.config, l.size);
     if (!immediate && c.last_id.load() == id)
         return id;
     c.last_id.store(id);
@@ -272,6 +316,8 @@ uint64_t find_pipeline(const Lookup& l) {
     std::unique_lock lock(c.mutex);
     if (const auto it = c.pipelines.find(id); it != c.pipelines.end()) {
         make_shader_info_current(it->second, l);
+        if (remembers)
+            remember_found(c, l, id, first_frame);
         if (low || it->second.first_frame_used <= first_frame)
             return id;
         it->second.first_frame_used = first_frame;
@@ -490,6 +536,7 @@ void shutdown_pipeline_cache() {
     std::lock_guard lock(c.mutex);
     c.sync_builds = 0;
     c.preloading = false;
+    c.generation.fetch_add(1);
     c.pipelines.clear();
     c.high_queue.clear();
     c.low_queue.clear();

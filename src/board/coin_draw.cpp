@@ -41,6 +41,18 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
     std::fill(opacity, opacity + TQ_COIN_MODELS, -1);
     std::fill(style, style + TQ_COIN_MODELS, -1);
     const uint16_t mask = model->camBit;
+    KyMtxColumns view;
+    ky_mtx_columns(mtx, &view);
+    // Each slot's model, object and engine model, looked up once rather than per entry.
+    struct Slot {
+        int16_t handle, id;
+        VXMObject* obj;
+    } slots[TQ_COIN_MODELS];
+    for (int32_t s = 0; s < TQ_COIN_MODELS; ++s) {
+        slots[s].handle = tqCoinModelGet(s);
+        slots[s].obj = tqCoinModelObjGet(s);
+        slots[s].id = tqModelIdGet(slots[s].handle);
+    }
     // The slot the last entry drew: the next entry of that slot with nothing changed
     // reuses its set-up.
     int32_t lastSlot = -1;
@@ -55,13 +67,15 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
             if (hidden(flags, mask, c))
                 continue;
             const int32_t slot = static_cast<int32_t>((flags & TQ_COIN_SLOT_MASK) >> TQ_COIN_SLOT_SHIFT);
-            const int16_t handle = tqCoinModelGet(slot);
-            VXMObject* obj = tqCoinModelObjGet(slot);
+            if (slot >= TQ_COIN_MODELS)
+                continue;
+            const int16_t handle = slots[slot].handle;
+            VXMObject* obj = slots[slot].obj;
             if (handle < 0 || !obj)
                 continue;
             Mtx34 local, m;
             entry_mtx(c, local);
-            ky_mtx_concat(mtx, local, m);
+            ky_mtx_concat(view, local, m);
             bool same = slot == lastSlot;
             const int32_t o = std::min(255, static_cast<int32_t>(c.opacity * 255.0f));
             if (o != opacity[slot]) {
@@ -69,7 +83,7 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
                 tqModelAlphaSet(handle, static_cast<uint8_t>(o));
                 same = false;
             }
-            const int16_t id = tqModelIdGet(handle);
+            const int16_t id = slots[slot].id;
             const int32_t st = pool->style[e] <= 2 ? pool->style[e] : 0;
             if (slot >= 2 && st != style[slot]) {
                 style[slot] = st;

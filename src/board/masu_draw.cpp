@@ -57,7 +57,7 @@ void owner_window(int32_t row) {
     tex_window(1.0f, 1.0f / kOwnerRows, 0.0f, static_cast<float>(row) / kOwnerRows);
 }
 
-void load(Mtx34 view, const Mtx34 local) {
+void load(const KyMtxColumns& view, const Mtx34 local) {
     Mtx34 m;
     ky_mtx_concat(view, local, m);
     GXLoadPosMtxImm(m, GX_PNMTX0);
@@ -151,6 +151,8 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     tqCameraCull cull;
     tqCameraCullGet(&cull);
+    KyMtxColumns view;
+    ky_mtx_columns(mtx, &view);
     // The map and window the last tile set, sent again only when they change (every time
     // while a frame capture wants each call): owner rows as 100 + row, -1 none yet.
     const bool everyCall = framescope_capturing();
@@ -190,7 +192,7 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         lastWindow = window;
         Mtx34 local;
         space_mtx(d, 3.0f, local);
-        load(mtx, local);
+        load(view, local);
         GXCallDisplayList(res->tileList, res->tileSize);
     }
     jbx_ao_camera_pass(Ky3DCameraNo, 1);
@@ -222,7 +224,7 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         space_mtx(d, 0.0f, local);
         PSMTXScale(grow, scale, scale, scale);
         PSMTXConcat(local, grow, local);
-        load(mtx, local);
+        load(view, local);
         if (everyCall || alpha != lastAlpha)
             GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, alpha});
         lastAlpha = alpha;
@@ -237,6 +239,8 @@ void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     if (!tq_masu_glow_disp() || !res->glowAnm)
         return;
     bool ready = false;
+    KyMtxColumns view;
+    ky_mtx_columns(mtx, &view);
     for (int32_t i = 0; i < TQ_MASU_GLOW_MAX; ++i) {
         const tqMasuGlow* g = tqMasuGlowGet(i);
         if (!g || g->space == 0 || !tqMasuGet(g->space))
@@ -255,7 +259,7 @@ void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx) {
         PSMTXScale(grow, g->scale, 1.0f, g->scale);
         PSMTXConcat(local, turn, local);
         PSMTXConcat(local, grow, local);
-        load(mtx, local);
+        load(view, local);
         GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, g->alpha});
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         GXPosition3f32(-120.0f, 0.5f, -120.0f);

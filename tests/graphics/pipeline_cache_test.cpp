@@ -335,6 +335,38 @@ TEST_F(PipelineCache, EarlierFirstUsesAreReportedAndLaterOnesAreNot) {
     EXPECT_EQ(count_of(1), 1u);
 }
 
+TEST_F(PipelineCache, ARepeatedGxLookupAnswersAsTheMapDoesAndHidesNoEarlierUseNorAShutdown) {
+    start(true);
+    prism::gx::PipelineConfig a{}, b{};
+    a.version = b.version = 14;
+    a.shader_config.num_tev_stages = 1;
+    b.shader_config.num_tev_stages = 2;
+    prism::gx::ShaderInfo info;
+    const auto find = [&](const prism::gx::PipelineConfig& c, uint32_t frame) {
+        info = {};
+        info.uniform_size = 0xDEAD;
+        return gfx::find_pipeline_impl(ShaderType::GX, c, build_gx, PipelinePriority::Immediate,
+                                       frame, &info);
+    };
+    const uint64_t id = find(a, 80);
+    const uint32_t size = info.uniform_size;
+    ASSERT_EQ(wait_for_row(ShaderType::GX, id), 80);
+    EXPECT_EQ(find(a, 120), id);
+    EXPECT_EQ(info.uniform_size, size);
+    query(db_file(), "DELETE FROM pipeline_cache");
+    EXPECT_EQ(find(a, 40), id);
+    EXPECT_EQ(wait_for_row(ShaderType::GX, id), 40) << "an earlier first use is reported";
+    EXPECT_EQ(find(b, 120), gfx::pipeline_id(ShaderType::GX, &b, sizeof b));
+    EXPECT_EQ(find(a, 120), id);
+    EXPECT_EQ(info.uniform_size, size);
+    gfx::shutdown_pipeline_cache();
+    start(true);
+    EXPECT_EQ(find(a, 120), id);
+    EXPECT_TRUE(built(id)) << "a lookup after a shutdown builds again";
+    EXPECT_EQ(count_of(1), 2u);
+    EXPECT_EQ(count_of(2), 1u);
+}
+
 TEST_F(PipelineCache, UiConfigurationsAreReportedAsNeededFromFrameZero) {
     start(true);
     prism::rmlui::PipelineConfig ui;

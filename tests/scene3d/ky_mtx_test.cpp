@@ -91,10 +91,11 @@ TEST(VxmMatrix, NormalGetOfAZeroScaleLeavesTheOutput) {
     EXPECT_EQ(memcmp(out, before, sizeof out), 0);
 }
 
-TEST(VxmMatrix, InlineConcatGivesPSMTXConcatsBitsAndMayWriteOverEitherInput) {
+TEST(VxmMatrix, ConcatByColumnsGivesPSMTXConcatsBitsAndMayWriteOverB) {
     const float inf = INFINITY, nan = NAN, tiny = 1e-40f;
     // Sums of -0 products (which must stay -0 in every column), infinities, a NaN,
-    // subnormals and values whose sums round.
+    // subnormals and values whose sums round; a's columns differ so a transposed result
+    // shows.
     const std::initializer_list<float> cases[][2] = {
         {{1, 0, 0, -0.0f, 0, 1, 0, -0.0f, 0, 0, 1, 0},
          {-0.0f, -0.0f, -0.0f, -0.0f, -1, -1, -1, -1, -2, -2, -2, -2}},
@@ -107,14 +108,11 @@ TEST(VxmMatrix, InlineConcatGivesPSMTXConcatsBitsAndMayWriteOverEitherInput) {
         set(a, c[0]);
         set(b, c[1]);
         PSMTXConcat(a, b, want);
-        ky_mtx_concat(a, b, got);
+        KyMtxColumns columns;
+        ky_mtx_columns(a, &columns);
+        ky_mtx_concat(columns, b, got);
         EXPECT_EQ(std::memcmp(got, want, sizeof want), 0);
-        Mtx34 onA, onB;
-        std::memcpy(onA, a, sizeof a);
-        std::memcpy(onB, b, sizeof b);
-        ky_mtx_concat(onA, b, onA);
-        ky_mtx_concat(a, onB, onB);
-        EXPECT_EQ(std::memcmp(onA, want, sizeof want), 0);
-        EXPECT_EQ(std::memcmp(onB, want, sizeof want), 0);
+        ky_mtx_concat(columns, b, b);
+        EXPECT_EQ(std::memcmp(b, want, sizeof want), 0);
     }
 }
