@@ -1,5 +1,6 @@
 // 3x4 matrix builders and combinations.
 #include "graphics/gx_front/gxmath.h"
+#include "graphics/gx_front/mtx_columns.h"
 #include "graphics/gx_front/overlap_check.h"
 #include "graphics/gx_front/ps_alias.h"
 
@@ -52,14 +53,10 @@ void MTXCopy(const Mtx34 src, Mtx34 dst) {
 }
 
 void MTXConcat(const Mtx34 a, const Mtx34 b, Mtx34 ab) {
-    // Into a temporary: ab may be a or b.
-    Mtx34 t;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 4; ++j)
-            t[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-        t[i][3] += a[i][3];
-    }
-    copy34(&t[0][0], ab);
+    // ab may be a or b: a is taken by columns and b read whole before ab is written.
+    MtxColumns columns;
+    mtx_columns(a, &columns);
+    mtx_concat_columns(columns, b, ab);
 }
 
 void MTXConcatArray(const Mtx34 a, const Mtx34* srcBase, Mtx34* dstBase, uint32_t count) {

@@ -10,6 +10,8 @@
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/motion.h"
 
+#include "graphics/gx_front/mtx_columns.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,8 +43,8 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
     std::fill(opacity, opacity + TQ_COIN_MODELS, -1);
     std::fill(style, style + TQ_COIN_MODELS, -1);
     const uint16_t mask = model->camBit;
-    KyMtxColumns view;
-    ky_mtx_columns(mtx, &view);
+    MtxColumns view;
+    mtx_columns(mtx, &view);
     // Each slot's model, object and engine model, looked up once rather than per entry.
     struct Slot {
         int16_t handle, id;
@@ -75,7 +77,7 @@ extern "C" void tqCoinEffDraw(KY3DMODEL* model, Mtx34 mtx) {
                 continue;
             Mtx34 local, m;
             entry_mtx(c, local);
-            ky_mtx_concat(view, local, m);
+            mtx_concat_columns(view, local, m);
             bool same = slot == lastSlot;
             const int32_t o = std::min(255, static_cast<int32_t>(c.opacity * 255.0f));
             if (o != opacity[slot]) {

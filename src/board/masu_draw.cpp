@@ -22,6 +22,7 @@
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
+#include "graphics/gx_front/mtx_columns.h"
 #include "runtime/gx_bridge/framescope.h"
 
 #include <algorithm>
@@ -57,9 +58,9 @@ void owner_window(int32_t row) {
     tex_window(1.0f, 1.0f / kOwnerRows, 0.0f, static_cast<float>(row) / kOwnerRows);
 }
 
-void load(const KyMtxColumns& view, const Mtx34 local) {
+void load(const MtxColumns& view, const Mtx34 local) {
     Mtx34 m;
-    ky_mtx_concat(view, local, m);
+    mtx_concat_columns(view, local, m);
     GXLoadPosMtxImm(m, GX_PNMTX0);
 }
 
@@ -151,8 +152,8 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     tqCameraCull cull;
     tqCameraCullGet(&cull);
-    KyMtxColumns view;
-    ky_mtx_columns(mtx, &view);
+    MtxColumns view;
+    mtx_columns(mtx, &view);
     // The map and window the last tile set, sent again only when they change (every time
     // while a frame capture wants each call): owner rows as 100 + row, -1 none yet.
     const bool everyCall = framescope_capturing();
@@ -239,8 +240,8 @@ void tqMasuGlowDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     if (!tq_masu_glow_disp() || !res->glowAnm)
         return;
     bool ready = false;
-    KyMtxColumns view;
-    ky_mtx_columns(mtx, &view);
+    MtxColumns view;
+    mtx_columns(mtx, &view);
     for (int32_t i = 0; i < TQ_MASU_GLOW_MAX; ++i) {
         const tqMasuGlow* g = tqMasuGlowGet(i);
         if (!g || g->space == 0 || !tqMasuGet(g->space))

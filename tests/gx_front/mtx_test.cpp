@@ -1,7 +1,11 @@
 #include "graphics/gx_front/gxmath.h"
+#include "graphics/gx_front/mtx_columns.h"
 #include "tests/gx_front/float_bits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -38,6 +42,40 @@ TEST(Mtx, ConcatTreatsTheMatricesAsAffine) {
     MTXConcatArray(s, list, out, 2);
     expect_mtx_bits(out[0], {2, 0, 0, 2, 0, 3, 0, 6, 0, 0, 4, 12}, "array 0");
     expect_mtx_bits(out[1], {4, 0, 0, 0, 0, 9, 0, 0, 0, 0, 16, 0}, "array 1");
+}
+
+TEST(Mtx, ConcatKeepsTheRowByRowSumsBitsAndMayWriteOverEitherInput) {
+    const float inf = INFINITY, nan = NAN, tiny = 1e-40f;
+    // Sums of -0 products (which must stay -0 in every column), infinities, a NaN,
+    // subnormals and values whose sums round; a's columns differ so a transposed result
+    // shows.
+    const std::initializer_list<float> cases[][2] = {
+        {{1, 0, 0, -0.0f, 0, 1, 0, -0.0f, 0, 0, 1, 0},
+         {-0.0f, -0.0f, -0.0f, -0.0f, -1, -1, -1, -1, -2, -2, -2, -2}},
+        {{0.1f, 0.7f, -0.3f, 5, 1e20f, -1e20f, 3, 7, tiny, 2, tiny, -tiny},
+         {3.3f, -1.1f, 0.9f, 1e-3f, 1e20f, 1e20f, -2, 11, 0.25f, tiny, 8, 100}},
+        {{inf, 0, 1, 2, 0, nan, 0, 3, -inf, 1, 0, -0.0f}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const auto& c : cases) {
+        Mtx34 a, b, want, got;
+        std::copy(c[0].begin(), c[0].end(), &a[0][0]);
+        std::copy(c[1].begin(), c[1].end(), &b[0][0]);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 4; ++j)
+                want[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+            want[i][3] += a[i][3];
+        }
+        MTXConcat(a, b, got);
+        EXPECT_EQ(std::memcmp(got, want, sizeof want), 0);
+        MtxColumns columns;
+        mtx_columns(a, &columns);
+        Mtx34 over_b;
+        memcpy(over_b, b, sizeof b);
+        mtx_concat_columns(columns, over_b, over_b);
+        EXPECT_EQ(std::memcmp(over_b, want, sizeof want), 0);
+        MTXConcat(a, b, a);
+        EXPECT_EQ(std::memcmp(a, want, sizeof want), 0);
+    }
 }
 
 TEST(Mtx, ApplyTransposeAndReorder) {

@@ -90,29 +90,3 @@ TEST(VxmMatrix, NormalGetOfAZeroScaleLeavesTheOutput) {
     EXPECT_EQ(KyMtxNormalGet(m, out), 0);
     EXPECT_EQ(memcmp(out, before, sizeof out), 0);
 }
-
-TEST(VxmMatrix, ConcatByColumnsGivesPSMTXConcatsBitsAndMayWriteOverB) {
-    const float inf = INFINITY, nan = NAN, tiny = 1e-40f;
-    // Sums of -0 products (which must stay -0 in every column), infinities, a NaN,
-    // subnormals and values whose sums round; a's columns differ so a transposed result
-    // shows.
-    const std::initializer_list<float> cases[][2] = {
-        {{1, 0, 0, -0.0f, 0, 1, 0, -0.0f, 0, 0, 1, 0},
-         {-0.0f, -0.0f, -0.0f, -0.0f, -1, -1, -1, -1, -2, -2, -2, -2}},
-        {{0.1f, 0.7f, -0.3f, 5, 1e20f, -1e20f, 3, 7, tiny, 2, tiny, -tiny},
-         {3.3f, -1.1f, 0.9f, 1e-3f, 1e20f, 1e20f, -2, 11, 0.25f, tiny, 8, 100}},
-        {{inf, 0, 1, 2, 0, nan, 0, 3, -inf, 1, 0, -0.0f}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    };
-    for (const auto& c : cases) {
-        Mtx34 a, b, want, got;
-        set(a, c[0]);
-        set(b, c[1]);
-        PSMTXConcat(a, b, want);
-        KyMtxColumns columns;
-        ky_mtx_columns(a, &columns);
-        ky_mtx_concat(columns, b, got);
-        EXPECT_EQ(std::memcmp(got, want, sizeof want), 0);
-        ky_mtx_concat(columns, b, b);
-        EXPECT_EQ(std::memcmp(b, want, sizeof want), 0);
-    }
-}
