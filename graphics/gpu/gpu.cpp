@@ -580,7 +580,10 @@ void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_widt
     wgpuSurfaceConfigure(g_surface.Get(), &sc);
     g_surface_configured = true;
     g_color = create_render_texture(fb.width, fb.height, true);
-    g_resolve = create_render_texture(fb.width, fb.height, false);
+    // Only a multisampled EFB resolves: without one the texture would be a frame's worth
+    // of memory that nothing reads.
+    g_resolve = g_config.msaa_samples > 1 ? create_render_texture(fb.width, fb.height, false)
+                                          : RenderTexture();
 
     WGPUTextureDescriptor td = WGPU_TEXTURE_DESCRIPTOR_INIT;
     td.label = {"Depth texture", WGPU_STRLEN};

@@ -62,6 +62,7 @@ bool astc_textures_supported();
 bool texture_swizzle_supported();
 bool timestamps_supported();
 RenderTexture& color_target();
+// Empty without MSAA.
 RenderTexture& resolve_target();
 RenderTexture& depth_target();
 RenderTexture& present_target();

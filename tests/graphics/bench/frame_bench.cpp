@@ -5,7 +5,7 @@
 // Each adapter runs in a process of its own (the driver is chosen before the first
 // WebGPU instance). Then the empty frame (nothing drawn: the EFB cleared and presented)
 // in process CPU time, the driver's threads included, against a raw clear + present of
-// the surface.
+// the surface, the two in turns.
 #include "graphics/frame/bind_group_cache.h"
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_pushes.h"
@@ -460,14 +460,31 @@ double process_cpu_ms() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Process CPU time a frame, the mean over kFrames after the warm-up.
-template <typename F> double cpu_per_frame(F&& frame) {
+// Process CPU time a frame of each side, the mean over kFrames after the warm-up. The
+// sides take turns of kTurn frames, so that a change in the shared machine's load
+// reaches both alike.
+constexpr int kTurn = 30;
+struct CpuPair {
+    double layer = 0, raw = 0;
+};
+template <typename L, typename R> CpuPair cpu_per_frame(L&& layer, R&& raw) {
     for (int i = 0; i < kWarmUp; ++i)
-        frame();
-    const double start = process_cpu_ms();
-    for (int i = 0; i < kFrames; ++i)
-        frame();
-    return (process_cpu_ms() - start) / kFrames;
+        layer();
+    for (int i = 0; i < kWarmUp; ++i)
+        raw();
+    CpuPair total;
+    auto turn = [](auto&& frame, double& sum) {
+        const double start = process_cpu_ms();
+        for (int i = 0; i < kTurn; ++i)
+            frame();
+        sum += process_cpu_ms() - start;
+    };
+    for (int i = 0; i < kFrames / kTurn; ++i) {
+        turn(layer, total.layer);
+        turn(raw, total.raw);
+    }
+    const int frames = kFrames / kTurn * kTurn;
+    return {total.layer / frames, total.raw / frames};
 }
 
 template <typename F> std::vector<double> time_frames(F&& frame) {
@@ -545,11 +562,10 @@ int run(const char* adapter_name) {
                 adapter_name, static_cast<unsigned long long>(after.count - before.count), kFrames,
                 waited_ms, waited_ms * 1000.0 / kFrames);
     std::fflush(stdout);
-    const double empty = cpu_per_frame(empty_layer_frame);
-    const double empty_raw = cpu_per_frame(empty_raw_frame);
+    const CpuPair empty = cpu_per_frame(empty_layer_frame, empty_raw_frame);
     std::printf("empty frame (%s): %.2f ms CPU, raw clear+present %.2f ms CPU, ratio %.2f "
                 "(goal 1.3)\n",
-                adapter_name, empty, empty_raw, empty / empty_raw);
+                adapter_name, empty.layer, empty.raw, empty.layer / empty.raw);
     std::fflush(stdout);
     {
         gfx::DeviceContextScope context;
