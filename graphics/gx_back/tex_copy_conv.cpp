@@ -56,13 +56,12 @@ struct State {
     wgpu::BindGroupLayout mip_compute_layout;
     wgpu::ComputePipeline mip_compute;
     bool mip_compute_tried = false;
+    wgpu::BindGroupLayout compute_color_layout;
+    std::array<wgpu::ComputePipeline, kFormatSlots> compute_conversions;
+    bool compute_conversions_tried = false;
 };
 
-std::atomic<bool> g_compute_mips{true};
-
-// Levels of at most this many texels cost a CPU adapter less in a compute pass (mostly
-// its fixed cost); larger ones less in a render pass.
-constexpr uint64_t kComputeLevelTexels = 128 * 128;
+std::atomic<bool> g_compute_passes{true};
 
 State& state() {
     static State* s = new State;
@@ -145,6 +144,62 @@ void conversion_pass(WGPUCommandEncoder encoder, const CopyConversion& request,
                        webgpu::gpu_prof::push_zone("EFB copy convert"), pipeline, group.Get());
 }
 
+// An RGBA8 target made with storage usage, while compute passes are allowed.
+bool writes_by_compute(const TextureRef& t) {
+    return g_compute_passes.load(std::memory_order_relaxed) &&
+           t.format == WGPUTextureFormat_RGBA8Unorm &&
+           (wgpuTextureGetUsage(t.texture.Get()) & WGPUTextureUsage_StorageBinding);
+}
+
+// The compute conversions, made on first use on core devices; null for formats without
+// one or where the device could not make it.
+WGPUComputePipeline compute_conversion(State& s, uint32_t format) {
+    if (!s.compute_conversions_tried && s.core) {
+        s.compute_conversions_tried = true;
+        const WGPUBindGroupLayoutEntry entries[] = {
+            texture_entry(0, WGPUTextureSampleType_Float, false, WGPUShaderStage_Compute),
+            uniform_entry(1, WGPUShaderStage_Compute),
+            storage_entry(2, WGPUTextureFormat_RGBA8Unorm),
+        };
+        s.compute_color_layout = make_bind_group_layout(
+            s.device.Get(), "TexCopyConv Compute Bind Group Layout", entries, 3);
+        for (const Conversion& c : kColorConversions) {
+            const wgpu::ShaderModule module =
+                make_shader_module(s.device.Get(), c.label, color_conversion_compute_source(c.format));
+            s.compute_conversions[c.format] = make_compute_pipeline(
+                s.device.Get(), c.label, s.compute_color_layout.Get(), module.Get());
+        }
+    }
+    return format < kFormatSlots ? s.compute_conversions[format].Get() : nullptr;
+}
+
+// A small unscaled colour copy is converted in a compute pass, whose fixed cost is
+// lower than a render pass's; false when it takes the render pass.
+bool compute_convert(WGPUCommandEncoder encoder, const CopyConversion& request) {
+    State& s = state();
+    if (request.linear || is_depth_format(request.format) || !request.source ||
+        !request.destination || !writes_by_compute(*request.destination) ||
+        uint64_t{request.destination->width} * request.destination->height > kComputeTargetTexels)
+        return false;
+    const WGPUComputePipeline pipeline = compute_conversion(s, request.format);
+    if (!pipeline)
+        return false;
+    const WGPUBindGroupEntry entries[] = {texture_binding(0, request.source.Get()),
+                                          uniform_binding(1, request.uniform),
+                                          texture_binding(2, request.destination->renderView.Get())};
+    const wgpu::BindGroup group = cached_group(s.compute_color_layout.Get(), entries, 3);
+    static constexpr char kLabel[] = "TexCopyConv Compute Pass";
+    WGPUComputePassDescriptor d = WGPU_COMPUTE_PASS_DESCRIPTOR_INIT;
+    d.label = {kLabel, sizeof kLabel - 1};
+    auto pass = wgpu::ComputePassEncoder::Acquire(wgpuCommandEncoderBeginComputePass(encoder, &d));
+    wgpuComputePassEncoderSetPipeline(pass.Get(), pipeline);
+    wgpuComputePassEncoderSetBindGroup(pass.Get(), 0, group.Get(), 0, nullptr);
+    wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (request.destination->width + 7) / 8,
+                                             (request.destination->height + 7) / 8, 1);
+    wgpuComputePassEncoderEnd(pass.Get());
+    return true;
+}
+
 void create_depth_objects(State& s) {
     const WGPUDevice device = s.device.Get();
     const WGPUBindGroupLayoutEntry depth[] = {
@@ -221,14 +276,11 @@ uint32_t level_side(uint32_t side, uint32_t level) {
 // sides that are powers of two (where its sampling matches the render pass's to the
 // bit). mipCount when the texture takes render passes only.
 uint32_t first_compute_level(State& s, const TextureRef& t) {
-    if (!g_compute_mips.load(std::memory_order_relaxed) ||
-        t.format != WGPUTextureFormat_RGBA8Unorm ||
-        !(wgpuTextureGetUsage(t.texture.Get()) & WGPUTextureUsage_StorageBinding) ||
-        !mip_compute_pipeline(s))
+    if (!writes_by_compute(t) || !mip_compute_pipeline(s))
         return t.mipCount;
     for (uint32_t level = 1; level < t.mipCount; ++level) {
         const uint32_t w = level_side(t.width, level), h = level_side(t.height, level);
-        if (is_power_of_two(w) && is_power_of_two(h) && uint64_t{w} * h <= kComputeLevelTexels)
+        if (is_power_of_two(w) && is_power_of_two(h) && uint64_t{w} * h <= kComputeTargetTexels)
             return level;
     }
     return t.mipCount;
@@ -310,6 +362,10 @@ void shutdown() {
     s.mip_compute = nullptr;
     s.mip_compute_layout = nullptr;
     s.mip_compute_tried = false;
+    for (wgpu::ComputePipeline& p : s.compute_conversions)
+        p = nullptr;
+    s.compute_color_layout = nullptr;
+    s.compute_conversions_tried = false;
     for (wgpu::RenderPipeline& p : s.conversions)
         p = nullptr;
     s.blit = s.z16_scaled = s.snapshot = s.snapshot_ms = nullptr;
@@ -341,6 +397,8 @@ void convert(WGPUCommandEncoder encoder, const CopyConversion& request) {
     if (!has_pipeline(request.format))
         Log.fatal("No copy conversion pipeline for format {}", request.format);
     const State& s = state();
+    if (compute_convert(encoder, request))
+        return;
     const bool scaled_depth = request.format == GX_TF_Z16 && request.linear;
     conversion_pass(encoder, request,
                     scaled_depth ? s.z16_scaled.Get() : s.conversions[request.format].Get());
@@ -385,8 +443,8 @@ void generate_mips(WGPUCommandEncoder encoder, TextureRef& t) {
         compute_mips(encoder, s, t, first_compute);
 }
 
-void use_compute_mips(bool on) {
-    g_compute_mips.store(on);
+void use_compute_passes(bool on) {
+    g_compute_passes.store(on);
 }
 
 void snapshot_depth(WGPUCommandEncoder encoder, WGPUTextureView source, uint32_t sample_count,

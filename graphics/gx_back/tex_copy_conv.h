@@ -43,12 +43,14 @@ bool has_depth_snapshot();
 void convert(WGPUCommandEncoder encoder, const CopyConversion& request);
 void blit(WGPUCommandEncoder encoder, const CopyConversion& request);
 // Fills levels 1 and up of the texture from level 0, each the bilinear half of the one
-// above; the level views are made once per texture. Small RGBA8 levels with sides of
-// powers of two are reduced in one compute pass, the others in a render pass each.
+// above; the level views are made once per texture. RGBA8 levels of at most
+// kComputeTargetTexels with sides of powers of two are reduced in one compute pass, the
+// others in a render pass each.
 void generate_mips(WGPUCommandEncoder encoder, TextureRef& texture);
-// Whether the compute pass may reduce levels (the default); off, every level takes a
-// render pass. Both write the same bytes, which the tests compare.
-void use_compute_mips(bool on);
+// Whether small targets may be written by compute passes (the default): unscaled colour
+// conversions into targets of at most kComputeTargetTexels, and the small mip levels.
+// Off, each takes a render pass; both write the same bytes, which the tests compare.
+void use_compute_passes(bool on);
 void snapshot_depth(WGPUCommandEncoder encoder, WGPUTextureView source, uint32_t sample_count,
                     WGPUTextureView destination);
 

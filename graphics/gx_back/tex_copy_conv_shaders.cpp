@@ -21,7 +21,15 @@ const char kColorBindings[] = R"(
 @group(0) @binding(0) var src_samp: sampler;
 @group(0) @binding(1) var src: texture_2d<f32>;
 @group(0) @binding(2) var<uniform> uv_xf: UVTransform;
+)";
 
+const char kSampled[] = R"(
+fn sampled(uv: vec2f) -> vec4f {
+    return textureSampleLevel(src, src_samp, uv, 0.0);
+}
+)";
+
+const char kColorArithmetic[] = R"(
 // BT.601 luma in studio range: black 16/255, white 235/255.
 fn intensity(rgb: vec3f) -> f32 {
     return dot(rgb, vec3f(0.257, 0.504, 0.098)) + 16.0 / 255.0;
@@ -30,10 +38,6 @@ fn intensity(rgb: vec3f) -> f32 {
 // [k/16, (k+1)/16) to k/15; 1 gives 16/15, which the target stores as 1.
 fn quantize4(v: f32) -> f32 {
     return floor(v * 16.0) / 15.0;
-}
-
-fn sampled(uv: vec2f) -> vec4f {
-    return textureSampleLevel(src, src_samp, uv, 0.0);
 }
 )";
 
@@ -77,10 +81,43 @@ std::string color_module(const char* result) {
     std::string s = kCoveringVertexWgsl;
     s += kUvTransform;
     s += kColorBindings;
+    s += kColorArithmetic;
+    s += kSampled;
     s += "\n@fragment\nfn fs_main(in: VertexOut) -> @location(0) vec4f {\n"
          "    let c = sampled(in.uv);\n    ";
     s += result;
     s += "\n}\n";
+    return s;
+}
+
+// An unscaled copy in a compute pass: each invocation loads the texel under its target
+// texel, the one the nearest sampler picks at the pixel's centre. The rectangle's origin
+// comes back exactly from the transform's offset (x / W times W, rounded).
+std::string color_compute_module(const char* result) {
+    std::string s = kUvTransform;
+    s += R"(
+@group(0) @binding(0) var src: texture_2d<f32>;
+@group(0) @binding(1) var<uniform> uv_xf: UVTransform;
+@group(0) @binding(2) var dst: texture_storage_2d<rgba8unorm, write>;
+)";
+    s += kColorArithmetic;
+    s += "\nfn converted(c: vec4f) -> vec4f {\n    ";
+    s += result;
+    s += R"(
+}
+
+@compute @workgroup_size(8, 8)
+fn cs_main(@builtin(global_invocation_id) id: vec3u) {
+    let size = textureDimensions(dst);
+    if (id.x >= size.x || id.y >= size.y) {
+        return;
+    }
+    let src_size = textureDimensions(src);
+    let origin = vec2u(round(uv_xf.offset * vec2f(src_size)));
+    let texel = min(id.xy + origin, src_size - vec2u(1));
+    textureStore(dst, id.xy, converted(textureLoad(src, texel, 0)));
+}
+)";
     return s;
 }
 
@@ -175,6 +212,11 @@ fn fs_main(in: VertexOut) -> @location(0) vec4f {
 std::string color_conversion_source(uint32_t gx_format) {
     const char* result = conversion_result(gx_format);
     return result ? color_module(result) : std::string();
+}
+
+std::string color_conversion_compute_source(uint32_t gx_format) {
+    const char* result = conversion_result(gx_format);
+    return result ? color_compute_module(result) : std::string();
 }
 
 std::string blit_source() {

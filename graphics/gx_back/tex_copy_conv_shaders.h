@@ -1,5 +1,6 @@
-// WGSL of the EFB copy passes: the colour conversions and the blit over one shared
-// prefix, the Z16 depth conversion, the mip-level reduction and the depth snapshots.
+// WGSL of the EFB copy passes: the colour conversions (in render and compute form) and
+// the blit over one shared prefix, the Z16 depth conversion, the mip-level reduction and
+// the depth snapshots.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@ namespace prism::gfx::tex_copy_conv {
 
 // The colour prefix with the format's fragment function; empty for formats without one.
 std::string color_conversion_source(uint32_t gx_format);
+// The same conversion of an unscaled copy into an RGBA8 storage texture, 8 x 8 texels a
+// workgroup; empty for formats without one.
+std::string color_conversion_compute_source(uint32_t gx_format);
 // The colour prefix with a fragment function returning the sampled colour.
 std::string blit_source();
 // The Z16 conversion of an unscaled copy, or of a scaled one.

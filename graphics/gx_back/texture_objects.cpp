@@ -208,8 +208,10 @@ TextureHandle new_render_texture(uint32_t width, uint32_t height, uint32_t gx_fo
                                  const char* label, uint32_t mip_count) {
     const TextureDevice& dev = texture_device();
     const WGPUTextureFormat format = gpu_format(gx_format, dev.caps);
-    // The small levels of RGBA8 mip chains are written by a compute pass on core devices.
-    const bool storage = mip_count >= 2 && format == WGPUTextureFormat_RGBA8Unorm && dev.device &&
+    // Small RGBA8 targets and mip chains are written by compute passes on core devices.
+    const bool small = uint64_t{width} * height <= kComputeTargetTexels;
+    const bool storage = (mip_count >= 2 || small) && format == WGPUTextureFormat_RGBA8Unorm &&
+                         dev.device &&
                          wgpuDeviceHasFeature(dev.device, WGPUFeatureName_CoreFeaturesAndLimits);
     return new_target(width, height, gx_format, label, mip_count, format,
                       WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |

@@ -76,6 +76,9 @@ TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mi
 // In the surface's colour format; the GX format is only recorded.
 TextureHandle new_dynamic_texture_2d(uint32_t width, uint32_t height, uint32_t gx_format,
                                      const char* label, uint32_t mip_count);
+// Conversion targets of at most this many texels cost a CPU adapter less written by a
+// compute pass (whose fixed cost is lower) than by a render pass, larger ones more.
+constexpr uint64_t kComputeTargetTexels = 128 * 128;
 // In the GPU format of the GX format, for conversion passes to render into.
 TextureHandle new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format,
                                  const char* label, uint32_t mip_count);
