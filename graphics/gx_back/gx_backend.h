@@ -10,6 +10,9 @@ namespace prism::gx {
 
 // The pipeline id of a configuration, with its shader information.
 u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info);
+// The answer `find_pipeline` gave for `id` on this thread, again, for a caller whose
+// configuration is unchanged since: false when it must look up again.
+bool find_pipeline_again(u64 id, ShaderInfo& info);
 wgpu::RenderPipeline create_pipeline(const PipelineConfig& config);
 // False when a key (one read back from the pipeline cache database) holds a code the
 // shader generator or the pipeline builder cannot translate.

@@ -53,14 +53,74 @@ u32 comp_cnt_count(u32 attr, u32 cnt) {
     Log.fatal("comp_cnt_count: Unsupported attr/cnt {} {}", GXAttrName{attr}, GXCompCntName{cnt});
 }
 
-void populate_pipeline_config(PipelineConfig& config, u32 primitive, u32 vertex_format) {
+namespace {
+// Copies `count` elements into `kept` unless they are there already; true when copied.
+template <typename T> bool keep(T* kept, const T* from, size_t count) {
+    const size_t bytes = sizeof(T) * count;
+    if (std::memcmp(kept, from, bytes) == 0)
+        return false;
+    std::memcpy(static_cast<void*>(kept), from, bytes);
+    return true;
+}
+} // namespace
+
+bool update_pipeline_inputs(PipelineInputs& in, u32 primitive, u32 vertex_format,
+                            u32 sample_count) {
     const DrawState& s = draw_state;
+    PipelineInputs::Scalars now;
+    std::memset(&now, 0, sizeof now);
+    now.primitive = primitive;
+    now.sample_count = sample_count;
+    now.fog_type = s.fog.type;
+    now.cull_mode = s.cull_mode;
+    now.depth_func = s.depth_func;
+    now.blend_mode = s.blend_mode;
+    now.blend_src = s.blend_src;
+    now.blend_dst = s.blend_dst;
+    now.logic_op = s.logic_op;
+    now.dst_alpha = s.dst_alpha;
+    now.num_tev_stages = s.num_tev_stages;
+    now.num_ind_stages = s.num_ind_stages;
+    now.num_tex_gens = s.num_tex_gens;
+    std::memcpy(now.depth_bias_params, s.depth_bias_params, sizeof now.depth_bias_params);
+    now.depth_compare = s.depth_compare;
+    now.depth_update = s.depth_update;
+    now.alpha_update = s.alpha_update;
+    now.color_update = s.color_update;
+    // Arrays count only for the attributes read through them.
+    u8 stride[21] = {}, little_endian[21] = {};
+    for (u32 a = 0; a <= 20; ++a) {
+        if (s.vtx_desc[a] < 2)
+            continue;
+        stride[a] = s.arrays[a].stride;
+        little_endian[a] = s.arrays[a].little_endian;
+    }
+    // Every part is compared (and copied when it differs), so that each stays current.
+    bool changed = !in.valid;
+    in.valid = true;
+    changed |= keep(&in.scalars, &now, 1);
+    changed |= keep(in.vtx_desc, s.vtx_desc, 21);
+    changed |= keep(in.vtx_fmts, s.vtx_fmts[vertex_format], 21);
+    changed |= keep(in.array_stride, stride, 21);
+    changed |= keep(in.array_little_endian, little_endian, 21);
+    changed |= keep(in.tev_swap_table, s.tev_swap_table, 4);
+    changed |= keep(in.chan_ctrl, s.chan_ctrl, 4);
+    changed |= keep(&in.alpha_compare, &s.alpha_compare, 1);
+    changed |= keep(in.tev_stages, s.tev_stages, s.num_tev_stages <= 16 ? s.num_tev_stages : 16);
+    changed |= keep(in.ind_stages, s.ind_stages, s.num_ind_stages <= 4 ? s.num_ind_stages : 4);
+    changed |= keep(in.tex_gens, s.tex_gens, s.num_tex_gens <= 8 ? s.num_tex_gens : 8);
+    return changed;
+}
+
+void populate_pipeline_config(PipelineConfig& config, const PipelineInputs& in) {
+    const PipelineInputs::Scalars& s = in.scalars;
     ShaderConfig& sc = config.shader_config;
-    sc.fog_type = static_cast<u8>(s.fog.type);
+    config.sample_count = s.sample_count;
+    sc.fog_type = static_cast<u8>(s.fog_type);
     u8 offset = 0;
     for (u32 a = 0; a <= 20; ++a) {
-        const u32 d = s.vtx_desc[a];
-        const VtxAttrFmt& f = s.vtx_fmts[vertex_format][a];
+        const u32 d = in.vtx_desc[a];
+        const VtxAttrFmt& f = in.vtx_fmts[a];
         AttrConfig& out = sc.attrs[a];
         if (d == 0) {
             out = AttrConfig{};
@@ -80,26 +140,27 @@ void populate_pipeline_config(PipelineConfig& config, u32 primitive, u32 vertex_
         if (d == 1) {
             size = static_cast<u8>(comp_type_size(a, f.type) * out.count);
         } else {
-            out.array_stride = s.arrays[a].stride;
-            out.array_little_endian = s.arrays[a].little_endian;
+            out.array_stride = in.array_stride[a];
+            out.array_little_endian = in.array_little_endian[a];
             const u8 index = d == 3 ? 2 : 1;
             size = static_cast<u8>(out.nbt3 ? 3 * index : index);
         }
         offset = static_cast<u8>(offset + size);
     }
+    const u32 primitive = s.primitive;
     sc.vertex_stride = offset;
     sc.flags = primitive == 0xA8 ? 1 : primitive == 0xB0 ? 2 : primitive == 0xB8 ? 3 : 0;
-    std::memcpy(sc.tev_swap_table, s.tev_swap_table, sizeof sc.tev_swap_table);
+    std::memcpy(sc.tev_swap_table, in.tev_swap_table, sizeof sc.tev_swap_table);
     const u32 stages = s.num_tev_stages <= 16 ? s.num_tev_stages : 16;
     for (u32 i = 0; i < stages; ++i)
-        std::memcpy(&sc.tev_stages[i], &s.tev_stages[i], sizeof(TevStage));
+        std::memcpy(&sc.tev_stages[i], &in.tev_stages[i], sizeof(TevStage));
     sc.num_tev_stages = s.num_tev_stages;
     const u32 ind = s.num_ind_stages <= 4 ? s.num_ind_stages : 4;
     for (u32 i = 0; i < ind; ++i)
-        sc.ind_stages[i] = s.ind_stages[i];
+        sc.ind_stages[i] = in.ind_stages[i];
     sc.num_ind_stages = s.num_ind_stages;
     for (u32 c = 0; c < 4; ++c) {
-        const ChanCtrl& from = s.chan_ctrl[c];
+        const ChanCtrl& from = in.chan_ctrl[c];
         ChanCtrl& to = sc.chan_ctrl[c];
         std::memset(static_cast<void*>(&to), 0, sizeof to);
         to.mat_src = from.mat_src;
@@ -114,9 +175,9 @@ void populate_pipeline_config(PipelineConfig& config, u32 primitive, u32 vertex_
     }
     const u32 gens = s.num_tex_gens <= 8 ? s.num_tex_gens : 8;
     for (u32 i = 0; i < gens; ++i)
-        std::memcpy(&sc.tex_gens[i], &s.tex_gens[i], sizeof(TexGen));
-    if (s.alpha_compare.comp0 != 7 || s.alpha_compare.comp1 != 7)
-        sc.alpha_compare = s.alpha_compare;
+        std::memcpy(&sc.tex_gens[i], &in.tex_gens[i], sizeof(TexGen));
+    if (in.alpha_compare.comp0 != 7 || in.alpha_compare.comp1 != 7)
+        sc.alpha_compare = in.alpha_compare;
     const bool expanded = sc.flags != 0;
     config.cull_mode = expanded ? 0 : s.cull_mode;
     const bool front = config.cull_mode == 1;

@@ -94,9 +94,37 @@ static_assert(offsetof(TevStage, color_op) == 32 && offsetof(TevStage, alpha_op)
 static_assert(offsetof(TevStage, k_color_sel) == 72 && offsetof(TevStage, tex_coord) == 80);
 static_assert(offsetof(TevStage, ind_use_orig_lod) == 128);
 
+// The draw state a draw's pipeline configuration is made of, copied out: a draw whose
+// inputs equal the previous draw's has its configuration too. Only the stages, indirect
+// stages and texture generators below their counts are kept.
+struct PipelineInputs {
+    bool valid = false;
+    struct Scalars {
+        u32 primitive, sample_count, fog_type, cull_mode, depth_func, blend_mode, blend_src,
+            blend_dst, logic_op, dst_alpha, num_tev_stages, num_ind_stages, num_tex_gens;
+        f32 depth_bias_params[5];
+        u8 depth_compare, depth_update, alpha_update, color_update;
+    } scalars;
+    u32 vtx_desc[21];
+    VtxAttrFmt vtx_fmts[21];
+    u8 array_stride[21];
+    u8 array_little_endian[21];
+    SwapTable tev_swap_table[4];
+    ChanCtrl chan_ctrl[4];
+    AlphaCompare alpha_compare;
+    TevStage tev_stages[16];
+    IndStage ind_stages[4];
+    TexGen tex_gens[8];
+};
+
 // Zero-filled with the defaults, ready for populate_pipeline_config.
 void default_pipeline_config(PipelineConfig& config);
-void populate_pipeline_config(PipelineConfig& config, u32 primitive, u32 vertex_format);
+// Copies the draw state's inputs for a draw of `primitive` in `vertex_format` into
+// `inputs`; false when they held them already.
+bool update_pipeline_inputs(PipelineInputs& inputs, u32 primitive, u32 vertex_format,
+                            u32 sample_count);
+// Fills a defaulted configuration from the inputs.
+void populate_pipeline_config(PipelineConfig& config, const PipelineInputs& inputs);
 u32 comp_type_size(u32 attr, u32 comp_type);
 u32 comp_cnt_count(u32 attr, u32 cnt);
 

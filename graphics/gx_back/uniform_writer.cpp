@@ -63,7 +63,22 @@ Range build_uniform(const ShaderInfo& info, uint32_t vtx_start, const Range arra
     UniformWriter uw = begin_uniform(info.uniform_size);
     if (!uw.data)
         return {};
-    const UniformLayout layout = uniform_layout(info, s.chan_ctrl);
+    // Consecutive draws mostly share one layout: it is worked out again only for
+    // another shader or other channel controls.
+    static struct {
+        bool valid = false;
+        ShaderInfo info;
+        ChanCtrl chan_ctrl[4];
+        UniformLayout layout;
+    } last;
+    if (!last.valid || std::memcmp(&last.info, &info, sizeof info) != 0 ||
+        std::memcmp(last.chan_ctrl, s.chan_ctrl, sizeof last.chan_ctrl) != 0) {
+        last.layout = uniform_layout(info, s.chan_ctrl);
+        std::memcpy(&last.info, &info, sizeof info);
+        std::memcpy(last.chan_ctrl, s.chan_ctrl, sizeof last.chan_ctrl);
+        last.valid = true;
+    }
+    const UniformLayout& layout = last.layout;
     if (layout.size > uw.reserved)
         Log.fatal("build_uniform: layout of {} bytes exceeds the {} reserved", layout.size,
                   uw.reserved);

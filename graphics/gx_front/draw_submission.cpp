@@ -12,10 +12,8 @@
 #include <bit>
 #include <cstring>
 #include <link.h>
-#include <new>
 #include <string>
 #include <sys/mman.h>
-#include <type_traits>
 #include <unistd.h>
 #include <vector>
 #include <xxhash.h>
@@ -49,6 +47,13 @@ struct IndexList {
 };
 IndexList g_merge_indices;
 IndexList g_plain_indices;
+// The last draw's pipeline configuration and the draw state it was made of.
+struct LastConfig {
+    PipelineInputs inputs;
+    PipelineConfig config;
+    u64 pipeline = 0; // its id, 0 until looked up
+};
+LastConfig g_last_config;
 bool g_reported_no_frame;
 constexpr int kReportedArraysMax = 32;
 u64 g_reported_arrays[kReportedArraysMax];
@@ -186,8 +191,10 @@ bool array_reported(u64 address) {
     return false;
 }
 
+// Left unfilled (not even zeroed) for a draw that indexes no array.
 struct ArrayUse {
-    u64 need[26] = {};
+    bool indexed = false;
+    u64 need[26];
 };
 
 // Largest index of each indexed attribute over the draw's vertices, as bytes needed.
@@ -199,6 +206,8 @@ void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
         indexed |= s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16;
     if (!indexed)
         return;
+    use.indexed = true;
+    std::memset(use.need, 0, sizeof use.need);
     u32 offset = 0;
     for (u32 a = 0; a <= 20; ++a) {
         const u32 d = s.vtx_desc[a];
@@ -262,19 +271,20 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     if (depth_counted())
         ++g_depth_draw_count;
     gfx::Range arrays[12];
-    for (u32 a = 9; a <= 20; ++a)
+    for (u32 a = 9; use.indexed && a <= 20; ++a)
         if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
             arrays[a - 9] = array_range(a, use.need[a]);
-    // Raw room, not a constructed config: default_pipeline_config writes every byte.
-    static_assert(std::is_trivially_copyable_v<PipelineConfig> &&
-                  std::is_trivially_destructible_v<PipelineConfig>);
-    alignas(PipelineConfig) unsigned char config_room[sizeof(PipelineConfig)];
-    PipelineConfig& config = *std::launder(reinterpret_cast<PipelineConfig*>(config_room));
-    default_pipeline_config(config);
-    config.sample_count = gfx::get_pass_sample_count();
-    populate_pipeline_config(config, p, f);
+    // The configuration is made again only when its inputs changed since the last draw.
+    LastConfig& last = g_last_config;
+    if (update_pipeline_inputs(last.inputs, p, f, gfx::get_pass_sample_count())) {
+        default_pipeline_config(last.config);
+        populate_pipeline_config(last.config, last.inputs);
+        last.pipeline = 0;
+    }
     ShaderInfo info;
-    const u64 pipeline = find_pipeline(config, info);
+    if (!last.pipeline || !find_pipeline_again(last.pipeline, info))
+        last.pipeline = find_pipeline(last.config, info);
+    const u64 pipeline = last.pipeline;
     bind_textures(info);
     const u64 bind_group = build_texture_bind_group(info);
     const gfx::Range uniform = gfx::gx::build_uniform(info, vertices.offset(), arrays);
@@ -297,6 +307,8 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
 }
 
 bool arrays_cover(const ArrayUse& use) {
+    if (!use.indexed)
+        return true;
     for (u32 a = 9; a <= 20; ++a) {
         const VtxArray& array = draw_state.arrays[a];
         if (use.need[a] && static_cast<u32>(array.uploaded >> 32) < use.need[a] &&

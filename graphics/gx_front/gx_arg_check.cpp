@@ -22,9 +22,7 @@ bool reported(const char* call) {
 }
 } // namespace
 
-bool arg_in_range(const char* call, const char* argument, u32 value, u32 min, u32 max) {
-    if (value >= min && value <= max)
-        return true;
+bool report_out_of_range(const char* call, const char* argument, u32 value) {
     if (!reported(call)) {
         if (g_reported_count < kNamesMax)
             g_reported[g_reported_count++] = call;

@@ -86,7 +86,11 @@ inline void shadow_bp(u32 word) {
 
 // False, after one warning per call name, when `value` is above `max`:
 // "<call>: <argument> <value> is out of range, call ignored".
-bool arg_in_range(const char* call, const char* argument, u32 value, u32 min, u32 max);
+// The warning of a value out of range, out of line; always false.
+[[gnu::cold]] bool report_out_of_range(const char* call, const char* argument, u32 value);
+inline bool arg_in_range(const char* call, const char* argument, u32 value, u32 min, u32 max) {
+    return (value >= min && value <= max) || report_out_of_range(call, argument, value);
+}
 inline bool arg_in_range(const char* call, const char* argument, u32 value, u32 max) {
     return arg_in_range(call, argument, value, 0, max);
 }

@@ -28,4 +28,8 @@ u64 find_pipeline(const PipelineConfig& config, ShaderInfo& info) {
                                    gfx::PipelinePriority::Immediate, std::nullopt, &info);
 }
 
+bool find_pipeline_again(u64 id, ShaderInfo& info) {
+    return gfx::pipeline_cache_detail::find_remembered_pipeline(id, info);
+}
+
 } // namespace prism::gx

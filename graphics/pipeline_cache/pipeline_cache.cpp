@@ -382,6 +382,17 @@ uint64_t find_pipeline(const Lookup& l) {
     return immediate ? wait_for_build(c, l, id, first_frame) : id;
 }
 
+bool find_remembered_pipeline(uint64_t id, prism::gx::ShaderInfo& info) {
+    const Cache& c = cache();
+    const LastFound& m = t_last_found;
+    if (m.id != id || m.generation != c.generation.load(std::memory_order_relaxed) ||
+        get_frame_counter() < m.frame || m.alignment != align_uniform(1))
+        return false;
+    cache().last_id.store(id);
+    info = m.info;
+    return true;
+}
+
 } // namespace pipeline_cache_detail
 
 bool get_pipeline(uint64_t id, wgpu::RenderPipeline& pipeline) {

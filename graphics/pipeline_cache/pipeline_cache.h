@@ -41,6 +41,10 @@ struct Lookup {
     prism::gx::ShaderInfo* shader_info; // GX only
 };
 uint64_t find_pipeline(const Lookup& lookup);
+// The last GX lookup of this thread that found its pipeline, again, when it found `id`
+// and its answer still holds at the current frame: the shader information is filled.
+// False when the lookup must be made.
+bool find_remembered_pipeline(uint64_t id, prism::gx::ShaderInfo& info);
 } // namespace pipeline_cache_detail
 
 // The id of `config`'s pipeline, making sure it gets built: an Immediate caller gets an

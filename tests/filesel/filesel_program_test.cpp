@@ -271,8 +271,9 @@ TEST_F(FileSelProgram, AFreshCardIsSavedAndTheNextRunPlaysItWithoutARewrite) {
     EXPECT_EQ(fs::last_write_time(fs::path(dir_) / kGci), written);
 }
 
-// Killed as the new file's save starts: the card holds no file, a file still marked
-// "ERASE" or a whole save, and the next run gets to mode select having saved.
+// Killed as the new file's save starts: the card holds no file, a created file whose mark
+// is not yet written (all zeros), a file still marked "ERASE" or a whole save, and the
+// next run gets to mode select having saved.
 TEST_F(FileSelProgram, ARunKilledDuringTheNewFilesSaveLeavesACardTheNextRunSaves) {
     {
         auto jbx = start(kAEvery30);
@@ -282,7 +283,9 @@ TEST_F(FileSelProgram, ARunKilledDuringTheNewFilesSaveLeavesACardTheNextRunSaves
     if (fs::exists(fs::path(dir_) / kGci)) {
         SaveFile f = save();
         ASSERT_TRUE(f.whole()) << f.bytes.size();
-        if (f.text(64, 5) != "ERASE") {
+        const bool unmarked = std::all_of(f.image(), f.image() + SaveFile::kImage,
+                                          [](uint8_t b) { return b == 0; });
+        if (!unmarked && f.text(64, 5) != "ERASE") {
             EXPECT_TRUE(f.header_sum_holds());
             EXPECT_TRUE(f.box_sum_holds(0));
         }

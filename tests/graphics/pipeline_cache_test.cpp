@@ -3,6 +3,7 @@
 #include "graphics/config.h"
 #include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_lifecycle.h"
 #include "graphics/gpu_cache/gpu_cache.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
@@ -365,6 +366,32 @@ TEST_F(PipelineCache, ARepeatedGxLookupAnswersAsTheMapDoesAndHidesNoEarlierUseNo
     EXPECT_TRUE(built(id)) << "a lookup after a shutdown builds again";
     EXPECT_EQ(count_of(1), 2u);
     EXPECT_EQ(count_of(2), 1u);
+}
+
+TEST_F(PipelineCache, AGxLookupIsRepeatedOnlyForTheIdItFoundWhileTheCacheKeepsIt) {
+    start(false);
+    prism::gx::PipelineConfig a{}, b{};
+    a.version = b.version = 14;
+    a.shader_config.num_tev_stages = 1;
+    b.shader_config.num_tev_stages = 2;
+    prism::gx::ShaderInfo info;
+    const auto find = [&](const prism::gx::PipelineConfig& c) {
+        return gfx::find_pipeline_impl(ShaderType::GX, c, build_gx, PipelinePriority::Immediate,
+                                       gfx::get_frame_counter(), &info);
+    };
+    const uint64_t id = find(a);
+    EXPECT_FALSE(prism::gx::find_pipeline_again(id, info)) << "built, not yet found";
+    EXPECT_EQ(find(a), id);
+    const uint32_t size = info.uniform_size;
+    info = {};
+    ASSERT_TRUE(prism::gx::find_pipeline_again(id, info));
+    EXPECT_EQ(info.uniform_size, size);
+    const uint64_t other = find(b);
+    EXPECT_EQ(find(b), other);
+    EXPECT_FALSE(prism::gx::find_pipeline_again(id, info)) << "another configuration came after";
+    EXPECT_TRUE(prism::gx::find_pipeline_again(other, info));
+    gfx::shutdown_pipeline_cache();
+    EXPECT_FALSE(prism::gx::find_pipeline_again(other, info)) << "the cache dropped it";
 }
 
 TEST_F(PipelineCache, UiConfigurationsAreReportedAsNeededFromFrameZero) {

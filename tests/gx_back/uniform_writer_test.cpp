@@ -184,6 +184,25 @@ TEST_F(GxShaderUniform, ExpansionParametersOfLinesAndPoints) {
     EXPECT_DEATH(write(k), "invalid tex offset 6");
 }
 
+TEST_F(GxShaderUniform, EachDrawHasTheLayoutOfItsOwnShaderAndChannels) {
+    // The rasterized colour 0 as the stage's output: its material colour is a member
+    // when the register supplies it, and none when the vertices do.
+    PipelineConfig by_register = gxtest::position_key();
+    by_register.shader_config.tev_stages[0].channel = 4;
+    by_register.shader_config.tev_stages[0].color_pass = {15, 15, 15, 10};
+    by_register.shader_config.chan_ctrl[0].mat_src = 0;
+    PipelineConfig by_vertex = by_register;
+    by_vertex.shader_config.chan_ctrl[0].mat_src = 1;
+    // write() checks each block's size against a layout worked out afresh.
+    for (int round = 0; round < 2; ++round) {
+        const size_t register_size = write(by_register).size();
+        EXPECT_GT(at(UniformField::Cc0Mat), 0u);
+        const size_t vertex_size = write(by_vertex).size();
+        EXPECT_EQ(register_size, vertex_size + 16);
+        EXPECT_LT(write(empty_key()).size(), register_size);
+    }
+}
+
 TEST(GxShaderUniformOutsideFrame, EmptyRangeAndCleanState) {
     draw_state.dirty = true;
     const ShaderInfo info = prism::gfx::gx::build_shader_info(empty_key().shader_config);
