@@ -20,21 +20,22 @@ float determinant(const Mtx34 m) {
 }
 
 // The 3x3 part of the inverse, the adjugate scaled by 1/det; false, with nothing
-// written, when the determinant is exactly 0 (a NaN determinant proceeds).
-bool inverse3x3(const Mtx34 m, float out[3][3]) {
+// written, when the determinant is exactly 0 (a NaN determinant proceeds). Inline, so that
+// its nine values reach the caller's output in registers: read back from memory a piece at
+// a time they would wait on the stores that wrote them.
+__attribute__((always_inline)) inline bool inverse3x3(const Mtx34 m, float out[3][3]) {
     const float det = determinant(m);
     if (det == 0.0f)
         return false;
     const float k = 1.0f / det;
-    out[0][0] = (m[1][1] * m[2][2] - m[2][1] * m[1][2]) * k;
-    out[0][1] = -(m[0][1] * m[2][2] - m[2][1] * m[0][2]) * k;
-    out[0][2] = (m[0][1] * m[1][2] - m[1][1] * m[0][2]) * k;
-    out[1][0] = -(m[1][0] * m[2][2] - m[2][0] * m[1][2]) * k;
-    out[1][1] = (m[0][0] * m[2][2] - m[2][0] * m[0][2]) * k;
-    out[1][2] = -(m[0][0] * m[1][2] - m[1][0] * m[0][2]) * k;
-    out[2][0] = (m[1][0] * m[2][1] - m[2][0] * m[1][1]) * k;
-    out[2][1] = -(m[0][0] * m[2][1] - m[2][0] * m[0][1]) * k;
-    out[2][2] = (m[0][0] * m[1][1] - m[1][0] * m[0][1]) * k;
+    const float t[3][3] = {
+        {(m[1][1] * m[2][2] - m[2][1] * m[1][2]) * k, -(m[0][1] * m[2][2] - m[2][1] * m[0][2]) * k,
+         (m[0][1] * m[1][2] - m[1][1] * m[0][2]) * k},
+        {-(m[1][0] * m[2][2] - m[2][0] * m[1][2]) * k, (m[0][0] * m[2][2] - m[2][0] * m[0][2]) * k,
+         -(m[0][0] * m[1][2] - m[1][0] * m[0][2]) * k},
+        {(m[1][0] * m[2][1] - m[2][0] * m[1][1]) * k, -(m[0][0] * m[2][1] - m[2][0] * m[0][1]) * k,
+         (m[0][0] * m[1][1] - m[1][0] * m[0][1]) * k}};
+    std::memcpy(out, t, sizeof t);
     return true;
 }
 } // namespace
@@ -79,7 +80,9 @@ int MTXInverse(const Mtx34 src, Mtx34 inv) {
     if (!inverse3x3(src, t))
         return 0;
     Mtx34 out;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j)
             out[i][j] = t[i][j];
         out[i][3] = -t[i][0] * src[0][3] - t[i][1] * src[1][3] - t[i][2] * src[2][3];
@@ -92,7 +95,9 @@ int MTXInvXpose(const Mtx34 src, Mtx34 invX) {
     float t[3][3];
     if (!inverse3x3(src, t))
         return 0;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j)
             invX[i][j] = t[j][i];
         invX[i][3] = 0.0f;

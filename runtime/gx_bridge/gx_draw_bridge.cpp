@@ -82,10 +82,14 @@ extern "C" bool draw_bisect_hidden(uint32_t index) {
             fflush(stdout);
         }
     }
+    // Without a low end nothing is hidden, whatever the high end: the common case asks for
+    // one lever, not two.
     const long low = jbx_lever_value(JBX_LEVER_SKIPDRAWLO, s_db.low);
+    if (low < 0)
+        return false;
     const long high = jbx_lever_value(JBX_LEVER_SKIPDRAWHI, s_db.high);
     const long i = static_cast<long>(index);
-    return low >= 0 && high >= low && i >= low && i <= high;
+    return high >= low && i >= low && i <= high;
 }
 
 extern "C" void draw_bisect_hide(uint32_t index, const void* call_site, const char* call) {
