@@ -63,6 +63,11 @@ void forget() {
     fill().texture = nullptr;
 }
 
+void forget_if(WGPUTexture texture) {
+    if (fill().texture.Get() == texture)
+        forget();
+}
+
 bool known(WGPUTexture texture, WGPUColor& color) {
     const Fill& f = fill();
     if (!texture || f.texture.Get() != texture)

@@ -20,6 +20,8 @@ bool holds(const RenderPass& pass, const WGPUColor& color);
 void note(const RenderPass& pass, const WGPUColor& color);
 // Render worker, before any other frame work; also at shutdown (drops the texture).
 void forget();
+// Render worker, when work outside a pass writes `texture`.
+void forget_if(WGPUTexture texture);
 // The colour `texture` holds throughout, when known.
 bool known(WGPUTexture texture, WGPUColor& color);
 

@@ -96,6 +96,7 @@ void staging_copies(FramePacket& packet, WGPUCommandEncoder encoder, const Frame
         const WGPUExtent3D extent{upload->extent.width, upload->extent.height,
                                   upload->extent.depth_or_layers};
         wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &destination, &extent);
+        efb_fill::forget_if(destination.texture);
     }
     p.texture_upload = op.texture_upload_fill;
     p.uploads = op.upload_count;

@@ -105,6 +105,14 @@ TEST_F(EfbClear, EmptyFramesEndWithTheEfbAtTheirClearColourWhateverCameBefore) {
     EXPECT_EQ(empty_frame(10, 20, 30, 40), start);
     EXPECT_EQ(empty_frame(10, 20, 30, 40), start);
     EXPECT_EQ(empty_frame(90, 80, 70, 255), std::vector<Pixel>(3, Pixel{90, 80, 70, 255}));
+    // Texels uploaded into the EFB's texture are cleared away by the frame's pass.
+    const std::vector<uint8_t> texels(4 * 4 * 4, 0xEE);
+    frame([&] {
+        gfx::TexelCopyTexture into;
+        into.texture = color;
+        gfx::queue_texture_upload(texels.data(), 16, 4, std::move(into), {4, 4, 1});
+    });
+    EXPECT_EQ(pixel(read_back(color, kWidth, kHeight), 1, 1), (Pixel{90, 80, 70, 255}));
 }
 
 TEST_F(EfbClear, AStoredSampleCountOtherThanOneOrFourIsRefused) {
