@@ -2,8 +2,12 @@
 
 #include "graphics/frame/frame_device.h"
 
+#include <atomic>
+
 namespace prism::gfx {
 namespace {
+std::atomic<bool> g_compute_passes{true};
+
 WGPUStringView text(std::string_view s) {
     return {s.data(), s.size()};
 }
@@ -77,6 +81,14 @@ wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view 
     return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &d));
 }
 
+void use_compute_passes(bool on) {
+    g_compute_passes.store(on);
+}
+
+bool compute_passes_allowed() {
+    return g_compute_passes.load(std::memory_order_relaxed);
+}
+
 wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view label,
                                             WGPUBindGroupLayout layout, WGPUShaderModule module) {
     const wgpu::PipelineLayout pipeline_layout = group_0_layout(device, label, layout);
@@ -134,6 +146,18 @@ WGPUBindGroupLayoutEntry storage_entry(uint32_t binding, WGPUTextureFormat forma
     e.storageTexture.format = format;
     e.storageTexture.viewDimension = WGPUTextureViewDimension_2D;
     return e;
+}
+
+void dispatch_covering_pass(WGPUCommandEncoder encoder, std::string_view label,
+                            WGPUComputePipeline pipeline, WGPUBindGroup group, uint32_t width,
+                            uint32_t height) {
+    WGPUComputePassDescriptor d = WGPU_COMPUTE_PASS_DESCRIPTOR_INIT;
+    d.label = text(label);
+    auto pass = wgpu::ComputePassEncoder::Acquire(wgpuCommandEncoderBeginComputePass(encoder, &d));
+    wgpuComputePassEncoderSetPipeline(pass.Get(), pipeline);
+    wgpuComputePassEncoderSetBindGroup(pass.Get(), 0, group, 0, nullptr);
+    wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (width + 7) / 8, (height + 7) / 8, 1);
+    wgpuComputePassEncoderEnd(pass.Get());
 }
 
 void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,

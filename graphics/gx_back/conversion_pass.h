@@ -30,6 +30,11 @@ wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view 
 wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,
                                              const WGPUBindGroupLayoutEntry* entries, size_t count);
 
+// Whether small targets may be written by compute passes (the default). Off, every
+// conversion takes a render pass; both write the same bytes, which the tests compare.
+void use_compute_passes(bool on);
+bool compute_passes_allowed();
+
 // Compute entry `cs_main`; the layout is group 0.
 wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view label,
                                             WGPUBindGroupLayout layout, WGPUShaderModule module);
@@ -43,6 +48,11 @@ WGPUBindGroupLayoutEntry texture_entry(uint32_t binding, WGPUTextureSampleType t
 WGPUBindGroupLayoutEntry uniform_entry(uint32_t binding, WGPUShaderStage visibility);
 // A write-only 2D storage texture, for compute passes.
 WGPUBindGroupLayoutEntry storage_entry(uint32_t binding, WGPUTextureFormat format);
+
+// A compute pass of one dispatch covering a W x H target with 8 x 8 workgroups.
+void dispatch_covering_pass(WGPUCommandEncoder encoder, std::string_view label,
+                            WGPUComputePipeline pipeline, WGPUBindGroup group, uint32_t width,
+                            uint32_t height);
 
 // Draws the covering triangle over the target's old contents, which it replaces whole,
 // and ends the pass.

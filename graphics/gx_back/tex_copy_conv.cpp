@@ -61,7 +61,6 @@ struct State {
     bool compute_conversions_tried = false;
 };
 
-std::atomic<bool> g_compute_passes{true};
 
 State& state() {
     static State* s = new State;
@@ -146,7 +145,7 @@ void conversion_pass(WGPUCommandEncoder encoder, const CopyConversion& request,
 
 // An RGBA8 target made with storage usage, while compute passes are allowed.
 bool writes_by_compute(const TextureRef& t) {
-    return g_compute_passes.load(std::memory_order_relaxed) &&
+    return compute_passes_allowed() &&
            t.format == WGPUTextureFormat_RGBA8Unorm &&
            (wgpuTextureGetUsage(t.texture.Get()) & WGPUTextureUsage_StorageBinding);
 }
@@ -188,15 +187,8 @@ bool compute_convert(WGPUCommandEncoder encoder, const CopyConversion& request) 
                                           uniform_binding(1, request.uniform),
                                           texture_binding(2, request.destination->renderView.Get())};
     const wgpu::BindGroup group = cached_group(s.compute_color_layout.Get(), entries, 3);
-    static constexpr char kLabel[] = "TexCopyConv Compute Pass";
-    WGPUComputePassDescriptor d = WGPU_COMPUTE_PASS_DESCRIPTOR_INIT;
-    d.label = {kLabel, sizeof kLabel - 1};
-    auto pass = wgpu::ComputePassEncoder::Acquire(wgpuCommandEncoderBeginComputePass(encoder, &d));
-    wgpuComputePassEncoderSetPipeline(pass.Get(), pipeline);
-    wgpuComputePassEncoderSetBindGroup(pass.Get(), 0, group.Get(), 0, nullptr);
-    wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (request.destination->width + 7) / 8,
-                                             (request.destination->height + 7) / 8, 1);
-    wgpuComputePassEncoderEnd(pass.Get());
+    dispatch_covering_pass(encoder, "TexCopyConv Compute Pass", pipeline, group.Get(),
+                           request.destination->width, request.destination->height);
     return true;
 }
 
@@ -441,10 +433,6 @@ void generate_mips(WGPUCommandEncoder encoder, TextureRef& t) {
     }
     if (first_compute < t.mipCount)
         compute_mips(encoder, s, t, first_compute);
-}
-
-void use_compute_passes(bool on) {
-    g_compute_passes.store(on);
 }
 
 void snapshot_depth(WGPUCommandEncoder encoder, WGPUTextureView source, uint32_t sample_count,

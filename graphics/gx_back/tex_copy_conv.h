@@ -40,6 +40,8 @@ bool has_pipeline(uint32_t gx_format);
 std::vector<uint32_t> conversion_formats();
 bool has_depth_snapshot();
 
+// Unscaled colour copies into RGBA8 targets of at most kComputeTargetTexels take a
+// compute pass where use_compute_passes allows, the others a render pass.
 void convert(WGPUCommandEncoder encoder, const CopyConversion& request);
 void blit(WGPUCommandEncoder encoder, const CopyConversion& request);
 // Fills levels 1 and up of the texture from level 0, each the bilinear half of the one
@@ -47,10 +49,6 @@ void blit(WGPUCommandEncoder encoder, const CopyConversion& request);
 // kComputeTargetTexels with sides of powers of two are reduced in one compute pass, the
 // others in a render pass each.
 void generate_mips(WGPUCommandEncoder encoder, TextureRef& texture);
-// Whether small targets may be written by compute passes (the default): unscaled colour
-// conversions into targets of at most kComputeTargetTexels, and the small mip levels.
-// Off, each takes a render pass; both write the same bytes, which the tests compare.
-void use_compute_passes(bool on);
 void snapshot_depth(WGPUCommandEncoder encoder, WGPUTextureView source, uint32_t sample_count,
                     WGPUTextureView destination);
 

@@ -21,7 +21,9 @@ enum Variant : uint8_t {
 
 void initialize();
 void shutdown();
-// An index at or beyond the palette's entry count gives (0, 0, 0, 0).
+// An index at or beyond the palette's entry count gives (0, 0, 0, 0). Targets of their
+// source's size and at most kComputeTargetTexels take a compute pass on core devices
+// (where use_compute_passes allows), the others a render pass.
 void convert(WGPUCommandEncoder encoder, const PaletteConversion& conversion);
 
 } // namespace prism::gfx::tex_palette_conv
