@@ -3,7 +3,30 @@
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_shadow.h"
 
+#include <cstring>
+
 using namespace prism::gx;
+
+namespace {
+// A short list of whole 32-byte blocks, as recorded lists are, copied a block at a time
+// straight into the FIFO: a call of the library copy costs more than the copy.
+void append_list(const void* list, u32 size) {
+    fifo::State& s = fifo::g_state;
+    if (size % 32 == 0 && size <= 512 && !s.recording && size <= s.capacity - fifo::length()) {
+        const u8* in = static_cast<const u8*>(list);
+        u8* out = s.put;
+#pragma GCC unroll 1
+        for (u32 i = 0; i < size; i += 32) {
+            u64 block[4];
+            std::memcpy(block, in + i, sizeof block);
+            std::memcpy(out + i, block, sizeof block);
+        }
+        s.put = out + size;
+        return;
+    }
+    fifo::append(list, size);
+}
+} // namespace
 
 extern "C" void GXBeginDisplayList(void* list, uint32_t capacity) {
     if (shadow_state.dirty)
@@ -31,5 +54,5 @@ extern "C" void GXCallDisplayList(const void* list, uint32_t size) {
         flush_dirty_state();
     shadow_state.bp_sent = 0;
     if (list && size)
-        fifo::append(list, size);
+        append_list(list, size);
 }

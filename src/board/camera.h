@@ -122,8 +122,13 @@ struct tqCameraCull {
     int32_t ready; // 0 before the camera's first frame
 };
 void tqCameraCullGet(tqCameraCull* out);
+// The margin a sphere of `radius` needs; taken once for a loop of tests of one radius.
+inline float tqCameraCullMargin(const tqCameraCull* cull, float radius) {
+    return radius / cull->cosHalf;
+}
 // Inline for the per-space loops; the point goes through the view in PSMTXMultVec's order.
-inline int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius) {
+inline int32_t tqCameraCullTestMargin(const tqCameraCull* cull, const Vec3* point, float radius,
+                                      float margin) {
     if (!cull->ready)
         return 0;
     const Mtx34& v = cull->view;
@@ -133,8 +138,11 @@ inline int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, flo
     const float pz = v[2][0] * x + v[2][1] * y + v[2][2] * z + v[2][3];
     const float h = -pz * cull->tanHalf;
     const float w = h * 1.2f * cull->xScale;
-    const float m = radius / cull->cosHalf;
-    return std::fabs(px) - m < w && std::fabs(py) - m < h && pz - radius <= 0.0f ? 1 : 0;
+    return std::fabs(px) - margin < w && std::fabs(py) - margin < h && pz - radius <= 0.0f ? 1
+                                                                                            : 0;
+}
+inline int32_t tqCameraCullTest(const tqCameraCull* cull, const Vec3* point, float radius) {
+    return tqCameraCullTestMargin(cull, point, radius, tqCameraCullMargin(cull, radius));
 }
 
 // Focus lists (at most eight entries; a ninth is ignored).

@@ -64,7 +64,8 @@ uint16_t s_stats[TQ_CAPSULE_KINDS][TQ_CAPSULE_STAT_COLS];
 
 // The word on a space, -1 none (or no such space).
 int32_t space_word(int32_t space) {
-    return space > 0 && tqMasuGet(space) ? tqMasuCapsuleGet(space) : -1;
+    const tqMasuData* r = space > 0 ? tqMasuGet(space) : nullptr;
+    return r ? r->capsule : -1;
 }
 
 } // namespace

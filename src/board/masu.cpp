@@ -69,17 +69,6 @@ bool refuse(uint32_t dataNum, const char* why) {
 }
 } // namespace
 
-void tq_masu_mtx_of(const tqMasuData* r, Mtx34 out) {
-    if (r->flags & 1) {
-        std::memcpy(out, r->mtx, sizeof(Mtx34));
-        return;
-    }
-    KyMtxRotXYZ(out, r->rot.x, r->rot.y, r->rot.z);
-    out[0][3] = r->pos.x;
-    out[1][3] = r->pos.y;
-    out[2][3] = r->pos.z;
-}
-
 // Checks the whole file before any record is written; the reason goes to the log.
 bool tq_masu_file_check(const uint8_t* p, uint32_t size, uint32_t dataNum) {
     if (size < TQ_MASU_HEADER_SIZE)

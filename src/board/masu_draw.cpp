@@ -46,13 +46,39 @@ int32_t owner_row(int32_t player) {
     return std::clamp(tqPlayerCharGet(player), 0, kOwnerRows - 1);
 }
 
-void tex_window(float sx, float sy, float ox, float oy) {
-    Mtx34 t;
+void window_mtx(float sx, float sy, float ox, float oy, Mtx34 t) {
     PSMTXScale(t, sx, sy, 1.0f);
     t[0][3] = ox;
     t[1][3] = oy;
+}
+
+void tex_window(float sx, float sy, float ox, float oy) {
+    Mtx34 t;
+    window_mtx(sx, sy, ox, oy, t);
     Ky3DTexMtxLoad(t, GX_TEXMTX0, GX_MTX2x4);
 }
+
+// The atlas windows of the twelve tiles, made once.
+const Mtx34* tile_windows() {
+    static const struct Windows {
+        Mtx34 m[12];
+        Windows() {
+            for (int32_t t = 0; t < 12; ++t)
+                window_mtx(0.25f, 1.0f / 3.0f, static_cast<float>(t % 4) * 0.25f,
+                           static_cast<float>(t / 4) / 3.0f, m[t]);
+        }
+    } windows;
+    return windows.m;
+}
+
+// A tile to draw: its matrix through the view, texture map and window (an owner row r as
+// kOwnerWindow + r). Static: the hook runs on a game process's stack, which is small.
+constexpr int32_t kOwnerWindow = 100;
+struct TileDraw {
+    Mtx34 mtx;
+    int16_t map, window;
+};
+TileDraw s_tileDraws[TQ_MASU_MAX];
 
 void owner_window(int32_t row) {
     tex_window(1.0f, 1.0f / kOwnerRows, 0.0f, static_cast<float>(row) / kOwnerRows);
@@ -154,10 +180,12 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     tqCameraCullGet(&cull);
     MtxColumns view;
     mtx_columns(mtx, &view);
-    // The map and window the last tile set, sent again only when they change (every time
-    // while a frame capture wants each call): owner rows as 100 + row, -1 none yet.
-    const bool everyCall = framescope_capturing();
-    int32_t lastMap = -1, lastWindow = -1;
+    // First what to draw, with no GX call between: a copy of the cull whose address no
+    // call sees, so its fields stay in registers from one space to the next.
+    const tqCameraCull tileCull = cull;
+    const float margin = tqCameraCullMargin(&tileCull, kCullRadius);
+    TileDraw* draws = s_tileDraws;
+    int32_t drawCount = 0;
     for (int32_t s = 1; s <= count; ++s) {
         const tqMasuData* d = &spaces[s];
         const int32_t tile = d->type < 12 ? tiles[d->type] : -1;
@@ -165,35 +193,45 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
             continue;
         Vec3 pos;
         tq_masu_pos_of(d, &pos);
-        if (!tqCameraCullTest(&cull, &pos, kCullRadius))
+        if (!tqCameraCullTestMargin(&tileCull, &pos, kCullRadius, margin))
             continue;
-        const bool owned = owners[s] >= 0 && classes[s] == 1;
         int32_t map, window;
-        if (owned) {
+        if (owners[s] >= 0 && classes[s] == 1) {
             if (!res->ownerAnm)
                 continue;
             map = 1;
-            window = 100 + owner_row(owners[s]);
+            window = kOwnerWindow + owner_row(owners[s]);
         } else {
             if ((d->flag & hideFlag) || (d->attr & hideAttr) || !res->spaceAnm)
                 continue;
             map = GX_TEXMAP0;
             window = tile;
         }
-        if (everyCall || map != lastMap)
-            Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(map), GX_COLOR0A0);
-        if (everyCall || window != lastWindow) {
-            if (owned)
-                owner_window(window - 100);
-            else
-                tex_window(0.25f, 1.0f / 3.0f, static_cast<float>(tile % 4) * 0.25f,
-                           static_cast<float>(tile / 4) / 3.0f);
-        }
-        lastMap = map;
-        lastWindow = window;
+        TileDraw& t = draws[drawCount++];
+        t.map = static_cast<int16_t>(map);
+        t.window = static_cast<int16_t>(window);
         Mtx34 local;
         space_mtx(d, 3.0f, local);
-        load(view, local);
+        mtx_concat_columns(view, local, t.mtx);
+    }
+    // Then the draws. The map and window the last tile set are sent again only when they
+    // change (every time while a frame capture wants each call).
+    const bool everyCall = framescope_capturing();
+    const Mtx34* tileWindows = tile_windows();
+    int32_t lastMap = -1, lastWindow = -1;
+    for (int32_t i = 0; i < drawCount; ++i) {
+        const TileDraw& t = draws[i];
+        if (everyCall || t.map != lastMap)
+            Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(t.map), GX_COLOR0A0);
+        if (everyCall || t.window != lastWindow) {
+            if (t.window >= kOwnerWindow)
+                owner_window(t.window - kOwnerWindow);
+            else
+                GXLoadTexMtxImm(tileWindows[t.window], GX_TEXMTX0, GX_MTX2x4);
+        }
+        lastMap = t.map;
+        lastWindow = t.window;
+        GXLoadPosMtxImm(t.mtx, GX_PNMTX0);
         GXCallDisplayList(res->tileList, res->tileSize);
     }
     jbx_ao_camera_pass(Ky3DCameraNo, 1);

@@ -3,8 +3,10 @@
 
 #include "runtime/memory/process.h"
 #include "src/board/spaces.h"
+#include "src/game/scene3d/ky_mtx.h"
 
 #include <cstdint>
+#include <cstring>
 
 // True when the space file bytes hold a header and every entry with its links, at most
 // 255 spaces, at most five links each, every link inside the file; else logs why.
@@ -22,7 +24,16 @@ inline void tq_masu_pos_of(const tqMasuData* r, Vec3* out) {
     else
         *out = r->pos;
 }
-void tq_masu_mtx_of(const tqMasuData* r, Mtx34 out);
+inline void tq_masu_mtx_of(const tqMasuData* r, Mtx34 out) {
+    if (r->flags & 1) {
+        std::memcpy(out, r->mtx, sizeof(Mtx34));
+        return;
+    }
+    KyMtxRotXYZ(out, r->rot.x, r->rot.y, r->rot.z);
+    out[0][3] = r->pos.x;
+    out[1][3] = r->pos.y;
+    out[2][3] = r->pos.z;
+}
 
 struct KYANM;
 
