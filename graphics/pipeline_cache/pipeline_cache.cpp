@@ -460,7 +460,7 @@ uint64_t prebuild(const uint8_t* bytes, uint32_t first_frame, ShaderType type,
 }
 
 // Builds the early pipelines on the calling thread, while the build thread takes the
-// rest: one that thread is building already is not waited for.
+// rest; one that thread is building already is waited for, within the same deadline.
 void build_early_pipelines(Cache& c, const std::vector<uint64_t>& ids) {
     const auto deadline = std::chrono::steady_clock::now() + kEarlyBuildWait;
     for (uint64_t id : ids) {
@@ -468,8 +468,11 @@ void build_early_pipelines(Cache& c, const std::vector<uint64_t>& ids) {
             return;
         std::unique_lock lock(c.mutex);
         std::optional<PipelineBuildRequest> request = take_queued_build(c, id);
-        if (!request)
+        if (!request) {
+            c.pipeline_built.wait_until(lock, deadline,
+                                        [&] { return c.pipelines.contains(id) || c.stop_builds; });
             continue;
+        }
         lock.unlock();
         wgpu::RenderPipeline pipeline = run_build(request->build);
         lock.lock();
