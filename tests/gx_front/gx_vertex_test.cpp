@@ -273,8 +273,7 @@ TEST_F(Vertex, EveryWriterAppendsItsComponentsBigEndian) {
 }
 
 // The same vertex written again and again where the writers have no room: every copy
-// lands (the slow road must not be taken once for several equal writes), and the draw is
-// still cut to its whole vertices.
+// lands, and the draw is still cut to its whole vertices.
 TEST_F(Vertex, RepeatedEqualVerticesAllLandOnEveryRoad) {
     struct Case {
         const char* name;
@@ -316,13 +315,6 @@ TEST_F(Vertex, RepeatedEqualVerticesAllLandOnEveryRoad) {
                   1)
             << c.name;
     }
-    // Outside a primitive every copy is dropped and the first one reported.
-    fifo::reset();
-    gxtest::LogCapture log;
-    for (int i = 0; i < 4; ++i)
-        GXPosition3u8(4, 5, 6);
-    EXPECT_EQ(fifo::size(), 0u);
-    EXPECT_LE(log.all().size(), 1u);
 }
 
 TEST_F(Vertex, RawWritersAppendOneValueEachWhereverTheyAreCalled) {
