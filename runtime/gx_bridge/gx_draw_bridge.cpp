@@ -5,6 +5,7 @@
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
 #include "runtime/frame/frame_boundary.h"
+#include "runtime/gx_bridge/framescope.h"
 #include "runtime/host/host.h"
 #include "runtime/host/host_section.h"
 
@@ -181,6 +182,41 @@ extern "C" __attribute__((noinline)) void gx_call_display_list_bridge(const void
     if (jbx_stat_anything_visible())
         jbx_stat_count_dl_call(size);
     GXCallDisplayList(list, size);
+}
+
+extern "C" __attribute__((noinline)) void gx_call_display_list_run_bridge(
+    const void* list, uint32_t size, const gx_list_draw* draws, uint32_t count,
+    uint32_t pos_slot, uint32_t tex_slot) {
+    if (count == 0)
+        return;
+    const void* site = __builtin_return_address(0);
+    // What no draw of the run changes, asked once: the levers and the overlay change
+    // between frames, a capture starts at a frame boundary.
+    const bool capturing = framescope_capturing();
+    if (__builtin_expect(!s_db.range_read, 0))
+        read_range();
+    const bool bisecting = jbx_lever_value(JBX_LEVER_SKIPDRAWLO, s_db.low) >= 0;
+    const bool counting = jbx_stat_anything_visible() != 0;
+    constexpr uint32_t kMtx2x4 = 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const gx_list_draw& d = draws[i];
+        if (d.tex) {
+            if (__builtin_expect(capturing, 0))
+                framescope_load_tex_mtx(d.tex, tex_slot, kMtx2x4);
+            else
+                GXLoadTexMtxImm(d.tex, tex_slot, kMtx2x4);
+        }
+        jbx_fi_tag_position_load();
+        GXLoadPosMtxImm(d.pos, pos_slot);
+        const uint32_t index = frame_draw_count_next();
+        if (__builtin_expect(bisecting, 0) && hidden_at(index)) {
+            call_hidden_list(list, size, index, site);
+            continue;
+        }
+        if (counting)
+            jbx_stat_count_dl_call(size);
+        GXCallDisplayList(list, size);
+    }
 }
 
 extern "C" uint32_t gx_draw_count(void) {
