@@ -93,7 +93,7 @@ void load(const MtxColumns& view, const Mtx34 local) {
 }
 
 // The space's matrix, its translation lifted by `lift` unless the stored matrix drives it.
-void space_mtx(const tqMasuData* d, float lift, Mtx34 out) {
+inline __attribute__((always_inline)) void space_mtx(const tqMasuData* d, float lift, Mtx34 out) {
     tq_masu_mtx_of(d, out);
     if (!(d->flags & 1))
         out[1][3] += lift;
