@@ -193,6 +193,18 @@ fn cs_main(@builtin(global_invocation_id) id: vec3u) {
 }
 )";
 
+// Nothing is read: the pipeline writes the alpha channel only.
+const char kOpaqueAlpha[] = R"(
+fn map_uv(uv: vec2f) -> vec2f {
+    return uv;
+}
+
+@fragment
+fn fs_main(in: VertexOut) -> @location(0) vec4f {
+    return vec4f(0.0, 0.0, 0.0, 1.0);
+}
+)";
+
 // The snapshot target may be larger than the source: reads stay inside the source.
 const char kDepthSnapshot[] = R"(
 fn map_uv(uv: vec2f) -> vec2f {
@@ -221,6 +233,10 @@ std::string color_conversion_compute_source(uint32_t gx_format) {
 
 std::string blit_source() {
     return color_module("return c;");
+}
+
+std::string opaque_alpha_source() {
+    return std::string(kCoveringVertexWgsl) + kOpaqueAlpha;
 }
 
 std::string z16_source(bool scaled) {
