@@ -329,7 +329,7 @@ void compute_mips(WGPUCommandEncoder encoder, const State& s, const TextureRef& 
                                               texture_binding(2, t.levelViews[level].Get())};
         const wgpu::BindGroup group = cached_group(s.mip_compute_layout.Get(), entries, 3);
         wgpuComputePassEncoderSetBindGroup(pass.Get(), 0, group.Get(), 0, nullptr);
-        wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (level_side(t.width, level) + 7) / 8,
+        wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (level_side(t.width, level) + 31) / 32,
                                                  (level_side(t.height, level) + 7) / 8, 1);
     }
     wgpuComputePassEncoderEnd(pass.Get());

@@ -20,7 +20,7 @@ std::string opaque_alpha_source();
 // The Z16 conversion of an unscaled copy, or of a scaled one.
 std::string z16_source(bool scaled);
 std::string mip_gen_source();
-// The reduction into an RGBA8 storage texture, 8 x 8 texels a workgroup.
+// The reduction into an RGBA8 storage texture, 32 x 8 texels a workgroup.
 std::string mip_gen_compute_source();
 std::string depth_snapshot_source(bool multisampled);
 
