@@ -161,6 +161,9 @@ extern "C" void frame_counts_add(int32_t begun, int32_t ended) {
 extern "C" void frame_draw_count_add(void) {
     ++s_fb.draw_count;
 }
+extern "C" uint32_t frame_draw_count_next(void) {
+    return s_fb.draw_count++;
+}
 extern "C" uint32_t frame_draw_count(void) {
     return s_fb.draw_count;
 }

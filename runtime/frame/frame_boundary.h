@@ -61,6 +61,8 @@ void gx_tolerance_autoclose(const char* reason);
 // Primitives begun in the current frame (reset at every boundary).
 void frame_draw_count_add(void);
 uint32_t frame_draw_count(void);
+// Counts one more draw and returns its index, the count before it.
+uint32_t frame_draw_count_next(void);
 
 // Tests: where held keys are read from (null restores SDL's keyboard state).
 typedef const uint8_t* (*key_state_fn)(int* count);

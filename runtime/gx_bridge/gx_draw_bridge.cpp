@@ -5,6 +5,7 @@
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
 #include "runtime/frame/frame_boundary.h"
+#include "runtime/gx_bridge/framescope.h"
 #include "runtime/host/host.h"
 #include "runtime/host/host_section.h"
 
@@ -67,29 +68,39 @@ void grow_learned_arrays(uint16_t vertex_count) {
 }
 } // namespace
 
-extern "C" bool draw_bisect_hidden(uint32_t index) {
-    if (!s_db.range_read) {
-        s_db.range_read = true;
-        const char* text = getenv("JBX_SKIP_DRAWS");
-        if (text && *text) {
-            if (parse_range(text, &s_db.low, &s_db.high))
-                printf("[JBX-DRAWBISECT] JBX_SKIP_DRAWS active: hiding per-frame draw indices "
-                       "[%d, %d] (every frame; see docs/DEBUGGING.md)\n",
-                       s_db.low, s_db.high);
-            else
-                printf("[JBX-DRAWBISECT] JBX_SKIP_DRAWS='%s' not in 'lo-hi' form -- ignoring\n",
-                       text);
-            fflush(stdout);
-        }
-    }
+namespace {
+// JBX_SKIP_DRAWS, read once at the first draw.
+__attribute__((noinline, cold)) void read_range() {
+    s_db.range_read = true;
+    const char* text = getenv("JBX_SKIP_DRAWS");
+    if (!text || !*text)
+        return;
+    if (parse_range(text, &s_db.low, &s_db.high))
+        printf("[JBX-DRAWBISECT] JBX_SKIP_DRAWS active: hiding per-frame draw indices "
+               "[%d, %d] (every frame; see docs/DEBUGGING.md)\n",
+               s_db.low, s_db.high);
+    else
+        printf("[JBX-DRAWBISECT] JBX_SKIP_DRAWS='%s' not in 'lo-hi' form -- ignoring\n", text);
+    fflush(stdout);
+}
+
+// Inline in the bridges: every draw asks.
+inline bool hidden_at(uint32_t index) {
+    if (__builtin_expect(!s_db.range_read, 0))
+        read_range();
     // Without a low end nothing is hidden, whatever the high end: the common case asks for
     // one lever, not two.
     const long low = jbx_lever_value(JBX_LEVER_SKIPDRAWLO, s_db.low);
-    if (low < 0)
+    if (__builtin_expect(low < 0, 1))
         return false;
     const long high = jbx_lever_value(JBX_LEVER_SKIPDRAWHI, s_db.high);
     const long i = static_cast<long>(index);
     return high >= low && i >= low && i <= high;
+}
+} // namespace
+
+extern "C" bool draw_bisect_hidden(uint32_t index) {
+    return hidden_at(index);
 }
 
 extern "C" void draw_bisect_hide(uint32_t index, const void* call_site, const char* call) {
@@ -114,8 +125,7 @@ extern "C" __attribute__((noinline)) void gx_begin_bridge(uint32_t type, uint32_
     ++s_db.begins;
     gx_tolerance_autoclose("closing it before the next GXBegin");
     grow_learned_arrays(vertex_count);
-    const uint32_t index = frame_draw_count();
-    frame_draw_count_add();
+    const uint32_t index = frame_draw_count_next();
     gx_open_primitive* rec = gx_open_primitive_record();
     rec->open = true;
     rec->sequence = s_db.begins;
@@ -123,7 +133,7 @@ extern "C" __attribute__((noinline)) void gx_begin_bridge(uint32_t type, uint32_
     rec->type = static_cast<int32_t>(type);
     rec->format = static_cast<int32_t>(format);
     rec->vertex_count = vertex_count;
-    rec->scissor_override = draw_bisect_hidden(index);
+    rec->scissor_override = hidden_at(index);
     if (rec->scissor_override) {
         // The game's own scissor comes back after the hidden draw.
         GXGetScissor(&rec->saved_scissor[0], &rec->saved_scissor[1], &rec->saved_scissor[2],
@@ -148,22 +158,65 @@ extern "C" void gx_end_bridge(void) {
     }
 }
 
+namespace {
+// A list call whose draw is hidden: the game's own scissor comes back after it.
+__attribute__((noinline, cold)) void call_hidden_list(const void* list, uint32_t size,
+                                                      uint32_t index, const void* site) {
+    uint32_t saved[4] = {0, 0, 640, 480};
+    GXGetScissor(&saved[0], &saved[1], &saved[2], &saved[3]);
+    draw_bisect_hide(index, site, "GXCallDisplayList");
+    if (jbx_stat_anything_visible())
+        jbx_stat_count_dl_call(size);
+    GXCallDisplayList(list, size);
+    GXSetScissor(saved[0], saved[1], saved[2], saved[3]);
+}
+} // namespace
+
 extern "C" __attribute__((noinline)) void gx_call_display_list_bridge(const void* list,
                                                                       uint32_t size) {
-    const void* site = __builtin_return_address(0);
-    const uint32_t index = frame_draw_count();
-    frame_draw_count_add();
-    const bool hidden = draw_bisect_hidden(index);
-    uint32_t saved[4] = {0, 0, 640, 480};
-    if (hidden) {
-        GXGetScissor(&saved[0], &saved[1], &saved[2], &saved[3]);
-        draw_bisect_hide(index, site, "GXCallDisplayList");
+    const uint32_t index = frame_draw_count_next();
+    if (__builtin_expect(hidden_at(index), 0)) {
+        call_hidden_list(list, size, index, __builtin_return_address(0));
+        return;
     }
     if (jbx_stat_anything_visible())
         jbx_stat_count_dl_call(size);
     GXCallDisplayList(list, size);
-    if (hidden)
-        GXSetScissor(saved[0], saved[1], saved[2], saved[3]);
+}
+
+extern "C" __attribute__((noinline)) void gx_call_display_list_run_bridge(
+    const void* list, uint32_t size, const gx_list_draw* draws, uint32_t count,
+    uint32_t pos_slot, uint32_t tex_slot) {
+    if (count == 0)
+        return;
+    const void* site = __builtin_return_address(0);
+    // What no draw of the run changes, asked once: the levers and the overlay change
+    // between frames, a capture starts at a frame boundary.
+    const bool capturing = framescope_capturing();
+    if (__builtin_expect(!s_db.range_read, 0))
+        read_range();
+    const bool bisecting = jbx_lever_value(JBX_LEVER_SKIPDRAWLO, s_db.low) >= 0;
+    const bool counting = jbx_stat_anything_visible() != 0;
+    constexpr uint32_t kMtx2x4 = 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const gx_list_draw& d = draws[i];
+        if (d.tex) {
+            if (__builtin_expect(capturing, 0))
+                framescope_load_tex_mtx(d.tex, tex_slot, kMtx2x4);
+            else
+                GXLoadTexMtxImm(d.tex, tex_slot, kMtx2x4);
+        }
+        jbx_fi_tag_position_load();
+        GXLoadPosMtxImm(d.pos, pos_slot);
+        const uint32_t index = frame_draw_count_next();
+        if (__builtin_expect(bisecting, 0) && hidden_at(index)) {
+            call_hidden_list(list, size, index, site);
+            continue;
+        }
+        if (counting)
+            jbx_stat_count_dl_call(size);
+        GXCallDisplayList(list, size);
+    }
 }
 
 extern "C" uint32_t gx_draw_count(void) {

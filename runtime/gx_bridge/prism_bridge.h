@@ -17,6 +17,18 @@ uint32_t dlrec_end(void);
 void gx_begin_bridge(uint32_t type, uint32_t format, uint16_t vertex_count);
 void gx_end_bridge(void);
 void gx_call_display_list_bridge(const void* list, uint32_t size);
+// One draw of a list run: the 2x4 texture matrix loaded before it (null: the one in force
+// stays) and its position matrix.
+struct gx_list_draw {
+    const float (*tex)[4];
+    Mtx34 pos;
+};
+// Calls `list` once per entry of `draws`, each a counted draw as gx_call_display_list_bridge
+// makes it, after the entry's texture matrix (into tex_slot, when it has one) and its
+// position matrix (into pos_slot) as the game's GXLoadTexMtxImm and GXLoadPosMtxImm load
+// them. One call for a run: the per-call hops cost more than the draws' own bytes.
+void gx_call_display_list_run_bridge(const void* list, uint32_t size, const gx_list_draw* draws,
+                                     uint32_t count, uint32_t pos_slot, uint32_t tex_slot);
 uint32_t gx_draw_count(void);
 bool draw_bisect_hidden(uint32_t index);
 void draw_bisect_hide(uint32_t index, const void* call_site, const char* call);

@@ -24,6 +24,7 @@
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/mtx_columns.h"
 #include "runtime/gx_bridge/framescope.h"
+#include "runtime/gx_bridge/prism_bridge.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,30 +59,31 @@ void tex_window(float sx, float sy, float ox, float oy) {
     Ky3DTexMtxLoad(t, GX_TEXMTX0, GX_MTX2x4);
 }
 
-// The atlas windows of the twelve tiles, made once.
-const Mtx34* tile_windows() {
+// The texture windows, made once: the twelve atlas tiles, then the owner rows (window
+// kOwnerWindow + r is row r).
+constexpr int32_t kOwnerWindow = 12;
+const Mtx34* tex_windows() {
     static const struct Windows {
-        Mtx34 m[12];
+        Mtx34 m[kOwnerWindow + kOwnerRows];
         Windows() {
             for (int32_t t = 0; t < 12; ++t)
                 window_mtx(0.25f, 1.0f / 3.0f, static_cast<float>(t % 4) * 0.25f,
                            static_cast<float>(t / 4) / 3.0f, m[t]);
+            for (int32_t r = 0; r < kOwnerRows; ++r)
+                window_mtx(1.0f, 1.0f / kOwnerRows, 0.0f, static_cast<float>(r) / kOwnerRows,
+                           m[kOwnerWindow + r]);
         }
     } windows;
     return windows.m;
 }
 
-// A tile to draw: its matrix through the view, texture map and window (an owner row r as
-// kOwnerWindow + r). Static: the hook runs on a game process's stack, which is small.
-constexpr int32_t kOwnerWindow = 100;
-struct TileDraw {
-    Mtx34 mtx;
-    int16_t map, window;
-};
-TileDraw s_tileDraws[TQ_MASU_MAX];
+// The tiles to draw: their list draws (matrix through the view, window) and texture maps.
+// Static: the hook runs on a game process's stack, which is small.
+gx_list_draw s_tileDraws[TQ_MASU_MAX];
+int16_t s_tileMaps[TQ_MASU_MAX], s_tileWindows[TQ_MASU_MAX];
 
 void owner_window(int32_t row) {
-    tex_window(1.0f, 1.0f / kOwnerRows, 0.0f, static_cast<float>(row) / kOwnerRows);
+    Ky3DTexMtxLoad(tex_windows()[kOwnerWindow + row], GX_TEXMTX0, GX_MTX2x4);
 }
 
 void load(const MtxColumns& view, const Mtx34 local) {
@@ -184,7 +186,7 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     // call sees, so its fields stay in registers from one space to the next.
     const tqCameraCull tileCull = cull;
     const float margin = tqCameraCullMargin(&tileCull, kCullRadius);
-    TileDraw* draws = s_tileDraws;
+    gx_list_draw* draws = s_tileDraws;
     int32_t drawCount = 0;
     for (int32_t s = 1; s <= count; ++s) {
         const tqMasuData* d = &spaces[s];
@@ -207,33 +209,34 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
             map = GX_TEXMAP0;
             window = tile;
         }
-        TileDraw& t = draws[drawCount++];
-        t.map = static_cast<int16_t>(map);
-        t.window = static_cast<int16_t>(window);
+        s_tileMaps[drawCount] = static_cast<int16_t>(map);
+        s_tileWindows[drawCount] = static_cast<int16_t>(window);
         Mtx34 local;
         space_mtx(d, 3.0f, local);
-        mtx_concat_columns(view, local, t.mtx);
+        mtx_concat_columns(view, local, draws[drawCount++].pos);
     }
-    // Then the draws. The map and window the last tile set are sent again only when they
-    // change (every time while a frame capture wants each call).
+    // Then the draws, in runs of one texture map. The map and window the last tile set
+    // are sent again only when they change (every time while a frame capture wants each
+    // call).
     const bool everyCall = framescope_capturing();
-    const Mtx34* tileWindows = tile_windows();
-    int32_t lastMap = -1, lastWindow = -1;
+    const Mtx34* windows = tex_windows();
+    int32_t lastMap = -1, lastWindow = -1, runStart = 0;
     for (int32_t i = 0; i < drawCount; ++i) {
-        const TileDraw& t = draws[i];
-        if (everyCall || t.map != lastMap)
-            Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(t.map), GX_COLOR0A0);
-        if (everyCall || t.window != lastWindow) {
-            if (t.window >= kOwnerWindow)
-                owner_window(t.window - kOwnerWindow);
-            else
-                GXLoadTexMtxImm(tileWindows[t.window], GX_TEXMTX0, GX_MTX2x4);
+        if (everyCall || s_tileMaps[i] != lastMap) {
+            gx_call_display_list_run_bridge(res->tileList, res->tileSize, draws + runStart,
+                                            static_cast<uint32_t>(i - runStart), GX_PNMTX0,
+                                            GX_TEXMTX0);
+            runStart = i;
+            Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(s_tileMaps[i]), GX_COLOR0A0);
         }
-        lastMap = t.map;
-        lastWindow = t.window;
-        GXLoadPosMtxImm(t.mtx, GX_PNMTX0);
-        GXCallDisplayList(res->tileList, res->tileSize);
+        const bool newWindow = everyCall || s_tileWindows[i] != lastWindow;
+        draws[i].tex = newWindow ? windows[s_tileWindows[i]] : nullptr;
+        lastMap = s_tileMaps[i];
+        lastWindow = s_tileWindows[i];
     }
+    gx_call_display_list_run_bridge(res->tileList, res->tileSize, draws + runStart,
+                                    static_cast<uint32_t>(drawCount - runStart), GX_PNMTX0,
+                                    GX_TEXMTX0);
     jbx_ao_camera_pass(Ky3DCameraNo, 1);
 
     if (!partyGame || !tq_masu_marker_disp() || !res->markerList || !res->ownerAnm)

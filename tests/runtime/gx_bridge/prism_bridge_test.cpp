@@ -221,4 +221,53 @@ TEST_F(Bridges, DisplayListsRecordThroughTheBridge) {
     EXPECT_EQ(fifo::size(), 32u);
 }
 
+// A run of list draws sends what the single calls would, draw for draw, and hides a draw
+// inside it the way the single call hides it.
+TEST_F(Bridges, AListRunSendsWhatTheSingleCallsSend) {
+    std::vector<uint8_t> list(64);
+    dlrec_begin(list.data(), 64);
+    GXInvalidateVtxCache();
+    ASSERT_EQ(dlrec_end(), 32u);
+    Mtx34 windows[2];
+    gx_list_draw draws[3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int e = 0; e < 12; ++e)
+            draws[i].pos[e / 4][e % 4] = static_cast<float>(100 * i + e) + 0.5f;
+    for (int w = 0; w < 2; ++w)
+        for (int e = 0; e < 12; ++e)
+            windows[w][e / 4][e % 4] = static_cast<float>(w + 1) / static_cast<float>(e + 2);
+    draws[0].tex = windows[0];
+    draws[2].tex = windows[1];
+    const auto sent = [&](auto draw) {
+        frame_boundary_reset_for_test();
+        draw_bisect_reset_for_test();
+        prism::gx::flush_dirty_state();
+        fifo::reset();
+        CaptureStdout();
+        draw();
+        GetCapturedStdout();
+        EXPECT_EQ(gx_draw_count(), 3u);
+        return fifo_bytes();
+    };
+    const auto singles = [&] {
+        for (const gx_list_draw& d : draws) {
+            if (d.tex)
+                GXLoadTexMtxImm(d.tex, 30, 1);
+            gx_load_pos_mtx_bridge(d.pos, 3);
+            gx_call_display_list_bridge(list.data(), 32);
+        }
+    };
+    const auto run = [&] { gx_call_display_list_run_bridge(list.data(), 32, draws, 3, 3, 30); };
+    std::vector<uint8_t> shown;
+    for (const char* skip : {"", "1-1"}) {
+        setenv("JBX_SKIP_DRAWS", skip, 1);
+        const std::vector<uint8_t> one_by_one = sent(singles);
+        EXPECT_EQ(sent(run), one_by_one) << "JBX_SKIP_DRAWS=" << skip;
+        if (shown.empty())
+            shown = one_by_one;
+        else
+            EXPECT_NE(one_by_one, shown) << "draw 1 hidden";
+    }
+}
+
 } // namespace
