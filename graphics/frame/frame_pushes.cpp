@@ -47,12 +47,14 @@ void make_room(FramePacket& packet, ByteBuffer& buffer, StagingRegionIndex regio
     packet.grown.push_back(std::move(grown));
 }
 
-Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex region,
-           const void* data, uint64_t size, uint64_t alignment) {
+// Room for `size` bytes after padding to `alignment`, in the region's buffer; null
+// outside a frame.
+uint8_t* take(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex region,
+              uint64_t size, uint64_t alignment, Range& range) {
     FramePacket* packet = recording().packet;
     if (!packet) {
         Log.warn("{}: called outside an active frame", call);
-        return {};
+        return nullptr;
     }
     ByteBuffer& buffer = packet->*member;
     uint64_t start = buffer.size();
@@ -61,9 +63,19 @@ Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex
     if (start > region_limit(region) || size > region_limit(region) - start)
         overflow(call, region);
     make_room(*packet, buffer, region, start + size);
-    Range range;
-    if (!buffer.append(data, size, alignment, range))
+    uint64_t offset = 0;
+    if (!buffer.reserve(size, alignment, offset))
         overflow(call, region);
+    range = Range(static_cast<uint32_t>(offset), static_cast<uint32_t>(size));
+    return buffer.data() + offset;
+}
+
+Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex region,
+           const void* data, uint64_t size, uint64_t alignment) {
+    Range range;
+    uint8_t* at = take(call, member, region, size, alignment, range);
+    if (at && size != 0)
+        std::memcpy(at, data, size);
     return range;
 }
 
@@ -75,6 +87,12 @@ Range push_verts(const void* data, uint64_t size, uint64_t alignment) {
 
 Range push_indices(const void* data, uint64_t size, uint64_t alignment) {
     return push("push_indices", &FramePacket::indices, REGION_INDEX, data, size, alignment);
+}
+
+uint16_t* reserve_indices(uint64_t count, uint64_t alignment, Range& range) {
+    range = {};
+    return reinterpret_cast<uint16_t*>(take("push_indices", &FramePacket::indices, REGION_INDEX,
+                                            count * 2, alignment, range));
 }
 
 Range push_uniform(const void* data, uint64_t size) {

@@ -20,6 +20,9 @@ inline constexpr uint64_t kTextureUploadGrowthLimit = 0x400000;
 Range push_verts(const void* data, uint64_t size, uint64_t alignment);
 Range push_indices(const void* data, uint64_t size, uint64_t alignment);
 Range push_uniform(const void* data, uint64_t size);
+// Room for `count` indices, written by the caller before the frame ends, as
+// push_indices would place them; null (and an empty range) outside a frame.
+uint16_t* reserve_indices(uint64_t count, uint64_t alignment, Range& range);
 Range push_storage(const void* data, uint64_t size);
 
 struct UniformWriter {

@@ -171,6 +171,23 @@ struct IndMtx {
     u8 scale_raw = 0;
 };
 
+// Which pipeline inputs the decoded writes may have changed since the last draw compared
+// them. A copy of the whole state (a test putting a saved state back) counts as all.
+enum : u8 {
+    INPUTS_VERTEX = 1, // descriptors, formats and the arrays' strides and byte order
+    INPUTS_TEV = 2,    // the stages and swap tables
+    INPUTS_ALL = 0xFF,
+};
+struct InputChanges {
+    u8 bits = INPUTS_ALL;
+    InputChanges() = default;
+    InputChanges(const InputChanges&) {}
+    InputChanges& operator=(const InputChanges&) {
+        bits = INPUTS_ALL;
+        return *this;
+    }
+};
+
 struct VtxArray {
     u64 data = 0;
     u32 size = 0;
@@ -270,6 +287,7 @@ struct DrawState {
     u8 num_tev_stages = 0;
     u8 num_tex_gens = 0;
     bool dirty = true;
+    InputChanges input_changes;
     u32 bp_regs[256] = {};
     u32 xf_regs[26] = {};
     f32 depth_bias_params[5] = {};

@@ -65,50 +65,68 @@ template <typename T> bool keep(T* kept, const T* from, size_t count) {
 } // namespace
 
 bool update_pipeline_inputs(PipelineInputs& in, u32 primitive, u32 vertex_format,
-                            u32 sample_count) {
+                            u32 sample_count, u8 parts) {
     const DrawState& s = draw_state;
-    PipelineInputs::Scalars now;
-    std::memset(&now, 0, sizeof now);
-    now.primitive = primitive;
-    now.sample_count = sample_count;
-    now.fog_type = s.fog.type;
-    now.cull_mode = s.cull_mode;
-    now.depth_func = s.depth_func;
-    now.blend_mode = s.blend_mode;
-    now.blend_src = s.blend_src;
-    now.blend_dst = s.blend_dst;
-    now.logic_op = s.logic_op;
-    now.dst_alpha = s.dst_alpha;
-    now.num_tev_stages = s.num_tev_stages;
-    now.num_ind_stages = s.num_ind_stages;
-    now.num_tex_gens = s.num_tex_gens;
-    std::memcpy(now.depth_bias_params, s.depth_bias_params, sizeof now.depth_bias_params);
-    now.depth_compare = s.depth_compare;
-    now.depth_update = s.depth_update;
-    now.alpha_update = s.alpha_update;
-    now.color_update = s.color_update;
-    // Arrays count only for the attributes read through them.
-    u8 stride[21] = {}, little_endian[21] = {};
-    for (u32 a = 0; a <= 20; ++a) {
-        if (s.vtx_desc[a] < 2)
-            continue;
-        stride[a] = s.arrays[a].stride;
-        little_endian[a] = s.arrays[a].little_endian;
-    }
-    // Every part is compared (and copied when it differs), so that each stays current.
+    if (!in.valid || in.scalars.primitive != primitive || in.scalars.sample_count != sample_count)
+        parts = INPUTS_ALL;
+    if (in.vertex_format != vertex_format)
+        parts |= INPUTS_VERTEX;
+    // Every part compared is copied when it differs, so that each stays current.
     bool changed = !in.valid;
     in.valid = true;
-    changed |= keep(&in.scalars, &now, 1);
-    changed |= keep(in.vtx_desc, s.vtx_desc, 21);
-    changed |= keep(in.vtx_fmts, s.vtx_fmts[vertex_format], 21);
-    changed |= keep(in.array_stride, stride, 21);
-    changed |= keep(in.array_little_endian, little_endian, 21);
-    changed |= keep(in.tev_swap_table, s.tev_swap_table, 4);
-    changed |= keep(in.chan_ctrl, s.chan_ctrl, 4);
-    changed |= keep(&in.alpha_compare, &s.alpha_compare, 1);
-    changed |= keep(in.tev_stages, s.tev_stages, s.num_tev_stages <= 16 ? s.num_tev_stages : 16);
-    changed |= keep(in.ind_stages, s.ind_stages, s.num_ind_stages <= 4 ? s.num_ind_stages : 4);
-    changed |= keep(in.tex_gens, s.tex_gens, s.num_tex_gens <= 8 ? s.num_tex_gens : 8);
+    in.vertex_format = vertex_format;
+    if (parts & ~(INPUTS_VERTEX | INPUTS_TEV)) {
+        PipelineInputs::Scalars now;
+        std::memset(&now, 0, sizeof now);
+        now.primitive = primitive;
+        now.sample_count = sample_count;
+        now.fog_type = s.fog.type;
+        now.cull_mode = s.cull_mode;
+        now.depth_func = s.depth_func;
+        now.blend_mode = s.blend_mode;
+        now.blend_src = s.blend_src;
+        now.blend_dst = s.blend_dst;
+        now.logic_op = s.logic_op;
+        now.dst_alpha = s.dst_alpha;
+        now.num_tev_stages = s.num_tev_stages;
+        now.num_ind_stages = s.num_ind_stages;
+        now.num_tex_gens = s.num_tex_gens;
+        std::memcpy(now.depth_bias_params, s.depth_bias_params, sizeof now.depth_bias_params);
+        now.depth_compare = s.depth_compare;
+        now.depth_update = s.depth_update;
+        now.alpha_update = s.alpha_update;
+        now.color_update = s.color_update;
+        changed |= keep(&in.scalars, &now, 1);
+        changed |= keep(in.chan_ctrl, s.chan_ctrl, 4);
+        changed |= keep(&in.alpha_compare, &s.alpha_compare, 1);
+        changed |= keep(in.ind_stages, s.ind_stages, s.num_ind_stages <= 4 ? s.num_ind_stages : 4);
+        changed |= keep(in.tex_gens, s.tex_gens, s.num_tex_gens <= 8 ? s.num_tex_gens : 8);
+        // The stage count is one of the scalars: the stages compared follow it.
+        parts |= INPUTS_TEV;
+    }
+    if (parts & INPUTS_VERTEX) {
+        // Arrays count only for the attributes read through them; most draws index no
+        // array, and then the arrays' records are not read at all.
+        u8 stride[21] = {}, little_endian[21] = {};
+        bool indexed = false;
+        for (u32 a = 0; a <= 20; ++a)
+            indexed |= s.vtx_desc[a] >= 2;
+        for (u32 a = 0; indexed && a <= 20; ++a) {
+            // Masked rather than branched on: which attributes index varies draw by draw.
+            const u8 read = static_cast<u8>(-static_cast<int>(s.vtx_desc[a] >= 2));
+            stride[a] = s.arrays[a].stride & read;
+            little_endian[a] = static_cast<u8>(s.arrays[a].little_endian) & read;
+        }
+        changed |= keep(in.vtx_desc, s.vtx_desc, 21);
+        changed |= keep(in.vtx_fmts, s.vtx_fmts[vertex_format], 21);
+        changed |= keep(in.array_stride, stride, 21);
+        changed |= keep(in.array_little_endian, little_endian, 21);
+    }
+    if (parts & INPUTS_TEV) {
+        changed |= keep(in.tev_swap_table, s.tev_swap_table, 4);
+        changed |=
+            keep(in.tev_stages, s.tev_stages, s.num_tev_stages <= 16 ? s.num_tev_stages : 16);
+    }
     return changed;
 }
 

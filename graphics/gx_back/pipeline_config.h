@@ -115,14 +115,16 @@ struct PipelineInputs {
     TevStage tev_stages[16];
     IndStage ind_stages[4];
     TexGen tex_gens[8];
+    u32 vertex_format = 0; // whose formats vtx_fmts holds
 };
 
 // Zero-filled with the defaults, ready for populate_pipeline_config.
 void default_pipeline_config(PipelineConfig& config);
 // Copies the draw state's inputs for a draw of `primitive` in `vertex_format` into
-// `inputs`; false when they held them already.
+// `inputs`; false when they held them already. `parts` (INPUTS_*) names what may have
+// changed since the last call with these inputs: the rest is taken as held.
 bool update_pipeline_inputs(PipelineInputs& inputs, u32 primitive, u32 vertex_format,
-                            u32 sample_count);
+                            u32 sample_count, u8 parts = INPUTS_ALL);
 // Fills a defaulted configuration from the inputs.
 void populate_pipeline_config(PipelineConfig& config, const PipelineInputs& inputs);
 u32 comp_type_size(u32 attr, u32 comp_type);

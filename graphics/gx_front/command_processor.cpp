@@ -41,6 +41,14 @@ void rgba8(u32 word, f32 out[4]) {
     out[3] = static_cast<f32>(word & 0xFF) / 255.0f;
 }
 
+// A decoded write changed draw state; `inputs` (INPUTS_*) names the pipeline inputs it
+// may have changed, 0 for state only the uniforms and bindings read.
+void changed(u8 inputs) {
+    DrawState& s = draw_state;
+    s.dirty = true;
+    s.input_changes.bits |= inputs;
+}
+
 [[noreturn]] void truncated(u8 opcode, u32 pos) {
     Log.fatal("command_processor: truncated command 0x{:02X} at pos {}", opcode, pos);
 }
@@ -103,6 +111,7 @@ void tev_op(u32 v, TevOp& op) {
 void decode_bp(u32 id, u32 v) {
     DrawState& s = draw_state;
     bool dirty = true;
+    u8 inputs = INPUTS_ALL;
     if (id == 0x00) {
         s.num_tex_gens = static_cast<u8>(bits(v, 0, 4));
         s.num_chans = static_cast<u8>(bits(v, 4, 3));
@@ -111,6 +120,7 @@ void decode_bp(u32 id, u32 v) {
         s.cull_mode = cull == 1 ? 2 : cull == 2 ? 1 : cull;
         s.num_ind_stages = static_cast<u8>(bits(v, 16, 3));
     } else if (id >= 0x06 && id <= 0x0E) {
+        inputs = 0;
         const u32 k = (id - 6) / 3, j = (id - 6) % 3;
         IndMtx& m = s.ind_mtx[k];
         m.m[j][0] = static_cast<f32>(s11(bits(v, 0, 11))) / 1024.0f;
@@ -125,6 +135,7 @@ void decode_bp(u32 id, u32 v) {
     } else if (id == 0x0F) {
         dirty = false;
     } else if (id >= 0x10 && id <= 0x1F) {
+        inputs = INPUTS_TEV;
         TevStage& t = s.tev_stages[id - 0x10];
         t.ind_stage = bits(v, 0, 2);
         t.ind_format = bits(v, 2, 2);
@@ -139,6 +150,7 @@ void decode_bp(u32 id, u32 v) {
         decode_scissor();
         dirty = false;
     } else if (id == 0x22) {
+        inputs = 0;
         s.line_width = static_cast<u8>(bits(v, 0, 8));
         s.point_size = static_cast<u8>(bits(v, 8, 8));
         s.line_tex_offset = bits(v, 16, 3);
@@ -156,6 +168,7 @@ void decode_bp(u32 id, u32 v) {
             s.ind_stages[i].tex_coord = bits(v, 6 * i + 3, 3);
         }
     } else if (id >= 0x28 && id <= 0x2F) {
+        inputs = INPUTS_TEV;
         static constexpr u32 kChannel[8] = {4, 5, 4, 5, 4, 7, 8, 6};
         const u32 j = id - 0x28;
         TevStage& even = s.tev_stages[2 * j];
@@ -167,6 +180,7 @@ void decode_bp(u32 id, u32 v) {
         odd.tex_coord = bits(v, 15, 3);
         odd.channel = kChannel[bits(v, 19, 3)];
     } else if (id >= 0x30 && id <= 0x3F) {
+        inputs = 0;
         TexCoordScale& c = s.tex_coord_scale[(id - 0x30) / 2];
         if (id % 2 == 0) {
             c.s_size = static_cast<u16>(bits(v, 0, 16));
@@ -198,12 +212,15 @@ void decode_bp(u32 id, u32 v) {
         s.z_format = bits(v, 3, 3);
         s.z_comp_loc = static_cast<u8>(bits(v, 6, 1));
     } else if (id == 0x4F) {
+        inputs = 0;
         s.clear_color[0] = static_cast<f32>(bits(v, 0, 8)) / 255.0f;
         s.clear_color[3] = static_cast<f32>(bits(v, 8, 8)) / 255.0f;
     } else if (id == 0x50) {
+        inputs = 0;
         s.clear_color[1] = static_cast<f32>(bits(v, 8, 8)) / 255.0f;
         s.clear_color[2] = static_cast<f32>(bits(v, 0, 8)) / 255.0f;
     } else if (id == 0x51) {
+        inputs = 0;
         s.clear_depth = bits(v, 0, 24);
     } else if (id == 0x52) {
         dirty = false;
@@ -221,6 +238,7 @@ void decode_bp(u32 id, u32 v) {
             s.tluts[slot].entries = static_cast<u16>(bits(v, 10, 10) + 1);
         }
     } else if ((id >= 0x80 && id <= 0x9B) || (id >= 0xA0 && id <= 0xBB)) {
+        inputs = 0;
         const u32 block = id < 0xA0 ? 0x80 : 0xA0;
         const u32 kind = (id - block) / 4;
         const u32 map = (block == 0x80 ? 0 : 4) + (id - block) % 4;
@@ -241,6 +259,7 @@ void decode_bp(u32 id, u32 v) {
             t.image3 = full;
         }
     } else if (id >= 0xC0 && id <= 0xDF) {
+        inputs = INPUTS_TEV;
         TevStage& t = s.tev_stages[(id - 0xC0) / 2];
         if (id % 2 == 0) {
             t.color_pass = {bits(v, 12, 4), bits(v, 8, 4), bits(v, 4, 4), bits(v, 0, 4)};
@@ -252,6 +271,7 @@ void decode_bp(u32 id, u32 v) {
             tev_op(v, t.alpha_op);
         }
     } else if (id >= 0xE0 && id <= 0xE7) {
+        inputs = 0;
         const u32 r = (id - 0xE0) / 2;
         const bool high = id % 2;
         if (bits(v, 23, 1)) {
@@ -266,18 +286,22 @@ void decode_bp(u32 id, u32 v) {
     } else if (id >= 0xE8 && id <= 0xED) {
         dirty = false;
     } else if (id == 0xEE) {
+        inputs = 0;
         s.fog_raw[0] = id << 24 | v;
         decode_fog_ab();
     } else if (id == 0xEF) {
+        inputs = 0;
         s.fog_raw[1] = id << 24 | v;
         decode_fog_ab();
     } else if (id == 0xF0) {
+        inputs = 0;
         s.fog_raw[2] = id << 24 | v;
         decode_fog_ab();
     } else if (id == 0xF1) {
         s.fog.type = bits(v, 21, 3);
         s.fog.c = from_bits(v << 12);
     } else if (id == 0xF2) {
+        inputs = 0;
         s.fog.color[0] = static_cast<f32>(bits(v, 16, 8)) / 255.0f;
         s.fog.color[1] = static_cast<f32>(bits(v, 8, 8)) / 255.0f;
         s.fog.color[2] = static_cast<f32>(bits(v, 0, 8)) / 255.0f;
@@ -286,6 +310,7 @@ void decode_bp(u32 id, u32 v) {
         s.alpha_compare = {bits(v, 16, 3), bits(v, 0, 8), bits(v, 22, 2), bits(v, 19, 3),
                            bits(v, 8, 8)};
     } else if (id >= 0xF6 && id <= 0xFD) {
+        inputs = INPUTS_TEV;
         const u32 k = id - 0xF6;
         SwapTable& t = s.tev_swap_table[k / 2];
         if (k % 2 == 0) {
@@ -303,7 +328,7 @@ void decode_bp(u32 id, u32 v) {
         dirty = false;
     }
     if (dirty)
-        s.dirty = true;
+        changed(inputs);
 }
 
 void bp_write(u32 word) {
@@ -345,7 +370,7 @@ void cp_write(u8 reg, u32 v) {
     DrawState& s = draw_state;
     if (reg == 0x30) {
         s.current_pn_mtx = bits(v, 0, 6) / 3;
-        s.dirty = true;
+        changed(0);
     } else if (reg == 0x50) {
         if (!cp_changed(0, v))
             return;
@@ -355,14 +380,14 @@ void cp_write(u8 reg, u32 v) {
         s.vtx_desc[10] = bits(v, 11, 2);
         s.vtx_desc[11] = bits(v, 13, 2);
         s.vtx_desc[12] = bits(v, 15, 2);
-        s.dirty = true;
+        changed(INPUTS_VERTEX);
         s.cached_vertex_format = 8;
     } else if (reg == 0x60) {
         if (!cp_changed(1, v))
             return;
         for (u32 i = 0; i < 8; ++i)
             s.vtx_desc[13 + i] = bits(v, 2 * i, 2);
-        s.dirty = true;
+        changed(INPUTS_VERTEX);
         s.cached_vertex_format = 8;
     } else if (reg >= 0x70 && reg <= 0x97 && (reg & 0xF) <= 7) {
         const u32 f = reg & 7;
@@ -394,7 +419,7 @@ void cp_write(u8 reg, u32 v) {
             set(19, bits(v, 14, 1), bits(v, 15, 3), bits(v, 18, 5));
             set(20, bits(v, 23, 1), bits(v, 24, 3), bits(v, 27, 5));
         }
-        s.dirty = true;
+        changed(INPUTS_VERTEX);
         s.cached_vertex_format = 8;
     } else if (reg >= 0xA0 && reg <= 0xAF) {
         Log.error("CP_REG_ARRAYBASE_ID is not supported on Prism. Use GX_PRISM_LOAD_ARRAYBASE "
@@ -404,7 +429,7 @@ void cp_write(u8 reg, u32 v) {
         const u8 stride = static_cast<u8>(v);
         if (array.stride != stride) {
             array.stride = stride;
-            s.dirty = true;
+            changed(INPUTS_VERTEX);
         }
     }
 }
@@ -447,7 +472,7 @@ void xf_memory(const CommandStream& st, u32 pos, u32 address, u32 count) {
     } else {
         return;
     }
-    s.dirty = true;
+    changed(0);
 }
 
 void xf_register(u32 address, u32 v) {
@@ -464,13 +489,16 @@ void xf_register(u32 address, u32 v) {
                 return;
         }
     }
+    u8 inputs = INPUTS_ALL;
     if (address == 0x1009) {
         s.num_chans = static_cast<u8>(v);
     } else if (address == 0x100A || address == 0x100B) {
+        inputs = 0;
         const u32 n = address - 0x100A;
         rgba8(v, s.chan_state[n].amb_color);
         rgba8(v, s.chan_state[n + 2].amb_color);
     } else if (address == 0x100C || address == 0x100D) {
+        inputs = 0;
         const u32 n = address - 0x100C;
         rgba8(v, s.chan_state[n].mat_color);
         rgba8(v, s.chan_state[n + 2].mat_color);
@@ -516,7 +544,7 @@ void xf_register(u32 address, u32 v) {
     } else {
         return;
     }
-    s.dirty = true;
+    changed(inputs);
 }
 
 void xf_viewport(const CommandStream& st, u32 pos) {
@@ -554,7 +582,7 @@ void xf_projection(const CommandStream& st, u32 pos) {
         s.proj[1][3] = w[3];
         s.proj[3][3] = 1.0f;
     }
-    s.dirty = true;
+    changed(0);
 }
 
 void xf_load(const CommandStream& st, u32 pos, u32 address, u32 count) {
@@ -605,7 +633,7 @@ u32 extension(const CommandStream& st, u32 pos) {
         need(64);
         for (u32 i = 0; i < 16; ++i)
             s.proj[i / 4][i % 4] = st.f32_at(p + 4 * i);
-        s.dirty = true;
+        changed(0);
         return p + 64;
     }
     if (sub >= 0x0010 && sub <= 0x001F) {
@@ -619,7 +647,7 @@ u32 extension(const CommandStream& st, u32 pos) {
             a.size = size;
             a.little_endian = little;
             a.uploaded = 0;
-            s.dirty = true;
+            changed(INPUTS_VERTEX);
         }
         return p + 13;
     }
@@ -654,7 +682,7 @@ u32 extension(const CommandStream& st, u32 pos) {
         t.flags = static_cast<u8>((t.flags & 0x7E) | (st.data[p + 25] != 0));
         t.param_hash = st.u32_at(p + 26);
         t.content_hash = st.u32_at(p + 30);
-        s.dirty = true;
+        changed(0);
         return p + 34;
     }
     if (sub == 0x0031) {
@@ -671,7 +699,7 @@ u32 extension(const CommandStream& st, u32 pos) {
         t.param_hash = st.u32_at(p + 15);
         t.content_hash = st.u32_at(p + 19);
         t.flags &= 0x7F;
-        s.dirty = true;
+        changed(0);
         return p + 23;
     }
     if (sub == 0x0032 || sub == 0x0033) {
@@ -737,7 +765,7 @@ u32 extension(const CommandStream& st, u32 pos) {
         need(20);
         for (u32 i = 0; i < 5; ++i)
             s.depth_bias_params[i] = st.f32_at(p + 4 * i);
-        s.dirty = true;
+        changed(INPUTS_ALL);
         return p + 20;
     }
     Log.error("Unknown Prism subcommand: {:04X}", sub);
@@ -793,7 +821,7 @@ void command_processor(const u8* data, u32 size, bool big_endian) {
         } else if (kind == 0x48) {
             for (VtxArray& a : draw_state.arrays)
                 a.uploaded = 0;
-            draw_state.dirty = true;
+            changed(0);
             ++pos;
         } else if (kind == 0x50) {
             pos = extension(st, pos);

@@ -27,31 +27,12 @@ const LogModule Log("prism::gx::fifo");
 
 u64 g_depth_draw_count;
 std::atomic<PipelineBuildObserver> g_build_observer{nullptr};
-// A draw's indices, built here and then copied into the frame. The store only grows, so
-// taking room never fills it first.
-struct IndexList {
-    std::vector<u16> store;
-    size_t count = 0;
-
-    void clear() { count = 0; }
-    bool empty() const { return count == 0; }
-    size_t size() const { return count; }
-    const u16* data() const { return store.data(); }
-    u16* take(size_t n) {
-        if (store.size() < count + n)
-            store.resize(std::max(store.size() * 2, count + n));
-        u16* at = store.data() + count;
-        count += n;
-        return at;
-    }
-};
-IndexList g_merge_indices;
-IndexList g_plain_indices;
 // The last draw's pipeline configuration and the draw state it was made of.
 struct LastConfig {
     PipelineInputs inputs;
     PipelineConfig config;
     u64 pipeline = 0; // its id, 0 until looked up
+    ShaderInfo info;  // what the lookup gave for it
 };
 LastConfig g_last_config;
 bool g_reported_no_frame;
@@ -117,19 +98,23 @@ u32 index_count(u32 p, u32 n) {
     }
 }
 
-// Appends the indices of n vertices from base b, written in one pass over their room.
-void make_indices(IndexList& out, u32 p, u32 b, u32 n) {
+// Refuses a batch whose indices from base b would not fit in 16 bits.
+void check_index_range(u32 p, u32 b, u32 n) {
     if (p == PRIM_QUADS && n == 4 && !expanded(p)) {
         if (b > 0xFFFB)
             Log.fatal("triangle batch exceeds u16 vertex range");
     } else if (!expanded(p) && b + n > 0xFFFF) {
         Log.fatal("triangle batch exceeds u16 vertex range");
     }
-    u16* o = out.take(index_count(p, n));
+}
+
+// Writes the index_count(p, n) indices of n vertices from base b at o (checked first
+// with check_index_range), in one pass, and returns the end.
+u16* make_indices(u16* o, u32 p, u32 b, u32 n) {
     if (expanded(p)) {
         for (u16 i : {0, 1, 3, 3, 2, 0})
             *o++ = i;
-        return;
+        return o;
     }
     auto add = [&](u32 i) { *o++ = static_cast<u16>(b + i); };
     if (n == 3) {
@@ -162,6 +147,7 @@ void make_indices(IndexList& out, u32 p, u32 b, u32 n) {
     } else if (p == PRIM_TRIANGLES) {
         for (u32 i = 0; i < n; ++i)
             o[i] = static_cast<u16>(b + i);
+        o += n;
     } else if (p == PRIM_FAN) {
         for (u32 i = 1; i + 1 < n; ++i)
             add(0), add(i), add(i + 1);
@@ -173,6 +159,7 @@ void make_indices(IndexList& out, u32 p, u32 b, u32 n) {
                 add(i - 1), add(i - 2), add(i);
         }
     }
+    return o;
 }
 
 // Arrays, like textures, are read only where the runtime says the game owns all of the
@@ -270,18 +257,25 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     DrawState& s = draw_state;
     if (depth_counted())
         ++g_depth_draw_count;
-    gfx::Range arrays[12];
-    for (u32 a = 9; use.indexed && a <= 20; ++a)
-        if (s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16)
-            arrays[a - 9] = array_range(a, use.need[a]);
-    // The configuration is made again only when its inputs changed since the last draw.
+    static constexpr gfx::Range kNoArrays[12];
+    gfx::Range indexed[12];
+    if (use.indexed)
+        for (u32 a = 9; a <= 20; ++a)
+            indexed[a - 9] = s.vtx_desc[a] == GX_INDEX8 || s.vtx_desc[a] == GX_INDEX16
+                                 ? array_range(a, use.need[a])
+                                 : gfx::Range{};
+    const gfx::Range* arrays = use.indexed ? indexed : kNoArrays;
+    // The configuration is made again only when its inputs changed since the last draw;
+    // only the parts that the decoded writes since then may have changed are compared.
     LastConfig& last = g_last_config;
-    if (update_pipeline_inputs(last.inputs, p, f, gfx::get_pass_sample_count())) {
+    const u8 parts = s.input_changes.bits;
+    s.input_changes.bits = 0;
+    if (update_pipeline_inputs(last.inputs, p, f, gfx::get_pass_sample_count(), parts)) {
         default_pipeline_config(last.config);
         populate_pipeline_config(last.config, last.inputs);
         last.pipeline = 0;
     }
-    ShaderInfo info;
+    ShaderInfo& info = last.info;
     if (!last.pipeline || !find_pipeline_again(last.pipeline, info))
         last.pipeline = find_pipeline(last.config, info);
     const u64 pipeline = last.pipeline;
@@ -336,21 +330,29 @@ void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
     if (!draw_state.dirty && last && last->triangles && !expanded(p) && last->vertex_format == f &&
         last->vertex_count + n <= 0xFFFF && arrays_cover(use)) {
         const gfx::Range added = gfx::push_verts(verts, bytes, 0);
-        IndexList& idx = g_merge_indices;
-        idx.clear();
-        if (last->index_count == 0 && p != PRIM_TRIANGLES)
-            make_indices(idx, PRIM_TRIANGLES, 0, last->vertex_count);
+        // An unindexed draw gains its own indices first when the added vertices need some.
         const u32 base = last->vertex_count;
-        if (last->index_count != 0 || !idx.empty() || p != PRIM_TRIANGLES) {
-            make_indices(idx, p, base, n);
+        const bool listed = last->index_count != 0 || p != PRIM_TRIANGLES;
+        if (listed) {
+            const bool own = last->index_count == 0 && p != PRIM_TRIANGLES;
+            if (own)
+                check_index_range(PRIM_TRIANGLES, 0, base);
+            check_index_range(p, base, n);
+            const u32 count = (own ? index_count(PRIM_TRIANGLES, base) : 0) + index_count(p, n);
             const bool had = last->index_range.size() != 0;
-            const gfx::Range pushed = gfx::push_indices(idx.data(), idx.size() * 2, had ? 0 : 4);
+            gfx::Range pushed;
+            u16* o = gfx::reserve_indices(count, had ? 0 : 4, pushed);
+            if (o) {
+                if (own)
+                    o = make_indices(o, PRIM_TRIANGLES, 0, base);
+                make_indices(o, p, base, n);
+            }
             if (had)
                 last->index_range = gfx::Range(last->index_range.offset(),
                                                last->index_range.size() + pushed.size());
             else
                 last->index_range = pushed;
-            last->index_count += static_cast<u32>(idx.size());
+            last->index_count += count;
         }
         last->vertex_range =
             gfx::Range(last->vertex_range.offset(), last->vertex_range.size() + added.size());
@@ -365,11 +367,12 @@ void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
         submit(p, f, n, vertices, {}, 0, use);
         return;
     }
-    IndexList& idx = g_plain_indices;
-    idx.clear();
-    make_indices(idx, p, 0, n);
-    const gfx::Range indices = gfx::push_indices(idx.data(), idx.size() * 2, 4);
-    submit(p, f, n, vertices, indices, static_cast<u32>(idx.size()), use);
+    check_index_range(p, 0, n);
+    const u32 count = index_count(p, n);
+    gfx::Range indices;
+    if (u16* o = gfx::reserve_indices(count, 4, indices))
+        make_indices(o, p, 0, n);
+    submit(p, f, n, vertices, indices, count, use);
 }
 
 [[noreturn]] void vertex_overrun(const CommandStream& st, u32 data_pos, u64 need) {

@@ -4,6 +4,8 @@
 #include "tests/gx_front/gx_stream_bytes.h"
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -191,6 +193,79 @@ TEST_F(Draws, UnlitChannelsAndDisabledAlphaTestsKeyAlike) {
     EXPECT_EQ(std::memcmp(&c, &d, sizeof c), 0);
     const auto e = key_after([] { GXSetAlphaCompare(6, 99, 2, 7, 1); });
     EXPECT_NE(std::memcmp(&d, &e, sizeof d), 0);
+}
+
+// A draw names the pipeline that a configuration made afresh from the whole decoded state
+// names, after a write of each register family that feeds it and of some that do not.
+TEST_F(Draws, EveryDrawNamesThePipelineOfTheWholeDecodedState) {
+    position_format();
+    static uint8_t colours[16];
+    int colour = 0; // 0 none, 1 direct, 2 through the array
+    const Mtx34 moved = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"first draw", [] {}},
+        {"stage count", [] { GXSetNumTevStages(2); }},
+        {"colour inputs", [] { GXSetTevColorIn(1, 2, 4, 8, 15); }},
+        {"colour operation", [] { GXSetTevColorOp(1, 1, 0, 0, 1, 1); }},
+        {"order", [] { GXSetTevOrder(1, 0, 0, 5); }},
+        {"swap mode", [] { GXSetTevSwapMode(1, 1, 2); }},
+        {"swap table", [] { GXSetTevSwapModeTable(1, 3, 2, 1, 0); }},
+        {"constant selection", [] { GXSetTevKColorSel(1, 12); }},
+        {"indirect stage", [] { GXSetTevIndirect(1, 0, 0, 7, 1, 0, 0, 0, 0, 0); }},
+        {"indirect count", [] { GXSetNumIndStages(1); }},
+        {"indirect order", [] { GXSetIndTexOrder(0, 0, 1); }},
+        {"blending", [] { GXSetBlendMode(1, 4, 5, 0); }},
+        {"depth", [] { GXSetZMode(1, 1, 0); }},
+        {"alpha compare", [] { GXSetAlphaCompare(4, 10, 0, 7, 0); }},
+        {"fog", [] { GXSetFog(2, 0, 1, 0.1f, 100, GXColor{1, 2, 3, 4}); }},
+        {"culling", [] { GXSetCullMode(1); }},
+        {"colour update", [] { GXSetColorUpdate(0); }},
+        {"destination alpha", [] { GXSetDstAlpha(1, 7); }},
+        {"lit channel", [] { GXSetChanCtrl(4, 1, 0, 1, 1, 2, 1); }},
+        {"texture generator", [] { GXSetTexCoordGen2(0, 1, 4, 60, 0, 125); }},
+        {"direct colour",
+         [&] {
+             GXSetVtxDesc(11, 1);
+             GXSetVtxAttrFmt(0, 11, 1, 5, 0);
+             colour = 1;
+         }},
+        {"its format", [] { GXSetVtxAttrFmt(0, 11, 0, 5, 0); }},
+        {"indexed colour",
+         [&] {
+             GXSetVtxDesc(11, 2);
+             GXSetArray(11, colours, sizeof colours, 2, 0);
+             colour = 2;
+         }},
+        {"its stride", [] { GXSetArray(11, colours, sizeof colours, 4, 0); }},
+        {"its byte order", [] { GXSetArray(11, colours, sizeof colours, 4, 1); }},
+        // Writes that only the uniforms and bindings read.
+        {"a matrix", [&] { GXLoadPosMtxImm(moved, 0); }},
+        {"a register colour", [] { GXSetTevColor(1, GXColor{9, 8, 7, 6}); }},
+        {"the line width", [] { GXSetLineWidth(12, 1); }},
+        {"a stage past the count", [] { GXSetTevColorIn(5, 1, 2, 3, 4); }},
+    };
+    for (const auto& [what, apply] : steps) {
+        apply();
+        GXBegin(0x90, 0, 3);
+        for (int i = 0; i < 3; ++i) {
+            GXPosition3f32(static_cast<float>(i), 0, 0);
+            if (colour == 1)
+                GXColor4u8(1, 2, 3, 4);
+            else if (colour == 2)
+                GXColor1x8(static_cast<uint8_t>(i));
+        }
+        GXEnd();
+        fifo::flush();
+        prism::gx::PipelineInputs inputs;
+        prism::gx::update_pipeline_inputs(inputs, 0x90, 0, prism::gfx::get_pass_sample_count());
+        prism::gx::PipelineConfig fresh;
+        prism::gx::default_pipeline_config(fresh);
+        prism::gx::populate_pipeline_config(fresh, inputs);
+        ASSERT_FALSE(draws().empty());
+        EXPECT_EQ(draws().back().pipeline,
+                  prism::gfx::pipeline_id(prism::gfx::ShaderType::GX, &fresh, sizeof fresh))
+            << what;
+    }
 }
 
 TEST_F(Draws, SizedAndIndexedDrawsFromRawCommands) {
