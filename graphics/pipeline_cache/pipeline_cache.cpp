@@ -264,7 +264,8 @@ struct LastFound {
     prism::gx::ShaderInfo info;
     alignas(8) uint8_t config[sizeof(prism::gx::PipelineConfig)];
 };
-thread_local LastFound t_last_found;
+// Initial-exec: the library is loaded with the program, and every draw reads this.
+thread_local LastFound t_last_found __attribute__((tls_model("initial-exec")));
 
 bool found_last(const Cache& c, const Lookup& l, uint32_t first_frame) {
     const LastFound& m = t_last_found;
