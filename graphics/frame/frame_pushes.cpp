@@ -6,7 +6,6 @@
 #include "graphics/log.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace prism::gfx {
@@ -112,7 +111,8 @@ UniformWriter begin_uniform(uint32_t size) {
         return {};
     }
     const uint64_t alignment = frame_device().uniform_alignment;
-    if (!std::has_single_bit(alignment))
+    // Not std::has_single_bit: without a population-count instruction that is a call.
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
         Log.fatal("begin_uniform: uniform alignment {} is not a power of two", alignment);
     ByteBuffer& buffer = packet->uniforms;
     const uint64_t start = (buffer.size() + alignment - 1) & ~(alignment - 1);

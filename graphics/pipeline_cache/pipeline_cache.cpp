@@ -262,10 +262,11 @@ struct LastFound {
     uint32_t frame = 0; // the entry was first used at or before this frame
     uint32_t alignment = 0;
     prism::gx::ShaderInfo info;
-    alignas(8) uint8_t config[sizeof(prism::gx::PipelineConfig)];
+    alignas(8) uint8_t config[sizeof(prism::gx::PipelineConfig)] = {};
 };
-// Initial-exec: the library is loaded with the program, and every draw reads this.
-thread_local LastFound t_last_found __attribute__((tls_model("initial-exec")));
+// Initial-exec and constant-initialised (no guard to test): the library is loaded with
+// the program, and every draw reads this.
+constinit thread_local LastFound t_last_found __attribute__((tls_model("initial-exec")));
 
 bool found_last(const Cache& c, const Lookup& l, uint32_t first_frame) {
     const LastFound& m = t_last_found;
