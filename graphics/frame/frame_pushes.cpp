@@ -61,8 +61,11 @@ uint8_t* take(const char* call, ByteBuffer FramePacket::*member, StagingRegionIn
     }
     ByteBuffer& buffer = packet->*member;
     uint64_t start = buffer.size();
-    if (alignment != 0 && start % alignment != 0)
-        start += alignment - start % alignment;
+    const uint64_t rem = alignment == 0                         ? 0
+                         : (alignment & (alignment - 1)) == 0 ? start & (alignment - 1)
+                                                               : start % alignment;
+    if (rem != 0)
+        start += alignment - rem;
     if (start > region_limit(region) || size > region_limit(region) - start)
         overflow(call, region);
     make_room(*packet, buffer, region, start + size);

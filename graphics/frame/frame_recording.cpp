@@ -76,8 +76,11 @@ const char* command_name(CommandType type) {
     return "Unknown";
 }
 
-RecordingState& recording() {
+std::atomic<RecordingState*> g_recording{nullptr};
+
+RecordingState& make_recording() {
     static RecordingState* state = new RecordingState;
+    g_recording.store(state, std::memory_order_release);
     return *state;
 }
 
