@@ -206,6 +206,9 @@ void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     request.uniform = copy.uv_range;
     request.destination = copy.destination;
     request.linear = destination.width != copy.width || destination.height != copy.height;
+    request.source_texture = pass.copy_source_texture;
+    request.x = copy.x;
+    request.y = copy.y;
     switch (path) {
     case EfbCopyPath::Convert:
         tex_copy_conv::convert(encoder, request);

@@ -7,6 +7,7 @@
 namespace prism::gfx {
 namespace {
 std::atomic<bool> g_compute_passes{true};
+std::atomic<bool> g_copy_passes{true};
 
 WGPUStringView text(std::string_view s) {
     return {s.data(), s.size()};
@@ -16,8 +17,8 @@ wgpu::PipelineLayout group_0_layout(WGPUDevice device, std::string_view label,
                                     WGPUBindGroupLayout layout) {
     WGPUPipelineLayoutDescriptor pl = WGPU_PIPELINE_LAYOUT_DESCRIPTOR_INIT;
     pl.label = text(label);
-    pl.bindGroupLayoutCount = 1;
-    pl.bindGroupLayouts = &layout;
+    pl.bindGroupLayoutCount = layout ? 1 : 0;
+    pl.bindGroupLayouts = layout ? &layout : nullptr;
     return wgpu::PipelineLayout::Acquire(wgpuDeviceCreatePipelineLayout(device, &pl));
 }
 } // namespace
@@ -58,12 +59,12 @@ wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
 
 wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view label,
                                             WGPUBindGroupLayout layout, WGPUShaderModule module,
-                                            WGPUTextureFormat target) {
+                                            WGPUTextureFormat target, WGPUColorWriteMask mask) {
     const wgpu::PipelineLayout pipeline_layout = group_0_layout(device, label, layout);
 
     WGPUColorTargetState color = WGPU_COLOR_TARGET_STATE_INIT;
     color.format = target;
-    color.writeMask = WGPUColorWriteMask_All;
+    color.writeMask = mask;
     WGPUFragmentState fs = WGPU_FRAGMENT_STATE_INIT;
     fs.module = module;
     fs.entryPoint = text("fs_main");
@@ -87,6 +88,14 @@ void use_compute_passes(bool on) {
 
 bool compute_passes_allowed() {
     return g_compute_passes.load(std::memory_order_relaxed);
+}
+
+void use_copy_passes(bool on) {
+    g_copy_passes.store(on);
+}
+
+bool copy_passes_allowed() {
+    return g_copy_passes.load(std::memory_order_relaxed);
 }
 
 wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view label,
@@ -177,7 +186,8 @@ void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPU
     d.timestampWrites = timestamps;
     auto pass = wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &d));
     wgpuRenderPassEncoderSetPipeline(pass.Get(), pipeline);
-    wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, group, 0, nullptr);
+    if (group)
+        wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, group, 0, nullptr);
     wgpuRenderPassEncoderDraw(pass.Get(), 3, 1, 0, 0);
     wgpuRenderPassEncoderEnd(pass.Get());
 }

@@ -21,11 +21,12 @@ wgpu::ShaderModule make_shader_module(WGPUDevice device, std::string_view label,
                                       std::string_view code);
 
 // Vertex entry `vs_main` without vertex buffers, fragment entry `fs_main`, triangle list,
-// no culling, no depth, one sample, all channels written without blending; the layout is
-// group 0.
+// no culling, no depth, one sample, the channels of `mask` written without blending; the
+// layout is group 0, or there are no groups when it is null.
 wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view label,
                                             WGPUBindGroupLayout layout, WGPUShaderModule module,
-                                            WGPUTextureFormat target);
+                                            WGPUTextureFormat target,
+                                            WGPUColorWriteMask mask = WGPUColorWriteMask_All);
 
 wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,
                                              const WGPUBindGroupLayoutEntry* entries, size_t count);
@@ -34,6 +35,11 @@ wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view
 // conversion takes a render pass; both write the same bytes, which the tests compare.
 void use_compute_passes(bool on);
 bool compute_passes_allowed();
+// Whether a conversion that keeps the colour as it is may start from a plain copy of the
+// rectangle (the default). Off, it samples every texel in a render pass; both write the
+// same bytes, which the tests compare.
+void use_copy_passes(bool on);
+bool copy_passes_allowed();
 
 // Compute entry `cs_main`; the layout is group 0.
 wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view label,
@@ -54,8 +60,9 @@ void dispatch_covering_pass(WGPUCommandEncoder encoder, std::string_view label,
                             WGPUComputePipeline pipeline, WGPUBindGroup group, uint32_t width,
                             uint32_t height);
 
-// Draws the covering triangle over the target's old contents, which it replaces whole,
-// and ends the pass.
+// Draws the covering triangle over the target's old contents, which it replaces whole
+// (where the pipeline writes every channel), and ends the pass; without a group none is
+// bound.
 void draw_covering_pass(WGPUCommandEncoder encoder, std::string_view label, WGPUTextureView target,
                         const WGPUPassTimestampWrites* timestamps, WGPURenderPipeline pipeline,
                         WGPUBindGroup group);

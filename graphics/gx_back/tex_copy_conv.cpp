@@ -47,6 +47,8 @@ struct State {
     // converts unscaled copies; z16_scaled the ones that scale.
     std::array<wgpu::RenderPipeline, kFormatSlots> conversions;
     wgpu::RenderPipeline z16_scaled;
+    // Writes alpha 1 over a copied RGB565 rectangle; it binds nothing.
+    wgpu::RenderPipeline opaque_alpha;
     wgpu::BindGroupLayout snapshot_layout, snapshot_ms_layout;
     wgpu::RenderPipeline snapshot, snapshot_ms;
     // Grown on the render worker, one pipeline per destination format.
@@ -148,6 +150,40 @@ bool writes_by_compute(const TextureRef& t) {
     return compute_passes_allowed() &&
            t.format == WGPUTextureFormat_RGBA8Unorm &&
            (wgpuTextureGetUsage(t.texture.Get()) & WGPUTextureUsage_StorageBinding);
+}
+
+// An unscaled RGB565 copy is the rectangle as it is with alpha 1: a plain copy and a pass
+// that writes only alpha cost a CPU adapter far less than sampling every texel, except
+// for targets so small that a compute pass's lower fixed cost wins. It needs the source
+// texture in the target's format, one sample, and the rectangle inside it; false when
+// the copy takes another pass.
+bool copy_and_make_opaque(WGPUCommandEncoder encoder, const CopyConversion& request) {
+    const State& s = state();
+    if (request.format != GX_TF_RGB565 || request.linear || !copy_passes_allowed() ||
+        !s.opaque_alpha || !request.source_texture || !request.destination)
+        return false;
+    const TextureRef& dst = *request.destination;
+    if (writes_by_compute(dst) && uint64_t{dst.width} * dst.height <= kComputeTargetTexels / 4)
+        return false;
+    const WGPUTexture src = request.source_texture.Get();
+    if (!dst.texture || !dst.renderView || wgpuTextureGetFormat(src) != dst.format ||
+        wgpuTextureGetSampleCount(src) != 1 ||
+        !(wgpuTextureGetUsage(src) & WGPUTextureUsage_CopySrc) ||
+        !(wgpuTextureGetUsage(dst.texture.Get()) & WGPUTextureUsage_CopyDst) ||
+        uint64_t{request.x} + dst.width > wgpuTextureGetWidth(src) ||
+        uint64_t{request.y} + dst.height > wgpuTextureGetHeight(src))
+        return false;
+    WGPUTexelCopyTextureInfo from = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+    from.texture = src;
+    from.origin = {request.x, request.y, 0};
+    WGPUTexelCopyTextureInfo to = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
+    to.texture = dst.texture.Get();
+    const WGPUExtent3D extent{dst.width, dst.height, 1};
+    wgpuCommandEncoderCopyTextureToTexture(encoder, &from, &to, &extent);
+    draw_covering_pass(encoder, "TexCopyConv Opaque Pass", dst.renderView.Get(),
+                       webgpu::gpu_prof::push_zone("EFB copy convert"), s.opaque_alpha.Get(),
+                       nullptr);
+    return true;
 }
 
 // The compute conversions, made on first use on core devices; null for formats without
@@ -293,7 +329,7 @@ void compute_mips(WGPUCommandEncoder encoder, const State& s, const TextureRef& 
                                               texture_binding(2, t.levelViews[level].Get())};
         const wgpu::BindGroup group = cached_group(s.mip_compute_layout.Get(), entries, 3);
         wgpuComputePassEncoderSetBindGroup(pass.Get(), 0, group.Get(), 0, nullptr);
-        wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (level_side(t.width, level) + 7) / 8,
+        wgpuComputePassEncoderDispatchWorkgroups(pass.Get(), (level_side(t.width, level) + 31) / 32,
                                                  (level_side(t.height, level) + 7) / 8, 1);
     }
     wgpuComputePassEncoderEnd(pass.Get());
@@ -342,6 +378,13 @@ void initialize() {
         if (gpu_format(c.format, texture_device().caps) != WGPUTextureFormat_RGBA8Unorm)
             Log.fatal("Output format mismatch for {}", static_cast<GXTexFmt>(c.format));
     }
+    {
+        static constexpr char kLabel[] = "TexCopyConv Opaque Alpha";
+        const wgpu::ShaderModule module = make_shader_module(device, kLabel, opaque_alpha_source());
+        s.opaque_alpha = make_covering_pipeline(device, kLabel, nullptr, module.Get(),
+                                                WGPUTextureFormat_RGBA8Unorm,
+                                                WGPUColorWriteMask_Alpha);
+    }
     if (s.core)
         create_depth_objects(s);
     s.nearest = make_sampler(device, "TexCopyConv Nearest Sampler", WGPUFilterMode_Nearest);
@@ -360,7 +403,7 @@ void shutdown() {
     s.compute_conversions_tried = false;
     for (wgpu::RenderPipeline& p : s.conversions)
         p = nullptr;
-    s.blit = s.z16_scaled = s.snapshot = s.snapshot_ms = nullptr;
+    s.blit = s.z16_scaled = s.opaque_alpha = s.snapshot = s.snapshot_ms = nullptr;
     s.color_layout = s.depth_layout = s.snapshot_layout = s.snapshot_ms_layout = nullptr;
     s.mip_layout = nullptr;
     s.nearest = s.linear = nullptr;
@@ -389,7 +432,7 @@ void convert(WGPUCommandEncoder encoder, const CopyConversion& request) {
     if (!has_pipeline(request.format))
         Log.fatal("No copy conversion pipeline for format {}", request.format);
     const State& s = state();
-    if (compute_convert(encoder, request))
+    if (copy_and_make_opaque(encoder, request) || compute_convert(encoder, request))
         return;
     const bool scaled_depth = request.format == GX_TF_Z16 && request.linear;
     conversion_pass(encoder, request,

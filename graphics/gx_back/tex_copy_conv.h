@@ -30,6 +30,10 @@ struct CopyConversion {
     Range uniform;             // the UVTransform in the shared uniform buffer
     TextureHandle destination; // its renderView (level 0) is the target
     bool linear = false;       // the copy scales: the destination's size differs
+    // The texture `source` views and the rectangle's origin in it, for a conversion that
+    // starts from a plain copy; may be empty.
+    wgpu::Texture source_texture;
+    uint32_t x = 0, y = 0;
 };
 
 void initialize();
@@ -40,7 +44,9 @@ bool has_pipeline(uint32_t gx_format);
 std::vector<uint32_t> conversion_formats();
 bool has_depth_snapshot();
 
-// Unscaled colour copies into RGBA8 targets of at most kComputeTargetTexels take a
+// Unscaled RGB565 copies from a source of the target's format are a plain copy of the
+// rectangle and a pass writing opaque alpha, where use_copy_passes allows. Other
+// unscaled colour copies into RGBA8 targets of at most kComputeTargetTexels take a
 // compute pass where use_compute_passes allows, the others a render pass.
 void convert(WGPUCommandEncoder encoder, const CopyConversion& request);
 void blit(WGPUCommandEncoder encoder, const CopyConversion& request);

@@ -174,9 +174,11 @@ fn fs_main(in: VertexOut) -> @location(0) vec4f {
 }
 )";
 
-// The reduction in a compute pass: one invocation per target texel, sampling where the
-// covering triangle's interpolated coordinate falls. The two agree exactly where the
-// target's sides are powers of two, which is where the caller uses this form.
+// The reduction in a compute pass, sampling each target texel where the covering
+// triangle's interpolated coordinate falls. The two agree exactly where the target's
+// sides are powers of two, which is where the caller uses this form. An invocation
+// takes four texels in a row: SwiftShader's cost per invocation is larger than per
+// sample.
 const char kMipGenCompute[] = R"(
 @group(0) @binding(0) var src_samp: sampler;
 @group(0) @binding(1) var src: texture_2d<f32>;
@@ -185,11 +187,27 @@ const char kMipGenCompute[] = R"(
 @compute @workgroup_size(8, 8)
 fn cs_main(@builtin(global_invocation_id) id: vec3u) {
     let size = textureDimensions(dst);
-    if (id.x >= size.x || id.y >= size.y) {
+    let x0 = id.x * 4u;
+    if (id.y >= size.y) {
         return;
     }
-    let uv = (vec2f(id.xy) + vec2f(0.5)) / vec2f(size);
-    textureStore(dst, id.xy, textureSampleLevel(src, src_samp, uv, 0.0));
+    for (var x = x0; x < min(x0 + 4u, size.x); x++) {
+        let texel = vec2u(x, id.y);
+        let uv = (vec2f(texel) + vec2f(0.5)) / vec2f(size);
+        textureStore(dst, texel, textureSampleLevel(src, src_samp, uv, 0.0));
+    }
+}
+)";
+
+// Nothing is read: the pipeline writes the alpha channel only.
+const char kOpaqueAlpha[] = R"(
+fn map_uv(uv: vec2f) -> vec2f {
+    return uv;
+}
+
+@fragment
+fn fs_main(in: VertexOut) -> @location(0) vec4f {
+    return vec4f(0.0, 0.0, 0.0, 1.0);
 }
 )";
 
@@ -221,6 +239,10 @@ std::string color_conversion_compute_source(uint32_t gx_format) {
 
 std::string blit_source() {
     return color_module("return c;");
+}
+
+std::string opaque_alpha_source() {
+    return std::string(kCoveringVertexWgsl) + kOpaqueAlpha;
 }
 
 std::string z16_source(bool scaled) {

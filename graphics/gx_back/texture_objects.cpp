@@ -214,8 +214,8 @@ TextureHandle new_render_texture(uint32_t width, uint32_t height, uint32_t gx_fo
                          dev.device &&
                          wgpuDeviceHasFeature(dev.device, WGPUFeatureName_CoreFeaturesAndLimits);
     return new_target(width, height, gx_format, label, mip_count, format,
-                      WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
-                          WGPUTextureUsage_RenderAttachment |
+                      WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst |
+                          WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment |
                           (storage ? WGPUTextureUsage_StorageBinding : WGPUTextureUsage_None));
 }
 

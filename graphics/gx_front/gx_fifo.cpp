@@ -3,7 +3,8 @@
 #include "graphics/gx_front/command_processor.h"
 #include "graphics/log.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <vector>
 
 namespace prism::gx::fifo {
@@ -13,21 +14,34 @@ const LogModule Log("prism::gx::fifo");
 constexpr u32 kInitialCapacity = 0x10000;
 constexpr u64 kMaxCapacity = u64{1} << 30;
 
+// The whole range the FIFO may ever use, reserved once: its pages are backed only as
+// they are first written, and since it never moves, neither do the writers' pointers.
+constexpr u64 kReserved = kMaxCapacity + kStoreSlack;
+// The bytes written since the range was last released, rounded to what init() gives back.
+u64 g_touched;
+
+// The range, reserved at the first init or append.
+void reserve() {
+    State& s = g_state;
+    void* range = mmap(nullptr, kReserved, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (range == MAP_FAILED)
+        Log.fatal("fifo: cannot reserve {} bytes for the command FIFO", kReserved);
+    s.buffer = static_cast<u8*>(range);
+    s.put = s.buffer;
+}
+
 void grow_to(u64 needed) {
     State& s = g_state;
+    if (!s.buffer)
+        reserve();
     u64 wanted = std::max<u64>(u64{s.capacity} * 2, needed);
     if (wanted > kMaxCapacity)
         wanted = kMaxCapacity;
     if (needed > kMaxCapacity)
         Log.fatal("fifo: cannot grow the command FIFO to {} bytes", needed);
-    const u32 used = length();
-    settle_vertex_mark();
-    void* grown = std::realloc(s.buffer, wanted + kStoreSlack);
-    if (!grown)
-        Log.fatal("fifo: cannot grow the command FIFO to {} bytes", wanted);
-    s.buffer = static_cast<u8*>(grown);
-    s.put = s.buffer + used;
     s.capacity = static_cast<u32>(wanted);
+    g_touched = std::max<u64>(g_touched, wanted + kStoreSlack);
     sync_vertex_room();
 }
 } // namespace
@@ -36,10 +50,16 @@ State g_state;
 
 u8* init() {
     State& s = g_state;
-    std::free(s.buffer);
-    s.buffer = static_cast<u8*>(std::malloc(kInitialCapacity + kStoreSlack));
-    if (!s.buffer)
-        Log.fatal("fifo: cannot grow the command FIFO to {} bytes", kInitialCapacity);
+    if (!s.buffer) {
+        reserve();
+    } else {
+        // What a fresh start frees: the pages a larger FIFO had backed.
+        constexpr u64 kPage = 4096;
+        constexpr u64 kKeep = (kInitialCapacity + kStoreSlack + kPage - 1) / kPage * kPage;
+        if (g_touched > kKeep)
+            madvise(s.buffer + kKeep, g_touched - kKeep, MADV_DONTNEED);
+    }
+    g_touched = kInitialCapacity + kStoreSlack;
     s.put = s.buffer;
     s.vertex_mark = nullptr;
     s.capacity = kInitialCapacity;
@@ -159,6 +179,7 @@ void set_capture_hook(CaptureHook hook, void* user) {
 
 void begin_display_list(void* buffer, u32 capacity) {
     State& s = g_state;
+    settle_vertex_mark();
     s.recording = true;
     s.dl_overflow = false;
     s.dl_buffer = static_cast<u8*>(buffer);
@@ -179,6 +200,7 @@ u32 end_display_list() {
         if (size > s.dl_length)
             std::memset(s.dl_buffer + s.dl_length, 0, size - s.dl_length);
     }
+    settle_vertex_mark();
     s.recording = false;
     s.dl_overflow = false;
     s.dl_buffer = nullptr;

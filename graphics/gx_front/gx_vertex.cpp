@@ -83,20 +83,23 @@ void report_vertex_outside() {
     }
 }
 
-VertexRoom write_vertex_slow(const void* bytes, u32 size) {
+// Compiled as the function it is; only its callers see it as reading no memory.
+[[gnu::noipa]] VertexRoom write_vertex_slow(u8* at, u8* mark, u64 lo, u64 hi, u32 size) {
     State& s = g_state;
     if (!s.prim.open) {
         report_vertex_outside();
-        return {s.put, s.vertex_limit};
+        return vertex_room(at, mark);
     }
-    append(bytes, size);
+    const u64 words[2] = {lo, hi};
     if (s.recording) {
+        append(words, size);
         s.prim.vertex_end = s.dl_length;
-        s.vertex_mark = nullptr;
-    } else {
-        s.vertex_mark = s.put;
+        return vertex_room(at, s.dl_buffer + s.dl_length);
     }
-    return {s.put, s.vertex_limit};
+    // The inline writers' position may not have been stored yet.
+    s.put = at;
+    append(words, size);
+    return vertex_room(s.put, s.put);
 }
 } // namespace prism::gx::fifo
 

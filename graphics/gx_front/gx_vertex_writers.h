@@ -12,20 +12,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace prism::gx::fifo {
 
 // Vertex bytes reach the stream only inside a primitive (outside one the command
 // processor would read them as commands): reports the first such write, once.
 void report_vertex_outside();
-// The write position and the writers' limit, as the slow road leaves them.
-struct VertexRoom {
-    u8* put;
-    u8* limit;
-};
+
+// The write position (low half) and the vertex mark (high half) as the slow road leaves
+// them: one scalar, so that the result is never a temporary in memory.
+using VertexRoom = unsigned __int128;
+inline VertexRoom vertex_room(u8* put, u8* mark) {
+    return VertexRoom{reinterpret_cast<uintptr_t>(mark)} << 64 | reinterpret_cast<uintptr_t>(put);
+}
 // The writers' road when they have no room: reports a write outside a primitive, or
-// appends to the list being recorded or the growing FIFO, and sets the vertex mark.
-[[gnu::cold]] VertexRoom write_vertex_slow(const void* bytes, u32 size);
+// appends to the list being recorded or the growing FIFO. It takes the position and the
+// mark from its arguments, never from the state, and its results go back into the
+// state, so it is declared as reading and writing no memory: a run of inline writers
+// then keeps the position and the mark in registers and stores them once at its end,
+// instead of after every write. Its other effects stay hidden from the callers, which
+// holds because (1) the FIFO never moves, so the writers' stores cannot be undone by it;
+// (2) it changes nothing the inline writers read besides what it returns, but for the
+// room's limit, which it only raises (a writer holding the old limit comes here more
+// often; the recording and the primitive change only in out-of-line calls); (3) no two
+// calls look alike to the compiler, so none is merged away: each takes the position the
+// one before returned; and (4) no function inlines both a vertex writer and a command
+// writer (the command writers are the library's own).
+[[gnu::const, gnu::cold]] VertexRoom write_vertex_slow(u8* at, u8* mark, u64 lo, u64 hi,
+                                                       u32 size);
 
 inline u32 vertex_be(float v) {
     return __builtin_bswap32(std::bit_cast<u32>(v));
@@ -37,56 +52,55 @@ inline u8 vertex_be(u8 v) {
     return v;
 }
 
-template <size_t B> inline void store_words(u8* d, const u8 (&bytes)[B]) {
-    size_t i = 0;
-    for (; i + 8 <= B; i += 8) {
-        u64 w;
-        std::memcpy(&w, bytes + i, 8);
-        *reinterpret_cast<unaligned_u64*>(d + i) = w;
-    }
-    if (B - i >= 4) {
-        u32 w;
-        std::memcpy(&w, bytes + i, 4);
-        *reinterpret_cast<unaligned_u32*>(d + i) = w;
-        i += 4;
-    }
-    if (B - i >= 2) {
-        u16 w;
-        std::memcpy(&w, bytes + i, 2);
-        *reinterpret_cast<unaligned_u16*>(d + i) = w;
+// Bytes `From` to `From + 8` of the big-endian components in stream order, as one
+// little-endian word. A fold rather than a loop: the writers must not hold a loop or a
+// byte array the compiler would keep in memory, or it could no longer keep the position
+// in a register.
+template <size_t From, typename T, size_t N, size_t... I>
+inline u64 vertex_word(const T (&v)[N], std::index_sequence<I...>) {
+    constexpr size_t kSize = sizeof(vertex_be(v[0]));
+    return (u64{0} | ... |
+            (I * kSize >= From && I * kSize < From + 8
+                 ? u64{vertex_be(v[I])} << ((I * kSize - From) * 8 % 64)
+                 : u64{0}));
+}
+
+// Word stores of the packed bytes; a 1-, 3- or 6-byte write stores a whole word, the
+// bytes past it lie in the FIFO's slack and the next write covers them.
+template <size_t B> inline void store_vertex_words(u8* d, u64 lo, u64 hi) {
+    static_assert(B <= 12);
+    if constexpr (B <= 2) {
+        *reinterpret_cast<unaligned_u16*>(d) = static_cast<u16>(lo);
+    } else if constexpr (B <= 4) {
+        *reinterpret_cast<unaligned_u32*>(d) = static_cast<u32>(lo);
+    } else {
+        *reinterpret_cast<unaligned_u64*>(d) = lo;
+        if constexpr (B > 8)
+            *reinterpret_cast<unaligned_u32*>(d + 8) = static_cast<u32>(hi);
     }
 }
 
 template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
     using Word = decltype(vertex_be(v[0]));
     constexpr size_t kBytes = sizeof(Word) * N;
-    // A 1- or 3-byte write stores a whole word: the byte past it is the FIFO's slack.
-    constexpr size_t kStored = kBytes == 1 ? 2 : kBytes == 3 ? 4 : kBytes;
-    static_assert(kStored - kBytes < kStoreSlack);
+    constexpr size_t kStored = kBytes <= 2 ? 2 : kBytes <= 4 ? 4 : kBytes <= 8 ? 8 : 12;
+    static_assert(kBytes <= 12 && kStored - kBytes < kStoreSlack);
+    const u64 lo = vertex_word<0>(v, std::make_index_sequence<N>{});
+    const u64 hi = vertex_word<8>(v, std::make_index_sequence<N>{});
     State& s = g_state;
     u8* const at = s.put;
     // Compared as addresses: a closed room's limit is the buffer's start, below any end.
     if (__builtin_expect(reinterpret_cast<uintptr_t>(at) + kBytes <=
                              reinterpret_cast<uintptr_t>(s.vertex_limit),
                          1)) {
-        u8 bytes[kStored] = {};
-        for (size_t i = 0; i < N; ++i) {
-            const Word w = vertex_be(v[i]);
-            std::memcpy(bytes + i * sizeof w, &w, sizeof w);
-        }
-        store_words(at, bytes);
+        store_vertex_words<kBytes>(at, lo, hi);
         s.put = at + kBytes;
         s.vertex_mark = at + kBytes;
         return;
     }
-    Word w[N];
-    for (size_t i = 0; i < N; ++i)
-        w[i] = vertex_be(v[i]);
-    // Stored again from the returned registers: the next writer then knows both without
-    // reading them back, on this road and on the fast one alike.
-    const VertexRoom room = write_vertex_slow(w, sizeof w);
-    s.put = room.put;
-    s.vertex_limit = room.limit;
+    const VertexRoom room = write_vertex_slow(at, s.vertex_mark, lo, hi, kBytes);
+    s.put = reinterpret_cast<u8*>(static_cast<uintptr_t>(room));
+    s.vertex_mark = reinterpret_cast<u8*>(static_cast<uintptr_t>(room >> 64));
 }
 
 } // namespace prism::gx::fifo

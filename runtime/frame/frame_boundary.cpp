@@ -164,6 +164,11 @@ extern "C" void frame_draw_count_add(void) {
 extern "C" uint32_t frame_draw_count_next(void) {
     return s_fb.draw_count++;
 }
+extern "C" uint32_t frame_draw_count_take(uint32_t n) {
+    const uint32_t first = s_fb.draw_count;
+    s_fb.draw_count += n;
+    return first;
+}
 extern "C" uint32_t frame_draw_count(void) {
     return s_fb.draw_count;
 }

@@ -63,6 +63,8 @@ void frame_draw_count_add(void);
 uint32_t frame_draw_count(void);
 // Counts one more draw and returns its index, the count before it.
 uint32_t frame_draw_count_next(void);
+// Counts n more draws and returns the first one's index.
+uint32_t frame_draw_count_take(uint32_t n);
 
 // Tests: where held keys are read from (null restores SDL's keyboard state).
 typedef const uint8_t* (*key_state_fn)(int* count);

@@ -198,6 +198,7 @@ extern "C" __attribute__((noinline)) void gx_call_display_list_run_bridge(
     const bool bisecting = jbx_lever_value(JBX_LEVER_SKIPDRAWLO, s_db.low) >= 0;
     const bool counting = jbx_stat_anything_visible() != 0;
     constexpr uint32_t kMtx2x4 = 1;
+    const uint32_t first = frame_draw_count_take(count);
     for (uint32_t i = 0; i < count; ++i) {
         const gx_list_draw& d = draws[i];
         if (d.tex) {
@@ -208,7 +209,7 @@ extern "C" __attribute__((noinline)) void gx_call_display_list_run_bridge(
         }
         jbx_fi_tag_position_load();
         GXLoadPosMtxImm(d.pos, pos_slot);
-        const uint32_t index = frame_draw_count_next();
+        const uint32_t index = first + i;
         if (__builtin_expect(bisecting, 0) && hidden_at(index)) {
             call_hidden_list(list, size, index, site);
             continue;

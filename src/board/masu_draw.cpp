@@ -77,10 +77,13 @@ const Mtx34* tex_windows() {
     return windows.m;
 }
 
-// The tiles to draw: their list draws (matrix through the view, window) and texture maps.
-// Static: the hook runs on a game process's stack, which is small.
+// The tiles to draw (matrix through the view, window when it changes) and the runs of one
+// texture map among them. Static: the hook runs on a game process's stack, which is small.
 gx_list_draw s_tileDraws[TQ_MASU_MAX];
-int16_t s_tileMaps[TQ_MASU_MAX], s_tileWindows[TQ_MASU_MAX];
+struct TileRun {
+    int16_t start, map;
+};
+TileRun s_runs[TQ_MASU_MAX];
 
 void owner_window(int32_t row) {
     Ky3DTexMtxLoad(tex_windows()[kOwnerWindow + row], GX_TEXMTX0, GX_MTX2x4);
@@ -93,7 +96,7 @@ void load(const MtxColumns& view, const Mtx34 local) {
 }
 
 // The space's matrix, its translation lifted by `lift` unless the stored matrix drives it.
-void space_mtx(const tqMasuData* d, float lift, Mtx34 out) {
+inline __attribute__((always_inline)) void space_mtx(const tqMasuData* d, float lift, Mtx34 out) {
     tq_masu_mtx_of(d, out);
     if (!(d->flags & 1))
         out[1][3] += lift;
@@ -186,8 +189,12 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     // call sees, so its fields stay in registers from one space to the next.
     const tqCameraCull tileCull = cull;
     const float margin = tqCameraCullMargin(&tileCull, kCullRadius);
+    // The map and window the last tile set are sent again only when they change (every
+    // time while a frame capture wants each call); the tiles of one map make one run.
+    const bool everyCall = framescope_capturing();
+    const Mtx34* windows = tex_windows();
     gx_list_draw* draws = s_tileDraws;
-    int32_t drawCount = 0;
+    int32_t drawCount = 0, runCount = 0, lastMap = -1, lastWindow = -1;
     for (int32_t s = 1; s <= count; ++s) {
         const tqMasuData* d = &spaces[s];
         const int32_t tile = d->type < 12 ? tiles[d->type] : -1;
@@ -209,34 +216,25 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
             map = GX_TEXMAP0;
             window = tile;
         }
-        s_tileMaps[drawCount] = static_cast<int16_t>(map);
-        s_tileWindows[drawCount] = static_cast<int16_t>(window);
+        if (everyCall || map != lastMap) {
+            s_runs[runCount++] = {static_cast<int16_t>(drawCount), static_cast<int16_t>(map)};
+            lastMap = map;
+        }
+        gx_list_draw& t = draws[drawCount++];
+        t.tex = everyCall || window != lastWindow ? windows[window] : nullptr;
+        lastWindow = window;
         Mtx34 local;
         space_mtx(d, 3.0f, local);
-        mtx_concat_columns(view, local, draws[drawCount++].pos);
+        mtx_concat_columns(view, local, t.pos);
     }
-    // Then the draws, in runs of one texture map. The map and window the last tile set
-    // are sent again only when they change (every time while a frame capture wants each
-    // call).
-    const bool everyCall = framescope_capturing();
-    const Mtx34* windows = tex_windows();
-    int32_t lastMap = -1, lastWindow = -1, runStart = 0;
-    for (int32_t i = 0; i < drawCount; ++i) {
-        if (everyCall || s_tileMaps[i] != lastMap) {
-            gx_call_display_list_run_bridge(res->tileList, res->tileSize, draws + runStart,
-                                            static_cast<uint32_t>(i - runStart), GX_PNMTX0,
-                                            GX_TEXMTX0);
-            runStart = i;
-            Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(s_tileMaps[i]), GX_COLOR0A0);
-        }
-        const bool newWindow = everyCall || s_tileWindows[i] != lastWindow;
-        draws[i].tex = newWindow ? windows[s_tileWindows[i]] : nullptr;
-        lastMap = s_tileMaps[i];
-        lastWindow = s_tileWindows[i];
+    // Then the draws, a run at a time.
+    for (int32_t r = 0; r < runCount; ++r) {
+        const int32_t end = r + 1 < runCount ? s_runs[r + 1].start : drawCount;
+        Ky3DTevOrder(0, GX_TEXCOORD0, static_cast<uint32_t>(s_runs[r].map), GX_COLOR0A0);
+        gx_call_display_list_run_bridge(res->tileList, res->tileSize, draws + s_runs[r].start,
+                                        static_cast<uint32_t>(end - s_runs[r].start), GX_PNMTX0,
+                                        GX_TEXMTX0);
     }
-    gx_call_display_list_run_bridge(res->tileList, res->tileSize, draws + runStart,
-                                    static_cast<uint32_t>(drawCount - runStart), GX_PNMTX0,
-                                    GX_TEXMTX0);
     jbx_ao_camera_pass(Ky3DCameraNo, 1);
 
     if (!partyGame || !tq_masu_marker_disp() || !res->markerList || !res->ownerAnm)

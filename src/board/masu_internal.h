@@ -29,6 +29,17 @@ inline void tq_masu_mtx_of(const tqMasuData* r, Mtx34 out) {
         std::memcpy(out, r->mtx, sizeof(Mtx34));
         return;
     }
+    if (r->rot.x == 0.0f && r->rot.y == 0.0f && r->rot.z == 0.0f) {
+        // KyMtxRotXYZ's identity, made here: a flat space needs no call, and a loop over
+        // spaces keeps its own values in registers.
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                out[i][j] = i == j ? 1.0f : 0.0f;
+        out[0][3] = r->pos.x;
+        out[1][3] = r->pos.y;
+        out[2][3] = r->pos.z;
+        return;
+    }
     KyMtxRotXYZ(out, r->rot.x, r->rot.y, r->rot.z);
     out[0][3] = r->pos.x;
     out[1][3] = r->pos.y;

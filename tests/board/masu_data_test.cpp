@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -338,6 +339,27 @@ TEST_F(MasuData, MatrixDrivenSpaceReportsTheMatrix) {
     EXPECT_FLOAT_EQ(out[0][3], 800.0f);
     EXPECT_FLOAT_EQ(out[2][3], 1200.0f);
     EXPECT_FLOAT_EQ(out[0][0], 1.0f);
+}
+
+// The space's matrix is the rotation's own, bit for bit, whether or not the space lies
+// flat (a flat space's identity is made without the rotation call).
+TEST_F(MasuData, SpaceMatrixIsTheRotationThenThePosition) {
+    int32_t ok;
+    load(space_file_encode(space_file_board1()), &ok);
+    const float nan = std::nanf("");
+    const Vec3 rots[] = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {30, 0, 0}, {0, 45, 0}, {0, 0, nan}};
+    for (const Vec3& r : rots) {
+        tqMasuRotSet(3, r.x, r.y, r.z);
+        Mtx34 got, want;
+        tqMasuMtxGet(3, got);
+        KyMtxRotXYZ(want, r.x, r.y, r.z);
+        Vec3 p;
+        tqMasuPosGet(3, &p);
+        want[0][3] = p.x;
+        want[1][3] = p.y;
+        want[2][3] = p.z;
+        EXPECT_EQ(std::memcmp(got, want, sizeof(Mtx34)), 0) << r.x << " " << r.y << " " << r.z;
+    }
 }
 
 TEST_F(MasuData, LinksAndLists) {

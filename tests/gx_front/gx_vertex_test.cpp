@@ -272,6 +272,51 @@ TEST_F(Vertex, EveryWriterAppendsItsComponentsBigEndian) {
     }
 }
 
+// The same vertex written again and again where the writers have no room: every copy
+// lands, and the draw is still cut to its whole vertices.
+TEST_F(Vertex, RepeatedEqualVerticesAllLandOnEveryRoad) {
+    struct Case {
+        const char* name;
+        bool display_list;
+        uint32_t fill; // bytes left free before the draw header when growing
+    } cases[] = {{"a display list", true, 0}, {"the FIFO growing mid-draw", false, 3 + 4 * 3}};
+    for (const Case& c : cases) {
+        GXClearVtxDesc();
+        GXSetVtxAttrFmt(0, 9, 1, 0, 0); // three u8
+        prism::gx::flush_dirty_state();
+        fifo::reset();
+        std::vector<uint8_t> list(64, 0xEE);
+        if (c.display_list) {
+            GXBeginDisplayList(list.data(), 64);
+        } else {
+            const Bytes fill(fifo::capacity() - fifo::size() - c.fill, 0x00);
+            fifo::append_raw(fill.data(), static_cast<uint32_t>(fill.size()));
+        }
+        const uint32_t header = fifo::size();
+        gxtest::LogCapture log;
+        GXBegin(0x90, 0, 9);
+        for (int i = 0; i < 9; ++i)
+            GXPosition3u8(4, 5, 6);
+        GXPosition1x8(7);
+        GXEnd();
+        Bytes want = {0x90, 0x00, 0x09};
+        for (int i = 0; i < 9; ++i)
+            want.insert(want.end(), {4, 5, 6});
+        if (c.display_list) {
+            EXPECT_EQ(GXEndDisplayList(), 32u) << c.name;
+            want.resize(32, 0);
+            want.resize(64, 0xEE);
+            EXPECT_EQ(list, want) << c.name;
+        } else {
+            EXPECT_EQ(gxtest::fifo_bytes(header), want) << c.name;
+        }
+        EXPECT_EQ(log.count("prism::gx: GXEnd: vertex data not evenly divisible: 28 bytes for 9 "
+                            "vertices"),
+                  1)
+            << c.name;
+    }
+}
+
 TEST_F(Vertex, RawWritersAppendOneValueEachWhereverTheyAreCalled) {
     GXCmd1u8(0x61);
     GXCmd1u16(0x0102);
