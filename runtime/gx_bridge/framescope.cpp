@@ -217,64 +217,75 @@ extern "C" void framescope_line(const char* fmt, ...) {
     strcat(line, "\n");
 }
 
+// A wrapper's line: its arguments are formatted only while a capture runs, so the common
+// case costs one flag test.
+#define FRAMESCOPE_LINE(...)                                                                    \
+    do {                                                                                        \
+        if (fs().capturing)                                                                     \
+            framescope_line(__VA_ARGS__);                                                       \
+    } while (0)
+
 extern "C" void framescope_tev_color_in(uint32_t st, uint32_t a, uint32_t b, uint32_t c,
                                         uint32_t d) {
-    framescope_line("TevColorIn  st%d  a=%d b=%d c=%d d=%d", st, a, b, c, d);
+    FRAMESCOPE_LINE("TevColorIn  st%d  a=%d b=%d c=%d d=%d", st, a, b, c, d);
     GXSetTevColorIn(st, a, b, c, d);
 }
 extern "C" void framescope_tev_alpha_in(uint32_t st, uint32_t a, uint32_t b, uint32_t c,
                                         uint32_t d) {
-    framescope_line("TevAlphaIn  st%d  a=%d b=%d c=%d d=%d", st, a, b, c, d);
+    FRAMESCOPE_LINE("TevAlphaIn  st%d  a=%d b=%d c=%d d=%d", st, a, b, c, d);
     GXSetTevAlphaIn(st, a, b, c, d);
 }
 extern "C" void framescope_tev_color_op(uint32_t st, uint32_t op, uint32_t bias, uint32_t scale,
                                         uint8_t clamp, uint32_t out) {
-    framescope_line("TevColorOp  st%d  op=%d out=%d", st, op, out);
+    FRAMESCOPE_LINE("TevColorOp  st%d  op=%d out=%d", st, op, out);
     GXSetTevColorOp(st, op, bias, scale, clamp, out);
 }
 extern "C" void framescope_tev_alpha_op(uint32_t st, uint32_t op, uint32_t bias, uint32_t scale,
                                         uint8_t clamp, uint32_t out) {
-    framescope_line("TevAlphaOp  st%d  op=%d out=%d", st, op, out);
+    FRAMESCOPE_LINE("TevAlphaOp  st%d  op=%d out=%d", st, op, out);
     GXSetTevAlphaOp(st, op, bias, scale, clamp, out);
 }
 extern "C" void framescope_tev_order(uint32_t st, uint32_t coord, uint32_t map, uint32_t color) {
-    framescope_line("TevOrder    st%d  texcoord=%d TEXMAP=%d chan=%d", st, coord, map, color);
+    FRAMESCOPE_LINE("TevOrder    st%d  texcoord=%d TEXMAP=%d chan=%d", st, coord, map, color);
     GXSetTevOrder(st, coord, map, color);
 }
 extern "C" void framescope_num_tev_stages(uint8_t count) {
-    framescope_line("NumTevStages %d", count);
+    FRAMESCOPE_LINE("NumTevStages %d", count);
     GXSetNumTevStages(count);
 }
 extern "C" void framescope_kcolor(uint32_t id, GXColor c) {
-    framescope_line("KColor      id=%d  rgba=(%d,%d,%d,%d)", id, c.r, c.g, c.b, c.a);
+    FRAMESCOPE_LINE("KColor      id=%d  rgba=(%d,%d,%d,%d)", id, c.r, c.g, c.b, c.a);
     GXSetTevKColor(id, c);
 }
 extern "C" void framescope_kcolor_sel(uint32_t st, uint32_t sel) {
-    framescope_line("KColorSel   st%d  sel=%d", st, sel);
+    FRAMESCOPE_LINE("KColorSel   st%d  sel=%d", st, sel);
     GXSetTevKColorSel(st, sel);
 }
 extern "C" void framescope_kalpha_sel(uint32_t st, uint32_t sel) {
-    framescope_line("KAlphaSel   st%d  sel=%d", st, sel);
+    FRAMESCOPE_LINE("KAlphaSel   st%d  sel=%d", st, sel);
     GXSetTevKAlphaSel(st, sel);
 }
 extern "C" void framescope_swap_mode(uint32_t st, uint32_t ras, uint32_t tex) {
-    framescope_line("SwapMode    st%d  ras=%d tex=%d", st, ras, tex);
+    FRAMESCOPE_LINE("SwapMode    st%d  ras=%d tex=%d", st, ras, tex);
     GXSetTevSwapMode(st, ras, tex);
 }
 extern "C" void framescope_swap_table(uint32_t t, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    framescope_line("SwapTable   sel=%d  r<-%d g<-%d b<-%d a<-%d", t, r, g, b, a);
+    FRAMESCOPE_LINE("SwapTable   sel=%d  r<-%d g<-%d b<-%d a<-%d", t, r, g, b, a);
     GXSetTevSwapModeTable(t, r, g, b, a);
 }
 
 extern "C" void framescope_load_tex_obj(GXTexObj* obj, uint32_t map) {
     if (jbx_stat_anything_visible())
         jbx_stat_count_texture_bind();
+    if (!fs().capturing) {
+        GXLoadTexObj(obj, map);
+        return;
+    }
     const void* data = obj ? GXGetTexObjData(obj) : nullptr;
     const uint32_t w = obj ? GXGetTexObjWidth(obj) : 0, h = obj ? GXGetTexObjHeight(obj) : 0;
     const uint32_t format = obj ? GXGetTexObjFmt(obj) : 0;
     framescope_line("LoadTexObj  TEXMAP=%d  data=%p  %dx%d fmt=%d", map, data, w, h, format);
-    framescope_state& s = fs();
-    if (s.capturing && data && framescope_texdump_enabled() && !dumped_before(data)) {
+    if (data && framescope_texdump_enabled() && !dumped_before(data)) {
         uint32_t size = dump_size(w, h, format);
         // Never past the game heap block that holds the texels.
         const uint32_t block = jbx_heap_block_size(data);
@@ -290,7 +301,7 @@ extern "C" void framescope_load_tex_obj(GXTexObj* obj, uint32_t map) {
 }
 
 extern "C" void framescope_blend_mode(uint32_t type, uint32_t src, uint32_t dst, uint32_t op) {
-    framescope_line("BlendMode   type=%d src=%d dst=%d", type, src, dst);
+    FRAMESCOPE_LINE("BlendMode   type=%d src=%d dst=%d", type, src, dst);
     GXSetBlendMode(type, src, dst, op);
 }
 
@@ -303,7 +314,7 @@ extern "C" void framescope_init_tlut_obj(GXTlutObj* obj, const void* data, uint3
         s.tlut_next = (s.tlut_next + 1) % 8;
     }
     *r = framescope_tlut_slot{obj, data, static_cast<int32_t>(format), entries};
-    framescope_line("InitTlutObj obj=%p data=%p fmt=%d entries=%u", static_cast<void*>(obj), data,
+    FRAMESCOPE_LINE("InitTlutObj obj=%p data=%p fmt=%d entries=%u", static_cast<void*>(obj), data,
                     format, entries);
     GXInitTlutObj(obj, data, format, entries);
 }
@@ -311,10 +322,10 @@ extern "C" void framescope_init_tlut_obj(GXTlutObj* obj, const void* data, uint3
 extern "C" void framescope_load_tlut(GXTlutObj* obj, uint32_t slot) {
     const framescope_tlut_slot* r = tlut_record(obj);
     if (!r) {
-        framescope_line("LoadTlut    slot=%u obj=%p (init not seen)", slot,
+        FRAMESCOPE_LINE("LoadTlut    slot=%u obj=%p (init not seen)", slot,
                         static_cast<void*>(obj));
     } else {
-        framescope_line("LoadTlut    slot=%u data=%p fmt=%d entries=%d", slot, r->data, r->format,
+        FRAMESCOPE_LINE("LoadTlut    slot=%u data=%p fmt=%d entries=%d", slot, r->data, r->format,
                         r->entries);
         if (fs().capturing && r->data && r->entries >= 1 && dump_switch(&fs().tlutdump)) {
             char path[256];
@@ -329,7 +340,7 @@ extern "C" void framescope_load_tlut(GXTlutObj* obj, uint32_t slot) {
 extern "C" void framescope_init_tex_obj_ci(GXTexObj* obj, const void* data, uint16_t width,
                                            uint16_t height, uint32_t format, uint32_t wrap_s,
                                            uint32_t wrap_t, uint8_t mipmap, uint32_t tlut_name) {
-    framescope_line("InitTexObjCI data=%p %ux%u fmt=%d tlutSlot=%u", data, width, height, format,
+    FRAMESCOPE_LINE("InitTexObjCI data=%p %ux%u fmt=%d tlutSlot=%u", data, width, height, format,
                     tlut_name);
     GXInitTexObjCI(obj, data, width, height, format, wrap_s, wrap_t, mipmap, tlut_name);
 }
@@ -345,7 +356,7 @@ extern "C" void framescope_load_tex_mtx(const Mtx34 m, uint32_t id, uint32_t typ
 
 extern "C" void framescope_tex_coord_gen(uint32_t coord, uint32_t func, uint32_t src, uint32_t mtx,
                                          uint8_t normalize, uint32_t post_mtx) {
-    framescope_line("TexCoordGen coord=%d fn=%d src=%d mtx=%u", coord, func, src, mtx);
+    FRAMESCOPE_LINE("TexCoordGen coord=%d fn=%d src=%d mtx=%u", coord, func, src, mtx);
     GXSetTexCoordGen2(coord, func, src, mtx, normalize, post_mtx);
 }
 
@@ -355,7 +366,7 @@ extern "C" void framescope_tex_copy_src(uint16_t x, uint16_t y, uint16_t width, 
     s.src_y = static_cast<int16_t>(y);
     s.src_w = static_cast<int16_t>(width);
     s.src_h = static_cast<int16_t>(height);
-    framescope_line("TexCopySrc  %d,%d %dx%d", s.src_x, s.src_y, s.src_w, s.src_h);
+    FRAMESCOPE_LINE("TexCopySrc  %d,%d %dx%d", s.src_x, s.src_y, s.src_w, s.src_h);
     GXSetTexCopySrc(x, y, width, height);
 }
 
@@ -365,7 +376,7 @@ extern "C" void framescope_tex_copy_dst(uint16_t width, uint16_t height, uint32_
     s.dst_w = width;
     s.dst_h = height;
     s.dst_format = static_cast<int32_t>(format);
-    framescope_line("TexCopyDst  %dx%d fmt=%d mip=%d", width, height, format, mipmap);
+    FRAMESCOPE_LINE("TexCopyDst  %dx%d fmt=%d mip=%d", width, height, format, mipmap);
     GXSetTexCopyDst(width, height, format, mipmap);
 }
 
@@ -387,12 +398,12 @@ extern "C" void framescope_copy_tex(void* dest, uint8_t clear) {
                novel ? "  <-- NOVEL DEST" : "");
         fflush(stdout);
     }
-    framescope_line("CopyTex     dest=%p clear=%d", dest, clear);
+    FRAMESCOPE_LINE("CopyTex     dest=%p clear=%d", dest, clear);
     GXCopyTex(dest, clear);
 }
 
 extern "C" void framescope_zmode(uint8_t compare, uint32_t func, uint8_t update) {
-    framescope_line("ZMode       en=%d fn=%d upd=%d", compare, func, update);
+    FRAMESCOPE_LINE("ZMode       en=%d fn=%d upd=%d", compare, func, update);
     GXSetZMode(compare, func, update);
 }
 

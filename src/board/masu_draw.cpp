@@ -176,10 +176,8 @@ void tqMasuDrawHook(KY3DMODEL* model, Mtx34 mtx) {
     tq_masu_quad_state();
     if (res->spaceAnm)
         KySprTexLoad(res->spaceAnm, 0, GX_TEXMAP0, GX_CLAMP, GX_CLAMP, 1);
-    if (res->ownerAnm) {
-        KySprTexLoad(res->ownerAnm, 0, 1, GX_CLAMP, GX_CLAMP, 1);
-        KySprTexLoad(res->ownerAnm, 0, 2, GX_CLAMP, GX_CLAMP, 1);
-    }
+    if (res->ownerAnm)
+        spr_tex_load_maps(res->ownerAnm, 0, 1, 2, GX_CLAMP, GX_CLAMP, 1);
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     tqCameraCull cull;
     tqCameraCullGet(&cull);

@@ -171,6 +171,9 @@ void KySprLayerDraw(int32_t layer);
 void KySprDraw(KYSPRITE* sprite);
 void KySprTexLoad(KYANM* anim, int32_t bmpNo, int32_t texMap, uint32_t wrapS, uint32_t wrapT,
                   int32_t bilinear);
+// KySprTexLoad into `count` maps from firstMap on, the same calls as one per map in turn.
+void spr_tex_load_maps(KYANM* anim, int32_t bmpNo, int32_t firstMap, int32_t count, uint32_t wrapS,
+                       uint32_t wrapT, int32_t bilinear);
 void KySprRot3DSet(int16_t sprite);
 void KySprRot3DAngleSet(int16_t sprite, float x, float y, float z);
 void KySprDispLayerHookSet(int16_t sprLayer, int16_t cameraMask, int16_t layer3D);

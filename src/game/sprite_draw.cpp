@@ -86,37 +86,46 @@ void grid_draw(KYSPRITE* s, Mtx34 mtx, int32_t layer, const float quad[4], const
 
 extern "C" void KySprTexLoad(KYANM* anim, int32_t bmpNo, int32_t texMap, uint32_t wrapS,
                              uint32_t wrapT, int32_t bilinear) {
+    spr_tex_load_maps(anim, bmpNo, texMap, 1, wrapS, wrapT, bilinear);
+}
+
+extern "C" void spr_tex_load_maps(KYANM* anim, int32_t bmpNo, int32_t firstMap, int32_t count,
+                                  uint32_t wrapS, uint32_t wrapT, int32_t bilinear) {
     if (!anim || !anim->bmp || bmpNo < 0 || bmpNo >= (anim->bmpNum & 0x7FFF))
         return;
     KYANMBMP& b = anim->bmp[bmpNo];
     if (b.dataFmt > 10)
         return;
     uint32_t fmt = kTexFormat[b.dataFmt];
-    if (census_on()) {
-        printf("[CENSUS-OBJ]    SprTexLoad anim=%p bmpNo=%d texMap=%d fmt=%d %dx%d data=%p pal=%p "
-               "palNum=%d\n",
-               static_cast<void*>(anim), bmpNo, texMap, fmt, b.sizeX, b.sizeY, b.data, b.palData,
-               b.palNum);
-        fflush(stdout);
-    }
+    const bool indexed = b.dataFmt == 3 || b.dataFmt == 4;
+    const uint32_t filter = bilinear ? GX_LINEAR : GX_NEAR;
     GXTexObj obj;
-    bool indexed = b.dataFmt == 3 || b.dataFmt == 4;
-    if (indexed && b.palNum > 0 && b.palData) {
-        GXTlutObj tlut;
-        GXInitTlutObj(&tlut, b.palData, GX_TL_RGB5A3, static_cast<uint16_t>(b.palNum));
-        GXLoadTlut(&tlut, static_cast<uint32_t>(texMap));
-        GXInitTexObjCI(&obj, b.data, b.sizeX, b.sizeY, fmt, wrapS, wrapT, 0,
-                       static_cast<uint32_t>(texMap));
-    } else if (indexed) {
-        // 24-bit index data without a palette: the image alone, no palette load.
-        GXInitTexObjCI(&obj, b.data, b.sizeX, b.sizeY, fmt, wrapS, wrapT, 0,
-                       static_cast<uint32_t>(texMap));
-    } else {
-        GXInitTexObj(&obj, b.data, b.sizeX, b.sizeY, fmt, wrapS, wrapT, 0);
+    for (int32_t texMap = firstMap; texMap < firstMap + count; ++texMap) {
+        if (census_on()) {
+            printf("[CENSUS-OBJ]    SprTexLoad anim=%p bmpNo=%d texMap=%d fmt=%d %dx%d data=%p "
+                   "pal=%p palNum=%d\n",
+                   static_cast<void*>(anim), bmpNo, texMap, fmt, b.sizeX, b.sizeY, b.data,
+                   b.palData, b.palNum);
+            fflush(stdout);
+        }
+        if (indexed && b.palNum > 0 && b.palData) {
+            GXTlutObj tlut;
+            GXInitTlutObj(&tlut, b.palData, GX_TL_RGB5A3, static_cast<uint16_t>(b.palNum));
+            GXLoadTlut(&tlut, static_cast<uint32_t>(texMap));
+            GXInitTexObjCI(&obj, b.data, b.sizeX, b.sizeY, fmt, wrapS, wrapT, 0,
+                           static_cast<uint32_t>(texMap));
+        } else if (indexed) {
+            // 24-bit index data without a palette: the image alone, no palette load.
+            GXInitTexObjCI(&obj, b.data, b.sizeX, b.sizeY, fmt, wrapS, wrapT, 0,
+                           static_cast<uint32_t>(texMap));
+        } else if (texMap == firstMap) {
+            // An image without a palette names no map: made once, loaded into each.
+            GXInitTexObj(&obj, b.data, b.sizeX, b.sizeY, fmt, wrapS, wrapT, 0);
+        }
+        if (indexed || texMap == firstMap)
+            GXInitTexObjLOD(&obj, filter, filter, 0.0f, 0.0f, 0.0f, 0, 0, GX_ANISO_1);
+        GXLoadTexObj(&obj, static_cast<uint32_t>(texMap));
     }
-    uint32_t filter = bilinear ? GX_LINEAR : GX_NEAR;
-    GXInitTexObjLOD(&obj, filter, filter, 0.0f, 0.0f, 0.0f, 0, 0, GX_ANISO_1);
-    GXLoadTexObj(&obj, static_cast<uint32_t>(texMap));
 }
 
 extern "C" int32_t KySprRenderWidthGet(void) {

@@ -1,5 +1,6 @@
 #include "tests/gx_back/pipeline_builds.h"
 #include "src/game/scene.h"
+#include "src/game/gx_enums.h"
 #include "src/game/sprite.h"
 #include "tests/sprites/draw/draw_fixture.h"
 
@@ -171,6 +172,41 @@ TEST_F(SpriteDraw, IndexDataWithoutAPaletteLoadsNoPalette) {
     EXPECT_EQ(draw_state.tex_maps[0].format, 9u);
     EXPECT_EQ(draw_state.tluts[0].data, before.data);
     EXPECT_EQ(draw_state.tluts[0].entries, before.entries);
+}
+
+// One picture loaded into two maps sends what two single loads send: a plain picture, an
+// indexed one with its palette and one without.
+TEST_F(SpriteDraw, LoadingIntoTwoMapsSendsWhatTwoSingleLoadsSend) {
+    AnmBitmap ci4;
+    ci4.format = 4;
+    ci4.bpp = 4;
+    ci4.width = ci4.height = 8;
+    ci4.image = anm_tiled_bytes(4, 8, 8);
+    ci4.palette.assign(32, 0x5A);
+    AnmBitmap ci8;
+    ci8.format = 3;
+    ci8.bpp = 24;
+    ci8.width = ci8.height = 8;
+    ci8.image = anm_tiled_bytes(3, 8, 8);
+    ci8.palette_at_image = true;
+    KYANM* anims[] = {read(anm_solid(8, 8, 9, 8, 7, 255)), read(anm_single(ci4)),
+                      read(anm_single(ci8))};
+    const auto sent = [](auto load) {
+        prism::gx::fifo::reset();
+        load();
+        return std::vector<uint8_t>(prism::gx::fifo::data(),
+                                    prism::gx::fifo::data() + prism::gx::fifo::size());
+    };
+    for (KYANM* a : anims) {
+        ASSERT_NE(a, nullptr);
+        const std::vector<uint8_t> twice = sent([&] {
+            KySprTexLoad(a, 0, 1, GX_CLAMP, GX_REPEAT, 1);
+            KySprTexLoad(a, 0, 2, GX_CLAMP, GX_REPEAT, 1);
+        });
+        EXPECT_GT(twice.size(), 100u);
+        EXPECT_EQ(sent([&] { spr_tex_load_maps(a, 0, 1, 2, GX_CLAMP, GX_REPEAT, 1); }), twice)
+            << int(a->bmp[0].dataFmt);
+    }
 }
 
 TEST_F(SpriteDraw, AGridSkipsALayerOfNoSize) {
