@@ -62,8 +62,8 @@ struct State {
     u8* put;          // the next FIFO byte
     u8* vertex_limit; // the end of the writers' room: the buffer's end while a primitive is
                       // open and no list records, else the buffer's start (no room)
-    u8* vertex_mark;  // the end of the last vertex write, in the FIFO, or in the list while
-                      // one records; null while prim.vertex_end holds the mark instead
+    u8* vertex_mark;  // put after the last vertex write into the FIFO; null, or of no
+                      // meaning while a list records, when prim.vertex_end holds the mark
     u32 capacity;
     bool recording;
     bool dl_overflow; // an append of the list being recorded was dropped
@@ -98,15 +98,16 @@ inline void sync_vertex_room() {
 // The offset after the last vertex write, in the target it went to.
 inline u32 vertex_end() {
     const State& s = g_state;
-    const u8* base = s.recording ? s.dl_buffer : s.buffer;
-    return s.vertex_mark ? static_cast<u32>(s.vertex_mark - base) : s.prim.vertex_end;
+    return s.vertex_mark && !s.recording ? static_cast<u32>(s.vertex_mark - s.buffer)
+                                         : s.prim.vertex_end;
 }
 
 // Moves the mark into prim.vertex_end, before the target changes or offsets shift.
 inline void settle_vertex_mark() {
     State& s = g_state;
     if (s.vertex_mark) {
-        s.prim.vertex_end = vertex_end();
+        if (!s.recording)
+            s.prim.vertex_end = static_cast<u32>(s.vertex_mark - s.buffer);
         s.vertex_mark = nullptr;
     }
 }

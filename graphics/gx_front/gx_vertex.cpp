@@ -84,22 +84,22 @@ void report_vertex_outside() {
 }
 
 // Compiled as the function it is; only its callers see it as reading no memory.
-[[gnu::noipa]] VertexRoom write_vertex_slow(u8* at, u8* mark, u64 lo, u64 hi, u32 size) {
+[[gnu::noipa]] u8* write_vertex_slow(u8* at, u64 lo, u64 hi, u32 size) {
     State& s = g_state;
     if (!s.prim.open) {
         report_vertex_outside();
-        return vertex_room(at, mark);
+        return at;
     }
     const u64 words[2] = {lo, hi};
     if (s.recording) {
         append(words, size);
         s.prim.vertex_end = s.dl_length;
-        return vertex_room(at, s.dl_buffer + s.dl_length);
+        return at;
     }
     // The inline writers' position may not have been stored yet.
     s.put = at;
     append(words, size);
-    return vertex_room(s.put, s.put);
+    return s.put;
 }
 } // namespace prism::gx::fifo
 

@@ -20,29 +20,22 @@ namespace prism::gx::fifo {
 // processor would read them as commands): reports the first such write, once.
 void report_vertex_outside();
 
-// The write position (low half) and the vertex mark (high half) as the slow road leaves
-// them: one scalar, so that the result is never a temporary in memory.
-using VertexRoom = unsigned __int128;
-inline VertexRoom vertex_room(u8* put, u8* mark) {
-    return VertexRoom{reinterpret_cast<uintptr_t>(mark)} << 64 | reinterpret_cast<uintptr_t>(put);
-}
 // The writers' road when they have no room: reports a write outside a primitive, or
-// appends to the list being recorded or the growing FIFO. It takes the position and the
-// mark from its arguments, never from the state, and its results go back into the
-// state, so it is declared as reading and writing no memory: a run of inline writers
-// then keeps the position and the mark in registers and stores them once at its end,
-// instead of after every write. Its other effects stay hidden from the callers, which
-// holds because (1) the FIFO never moves, so the writers' stores cannot be undone by it;
-// (2) it changes nothing the inline writers read besides what it returns, but for the
-// room's limit, which it only raises (a writer holding the old limit comes here more
-// often; the recording and the primitive change only in out-of-line calls); (3) no two
-// calls look alike to the compiler, so none is merged away: each takes the position the
-// one before returned; and (4) no function inlines both a vertex writer and a command
-// writer (the command writers are the library's own).
-[[gnu::const, gnu::cold]] VertexRoom write_vertex_slow(u8* at, u8* mark, u64 lo, u64 hi,
-                                                       u32 size);
+// appends to the list being recorded or the growing FIFO; returns the write position,
+// which is also the vertex mark. It takes the position from its argument, never from the
+// state, and its result goes back into the state, so it is declared as reading and
+// writing no memory: a run of inline writers then keeps the position in a register and
+// stores it once at its end, instead of after every write. Its other effects stay hidden
+// from the callers, which holds because (1) the FIFO never moves, so the writers' stores
+// cannot be undone by it; (2) it changes nothing the inline writers read besides what it
+// returns, but for the room's limit, which it only raises (a writer holding the old limit
+// comes here more often; the recording and the primitive change only in out-of-line
+// calls; while a list records, the mark is kept in prim.vertex_end); (3) no two calls
+// look alike to the compiler, so none is merged away: each takes the position the one
+// before returned; and (4) no function inlines both a vertex writer and a command writer
+// (the command writers are the library's own).
+[[gnu::const, gnu::cold]] u8* write_vertex_slow(u8* at, u64 lo, u64 hi, u32 size);
 
-// A component's bits in host order; the writers put them big-endian.
 inline u32 vertex_bits(float v) {
     return std::bit_cast<u32>(v);
 }
@@ -105,9 +98,9 @@ template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
         s.vertex_mark = at + kBytes;
         return;
     }
-    const VertexRoom room = write_vertex_slow(at, s.vertex_mark, lo, hi, kBytes);
-    s.put = reinterpret_cast<u8*>(static_cast<uintptr_t>(room));
-    s.vertex_mark = reinterpret_cast<u8*>(static_cast<uintptr_t>(room >> 64));
+    u8* const put = write_vertex_slow(at, lo, hi, kBytes);
+    s.put = put;
+    s.vertex_mark = put;
 }
 
 } // namespace prism::gx::fifo
