@@ -65,23 +65,6 @@ bool ByteBuffer::make_room(uint64_t end) {
     return true;
 }
 
-bool ByteBuffer::reserve(uint64_t size, uint64_t alignment, uint64_t& offset) {
-    uint64_t start = m_length;
-    if (alignment != 0) {
-        const uint64_t rem = start % alignment;
-        if (rem != 0 && __builtin_add_overflow(start, alignment - rem, &start))
-            return false;
-    }
-    uint64_t end = 0;
-    if (__builtin_add_overflow(start, size, &end) || !make_room(end))
-        return false;
-    if (start > m_length)
-        std::memset(m_data + m_length, 0, start - m_length);
-    offset = start;
-    m_length = end;
-    return true;
-}
-
 bool ByteBuffer::append(const void* bytes, uint64_t size, uint64_t alignment, Range& out) {
     uint64_t offset = 0;
     if (!reserve(size, alignment, offset))

@@ -4,6 +4,7 @@
 #include "graphics/webgpu/wgpu.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace prism::gfx {
 
@@ -70,6 +71,26 @@ class ByteBuffer {
     uint64_t m_capacity = 0;
     bool m_owns = false;
 };
+
+// Inline: every push of a draw reserves.
+inline bool ByteBuffer::reserve(uint64_t size, uint64_t alignment, uint64_t& offset) {
+    uint64_t start = m_length;
+    if (alignment != 0) {
+        // The alignments in use are powers of two: no division for them.
+        const uint64_t rem =
+            (alignment & (alignment - 1)) == 0 ? start & (alignment - 1) : start % alignment;
+        if (rem != 0 && __builtin_add_overflow(start, alignment - rem, &start))
+            return false;
+    }
+    uint64_t end = 0;
+    if (__builtin_add_overflow(start, size, &end) || (end > m_capacity && !make_room(end)))
+        return false;
+    if (start > m_length)
+        std::memset(m_data + m_length, 0, start - m_length);
+    offset = start;
+    m_length = end;
+    return true;
+}
 
 struct Origin3D {
     uint32_t x = 0, y = 0, z = 0;

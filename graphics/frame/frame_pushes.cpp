@@ -6,8 +6,11 @@
 #include "graphics/log.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace prism::gfx {
 namespace {
@@ -58,8 +61,11 @@ uint8_t* take(const char* call, ByteBuffer FramePacket::*member, StagingRegionIn
     }
     ByteBuffer& buffer = packet->*member;
     uint64_t start = buffer.size();
-    if (alignment != 0 && start % alignment != 0)
-        start += alignment - start % alignment;
+    const uint64_t rem = alignment == 0                         ? 0
+                         : (alignment & (alignment - 1)) == 0 ? start & (alignment - 1)
+                                                               : start % alignment;
+    if (rem != 0)
+        start += alignment - rem;
     if (start > region_limit(region) || size > region_limit(region) - start)
         overflow(call, region);
     make_room(*packet, buffer, region, start + size);
@@ -79,10 +85,32 @@ Range push(const char* call, ByteBuffer FramePacket::*member, StagingRegionIndex
     return range;
 }
 
+// A draw's vertices, a few kilobytes at an odd offset of the command stream: for these
+// the C library's copy takes the string instruction, which plain vector moves beat.
+void copy_vertices(uint8_t* to, const uint8_t* from, uint64_t size) {
+#if defined(__SSE2__)
+    for (; size >= 64; to += 64, from += 64, size -= 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+#endif
+    std::memcpy(to, from, size);
+}
+
 } // namespace
 
 Range push_verts(const void* data, uint64_t size, uint64_t alignment) {
-    return push("push_verts", &FramePacket::vertices, REGION_VERTEX, data, size, alignment);
+    Range range;
+    if (uint8_t* at =
+            take("push_verts", &FramePacket::vertices, REGION_VERTEX, size, alignment, range))
+        copy_vertices(at, static_cast<const uint8_t*>(data), size);
+    return range;
 }
 
 Range push_indices(const void* data, uint64_t size, uint64_t alignment) {
@@ -112,7 +140,8 @@ UniformWriter begin_uniform(uint32_t size) {
         return {};
     }
     const uint64_t alignment = frame_device().uniform_alignment;
-    if (!std::has_single_bit(alignment))
+    // Not std::has_single_bit: without a population-count instruction that is a call.
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
         Log.fatal("begin_uniform: uniform alignment {} is not a power of two", alignment);
     ByteBuffer& buffer = packet->uniforms;
     const uint64_t start = (buffer.size() + alignment - 1) & ~(alignment - 1);

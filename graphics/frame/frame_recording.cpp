@@ -22,10 +22,32 @@ RenderPass* open_pass() {
     return &r.packet->passes[r.pass_index];
 }
 
+// The open pass's next command, of `type`, its payload zeroed; null (with the warning)
+// when no pass is open.
+Command* append_command_slot(CommandType type) {
+    RecordingState& r = recording();
+    RenderPass* pass = open_pass();
+    if (!pass) {
+        Log.warn("Dropping command {}", command_name(type));
+        return nullptr;
+    }
+    if (pass->sealed)
+        Log.fatal("Attempted to append command {} to sealed render pass {}", command_name(type),
+                  r.pass_index);
+    if (pass->commands.capacity() == 0 && !r.packet->spare_commands.empty()) {
+        pass->commands = std::move(r.packet->spare_commands.back());
+        r.packet->spare_commands.pop_back();
+    }
+    if (type != CommandType::SetViewport && type != CommandType::SetScissor)
+        pass->has_draws = 1;
+    Command& command = pass->commands.emplace_back();
+    command.type = type;
+    return &command;
+}
+
 void push_draw_command(const DrawCommand& draw) {
-    CommandPayload payload;
-    payload.draw = draw;
-    append_command(CommandType::Draw, payload);
+    if (Command* command = append_command_slot(CommandType::Draw))
+        command->payload.draw = draw;
     ++recording().draw_count;
 }
 
@@ -54,8 +76,11 @@ const char* command_name(CommandType type) {
     return "Unknown";
 }
 
-RecordingState& recording() {
+std::atomic<RecordingState*> g_recording{nullptr};
+
+RecordingState& make_recording() {
     static RecordingState* state = new RecordingState;
+    g_recording.store(state, std::memory_order_release);
     return *state;
 }
 
@@ -169,24 +194,8 @@ void queue_texture_copy(TexelCopyTexture&& source, TexelCopyTexture&& destinatio
 }
 
 void append_command(CommandType type, const CommandPayload& payload) {
-    RecordingState& r = recording();
-    RenderPass* pass = open_pass();
-    if (!pass) {
-        Log.warn("Dropping command {}", command_name(type));
-        return;
-    }
-    if (pass->sealed)
-        Log.fatal("Attempted to append command {} to sealed render pass {}", command_name(type),
-                  r.pass_index);
-    if (pass->commands.capacity() == 0 && !r.packet->spare_commands.empty()) {
-        pass->commands = std::move(r.packet->spare_commands.back());
-        r.packet->spare_commands.pop_back();
-    }
-    if (type != CommandType::SetViewport && type != CommandType::SetScissor)
-        pass->has_draws = 1;
-    Command& command = pass->commands.emplace_back();
-    command.type = type;
-    command.payload = payload;
+    if (Command* command = append_command_slot(type))
+        command->payload = payload;
 }
 
 void set_viewport(const Viewport& v) {
@@ -213,10 +222,12 @@ void set_scissor(const ScissorRect& s) {
 }
 
 void push_draw(const GxDraw& draw) {
-    DrawCommand command;
-    command.type = ShaderType::GX;
-    command.gx = draw;
-    push_draw_command(command);
+    // Written in place: the most frequent command is not built and copied twice first.
+    if (Command* command = append_command_slot(CommandType::Draw)) {
+        command->payload.draw.type = ShaderType::GX;
+        command->payload.draw.gx = draw;
+    }
+    ++recording().draw_count;
 }
 
 void push_rmlui_draw(const RmlUiDraw& draw) {

@@ -6,6 +6,7 @@
 #include "graphics/prism.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +32,13 @@ struct RecordingState {
     ScissorRect saved_scissor;
 };
 
-RecordingState& recording();
+// Made on first use; afterwards read without a call (every draw asks for it many times).
+RecordingState& make_recording();
+extern std::atomic<RecordingState*> g_recording;
+inline RecordingState& recording() {
+    RecordingState* state = g_recording.load(std::memory_order_acquire);
+    return state ? *state : make_recording();
+}
 
 struct RenderPassDescriptor {
     const char* label = nullptr;

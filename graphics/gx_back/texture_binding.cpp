@@ -231,7 +231,9 @@ void forget_converted_textures() {
 } // namespace
 
 void bind_textures(const ShaderInfo& info) {
-    if (g_replacements_changed.exchange(false))
+    // Read first: the exchange is a locked write, and the flag is almost never set.
+    if (g_replacements_changed.load(std::memory_order_relaxed) &&
+        g_replacements_changed.exchange(false))
         forget_converted_textures();
     const u32 frame = gfx::get_frame_counter();
     if (!g_aged_once || frame != g_aged_frame) {

@@ -104,13 +104,12 @@ Range build_uniform(const ShaderInfo& info, uint32_t vtx_start, const Range arra
         case UniformField::Pad:
             w.pair(m, 0u, 0u);
             break;
-        case UniformField::ArrayStart: {
-            u32 starts[12];
-            for (u32 i = 0; i < 12; ++i)
-                starts[i] = arrays[i].offset();
-            w.put(m, starts, sizeof starts);
+        case UniformField::ArrayStart:
+            for (u32 i = 0; i < 12; ++i) {
+                const u32 start = arrays[i].offset();
+                std::memcpy(w.base + m.offset + 4 * i, &start, 4);
+            }
             break;
-        }
         case UniformField::LineWidth:
             w.value(m, static_cast<f32>(expansion == 3 ? s.point_size : s.line_width) / 6.0f);
             break;
@@ -131,11 +130,12 @@ Range build_uniform(const ShaderInfo& info, uint32_t vtx_start, const Range arra
             break;
         }
         case UniformField::Proj: {
-            f32 rows[4][4];
-            std::memcpy(rows, s.proj, sizeof rows);
-            for (f32& v : rows[2])
-                v = -v;
-            w.put(m, rows, sizeof rows);
+            u8* out = w.base + m.offset;
+            std::memcpy(out, s.proj, sizeof s.proj);
+            f32 row[4];
+            for (u32 c = 0; c < 4; ++c)
+                row[c] = -s.proj[2][c];
+            std::memcpy(out + sizeof s.proj[0] * 2, row, sizeof row);
             break;
         }
         case UniformField::PostexMtx:
@@ -219,16 +219,14 @@ Range build_uniform(const ShaderInfo& info, uint32_t vtx_start, const Range arra
             w.put(m, fog, sizeof fog);
             break;
         }
-        case UniformField::TexcoordScale: {
-            f32 scale[8][4];
+        case UniformField::TexcoordScale:
             for (u32 i = 0; i < 8; ++i) {
-                scale[i][0] = static_cast<f32>(u32{s.tex_coord_scale[i].s_size} + 1);
-                scale[i][1] = static_cast<f32>(u32{s.tex_coord_scale[i].t_size} + 1);
-                scale[i][2] = scale[i][3] = 0.0f;
+                const f32 scale[4] = {static_cast<f32>(u32{s.tex_coord_scale[i].s_size} + 1),
+                                      static_cast<f32>(u32{s.tex_coord_scale[i].t_size} + 1),
+                                      0.0f, 0.0f};
+                std::memcpy(w.base + m.offset + sizeof scale * i, scale, sizeof scale);
             }
-            w.put(m, scale, sizeof scale);
             break;
-        }
         case UniformField::IndMtx: {
             f32 mtx[3][8];
             for (u32 k = 0; k < 3; ++k) {

@@ -126,20 +126,31 @@ u16* make_indices(u16* o, u32 p, u32 b, u32 n) {
         else
             add(0), add(2), add(3);
     } else if (p == PRIM_QUADS) {
-        // Each quad's six indices as a word of four and a word of two, all lanes
-        // advancing by 4 a quad (no lane carries: the last index is at most 0xFFFF).
+        // Two quads' twelve indices as three words of four, and a last odd quad as a word
+        // of four and a word of two, all lanes advancing together (no lane carries: the
+        // last index is at most 0xFFFF).
         static_assert(std::endian::native == std::endian::little);
         constexpr u64 kLanes4 = 0x0001000100010001;
         constexpr u32 kLanes2 = 0x00010001;
-        u64 first = u64{b} * kLanes4 + 0x0002000200010000; // v, v+1, v+2, v+2
-        u32 last = b * kLanes2 + 0x00000003;               // v+3, v
+        const u64 base = u64{b} * kLanes4;
+        u64 w0 = base + 0x0002000200010000; // v, v+1, v+2, v+2
+        u64 w1 = base + 0x0005000400000003; // v+3, v, v+4, v+5
+        u64 w2 = base + 0x0004000700060006; // v+6, v+6, v+7, v+4
         const u32 quads = n / 4;
-        for (u32 q = 0; q < quads; ++q) {
-            std::memcpy(o, &first, 8);
+        for (u32 q = 0; q + 2 <= quads; q += 2) {
+            std::memcpy(o, &w0, 8);
+            std::memcpy(o + 4, &w1, 8);
+            std::memcpy(o + 8, &w2, 8);
+            o += 12;
+            w0 += 8 * kLanes4;
+            w1 += 8 * kLanes4;
+            w2 += 8 * kLanes4;
+        }
+        if (quads % 2) {
+            const u32 last = (b + (quads - 1) * 4) * kLanes2 + 0x00000003; // v+3, v
+            std::memcpy(o, &w0, 8);
             std::memcpy(o + 4, &last, 4);
             o += 6;
-            first += 4 * kLanes4;
-            last += 4 * kLanes2;
         }
         const u32 v = quads * 4;
         if (n - v == 3)

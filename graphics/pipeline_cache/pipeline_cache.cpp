@@ -262,9 +262,11 @@ struct LastFound {
     uint32_t frame = 0; // the entry was first used at or before this frame
     uint32_t alignment = 0;
     prism::gx::ShaderInfo info;
-    alignas(8) uint8_t config[sizeof(prism::gx::PipelineConfig)];
+    alignas(8) uint8_t config[sizeof(prism::gx::PipelineConfig)] = {};
 };
-thread_local LastFound t_last_found;
+// Initial-exec and constant-initialised (no guard to test): the library is loaded with
+// the program, and every draw reads this.
+constinit thread_local LastFound t_last_found __attribute__((tls_model("initial-exec")));
 
 bool found_last(const Cache& c, const Lookup& l, uint32_t first_frame) {
     const LastFound& m = t_last_found;
@@ -285,6 +287,12 @@ void remember_found(const Cache& c, const Lookup& l, uint64_t id, uint32_t first
     std::memcpy(m.config, l.config, l.size);
 }
 
+// Draw after draw names the same pipeline: the locked store is made only for a change.
+void note_last_id(Cache& c, uint64_t id) {
+    if (c.last_id.load(std::memory_order_relaxed) != id)
+        c.last_id.store(id);
+}
+
 } // namespace
 
 uint64_t pipeline_id(ShaderType type, const void* config, size_t size) {
@@ -301,7 +309,7 @@ uint64_t find_pipeline(const Lookup& l) {
     if (remembers) {
         const uint32_t first_frame = l.first_frame ? *l.first_frame : get_frame_counter();
         if (found_last(c, l, first_frame)) {
-            c.last_id.store(t_last_found.id);
+            note_last_id(c, t_last_found.id);
             *l.shader_info = t_last_found.info;
             return t_last_found.id;
         }
@@ -388,7 +396,7 @@ bool find_remembered_pipeline(uint64_t id, prism::gx::ShaderInfo& info) {
     if (m.id != id || m.generation != c.generation.load(std::memory_order_relaxed) ||
         get_frame_counter() < m.frame || m.alignment != align_uniform(1))
         return false;
-    cache().last_id.store(id);
+    note_last_id(cache(), id);
     info = m.info;
     return true;
 }

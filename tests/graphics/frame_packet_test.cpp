@@ -1,3 +1,4 @@
+#include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/log.h"
@@ -203,6 +204,40 @@ TEST_F(FramePacket, UploadsRideOnTheNextOpOnly) {
     EXPECT_TRUE(g_ops[1].uploads.empty());
     EXPECT_EQ(g_ops[2].uploads, (std::vector<const gfx::TextureUpload*>{&packet.uploads[2]}));
     EXPECT_EQ(packet.attached_uploads, 3u);
+}
+
+// Vertices of any length from any offset of a stream land verbatim at their range, each
+// after the last at its alignment; reserved indices are written where their range says.
+TEST_F(FramePacket, PushedVerticesAndReservedIndicesLandWhereTheirRangesSay) {
+    std::vector<uint8_t> stream(5000);
+    for (size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<uint8_t>(i * 7 + 3);
+    auto& packet = *gfx::recording().packet;
+    uint64_t end = 0;
+    const struct {
+        size_t from, size, alignment;
+    } pushes[] = {{0, 1, 0}, {1, 63, 4}, {3, 64, 4}, {5, 65, 0}, {2, 200, 4}, {7, 4099, 4}};
+    for (const auto& p : pushes) {
+        const gfx::Range r = gfx::push_verts(stream.data() + p.from, p.size, p.alignment);
+        const uint64_t at = p.alignment ? (end + p.alignment - 1) / p.alignment * p.alignment : end;
+        EXPECT_EQ(r.offset(), at) << p.size;
+        EXPECT_EQ(r.size(), p.size);
+        EXPECT_EQ(std::vector<uint8_t>(packet.vertices.data() + r.offset(),
+                                       packet.vertices.data() + r.offset() + p.size),
+                  std::vector<uint8_t>(stream.begin() + p.from, stream.begin() + p.from + p.size))
+            << p.size;
+        end = at + p.size;
+    }
+    EXPECT_EQ(packet.vertices.size(), end);
+    const uint8_t two[2] = {9, 9};
+    gfx::push_indices(two, 2, 0);
+    gfx::Range r;
+    uint16_t* at = gfx::reserve_indices(5, 4, r);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(r.offset(), 4u);
+    EXPECT_EQ(r.size(), 10u);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(at), packet.indices.data() + 4);
+    EXPECT_EQ(packet.indices.size(), 14u);
 }
 
 TEST_F(FramePacket, MadeOpsCarryTheBufferFillLevels) {

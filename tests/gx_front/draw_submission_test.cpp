@@ -174,6 +174,37 @@ TEST_F(Draws, QuadCountsDrawTheirWholeQuadsAndATrailingTriangle) {
     EXPECT_EQ(all[1].vertex_count, 4u);
 }
 
+// Quads of any count, alone or merged after another batch, index each quad's two
+// triangles (v, v+1, v+2), (v+2, v+3, v) and a trailing triangle.
+TEST_F(Draws, QuadIndicesFollowEveryQuadAtAnyCountAndBase) {
+    position_format();
+    uint32_t cull = 1;
+    for (uint16_t n : {8, 12, 19, 20, 27}) {
+        cull = 3 - cull;
+        GXSetCullMode(cull); // a state change before each pair: no merge
+        for (int batch = 0; batch < 2; ++batch) {
+            GXBegin(0x80, 0, n);
+            for (int i = 0; i < n; ++i)
+                GXPosition3f32(0, 0, 0);
+            GXEnd();
+        }
+        fifo::flush();
+        std::vector<uint16_t> want;
+        for (uint16_t base : {uint16_t{0}, n}) {
+            for (uint16_t v = 0; v + 4 <= n; v += 4)
+                for (uint16_t k : {0, 1, 2, 2, 3, 0})
+                    want.push_back(static_cast<uint16_t>(base + v + k));
+            if (n % 4 == 3)
+                for (uint16_t k : {0, 1, 2})
+                    want.push_back(static_cast<uint16_t>(base + n - 3 + k));
+        }
+        const prism::gfx::GxDraw last = draws().back();
+        EXPECT_EQ(last.vertex_count, 2u * n) << n << " vertices: the second batch merged";
+        EXPECT_EQ(last.index_count, want.size()) << n;
+        EXPECT_EQ(indices(last), want) << n;
+    }
+}
+
 TEST_F(Draws, UnlitChannelsAndDisabledAlphaTestsKeyAlike) {
     position_format();
     auto key_after = [&](auto setup) {
