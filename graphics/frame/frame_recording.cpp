@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace prism::gfx {
 namespace {
@@ -224,8 +225,9 @@ void set_scissor(const ScissorRect& s) {
 void push_draw(const GxDraw& draw) {
     // Written in place: the most frequent command is not built and copied twice first.
     if (Command* command = append_command_slot(CommandType::Draw)) {
-        command->payload.draw.type = ShaderType::GX;
-        command->payload.draw.gx = draw;
+        DrawCommand* made = new (&command->payload.draw) DrawCommand();
+        made->type = ShaderType::GX;
+        made->gx = draw;
     }
     ++recording().draw_count;
 }
