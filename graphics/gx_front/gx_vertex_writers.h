@@ -42,27 +42,35 @@ inline VertexRoom vertex_room(u8* put, u8* mark) {
 [[gnu::const, gnu::cold]] VertexRoom write_vertex_slow(u8* at, u8* mark, u64 lo, u64 hi,
                                                        u32 size);
 
-inline u32 vertex_be(float v) {
-    return __builtin_bswap32(std::bit_cast<u32>(v));
+// A component's bits in host order; the writers put them big-endian.
+inline u32 vertex_bits(float v) {
+    return std::bit_cast<u32>(v);
 }
-inline u16 vertex_be(u16 v) {
-    return __builtin_bswap16(v);
+inline u16 vertex_bits(u16 v) {
+    return v;
 }
-inline u8 vertex_be(u8 v) {
+inline u8 vertex_bits(u8 v) {
     return v;
 }
 
 // Bytes `From` to `From + 8` of the big-endian components in stream order, as one
-// little-endian word. A fold rather than a loop: the writers must not hold a loop or a
-// byte array the compiler would keep in memory, or it could no longer keep the position
-// in a register.
+// little-endian word. Wider components are placed from the top down and swapped with one
+// 64-bit swap rather than one each. A fold rather than a loop: the writers must not hold
+// a loop or a byte array the compiler would keep in memory, or it could no longer keep
+// the position in a register.
 template <size_t From, typename T, size_t N, size_t... I>
 inline u64 vertex_word(const T (&v)[N], std::index_sequence<I...>) {
-    constexpr size_t kSize = sizeof(vertex_be(v[0]));
-    return (u64{0} | ... |
-            (I * kSize >= From && I * kSize < From + 8
-                 ? u64{vertex_be(v[I])} << ((I * kSize - From) * 8 % 64)
-                 : u64{0}));
+    constexpr size_t kSize = sizeof(vertex_bits(v[0]));
+    auto in_word = [](size_t i) { return i * kSize >= From && i * kSize < From + 8; };
+    if constexpr (kSize == 1) {
+        return (u64{0} | ... |
+                (in_word(I) ? u64{vertex_bits(v[I])} << ((I - From) * 8 % 64) : u64{0}));
+    } else {
+        return __builtin_bswap64(
+            (u64{0} | ... |
+             (in_word(I) ? u64{vertex_bits(v[I])} << ((8 - kSize - (I * kSize - From)) * 8 % 64)
+                         : u64{0})));
+    }
 }
 
 // Word stores of the packed bytes; a 1-, 3- or 6-byte write stores a whole word, the
@@ -81,8 +89,7 @@ template <size_t B> inline void store_vertex_words(u8* d, u64 lo, u64 hi) {
 }
 
 template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
-    using Word = decltype(vertex_be(v[0]));
-    constexpr size_t kBytes = sizeof(Word) * N;
+    constexpr size_t kBytes = sizeof(vertex_bits(v[0])) * N;
     constexpr size_t kStored = kBytes <= 2 ? 2 : kBytes <= 4 ? 4 : kBytes <= 8 ? 8 : 12;
     static_assert(kBytes <= 12 && kStored - kBytes < kStoreSlack);
     const u64 lo = vertex_word<0>(v, std::make_index_sequence<N>{});
