@@ -150,18 +150,6 @@ void tqCapsuleStatClear(void) {
     memset(s_stats, 0, sizeof s_stats);
 }
 
-int32_t tqSpaceCapsuleOwnerGet(int32_t space) {
-    const int32_t word = space_word(space);
-    return word < 0 ? -1 : tqCapsuleOwnerGet(word);
-}
-
-int32_t tqSpaceCapsuleClassGet(int32_t space) {
-    const int32_t word = space_word(space);
-    if (word < 0)
-        return 0;
-    return tqCapsuleClassGet(tqCapsuleKindGet(word)) == 1 ? 1 : 2;
-}
-
 int32_t tqMasuCapsuleKindGet(int32_t space) {
     const int32_t word = space_word(space);
     return word < 0 ? -1 : tqCapsuleKindGet(word);

@@ -5,6 +5,7 @@
 #include "runtime/host/big_endian.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
+#include "src/board/capsule.h"
 #include "src/board/masu_internal.h"
 #include "src/board/model.h"
 #include "src/board/turns.h"
@@ -54,9 +55,24 @@ Vec3 be_vec(const uint8_t* p) {
     return {be_f32(p), be_f32(p + 4), be_f32(p + 8)};
 }
 
+// The current layer's record, null for an id outside 0..count; inline here, where the
+// per-space getters read it (the space drawing asks each space every frame).
+inline tqMasuData* layer_rec(int32_t space) {
+    tqMasuData* layer = s_layer[s_current];
+    if (!layer || space < 0 || space > s_count[s_current])
+        return nullptr;
+    return &layer[space];
+}
+
+// The word of the capsule on a real space, -1 none.
+inline int32_t space_capsule_word(int32_t space) {
+    const tqMasuData* r = space > 0 ? layer_rec(space) : nullptr;
+    return r ? r->capsule : -1;
+}
+
 // A record for writing: null-safe space in the current layer, else the scratch copy.
 tqMasuData* rec(int32_t space) {
-    tqMasuData* r = tqMasuGet(space);
+    tqMasuData* r = layer_rec(space);
     if (r)
         return r;
     sentinel_write(&s_outside);
@@ -206,10 +222,19 @@ int32_t tqMasuCountGet(void) {
 }
 
 tqMasuData* tqMasuGet(int32_t space) {
-    tqMasuData* layer = s_layer[s_current];
-    if (!layer || space < 0 || space > s_count[s_current])
-        return nullptr;
-    return &layer[space];
+    return layer_rec(space);
+}
+
+int32_t tqSpaceCapsuleOwnerGet(int32_t space) {
+    const int32_t word = space_capsule_word(space);
+    return word < 0 ? -1 : tqCapsuleOwnerGet(word);
+}
+
+int32_t tqSpaceCapsuleClassGet(int32_t space) {
+    const int32_t word = space_capsule_word(space);
+    if (word < 0)
+        return 0;
+    return tqCapsuleClassGet(tqCapsuleKindGet(word)) == 1 ? 1 : 2;
 }
 
 void tqMasuPosGet(int32_t space, Vec3* out) {
