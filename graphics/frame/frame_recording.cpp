@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace prism::gfx {
 namespace {
@@ -16,10 +17,7 @@ constexpr LogModule Log("prism::gfx");
 std::atomic<FrameOpExecutor> g_executor{nullptr};
 
 RenderPass* open_pass() {
-    RecordingState& r = recording();
-    if (!r.packet || r.pass_index == kNoPass || r.pass_index >= r.packet->passes.size())
-        return nullptr;
-    return &r.packet->passes[r.pass_index];
+    return recording_open_pass();
 }
 
 // The open pass's next command, of `type`, its payload zeroed; null (with the warning)
@@ -224,8 +222,9 @@ void set_scissor(const ScissorRect& s) {
 void push_draw(const GxDraw& draw) {
     // Written in place: the most frequent command is not built and copied twice first.
     if (Command* command = append_command_slot(CommandType::Draw)) {
-        command->payload.draw.type = ShaderType::GX;
-        command->payload.draw.gx = draw;
+        DrawCommand* made = new (&command->payload.draw) DrawCommand();
+        made->type = ShaderType::GX;
+        made->gx = draw;
     }
     ++recording().draw_count;
 }
@@ -244,32 +243,12 @@ void push_efb_copy_draw(const ClearDraw& draw) {
     push_draw_command(command);
 }
 
-GxDraw* get_mergeable_draw() {
-    RenderPass* pass = open_pass();
-    // A sealed pass belongs to the worker: nothing in it may change any more.
-    if (!pass || pass->sealed || pass->commands.empty())
-        return nullptr;
-    Command& last = pass->commands.back();
-    if (last.type != CommandType::Draw || last.payload.draw.type != ShaderType::GX)
-        return nullptr;
-    return &last.payload.draw.gx;
-}
-
 uint64_t get_render_target_size() {
     if (const RenderPass* pass = open_pass())
         return uint64_t{pass->width} | (uint64_t{pass->height} << 32);
     const prism_window_size& w = recording().window;
     return uint64_t{static_cast<uint32_t>(w.fb_width)} |
            (uint64_t{static_cast<uint32_t>(w.fb_height)} << 32);
-}
-
-uint32_t get_pass_sample_count() {
-    const RenderPass* pass = open_pass();
-    return pass ? pass->sample_count : 1;
-}
-
-bool is_offscreen_active() {
-    return recording().offscreen_active;
 }
 
 void queue_palette_conversion(PaletteConversion&& conversion) {

@@ -84,12 +84,34 @@ void push_draw(const GxDraw& draw);
 void push_rmlui_draw(const RmlUiDraw& draw);
 void push_efb_copy_draw(const ClearDraw& draw);
 
+// The pass being recorded into; null when none is open. Inline with the queries below:
+// each draw asks them.
+inline RenderPass* recording_open_pass() {
+    RecordingState& r = recording();
+    if (!r.packet || r.pass_index == kNoPass || r.pass_index >= r.packet->passes.size())
+        return nullptr;
+    return &r.packet->passes[r.pass_index];
+}
 // The open pass's last command when it is a GX draw, for merging in place; else null.
-GxDraw* get_mergeable_draw();
+inline GxDraw* get_mergeable_draw() {
+    RenderPass* pass = recording_open_pass();
+    // A sealed pass belongs to the worker: nothing in it may change any more.
+    if (!pass || pass->sealed || pass->commands.empty())
+        return nullptr;
+    Command& last = pass->commands.back();
+    if (last.type != CommandType::Draw || last.payload.draw.type != ShaderType::GX)
+        return nullptr;
+    return &last.payload.draw.gx;
+}
 // Width in the low 32 bits, height in the high 32 bits.
 uint64_t get_render_target_size();
-uint32_t get_pass_sample_count();
-bool is_offscreen_active();
+inline uint32_t get_pass_sample_count() {
+    const RenderPass* pass = recording_open_pass();
+    return pass ? pass->sample_count : 1;
+}
+inline bool is_offscreen_active() {
+    return recording().offscreen_active;
+}
 void queue_palette_conversion(PaletteConversion&& conversion);
 
 // Hands one operation to the render worker, tagged with the packet's frame number and

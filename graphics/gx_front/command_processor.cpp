@@ -340,7 +340,8 @@ void bp_write(u32 word) {
         return;
     }
     const u32 mask = s.bp_regs[0xFE] & 0xFFFFFF;
-    s.bp_regs[0xFE] = 0xFFFFFF;
+    if (mask != 0xFFFFFF)
+        s.bp_regs[0xFE] = 0xFFFFFF;
     const u32 merged = (data & mask) | (s.bp_regs[id] & 0xFFFFFF & ~mask);
     const u32 full = id << 24 | merged;
     if (full == s.bp_regs[id]) {
