@@ -17,7 +17,7 @@ constexpr u64 kMaxCapacity = u64{1} << 30;
 // The whole range the FIFO may ever use, reserved once: its pages are backed only as
 // they are first written, and since it never moves, neither do the writers' pointers.
 constexpr u64 kReserved = kMaxCapacity + kStoreSlack;
-// The bytes written since the range was last released, rounded to what init() gives back.
+// The end of the largest capacity since the last init(): what it may have backed.
 u64 g_touched;
 
 // The range, reserved at the first init or append.

@@ -36,6 +36,7 @@ void report_vertex_outside();
 // (the command writers are the library's own).
 [[gnu::const, gnu::cold]] u8* write_vertex_slow(u8* at, u64 lo, u64 hi, u32 size);
 
+// A component's bits in host order; the writers put them big-endian.
 inline u32 vertex_bits(float v) {
     return std::bit_cast<u32>(v);
 }
