@@ -30,8 +30,10 @@ constexpr uint8_t kIntensityI8 = 7, kIntensityI4 = 8;
 
 const Vec3 kCorner[4] = {
     {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}};
-// The texture coordinates of the corners, shared by every particle model.
-alignas(32) const float kCornerSt[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// The texture coordinates of the corners, shared by every particle model. Not const:
+// the draws read it as a vertex array, and those must lie in game memory (the image's
+// data, not its read-only part).
+alignas(32) float kCornerSt[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 bool paused(const KY3DMODEL* model) {
     return Ky3DPauseF && !(model->attr & KY3D_ATTR_PAUSE_MOVE);

@@ -50,6 +50,19 @@ class ModelDrawGpu : public ::testing::TestWithParam<jbx_test::CpuAdapter> {
     jbx_test::ScreenFrames screen;
 };
 using ParticleGpu = ModelDrawGpu;
+
+// One particle of size 20 at the origin, paused off; -1 when it cannot be made.
+int16_t centred_particle(KYANM* anim) {
+    Ky3DPauseSet(0);
+    KyRetraceRateSet(1);
+    int16_t id = Ky3DParticleCreate(anim, 1);
+    if (id < 0)
+        return id;
+    auto* w = static_cast<Ky3DParticleWork*>(Ky3DModel[id].hookData);
+    w->particle[0].pos = {0, 0, 0};
+    w->particle[0].size = 20;
+    return id;
+}
 } // namespace
 
 // Edges x 320 -+ 10 kX = 255.62, 384.38 and y 240 -+ 10 kY = 182.06, 297.94: columns
@@ -128,15 +141,10 @@ TEST_P(ModelDrawGpu, EveryScreenModelShowsItsMarkerAtTheCentre) {
 // The quad turns to face the camera, so it covers the pixels of an unlit 20 x 20 square
 // at the origin (columns 256-383, rows 182-297) however the model is turned.
 TEST_P(ParticleGpu, ARedSpriteCoversExactlyTheSquaresPixelsWhateverTheRotation) {
-    Ky3DPauseSet(0);
-    KyRetraceRateSet(1);
     KYANM* red = particle_anim_solid(16, 16, 255, 0, 0, 255);
     ASSERT_NE(red, nullptr);
-    int16_t id = Ky3DParticleCreate(red, 1);
+    int16_t id = centred_particle(red);
     ASSERT_GE(id, 0);
-    auto* w = static_cast<Ky3DParticleWork*>(Ky3DModel[id].hookData);
-    w->particle[0].pos = {0, 0, 0};
-    w->particle[0].size = 20;
     const Vec3 turns[] = {{0, 0, 0}, {30, 45, 60}};
     for (const Vec3& r : turns) {
         SCOPED_TRACE(std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.z));
@@ -159,6 +167,40 @@ TEST_P(ParticleGpu, ARedSpriteCoversExactlyTheSquaresPixelsWhateverTheRotation) 
     }
     Ky3DModelKill(id);
     KySprAnimKill(red);
+}
+
+// A 16 x 16 sprite of four coloured quarters lands on the square's quarters the
+// right way up: the corners' texture coordinates reach the draw.
+TEST_P(ParticleGpu, TheSpritesQuartersLandOnTheSquaresQuarters) {
+    const Rgba quarter[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                             {255, 255, 255, 255}};
+    AnmBitmap bm;
+    bm.width = bm.height = 16;
+    bm.image = anm_rgba8_solid(16, 16, 0, 0, 0, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const Rgba& c = quarter[(y / 8) * 2 + x / 8];
+            size_t tile = (size_t(y / 4) * 4 + x / 4) * 64, t = size_t(y % 4) * 4 + x % 4;
+            bm.image[tile + 2 * t] = c[3];
+            bm.image[tile + 2 * t + 1] = c[0];
+            bm.image[tile + 32 + 2 * t] = c[1];
+            bm.image[tile + 32 + 2 * t + 1] = c[2];
+        }
+    KYANM* anim = particle_anim(anm_single(std::move(bm)));
+    ASSERT_NE(anim, nullptr);
+    int16_t id = centred_particle(anim);
+    ASSERT_GE(id, 0);
+    ++GameFrameCount;
+    ASSERT_TRUE(screen.draw(draw_frame)) << "no whole frame";
+    // The quarters' centres: columns 288 and 352, rows 211 and 268.
+    const uint32_t xs[2] = {288, 352}, ys[2] = {211, 268};
+    for (int q = 0; q < 4; ++q) {
+        Rgba got = screen.at(xs[q % 2], ys[q / 2]);
+        got[3] = 255;
+        EXPECT_EQ(text(got), text(quarter[q])) << "quarter " << q;
+    }
+    Ky3DModelKill(id);
+    KySprAnimKill(anim);
 }
 
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, ModelDrawGpu,
