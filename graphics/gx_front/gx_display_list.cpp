@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace prism::gx;
 
 namespace {
@@ -17,9 +21,17 @@ void append_list(const void* list, u32 size) {
         u8* out = s.put;
 #pragma GCC unroll 1
         for (u32 i = 0; i < size; i += 32) {
+#if defined(__SSE2__)
+            // Register to register: a block on the stack would be stored there as well.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 16), b);
+#else
             u64 block[4];
             std::memcpy(block, in + i, sizeof block);
             std::memcpy(out + i, block, sizeof block);
+#endif
         }
         s.put = out + size;
         return;

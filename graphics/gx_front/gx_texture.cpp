@@ -214,16 +214,22 @@ extern "C" void GXLoadTexObj(GXTexObj* obj, uint32_t map) {
     s.dirty |= DIRTY_TEXCOORD_SCALE;
     forget_copy_outgrown(obj->data,
                          texture_data_size(obj_width(obj), obj_height(obj), obj_format(obj)));
-    write_ext(0x0030);
-    put_u8(static_cast<u8>(map));
-    put_u64(obj->data);
-    put_u32(obj_width(obj));
-    put_u32(obj_height(obj));
-    put_u32(obj_format(obj));
-    put_u32(obj->tlut_name);
-    put_u8(obj->flags & 1);
-    put_u32(obj->param_hash);
-    put_u32(obj->content_hash);
+    // The whole command put together first and appended once: one room check and one
+    // copy instead of a check and a reload of the FIFO's state per operand.
+    u8 cmd[37];
+    cmd[0] = OP_EXTENSION;
+    cmd[1] = 0x00;
+    cmd[2] = 0x30;
+    cmd[3] = static_cast<u8>(map);
+    store_be64(cmd + 4, obj->data);
+    store_be32(cmd + 12, obj_width(obj));
+    store_be32(cmd + 16, obj_height(obj));
+    store_be32(cmd + 20, obj_format(obj));
+    store_be32(cmd + 24, obj->tlut_name);
+    cmd[28] = obj->flags & 1;
+    store_be32(cmd + 29, obj->param_hash);
+    store_be32(cmd + 33, obj->content_hash);
+    fifo::append(cmd, sizeof cmd);
 }
 
 extern "C" uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format,

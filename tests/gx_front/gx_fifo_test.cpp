@@ -162,6 +162,21 @@ TEST_F(Fifo, CallingAListCopiesItInlineIntoTheFifoOrTheListBeingRecorded) {
     EXPECT_EQ(list, want);
 }
 
+TEST_F(Fifo, ListsOfWholeBlocksCopyExactlyAfterAnOddPrefix) {
+    for (const uint32_t size : {32u, 96u, 512u, 544u}) {
+        fifo::reset();
+        Bytes list(size);
+        for (uint32_t i = 0; i < size; ++i)
+            list[i] = static_cast<uint8_t>(i * 7 + 1);
+        const uint8_t prefix[3] = {0x00, 0x00, 0x00};
+        fifo::append_raw(prefix, 3);
+        GXCallDisplayList(list.data(), size);
+        Bytes want(prefix, prefix + 3);
+        want.insert(want.end(), list.begin(), list.end());
+        EXPECT_EQ(gxtest::fifo_bytes(), want) << size << " bytes";
+    }
+}
+
 TEST_F(Fifo, StateSetWhileRecordingDoesNotStayInTheShadow) {
     GXClearVtxDesc();
     GXSetVtxDesc(11, 1);
