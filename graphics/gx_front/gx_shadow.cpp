@@ -101,7 +101,8 @@ void set_texcoord_scale_from_map(u32 map, u32 coord) {
     s.tc_scale_t[coord] = set_field(s.tc_scale_t[coord], 0, 16, get_field(image, 10, 10));
     s.tc_scale_s[coord] = set_field(s.tc_scale_s[coord], 16, 1, get_field(mode, 0, 2) == 1);
     s.tc_scale_t[coord] = set_field(s.tc_scale_t[coord], 16, 1, get_field(mode, 2, 2) == 1);
-    shadow_bp_pair(s.tc_scale_s[coord], s.tc_scale_t[coord]);
+    shadow_bp(s.tc_scale_s[coord]);
+    shadow_bp(s.tc_scale_t[coord]);
 }
 
 void update_matrix_index(u32 attr) {

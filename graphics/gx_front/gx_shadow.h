@@ -84,17 +84,6 @@ inline void shadow_bp(u32 word) {
     shadow_state.bp_sent = 1;
 }
 
-// Two BP writes of shadowed words in one append.
-inline void shadow_bp_pair(u32 first, u32 second) {
-    u8 words[10];
-    words[0] = OP_LOAD_BP;
-    store_be32(words + 1, first);
-    words[5] = OP_LOAD_BP;
-    store_be32(words + 6, second);
-    fifo::append(words, sizeof words);
-    shadow_state.bp_sent = 1;
-}
-
 // False, after one warning per call name, when `value` is above `max`:
 // "<call>: <argument> <value> is out of range, call ignored".
 // The warning of a value out of range, out of line; always false.

@@ -39,10 +39,6 @@ inline void store_be32(u8* p, u32 v) {
     p[2] = static_cast<u8>(v >> 8);
     p[3] = static_cast<u8>(v);
 }
-inline void store_be64(u8* p, u64 v) {
-    v = __builtin_bswap64(v);
-    std::memcpy(p, &v, 8);
-}
 
 enum : u8 {
     OP_NOP = 0x00,

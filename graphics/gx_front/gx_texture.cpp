@@ -51,7 +51,8 @@ u32 with_id(u32 word, u8 id) {
 }
 
 void send_tc_scale(u32 coord) {
-    shadow_bp_pair(shadow_state.tc_scale_s[coord], shadow_state.tc_scale_t[coord]);
+    shadow_bp(shadow_state.tc_scale_s[coord]);
+    shadow_bp(shadow_state.tc_scale_t[coord]);
 }
 } // namespace
 
@@ -199,45 +200,30 @@ extern "C" void GXLoadTexObj(GXTexObj* obj, uint32_t map) {
     obj->mode1 = with_id(obj->mode1, texture_register(map, 1));
     obj->image0 = with_id(obj->image0, texture_register(map, 2));
     obj->image3 = with_id(obj->image3, texture_register(map, 5));
+    shadow_bp(obj->mode0);
+    shadow_bp(obj->mode1);
+    shadow_bp(obj->image0);
+    shadow_bp(u32{texture_register(map, 3)} << 24);
+    shadow_bp(u32{texture_register(map, 4)} << 24);
+    shadow_bp(obj->image3);
+    if (!(obj->flags & 2))
+        shadow_bp(with_id(obj->tlut_name, texture_register(map, 6)));
     ShadowState& s = shadow_state;
     s.tex_image0[map] = obj->image0;
     s.tex_mode0[map] = obj->mode0;
     s.dirty |= DIRTY_TEXCOORD_SCALE;
     forget_copy_outgrown(obj->data,
                          texture_data_size(obj_width(obj), obj_height(obj), obj_format(obj)));
-    // The register words and the texture command put together first and appended once:
-    // one room check and one copy instead of a check and a reload of the FIFO's state per
-    // word.
-    u8 cmd[7 * 5 + 37];
-    u32 n = 0;
-    const auto bp = [&](u32 word) {
-        cmd[n] = OP_LOAD_BP;
-        store_be32(cmd + n + 1, word);
-        n += 5;
-    };
-    bp(obj->mode0);
-    bp(obj->mode1);
-    bp(obj->image0);
-    bp(u32{texture_register(map, 3)} << 24);
-    bp(u32{texture_register(map, 4)} << 24);
-    bp(obj->image3);
-    if (!(obj->flags & 2))
-        bp(with_id(obj->tlut_name, texture_register(map, 6)));
-    s.bp_sent = 1;
-    u8* ext = cmd + n;
-    ext[0] = OP_EXTENSION;
-    ext[1] = 0x00;
-    ext[2] = 0x30;
-    ext[3] = static_cast<u8>(map);
-    store_be64(ext + 4, obj->data);
-    store_be32(ext + 12, obj_width(obj));
-    store_be32(ext + 16, obj_height(obj));
-    store_be32(ext + 20, obj_format(obj));
-    store_be32(ext + 24, obj->tlut_name);
-    ext[28] = obj->flags & 1;
-    store_be32(ext + 29, obj->param_hash);
-    store_be32(ext + 33, obj->content_hash);
-    fifo::append(cmd, n + 37);
+    write_ext(0x0030);
+    put_u8(static_cast<u8>(map));
+    put_u64(obj->data);
+    put_u32(obj_width(obj));
+    put_u32(obj_height(obj));
+    put_u32(obj_format(obj));
+    put_u32(obj->tlut_name);
+    put_u8(obj->flags & 1);
+    put_u32(obj->param_hash);
+    put_u32(obj->content_hash);
 }
 
 extern "C" uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format,
