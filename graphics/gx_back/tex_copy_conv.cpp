@@ -61,6 +61,7 @@ struct State {
     wgpu::BindGroupLayout compute_color_layout;
     std::array<wgpu::ComputePipeline, kFormatSlots> compute_conversions;
     bool compute_conversions_tried = false;
+    bool opaque_alpha_tried = false;
 };
 
 
@@ -157,10 +158,24 @@ bool writes_by_compute(const TextureRef& t) {
 // for targets so small that a compute pass's lower fixed cost wins. It needs the source
 // texture in the target's format, one sample, and the rectangle inside it; false when
 // the copy takes another pass.
+// The pass that makes a copied rectangle opaque, made on its first use.
+WGPURenderPipeline opaque_alpha_pipeline(State& s) {
+    if (!s.opaque_alpha_tried && s.device) {
+        s.opaque_alpha_tried = true;
+        static constexpr char kLabel[] = "TexCopyConv Opaque Alpha";
+        const wgpu::ShaderModule module =
+            make_shader_module(s.device.Get(), kLabel, opaque_alpha_source());
+        s.opaque_alpha = make_covering_pipeline(s.device.Get(), kLabel, nullptr, module.Get(),
+                                                WGPUTextureFormat_RGBA8Unorm,
+                                                WGPUColorWriteMask_Alpha);
+    }
+    return s.opaque_alpha.Get();
+}
+
 bool copy_and_make_opaque(WGPUCommandEncoder encoder, const CopyConversion& request) {
-    const State& s = state();
+    State& s = state();
     if (request.format != GX_TF_RGB565 || request.linear || !copy_passes_allowed() ||
-        !s.opaque_alpha || !request.source_texture || !request.destination)
+        !request.source_texture || !request.destination)
         return false;
     const TextureRef& dst = *request.destination;
     if (writes_by_compute(dst) && uint64_t{dst.width} * dst.height <= kComputeTargetTexels / 4)
@@ -171,7 +186,7 @@ bool copy_and_make_opaque(WGPUCommandEncoder encoder, const CopyConversion& requ
         !(wgpuTextureGetUsage(src) & WGPUTextureUsage_CopySrc) ||
         !(wgpuTextureGetUsage(dst.texture.Get()) & WGPUTextureUsage_CopyDst) ||
         uint64_t{request.x} + dst.width > wgpuTextureGetWidth(src) ||
-        uint64_t{request.y} + dst.height > wgpuTextureGetHeight(src))
+        uint64_t{request.y} + dst.height > wgpuTextureGetHeight(src) || !opaque_alpha_pipeline(s))
         return false;
     WGPUTexelCopyTextureInfo from = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;
     from.texture = src;
@@ -378,13 +393,6 @@ void initialize() {
         if (gpu_format(c.format, texture_device().caps) != WGPUTextureFormat_RGBA8Unorm)
             Log.fatal("Output format mismatch for {}", static_cast<GXTexFmt>(c.format));
     }
-    {
-        static constexpr char kLabel[] = "TexCopyConv Opaque Alpha";
-        const wgpu::ShaderModule module = make_shader_module(device, kLabel, opaque_alpha_source());
-        s.opaque_alpha = make_covering_pipeline(device, kLabel, nullptr, module.Get(),
-                                                WGPUTextureFormat_RGBA8Unorm,
-                                                WGPUColorWriteMask_Alpha);
-    }
     if (s.core)
         create_depth_objects(s);
     s.nearest = make_sampler(device, "TexCopyConv Nearest Sampler", WGPUFilterMode_Nearest);
@@ -401,6 +409,7 @@ void shutdown() {
         p = nullptr;
     s.compute_color_layout = nullptr;
     s.compute_conversions_tried = false;
+    s.opaque_alpha_tried = false;
     for (wgpu::RenderPipeline& p : s.conversions)
         p = nullptr;
     s.blit = s.z16_scaled = s.opaque_alpha = s.snapshot = s.snapshot_ms = nullptr;
