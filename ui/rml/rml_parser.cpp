@@ -171,10 +171,9 @@ public:
                 Log::Message(Log::LT_WARNING, "RML: tag cut off at the end of the text");
                 break;
             }
-            if (tag.name.empty()) {
-                Text("<");
+            // Names of the engine's own nodes ("#text") are not markup.
+            if (tag.name.empty() || tag.name[0] == '#')
                 continue;
-            }
             if (tag.closing)
                 Close(tag.name);
             else
