@@ -66,6 +66,7 @@ TEST_F(RmlFocus, ShowFlagsAndKeysFollowFocus) {
     EXPECT_EQ(context->GetFocusElement(), a);
     context->ProcessKeyDown(Rml::Input::KI_RETURN, 0);
     EXPECT_EQ(log, std::vector<std::string>{"a1:t"});
+    a->GetElementById("a1")->RemoveEventListener("keydown", &heard);
 }
 
 } // namespace
