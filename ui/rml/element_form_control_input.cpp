@@ -55,9 +55,8 @@ ElementFormControlInput::ElementFormControlInput(const String& tag)
     : ElementFormControl(tag), input_context_(std::make_unique<InputContext>(*this)) {}
 
 ElementFormControlInput::~ElementFormControlInput() {
-    if (Context* c = GetContext())
-        if (TextInputHandler* h = c->GetTextInputHandler())
-            h->OnDestroy(input_context_.get());
+    if (handler_)
+        handler_->OnDestroy(input_context_.get());
 }
 
 int ElementFormControlInput::Length() const { return int(StringUtilities::LengthUTF8(value_)); }
@@ -188,15 +187,16 @@ void ElementFormControlInput::OnFocusChange(bool focused) {
     if (focused == focused_)
         return;
     focused_ = focused;
-    TextInputHandler* handler = GetContext() ? GetContext()->GetTextInputHandler() : nullptr;
     if (focused) {
+        if (Context* context = GetContext())
+            handler_ = context->GetTextInputHandler();
         CaretMoved();
-        if (handler)
-            handler->OnActivate(input_context_.get());
+        if (handler_)
+            handler_->OnActivate(input_context_.get());
     } else {
         GetCore().system->DeactivateKeyboard();
-        if (handler)
-            handler->OnDeactivate(input_context_.get());
+        if (handler_)
+            handler_->OnDeactivate(input_context_.get());
     }
 }
 

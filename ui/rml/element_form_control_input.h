@@ -47,6 +47,7 @@ private:
     bool focused_ = false;
     bool syncing_ = false;
     UniquePtr<InputContext> input_context_;
+    TextInputHandler* handler_ = nullptr; // the context's, once the field was focused
 };
 
 } // namespace Rml
