@@ -30,12 +30,29 @@ TEST_F(RmlStyle, SpecificityThenOrderThenInline) {
 }
 
 TEST_F(RmlStyle, ColourInheritsBackgroundDoesNot) {
-    Rml::ElementDocument* doc =
-        Load("<div id='p'><span id='c'>t</span></div>", "#p { color: #123; background-color: #456; }");
-    Rml::Element* child = doc->GetElementById("c");
-    EXPECT_EQ(Colour(child), "rgba(17,34,51,255)");
-    EXPECT_EQ(Colour(child, "background-color"), "rgba(0,0,0,0)");
-    EXPECT_EQ(Colour(child->GetFirstChild()), "rgba(17,34,51,255)");
+    struct Case {
+        const char* declaration;
+        const char* property;
+        const char* child_value;
+    };
+    const Case cases[] = {
+        {"color: #123", "color", "rgba(17,34,51,255)"},
+        {"background-color: #456", "background-color", "rgba(0,0,0,0)"},
+        {"visibility: hidden", "visibility", "hidden"},
+        {"pointer-events: none", "pointer-events", "none"},
+        {"font-weight: bold", "font-weight", "bold"},
+        {"white-space: nowrap", "white-space", "nowrap"},
+        {"padding-left: 3px", "padding-left", "0px"},
+        {"opacity: 0.5", "opacity", "1"},
+    };
+    for (const Case& c : cases) {
+        Rml::ElementDocument* doc =
+            Load("<div id='p'><span id='c'>t</span></div>", std::string("#p { ") + c.declaration + "; }");
+        Rml::Element* child = doc->GetElementById("c");
+        EXPECT_EQ(child->GetProperty(c.property)->ToString(), c.child_value) << c.declaration;
+        EXPECT_EQ(child->GetFirstChild()->GetProperty(c.property)->ToString(), c.child_value) << c.declaration;
+        doc->Close();
+    }
 }
 
 TEST_F(RmlStyle, ValuesReadBackAsDeclared) {
