@@ -48,6 +48,12 @@ TEST(RmlProbe, ScriptsPrintTheirTranscripts) {
         {"setclass:row,on,1\n?class:row\ninner:plain,<b>&amp;</b>\n?inner:plain\nsetvalue:f,abcd\n?value:f\n",
          "class row on\ninner plain <b>&amp;</b>\nvalue f abc\n"},
         {"move:5,5\nleave\n?hover\n", "process mousemove 1\nprocess leave 1\nhover none\n"},
+        {"dispatch:f,submit\ndispatch:f,submit,bubbles\n",
+         "event submit capture doc f\nevent submit capture w f\nevent submit capture row f\n"
+         "event submit target f f\nevent submit target f f\n"
+         "event submit capture doc f\nevent submit capture w f\nevent submit capture row f\n"
+         "event submit target f f\nevent submit target f f\n"
+         "event submit bubble row f\nevent submit bubble w f\nevent submit bubble doc f\n"},
     };
     Write("probe.rcss", kSheet);
     std::string doc = Write("probe.rml", kDocument);

@@ -313,8 +313,9 @@ bool Probe::Run(const std::string& raw, int n) {
         Rml::Element* e = a.size() >= 2 ? Find(a[0], n) : nullptr;
         if (!e)
             return a.size() >= 2 ? false : bad();
-        bool bubbles = a.size() > 2 && a[2] == "bubbles";
-        if (a.size() > 2 && !bubbles)
+        // The third field asks for bubbling: "bubbles" or 1 (0 or absent: it does not bubble).
+        bool bubbles = a.size() > 2 && (a[2] == "bubbles" || a[2] == "1");
+        if (a.size() > 2 && !bubbles && a[2] != "0")
             return bad();
         e->DispatchEvent(a[1], Rml::Dictionary(), true, bubbles);
     } else if (command == "?focus") {

@@ -57,7 +57,8 @@ public:
     bool ProcessMouseButtonDown(int button_index, int key_modifier_state);
     bool ProcessMouseButtonUp(int button_index, int key_modifier_state);
     bool ProcessMouseWheel(Vector2f wheel_delta, int key_modifier_state);
-    [[deprecated]] bool ProcessMouseWheel(float wheel_delta, int key_modifier_state);
+    // The older single-axis form: a vertical delta.
+    bool ProcessMouseWheel(float wheel_delta, int key_modifier_state);
     bool ProcessMouseLeave();
     bool ProcessTouchStart(const TouchList& touches, int key_modifier_state);
     bool ProcessTouchMove(const TouchList& touches, int key_modifier_state);

@@ -115,6 +115,8 @@ struct Vertex {
     ColourbPremultiplied colour;
     Vector2f tex_coord;
 };
+// Renderers read vertices in this layout.
+static_assert(sizeof(Vertex) == 20 && offsetof(Vertex, colour) == 8 && offsetof(Vertex, tex_coord) == 12);
 
 // Column-major 4x4 matrix: only what the render interface passes along.
 class ColumnMajorMatrix4f {

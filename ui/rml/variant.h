@@ -126,7 +126,7 @@ template <typename T> bool Variant::GetInto(T& value) const {
                 return FromString(stored, value);
             } else if constexpr (std::is_same_v<T, String> && (is_number<S> || std::is_same_v<S, bool>)) {
                 if constexpr (std::is_same_v<S, bool>)
-                    value = stored ? "1" : "0";
+                    value.assign(1, stored ? '1' : '0');
                 else if constexpr (std::is_floating_point_v<S>)
                     value = NumberToString(stored);
                 else

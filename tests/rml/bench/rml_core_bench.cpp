@@ -110,7 +110,9 @@ int main() {
 
     std::string sheet_text = Sheet(20 * 1024);
     doc->AddStyleSheet(Rml::StyleSheet::Parse(sheet_text, "bench.rcss"));
+    double full_start = Now();
     context->Update();
+    double full_restyle = Now() - full_start;
     restyled_before = Rml::GetRestyledElementCount();
     doc->GetElementById("r32")->SetClass("k3", true);
     context->Update();
@@ -138,6 +140,7 @@ int main() {
     printf("rml_core: one class change on a row restyles %zu elements (its subtree: %d); with a 20 KB sheet "
            "also: %zu\n",
            restyled, subtree, restyled_styled);
+    printf("rml_core: the whole document restyled under the 20 KB sheet: %.2f ms\n", full_restyle * 1e3);
     printf("rml_core: parse %.1f MB/s RML (%zu-byte template), %.1f MB/s RCSS (%zu-byte sheet)\n", rml_mbs,
            template_text.size(), rcss_mbs, sheet_text.size());
     long sum = 0;
