@@ -106,37 +106,40 @@ inline String NumberToString(double d) {
 }
 } // namespace VariantDetail
 
+namespace VariantDetail {
+// One stored type to one asked-for type; both are template parameters, so that only the
+// conversion chosen is compiled.
+template <typename T, typename S> bool Convert(const S& stored, T& value) {
+    if constexpr (std::is_same_v<S, std::monostate>) {
+        return false;
+    } else if constexpr (std::is_same_v<S, T>) {
+        value = stored;
+        return true;
+    } else if constexpr (std::is_same_v<T, bool> && is_number<S>) {
+        value = stored != S(0);
+        return true;
+    } else if constexpr ((is_number<T> || std::is_enum_v<T>) && (is_number<S> || std::is_same_v<S, bool>)) {
+        value = static_cast<T>(stored);
+        return true;
+    } else if constexpr (std::is_same_v<S, String> && (is_number<T> || std::is_same_v<T, bool>)) {
+        return FromString(stored, value);
+    } else if constexpr (std::is_same_v<T, String> && std::is_same_v<S, bool>) {
+        value.assign(1, stored ? '1' : '0');
+        return true;
+    } else if constexpr (std::is_same_v<T, String> && std::is_floating_point_v<S>) {
+        value = NumberToString(stored);
+        return true;
+    } else if constexpr (std::is_same_v<T, String> && is_number<S>) {
+        value = std::to_string(stored);
+        return true;
+    } else {
+        return false;
+    }
+}
+} // namespace VariantDetail
+
 template <typename T> bool Variant::GetInto(T& value) const {
-    using namespace VariantDetail;
-    return std::visit(
-        [&value](const auto& stored) -> bool {
-            using S = std::decay_t<decltype(stored)>;
-            if constexpr (std::is_same_v<S, std::monostate>) {
-                return false;
-            } else if constexpr (std::is_same_v<S, T>) {
-                value = stored;
-                return true;
-            } else if constexpr (std::is_same_v<T, bool> && is_number<S>) {
-                value = stored != S(0);
-                return true;
-            } else if constexpr ((is_number<T> || std::is_enum_v<T>) && (is_number<S> || std::is_same_v<S, bool>)) {
-                value = static_cast<T>(stored);
-                return true;
-            } else if constexpr (std::is_same_v<S, String> && (is_number<T> || std::is_same_v<T, bool>)) {
-                return FromString(stored, value);
-            } else if constexpr (std::is_same_v<T, String> && (is_number<S> || std::is_same_v<S, bool>)) {
-                if constexpr (std::is_same_v<S, bool>)
-                    value.assign(1, stored ? '1' : '0');
-                else if constexpr (std::is_floating_point_v<S>)
-                    value = NumberToString(stored);
-                else
-                    value = std::to_string(stored);
-                return true;
-            } else {
-                return false;
-            }
-        },
-        data_);
+    return std::visit([&value](const auto& stored) { return VariantDetail::Convert(stored, value); }, data_);
 }
 
 } // namespace Rml
