@@ -6,7 +6,7 @@
 #include "runtime/memory/game_heaps.h"
 #include "runtime/gx_bridge/mtx_forwarders.h"
 #include "src/board/board.h"
-#include "src/board/camera.h"
+#include "src/board/scene/camera.h"
 #include "src/game/fault.h"
 #include "src/game/random.h"
 #include "src/game/scene3d/camera.h"

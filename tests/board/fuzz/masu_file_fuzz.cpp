@@ -1,7 +1,7 @@
 // Any bytes as the space file of a fresh layer, then every getter, list, slot and search
 // over what was loaded (or over the empty layer a refusal leaves).
 #include "src/board/board_math.h"
-#include "src/board/spaces.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
 #include "runtime/memory/process.h"

@@ -1,8 +1,8 @@
 // Any bytes as the space file of a fresh layer, then the star host's near marks and one
 // turn's route planning from every space of what was loaded.
 #include "src/board/board_math.h"
-#include "src/board/spaces.h"
-#include "src/board/star_host.h"
+#include "src/board/spaces/spaces.h"
+#include "src/board/stars/star_host.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
 #include "runtime/memory/game_heaps.h"
