@@ -72,15 +72,6 @@ void capsule_take(int32_t player, int32_t kind) {
     tqPlayerMotionShift(player, 12, 0, 8, 0);
 }
 
-// The last slot holding the kind, -1 none.
-int32_t last_slot_of(int32_t player, int32_t kind) {
-    int32_t found = -1;
-    for (int32_t s = 0; s < tqPlayerCapsuleMax(); ++s)
-        if (tqPlayerCapsuleGet(player, s) == kind)
-            found = s;
-    return found;
-}
-
 // Full slots: the player names the capsule to give up, or keeps what they hold.
 void give_up_choose(int32_t player, int32_t kind) {
     window_with(kMesGot, kind, -1);
@@ -96,7 +87,7 @@ void give_up_choose(int32_t player, int32_t kind) {
             window_with(kMesKept, kind, -1);
             return;
         }
-        const int32_t slot = last_slot_of(player, r);
+        const int32_t slot = tqPlayerCapsuleFindLast(player, r);
         if (slot < 0)
             continue;
         tqPlayerCapsuleDel(player, slot);

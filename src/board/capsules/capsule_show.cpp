@@ -86,15 +86,6 @@ bool player_ok(int32_t player) {
     return player >= 0 && player < 4;
 }
 
-// The last slot holding the kind, -1 none.
-int32_t last_slot_of(int32_t player, int32_t kind) {
-    int32_t found = -1;
-    for (int32_t s = 0; s < tqPlayerCapsuleMax(); ++s)
-        if (tqPlayerCapsuleGet(player, s) == kind)
-            found = s;
-    return found;
-}
-
 } // namespace
 
 extern "C" {
@@ -147,7 +138,7 @@ int32_t tqCapsuleSelectUse(int32_t player, int32_t kind) {
         return 0;
     while (!tqCapsuleRingIdle(player))
         KyPrcYield();
-    const int32_t slot = last_slot_of(player, kind);
+    const int32_t slot = tqPlayerCapsuleFindLast(player, kind);
     if (slot < 0)
         return 0;
     int32_t picked = -1;

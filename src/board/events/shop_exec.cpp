@@ -294,14 +294,6 @@ void com_buy(Visit& v) {
     hand_over(v, o, -1);
 }
 
-// The last slot holding the kind, -1 none.
-int32_t last_slot_of(int32_t player, int32_t kind) {
-    for (int32_t s = tqPlayerCapsuleMax() - 1; s >= 0; --s)
-        if (tqPlayerCapsuleGet(player, s) == kind)
-            return s;
-    return -1;
-}
-
 // With the slots full: which held capsule goes. The kind given up, -1 back to the offers.
 int32_t discard_choose(Visit& v) {
     const int32_t p = v.player;
@@ -320,7 +312,7 @@ int32_t discard_choose(Visit& v) {
             }
             if (r == -7)
                 return -1;
-            const int32_t slot = r >= 0 ? last_slot_of(p, r) : -1;
+            const int32_t slot = r >= 0 ? tqPlayerCapsuleFindLast(p, r) : -1;
             if (slot >= 0) {
                 tqPlayerCapsuleDel(p, slot);
                 return r;

@@ -207,6 +207,13 @@ int32_t tqPlayerCapsuleFind(int32_t player, int32_t kind) {
     return -1;
 }
 
+int32_t tqPlayerCapsuleFindLast(int32_t player, int32_t kind) {
+    for (int32_t s = tqPlayerCapsuleMax() - 1; s >= 0; --s)
+        if (tqPlayerCapsuleGet(player, s) == kind)
+            return s;
+    return -1;
+}
+
 int32_t tqPlayerCapsuleNum(int32_t player) {
     if (!player_ok(player))
         return 0;

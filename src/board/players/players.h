@@ -228,6 +228,8 @@ int32_t tqPlayerCapsuleFree(int32_t player, int32_t kind);
 int32_t tqPlayerCapsuleGet(int32_t player, int32_t slot);
 int32_t tqPlayerCapsuleDel(int32_t player, int32_t slot);
 int32_t tqPlayerCapsuleFind(int32_t player, int32_t kind);
+// The last slot holding the kind, -1 none: a given-up capsule leaves from there.
+int32_t tqPlayerCapsuleFindLast(int32_t player, int32_t kind);
 int32_t tqPlayerCapsuleNum(int32_t player);
 int32_t tqTeamCapsuleGet(int32_t team, int32_t slot);
 int32_t tqTeamCapsuleNum(int32_t team);

@@ -113,6 +113,15 @@ TEST_F(BoardPlayerPool, OwnSlotsFillInOrderAndCloseUpOnDelete) {
     EXPECT_EQ(tqPlayerCapsuleNum(2), 3);
     EXPECT_EQ(tqPlayerCapsuleFind(2, 9), 2);
     EXPECT_EQ(tqPlayerCapsuleFind(2, 11), -1);
+    tqPlayerCapsuleDel(2, 2);
+    tqPlayerCapsuleFree(2, 4);
+    // The first and the last slot of a kind held twice, none of one not held.
+    EXPECT_EQ(tqPlayerCapsuleFind(2, 4), 0);
+    EXPECT_EQ(tqPlayerCapsuleFindLast(2, 4), 2);
+    EXPECT_EQ(tqPlayerCapsuleFindLast(2, 7), 1);
+    EXPECT_EQ(tqPlayerCapsuleFindLast(2, 9), -1);
+    tqPlayerCapsuleDel(2, 2);
+    tqPlayerCapsuleFree(2, 9);
     EXPECT_EQ(tqPlayerCapsuleDel(2, 0), 4);
     EXPECT_EQ(slots(2, 3), (std::vector<int>{7, 9, 0xFF}));
     EXPECT_EQ(tqPlayerCapsuleDel(2, 2), -1);
@@ -134,6 +143,7 @@ TEST_F(BoardPlayerPool, TeamSlotsRunAcrossBothMembers) {
     EXPECT_EQ(tqPlayerCapsuleNum(3), 5);
     EXPECT_EQ(tqTeamCapsuleNum(1), 5);
     EXPECT_EQ(tqPlayerCapsuleFind(1, 6), 4);
+    EXPECT_EQ(tqPlayerCapsuleFindLast(1, 6), 4);
     EXPECT_EQ(tqPlayerCapsuleDel(1, 1), 7);
     EXPECT_EQ(slots(1, 5), (std::vector<int>{4, 9, 5, 6, 0xFF}));
     EXPECT_EQ(tqTeamCapsuleGet(1, 3), 6);
