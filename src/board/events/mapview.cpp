@@ -111,7 +111,7 @@ void icons_make(int32_t player) {
     }
     std::vector<int16_t> list(static_cast<size_t>(tqMasuNumGet()) + 2);
     for (int32_t type : {7, 10}) {
-        const int32_t n = tqMasuListByCapsule(type, list.data());
+        const int32_t n = tqMasuListByType(type, list.data());
         for (int32_t i = 0; i < n && i < static_cast<int32_t>(list.size()); ++i)
             tq_mapview_icon_add(type == 7 ? -1 : -2, list[static_cast<size_t>(i)], 0);
     }

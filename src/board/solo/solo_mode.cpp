@@ -56,7 +56,7 @@ void layout_build(void) {
     int32_t n = 0;
     for (int32_t type : kLayoutTypes) {
         int16_t ids[TQ_MASU_MAX + 1];
-        int32_t k = tqMasuListByCapsule(type, ids);
+        int32_t k = tqMasuListByType(type, ids);
         for (int32_t i = 0; i < k && n <= TQ_MASU_MAX; ++i)
             list[n++] = ids[i];
     }
@@ -175,7 +175,7 @@ void results_clears(void) {
     const int32_t row = tqSolo.row;
     if (row < 0 || row >= TQ_SOLO_ROWS)
         return;
-    uint8_t* c = &GwCommon.unk406[4];
+    uint8_t* c = &GwCommon.soloCounts[4];
     const bool allBefore = c[0] && c[1] && c[2];
     if (c[row] >= 100)
         return;
@@ -191,7 +191,7 @@ void results_clears(void) {
 
 void results_visited(void) {
     uint32_t words[2 * TQ_SOLO_ROWS];
-    memcpy(words, GwCommon.unk410, sizeof words);
+    memcpy(words, GwCommon.soloVisited, sizeof words);
     bool changed = false;
     int32_t bits = 0;
     for (int32_t i = 0; i < 2 * TQ_SOLO_ROWS; ++i) {
@@ -202,7 +202,7 @@ void results_visited(void) {
     }
     if (changed && bits >= 71)
         GwGameFlagSet(40);
-    memcpy(GwCommon.unk410, words, sizeof words);
+    memcpy(GwCommon.soloVisited, words, sizeof words);
 }
 
 bool mg_number_ok(int32_t number) {
@@ -302,7 +302,7 @@ void tqSoloCreate(void) {
         s_second = own == 7 ? 10 : 7;
 
     int16_t shops[TQ_MASU_MAX + 1];
-    const int32_t shopNum = tqMasuListByCapsule(9, shops);
+    const int32_t shopNum = tqMasuListByType(9, shops);
     if (fresh) {
         for (int32_t i = 0; i < 4; ++i)
             tqPlayerCoinSet(i, 0);

@@ -113,8 +113,8 @@ void mg_returned(int32_t row) {
 
 void event_count(int32_t value) {
     // The byte index comes from the game state: it stays inside its ten bytes.
-    if (GwSystem.unk001 < sizeof GwCommon.unk406)
-        add_capped(GwCommon.unk406[GwSystem.unk001]);
+    if (GwSystem.unk001 < sizeof GwCommon.soloCounts)
+        add_capped(GwCommon.soloCounts[GwSystem.unk001]);
     if (value == 6 && tqSolo.eventCounter >= 0 && tqSolo.eventCounter < 8)
         tqSolo.stats.type6Bits |= static_cast<uint8_t>(1u << tqSolo.eventCounter);
 }

@@ -79,8 +79,8 @@ void rumble(int32_t player, int32_t on, int32_t off) {
 void won_count(bool type6) {
     if (tq_party() || tq_scripted())
         return;
-    if (GwSystem.unk001 < sizeof GwCommon.unk406 && GwCommon.unk406[GwSystem.unk001] < 99)
-        ++GwCommon.unk406[GwSystem.unk001];
+    if (GwSystem.unk001 < sizeof GwCommon.soloCounts && GwCommon.soloCounts[GwSystem.unk001] < 99)
+        ++GwCommon.soloCounts[GwSystem.unk001];
     if (type6 && tqSolo.eventCounter >= 0 && tqSolo.eventCounter < 8)
         tqSolo.stats.type6Bits |= static_cast<uint8_t>(1u << tqSolo.eventCounter);
 }

@@ -137,7 +137,7 @@ int32_t tqMasuLinkByType(int32_t space, int32_t type) {
 int32_t tqMasuListByAttr(uint32_t bits, int16_t* out) {
     return list_all(out, [&](const tqMasuData& r) { return (r.attr & bits) != 0; });
 }
-int32_t tqMasuListByCapsule(int32_t type, int16_t* out) {
+int32_t tqMasuListByType(int32_t type, int16_t* out) {
     return list_all(out, [&](const tqMasuData& r) { return r.type == type; });
 }
 int32_t tqMasuListByFlag(uint32_t bits, int16_t* out) {

@@ -131,7 +131,7 @@ int32_t tqMasuLinkByAttr(int32_t space, uint32_t bits);
 int32_t tqMasuLinkByAttrEq(int32_t space, uint32_t value, uint32_t mask);
 int32_t tqMasuLinkByType(int32_t space, int32_t type);
 int32_t tqMasuListByAttr(uint32_t bits, int16_t* out);
-int32_t tqMasuListByCapsule(int32_t type, int16_t* out);
+int32_t tqMasuListByType(int32_t type, int16_t* out);
 int32_t tqMasuListByFlag(uint32_t bits, int16_t* out);
 int32_t tqMasuListByFlagEq(uint32_t value, uint32_t mask, int16_t* out);
 int32_t tqMasuListByAttrEq(uint32_t value, uint32_t mask, int16_t* out);

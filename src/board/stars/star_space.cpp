@@ -140,7 +140,7 @@ void tqStarSpaceExecFree(int32_t player) {
 
 void tqStarMoveExec(void) {
     int16_t spaces[TQ_MASU_MAX + 1];
-    if (tqMasuListByCapsule(7, spaces) <= 0)
+    if (tqMasuListByType(7, spaces) <= 0)
         return;
     tqFadeOut();
     tqMusicPause(0, 1, 1000);

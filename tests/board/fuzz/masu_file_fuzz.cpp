@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         tqMasuGlowStart(s);
     }
-    if (tqMasuListByFlag(0x8000, out) > n - 1 || tqMasuListByCapsule(1, out) > n - 1 ||
+    if (tqMasuListByFlag(0x8000, out) > n - 1 || tqMasuListByType(1, out) > n - 1 ||
         tqMasuListByAttr(0x80, out) > n - 1)
         abort();
     tqMasuTypeReplace(1, 2);

@@ -134,24 +134,24 @@ TEST_F(SoloMode, BoardClearsCountOnlyForTheThreeRows) {
     GwInit();
     GwSystem.mode = 0;
     tqSolo.stats = {};
-    GwCommon.unk406[4] = 4;
-    GwCommon.unk406[5] = 5;
+    GwCommon.soloCounts[4] = 4;
+    GwCommon.soloCounts[5] = 5;
     tqSolo.row = 2;
     tqSoloResult(1);
-    EXPECT_EQ(GwCommon.unk406[6], 1);
+    EXPECT_EQ(GwCommon.soloCounts[6], 1);
     EXPECT_TRUE(GwGameFlagCheck(48)); // every row now cleared
     EXPECT_TRUE(GwGameFlagCheck(49)); // ten clears
     GwGameFlagClear();
     tqSoloResult(1);
-    EXPECT_EQ(GwCommon.unk406[6], 2);
+    EXPECT_EQ(GwCommon.soloCounts[6], 2);
     EXPECT_FALSE(GwGameFlagCheck(48) || GwGameFlagCheck(49));
     // Rows 3 and 4 keep no count and touch none past the three.
     for (int32_t row : {3, 4}) {
         uint8_t saved[10];
-        memcpy(saved, GwCommon.unk406, sizeof saved);
+        memcpy(saved, GwCommon.soloCounts, sizeof saved);
         tqSolo.row = row;
         tqSoloResult(1);
-        EXPECT_EQ(memcmp(saved, GwCommon.unk406, sizeof saved), 0) << row;
+        EXPECT_EQ(memcmp(saved, GwCommon.soloCounts, sizeof saved), 0) << row;
     }
 }
 

@@ -153,7 +153,7 @@ TEST_F(SoloNotify, EventCountsStayInsideTheirBytes) {
     GwSystem.unk001 = 2;
     tqSolo.eventCounter = 1;
     tqSoloEventNotify(10, 6);
-    EXPECT_EQ(GwCommon.unk406[2], 1);
+    EXPECT_EQ(GwCommon.soloCounts[2], 1);
     EXPECT_EQ(tqSolo.stats.type6Bits, 2);
     GwSystem.unk001 = 200; // from a save
     uint8_t saved[sizeof GwCommon];

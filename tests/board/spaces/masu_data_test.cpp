@@ -384,7 +384,7 @@ TEST_F(MasuData, LinksAndLists) {
     ASSERT_EQ(tqMasuListByFlag(0x20, out), 2);
     EXPECT_EQ(out[0], 15);
     EXPECT_EQ(out[1], 16);
-    ASSERT_EQ(tqMasuListByCapsule(2, out), 2);
+    ASSERT_EQ(tqMasuListByType(2, out), 2);
     EXPECT_EQ(out[0], 4);
     EXPECT_EQ(out[1], 9);
     EXPECT_EQ(tqMasuListByAttr(0x80, out), 1);
