@@ -1,6 +1,7 @@
-#include "tests/board/board_scene.h"
 #include "tests/board/board_content_boot.h"
+#include "tests/board/board_scene.h"
 
+#include "characters/character.h"
 #include "runtime/disc/dvd_files.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
@@ -15,7 +16,6 @@
 #include "src/game/sprite.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 #include "tools/archive/archive_encode.h"
-#include "characters/character.h"
 #include "tools/contentpack/character_pack.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/vxm_writer.h"

@@ -1,5 +1,5 @@
-#include "tests/rel/party_fixture.h"
 #include "tests/board/board_run.h"
+#include "tests/rel/party_fixture.h"
 
 #include "features/features_standin.h"
 #include "src/board/scene/model.h"

@@ -6,8 +6,8 @@
 #include "src/board/board_state.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/capsule_use.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 
 #include <array>
 #include <cstring>

@@ -4,11 +4,11 @@
 #include "src/board/capsules/capsule_use.h"
 
 #include "src/board/board.h"
-#include "src/board/scene/camera.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/lang.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/esprite.h"
 #include "src/game/pad.h"

@@ -1,14 +1,14 @@
 // The dice capsules: kinds 0, 1, 2, 3 and 7 fly a small model into their user with a
 // trail of sparkles and then leave a dice selector for the next roll; kind 4 leaves the
 // selector that makes the roll a ride.
-#include "src/board/capsules/fx/capsule_fx.h"
 #include "src/board/capsules/capsule_kinds.h"
 #include "src/board/capsules/capsule_kinds_internal.h"
+#include "src/board/capsules/fx/capsule_fx.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/host/host_scripts.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/sysobj.h"
 

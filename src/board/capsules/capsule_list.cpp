@@ -1,6 +1,7 @@
 // The board's capsule list: the weighted rows the dispensers, shops and events draw
 // capsules from, the computer players' choices among held capsules, and the development
 // check of the capsule space searches.
+#include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
@@ -8,7 +9,6 @@
 #include "src/board/capsules/capsule_use.h"
 #include "src/board/players/players.h"
 #include "src/board/spaces/spaces.h"
-#include "runtime/memory/game_heaps.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,16 +1,16 @@
 // The ride event (kind 40): after a roll with the ride selector the rider boards a
 // vehicle that races along the board's links for the roll, bumping and robbing every
 // other player it meets, and jumps off beside the last space.
-#include "src/board/capsules/fx/capsule_fx.h"
 #include "src/board/capsules/capsule_kinds.h"
 #include "src/board/capsules/capsule_kinds_internal.h"
+#include "src/board/capsules/fx/capsule_fx.h"
 
-#include "src/board/scene/audio.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
 #include "src/board/dice/dice.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/kyaud.h"

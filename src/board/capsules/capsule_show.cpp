@@ -1,13 +1,13 @@
 // The capsule-use presentation over a player (the capsule appears, opens and goes, one
 // process per player) and the use request of a capsule the player chose in the ring.
+#include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/capsule_ring.h"
 #include "src/board/events/events.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
-#include "runtime/memory/game_heaps.h"
+#include "src/board/scene/model.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The star carry capsule (kind 6): a carrier flies in, loops round the user, picks the
 // user up by its hook, flies to the board's star space, sets the user down there and
 // leaves; then the star purchase is offered. A trail object sheds sparkles behind it.
-#include "src/board/capsules/fx/capsule_fx.h"
 #include "src/board/capsules/capsule_kinds.h"
 #include "src/board/capsules/capsule_kinds_internal.h"
+#include "src/board/capsules/fx/capsule_fx.h"
 
-#include "src/board/scene/audio.h"
-#include "src/board/scene/camera.h"
 #include "src/board/events/events.h"
 #include "src/board/host/host_scripts.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/turns.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/object_query.h"
 #include "src/game/sysobj.h"

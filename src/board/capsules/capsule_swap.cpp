@@ -3,14 +3,14 @@
 #include "src/board/capsules/capsule_kinds.h"
 #include "src/board/capsules/capsule_kinds_internal.h"
 
+#include "src/board/events/events.h"
+#include "src/board/events/roulette.h"
+#include "src/board/players/players.h"
+#include "src/board/players/turns.h"
 #include "src/board/scene/audio.h"
 #include "src/board/scene/camera.h"
-#include "src/board/events/events.h"
 #include "src/board/scene/model.h"
-#include "src/board/players/players.h"
-#include "src/board/events/roulette.h"
 #include "src/board/spaces/spaces.h"
-#include "src/board/players/turns.h"
 #include "src/game/gamework.h"
 #include "src/game/sysobj.h"
 

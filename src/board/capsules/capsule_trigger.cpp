@@ -6,8 +6,8 @@
 #include "src/board/board.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/fx/capsule_fx.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 
 namespace {
 

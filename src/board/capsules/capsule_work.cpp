@@ -5,9 +5,9 @@
 
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
+#include "src/board/players/players.h"
 #include "src/board/scene/camera.h"
 #include "src/board/scene/model.h"
-#include "src/board/players/players.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/data.h"
 #include "src/game/esprite.h"

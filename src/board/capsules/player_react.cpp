@@ -5,8 +5,8 @@
 
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/screens/pause_panels.h"
 #include "src/board/players/players.h"
+#include "src/board/screens/pause_panels.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"

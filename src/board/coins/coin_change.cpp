@@ -3,11 +3,11 @@
 // game the team's first member holds the pool, so all-player changes count it once.
 #include "src/board/coins/coin_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
 #include "src/board/coins/count_steps.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
 
 #include <cstdlib>
 

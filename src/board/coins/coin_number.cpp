@@ -3,9 +3,9 @@
 // entries are drawn at depth 800 facing the camera, sized as at their true depth.
 #include "src/board/coins/coin_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/camera.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "src/board/coins/count_steps.h"
 
 #include "runtime/memory/process.h"
-#include "src/board/scene/audio.h"
 #include "src/board/board_state.h"
 #include "src/board/coins/coins.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
 
 #include <cstdlib>
 

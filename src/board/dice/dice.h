@@ -36,6 +36,12 @@ typedef void (*tqDiceHitHook)(int32_t number);
 typedef uint16_t (*tqDicePadHook)(int32_t slot);
 typedef void (*tqDiceActionHook)(int32_t slot);
 
+struct KYANM;
+
+// A sprite animation of a board data number on the model heap, or null; the host and the
+// looks load their sparkle sheets with it too.
+KYANM* tq_dice_anim_load(uint32_t num);
+
 extern "C" {
 void tqDiceInit(void);
 void tqDiceKillAll(void);

@@ -2,9 +2,9 @@
 // block at the strike and fades within 16 draws, and the confetti and spark sprays that
 // burst from the block when it comes up and again, upward, at the hit.
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
 #include "src/board/board_math.h"
 #include "src/board/dice/dice_internal.h"
+#include "src/board/scene/board_draw.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/scene/eff.h"
 #include "src/game/gx_enums.h"

@@ -117,9 +117,6 @@ bool tq_dice_forced_raw(int32_t kind);
 int32_t tq_dice_kind7_number(int32_t n);
 int32_t tq_dice_kind13_shown(int32_t n);
 
-// A sprite animation of a board data number on the model heap, or null.
-KYANM* tq_dice_anim_load(uint32_t num);
-
 // The block object (dice_block.cpp).
 OMOBJECT* tq_dice_block_create(tqDiceWork* work, int32_t die);
 void tq_dice_coin_shower(const Vec3* at, int32_t coins);

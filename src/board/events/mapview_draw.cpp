@@ -4,11 +4,11 @@
 #include "src/board/events/mapview_internal.h"
 
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
 #include "src/board/board_math.h"
+#include "src/board/players/turns.h"
+#include "src/board/scene/board_draw.h"
 #include "src/board/scene/camera.h"
 #include "src/board/spaces/spaces.h"
-#include "src/board/players/turns.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
 #include "src/game/gx_enums.h"

@@ -3,8 +3,8 @@
 // step a frame, held on the terrain by the ray test or the outline.
 #include "src/board/events/mapview_internal.h"
 
-#include "src/board/scene/camera.h"
 #include "runtime/memory/process.h"
+#include "src/board/scene/camera.h"
 
 #include <cmath>
 

@@ -3,13 +3,13 @@
 // wheel rests on a forced entry); a human presses A; the frame limit stops everyone.
 #include "src/board/events/roulette.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
 #include "src/board/lang.h"
-#include "src/board/screens/pause_panels.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/screens/pause_panels.h"
 #include "src/game/gamework.h"
 #include "src/game/kyaud.h"
 #include "src/game/objman.h"

@@ -2,8 +2,8 @@
 // their buildings, goods and doors.
 #include "src/board/events/shop.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/objman.h"

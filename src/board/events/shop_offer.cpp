@@ -4,11 +4,11 @@
 
 #include "devices/pad.h"
 #include "runtime/config/window_policy.h"
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/model.h"
 #include "src/board/screens/windows.h"
 #include "src/game/esprite.h"

@@ -5,18 +5,18 @@
 
 #include "src/board/board.h"
 #include "src/board/board_state.h"
-#include "src/board/scene/camera.h"
-#include "src/board/dice/dice_internal.h"
-#include "src/board/scene/eff.h"
+#include "src/board/dice/dice.h"
 #include "src/board/events/events.h"
 #include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/eff.h"
 #include "src/board/scene/model.h"
 #include "src/board/screens/pause_panels.h"
 #include "src/game/data.h"
 #include "src/game/objman.h"
-#include "src/game/sprite.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/motion.h"
+#include "src/game/sprite.h"
 
 namespace {
 constexpr uint16_t kPri = 256;

@@ -2,10 +2,10 @@
 // the same one twice running, shown on the wheel's face while it spins.
 #include "src/board/host/last_five_internal.h"
 
+#include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/scene/model.h"
-#include "runtime/memory/game_heaps.h"
 #include "src/game/objman.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // waits, pictures, registered sprite groups and models, the host and the camera shots.
 #include "src/board/host/script_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/camera.h"
 #include "src/board/scene/model.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/esprite.h"
 #include "src/game/sprite.h"
 

@@ -3,10 +3,10 @@
 #include "src/board/host/script_internal.h"
 
 #include "characters/minigame.h"
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
 #include "src/board/screens/windows.h"
 #include "src/game/esprite.h"
 #include "src/game/objman.h"

@@ -3,9 +3,9 @@
 // script made.
 #include "src/board/host/script_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/screens/windows.h"
 #include "src/game/aram.h"

@@ -4,8 +4,8 @@
 
 #include "src/board/board.h"
 #include "src/board/board_state.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/sprite.h"
 

@@ -1,10 +1,10 @@
 // The phase gauge: the emblem of the board phase and three pips, one spent for each turn
 // already played towards the next phase change. Shown for a while at a player's turn and
 // on the pause screen.
-#include "src/board/screens/banner.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/lang.h"
+#include "src/board/screens/banner.h"
 #include "src/board/screens/pause_panels.h"
 #include "src/game/gamework.h"
 #include "src/game/sprite.h"

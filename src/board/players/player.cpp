@@ -1,23 +1,23 @@
 // The board-only player records: set-up at board start from the game-wide records,
 // teardown, the seat exchange, record access, the model and motion wrappers and the
 // character and team queries.
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/dice/dice.h"
 #include "src/board/events/events.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/player_internal.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 
 #include "characters/character.h"
+#include "runtime/memory/game_heaps.h"
+#include "src/game/gamework.h"
 #include "src/game/kyaud.h"
+#include "src/game/objman.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_data.h"
-#include "runtime/memory/game_heaps.h"
-#include "src/game/gamework.h"
-#include "src/game/objman.h"
 
 #include <cmath>
 #include <cstdio>

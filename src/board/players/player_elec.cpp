@@ -5,8 +5,8 @@
 
 #include "src/board/board.h"
 #include "src/board/events/events.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"
 #include "src/game/scene3d/model.h"

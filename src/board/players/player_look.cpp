@@ -3,8 +3,8 @@
 #include "src/board/players/player_look.h"
 
 #include "src/board/board_math.h"
+#include "src/board/dice/dice.h"
 #include "src/board/scene/camera.h"
-#include "src/board/dice/dice_internal.h"
 #include "src/game/random.h"
 #include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/model.h"

@@ -2,8 +2,8 @@
 // the player's largest mesh.
 #pragma once
 
-#include "src/board/scene/eff.h"
 #include "src/board/players/mesh_vertex_grid.h"
+#include "src/board/scene/eff.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 // Coins, stars and capsule slots of the board players. In a team game the team's first
 // member (lowest index with the team bit) holds the team's coins and stars, and the two
 // members' slots make five team slots: 0-2 the first member's, 3-4 the second's 0-1.
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/spaces/spaces.h"
 
 #include "src/game/gamework.h"
 

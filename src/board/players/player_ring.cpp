@@ -3,10 +3,10 @@
 // counter kept at a point shows a number it is given instead.
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
 #include "src/board/players/player_internal.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/camera.h"
 
 #include "src/game/gamework.h"
 #include "src/game/objman.h"

@@ -4,9 +4,9 @@
 // and walks the players aside when another one arrives.
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/player_internal.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 
 #include "src/game/gamework.h"

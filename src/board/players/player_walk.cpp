@@ -2,12 +2,12 @@
 // paying at gates, with the passing events on the way, until the steps run out.
 #include "src/board/players/turns.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board_state.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/capsule_use.h"
 #include "src/board/host/host_scripts.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
 #include "src/board/spaces/spaces.h"
 
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The phase banner at the start of each game turn: the previous phase's emblem swings out
 // and the current one in, the pips count the turns to the next phase change, and a small
 // copy docks in the top-right corner after the next wipe until the banner is closed.
-#include "src/board/scene/audio.h"
-#include "src/board/screens/banner.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
+#include "src/board/screens/banner.h"
 #include "src/board/screens/menus.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"

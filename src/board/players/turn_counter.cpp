@@ -1,11 +1,11 @@
 // The turn counter of the last turns: three pictures that fade in, pulse and fade out at
 // the top of the screen; on the very last turn its own pictures with the whole group
 // pulsing.
-#include "src/board/scene/audio.h"
-#include "src/board/screens/banner.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
+#include "src/board/screens/banner.h"
 #include "src/board/screens/pause_panels.h"
 #include "src/game/gamework.h"
 #include "src/game/sprite.h"

@@ -2,27 +2,27 @@
 // start space and each hits a dice block, the players are re-seated by their numbers
 // (seat 0 moves first), each is shown receiving ten coins and the first star is placed.
 // A single-player game has its own opening.
-#include "src/board/players/turns.h"
 #include "src/board/players/turn_internal.h"
+#include "src/board/players/turns.h"
 
-#include "src/board/scene/audio.h"
-#include "src/board/screens/banner.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
 #include "src/board/dice/dice.h"
 #include "src/board/events/events.h"
-#include "src/board/scene/model.h"
-#include "src/board/screens/pause_panels.h"
 #include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
+#include "src/board/screens/banner.h"
+#include "src/board/screens/pause_panels.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/data.h"
+#include "src/game/kyaud.h"
 #include "src/game/pad.h"
 #include "src/game/sysobj.h"
 #include "src/game/wipe.h"
-#include "src/game/kyaud.h"
 
 #include <cmath>
 

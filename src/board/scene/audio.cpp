@@ -3,14 +3,14 @@
 // music slot has a watcher that empties it once its stream has stopped.
 #include "src/board/scene/audio.h"
 
-#include "runtime/memory/game_heaps.h"
 #include "characters/character.h"
+#include "runtime/memory/game_heaps.h"
+#include "sound/vrx.h"
 #include "src/board/board.h"
 #include "src/board/players/players.h"
 #include "src/game/kyaud.h"
 #include "src/game/scene3d/motion.h"
 #include "src/null/shims_manual.h"
-#include "sound/vrx.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "src/board/scene/board_wipe.h"
 
 #include "src/board/board.h"
-#include "src/board/scene/drawing.h"
 #include "src/board/host/host_scripts.h"
+#include "src/board/scene/drawing.h"
 #include "src/game/anm_native.h"
 #include "src/game/data.h"
 #include "src/game/game_main.h"

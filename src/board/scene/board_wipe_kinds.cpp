@@ -4,8 +4,8 @@
 #include "src/board/scene/board_wipe.h"
 
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
 #include "src/board/board_math.h"
+#include "src/board/scene/board_draw.h"
 #include "src/game/gamework.h"
 #include "src/game/gx_enums.h"
 #include "src/game/scene3d/display_list.h"

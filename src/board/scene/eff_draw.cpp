@@ -2,8 +2,8 @@
 // display-list call, the screen dim's quad over the whole render width, and the scatter's
 // pieces.
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
 #include "src/board/board_math.h"
+#include "src/board/scene/board_draw.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/scene/eff.h"
 #include "src/board/scene/model.h"

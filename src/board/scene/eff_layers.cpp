@@ -4,8 +4,8 @@
 
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/drawing.h"
 #include "src/board/lang.h"
+#include "src/board/scene/drawing.h"
 #include "src/board/scene/model.h"
 #include "src/game/random.h"
 #include "src/game/scene.h"

@@ -2,9 +2,9 @@
 // when a human is announced) and leaves growing and fading. One is shown at a time.
 #include "src/board/screens/banner.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"

@@ -2,11 +2,11 @@
 // steps through the computer levels and human, and the controller watch that makes a
 // player whose controller is unplugged a computer player, and human again on its return.
 #include "runtime/memory/process.h"
-#include "src/board/scene/audio.h"
 #include "src/board/board_math.h"
-#include "src/board/screens/board_menu_internal.h"
 #include "src/board/board_state.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
+#include "src/board/screens/board_menu_internal.h"
 #include "src/board/screens/menus.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"

@@ -1,12 +1,12 @@
 // The option menu's host: walking or gliding across the screen, talking while a help text
 // is fresh, and the help window of the option under the cursor.
+#include "runtime/memory/process.h"
 #include "src/board/board_math.h"
-#include "src/board/screens/board_menu_internal.h"
 #include "src/board/board_state.h"
 #include "src/board/scene/model.h"
+#include "src/board/screens/board_menu_internal.h"
 #include "src/board/screens/windows.h"
 #include "src/game/gamework.h"
-#include "runtime/memory/process.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The option menu's frozen background: the first draw of its hook copies the picture at
 // half size into a texture, every later draw puts that texture over the whole screen.
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
-#include "src/board/scene/board_wipe.h"
 #include "src/board/events/events.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/board_draw.h"
+#include "src/board/scene/board_wipe.h"
 #include "src/game/game_main.h"
 #include "src/game/gx_enums.h"
 #include "src/game/scene3d/display_list.h"

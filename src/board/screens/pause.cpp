@@ -1,8 +1,8 @@
 // The pause hooks, the pause lock, who may pause this frame, opening and closing the
 // pause screen, the board's freeze, and the settings the pause screen leaves behind.
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/scene/eff.h"
 #include "src/board/screens/pause_panels.h"

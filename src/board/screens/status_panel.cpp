@@ -1,10 +1,10 @@
 // The status panels' records: making and killing their sprite groups, where they stand,
 // their slides on and off the screen, the saved layout and their colours.
+#include "runtime/config/window_policy.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
 #include "src/board/lang.h"
 #include "src/board/screens/pause_panels.h"
-#include "runtime/config/window_policy.h"
 #include "src/game/gamework.h"
 #include "src/game/sprite.h"
 

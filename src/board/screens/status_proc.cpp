@@ -1,15 +1,15 @@
 // The status panels' process: each frame it writes the numbers, badges, capsule icons and
 // computer markers, steps the moves and keeps the star-distance display; the pause hook
 // takes placed panels off the screen while the pause screen is open.
+#include "runtime/config/window_policy.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/events/events.h"
-#include "src/board/screens/pause_panels.h"
 #include "src/board/players/players.h"
+#include "src/board/screens/pause_panels.h"
 #include "src/board/spaces/spaces.h"
-#include "runtime/config/window_policy.h"
 #include "src/game/gamework.h"
 #include "src/game/sprite.h"
 

@@ -1,8 +1,8 @@
 // The taunt watcher: during another player's turn a human player may play their
 // character's voice with L, one voice at a time on each pad port.
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
+#include "src/board/scene/audio.h"
 #include "src/board/screens/menus.h"
 #include "src/board/screens/pause_panels.h"
 #include "src/game/gamework.h"

@@ -2,11 +2,11 @@
 // the board's name and leaves again.
 #include "src/board/solo/solo.h"
 
-#include "src/board/scene/board_wipe.h"
-#include "src/board/scene/camera.h"
 #include "src/board/host/host_scripts.h"
 #include "src/board/players/players.h"
 #include "src/board/players/turns.h"
+#include "src/board/scene/board_wipe.h"
+#include "src/board/scene/camera.h"
 #include "src/board/screens/windows.h"
 
 namespace {

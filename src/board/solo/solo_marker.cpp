@@ -3,9 +3,9 @@
 // particle hooks of the single-player scenes.
 #include "src/board/solo/solo.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
+#include "src/board/scene/audio.h"
 #include "src/board/scene/eff.h"
 #include "src/game/objman.h"
 #include "src/game/random.h"

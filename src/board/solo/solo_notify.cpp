@@ -4,9 +4,9 @@
 #include "src/board/solo/solo.h"
 
 #include "characters/minigame.h"
+#include "src/board/board_math.h"
 #include "src/board/board_state.h"
 #include "src/board/events/events.h"
-#include "src/board/board_math.h"
 #include "src/board/players/players.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/mic.h"

@@ -1,10 +1,9 @@
 // Path choice at junctions: the masks that hide links from every choice, the player's or
 // the computer's choice of the next space with the stick and A, and the computer's pick
 // toward the nearest star with its difficulty-dependent random picks.
-#include "src/board/players/turns.h"
 #include "src/board/players/turn_internal.h"
+#include "src/board/players/turns.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
 #include "src/board/events/events.h"
@@ -12,6 +11,7 @@
 #include "src/board/lang.h"
 #include "src/board/players/player_internal.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/pad.h"
 

@@ -1,14 +1,14 @@
 // The arrows over a junction: one board model a choice, the selected one pulsing, all
 // removed together when the choice closes them or the board closes.
-#include "src/board/players/turns.h"
 #include "src/board/players/turn_internal.h"
+#include "src/board/players/turns.h"
 
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
 #include "src/board/lang.h"
 #include "src/board/scene/model.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 
 #include <cmath>
 

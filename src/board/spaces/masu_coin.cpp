@@ -3,9 +3,9 @@
 // character cheers or despairs, and the coins are counted.
 #include "src/board/coins/coins.h"
 
+#include "src/board/players/players.h"
 #include "src/board/scene/audio.h"
 #include "src/board/scene/camera.h"
-#include "src/board/players/players.h"
 #include "src/game/gamework.h"
 #include "src/game/sysobj.h"
 

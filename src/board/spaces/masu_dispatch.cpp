@@ -1,15 +1,15 @@
 // What happens when a player passes or lands on a space: the passing and landing
 // dispatchers, the landing counters, the status colour of the landed space and the
 // runners of the board map module's step, passing and landing hooks.
-#include "src/board/scene/audio.h"
 #include "src/board/board_state.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/coins/coins.h"
 #include "src/board/events/events.h"
 #include "src/board/host/host_scripts.h"
-#include "src/board/spaces/masu_internal.h"
-#include "src/board/screens/pause_panels.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/screens/pause_panels.h"
+#include "src/board/spaces/masu_internal.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/sysobj.h"

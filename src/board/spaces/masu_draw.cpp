@@ -3,13 +3,13 @@
 // on passed spaces. Tiles, markers and glows all show texture x vertex colour blended
 // over what is behind them.
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/capsules/capsule.h"
+#include "src/board/players/players.h"
+#include "src/board/scene/board_draw.h"
+#include "src/board/scene/camera.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/spaces/masu_internal.h"
-#include "src/board/players/players.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/gx_enums.h"

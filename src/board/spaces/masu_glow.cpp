@@ -1,12 +1,12 @@
 // The short glow on a space that a moving player passes: four slots, each appearing and
 // then fading, run by one process for the whole board.
+#include "runtime/memory/game_heaps.h"
+#include "runtime/memory/process.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/spaces/masu_internal.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
-#include "runtime/memory/game_heaps.h"
-#include "runtime/memory/process.h"
 
 namespace {
 enum { GLOW_PRIORITY = 8195, GLOW_STACK = 8192, GLOW_DELAY = 6, GLOW_FRAMES = 12 };

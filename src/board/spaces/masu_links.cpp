@@ -1,8 +1,8 @@
 // Links between spaces, lists over the current layer, the board map module's space hooks
 // and the bit gather and scatter helpers.
+#include "src/board/players/turns.h"
 #include "src/board/spaces/masu_internal.h"
 #include "src/board/spaces/spaces.h"
-#include "src/board/players/turns.h"
 
 namespace {
 tqMasuHook s_stepHook, s_passHook, s_landHook;

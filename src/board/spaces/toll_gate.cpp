@@ -3,17 +3,17 @@
 // and a player who will not or cannot pay takes the space's second link.
 #include "src/board/players/turns.h"
 
-#include "src/board/scene/audio.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
 #include "src/board/lang.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
 #include "src/board/screens/windows.h"
-#include "runtime/memory/game_heaps.h"
+#include "src/board/spaces/spaces.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,18 +2,18 @@
 // handed over, and the star moved to its next space and shown to the players.
 #include "src/board/stars/star_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
 #include "src/board/host/host_scripts.h"
+#include "src/board/players/players.h"
+#include "src/board/players/turns.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
 #include "src/board/scene/model.h"
 #include "src/board/screens/pause_panels.h"
-#include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
-#include "src/board/players/turns.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 
 namespace {

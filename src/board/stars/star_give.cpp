@@ -2,13 +2,13 @@
 // night star comes down and takes a star (or, from a player without stars, coins).
 #include "src/board/stars/star_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/sysobj.h"
 

@@ -2,16 +2,16 @@
 // and their sound cues, its standing point, and the small calls the board makes of it.
 #include "src/board/stars/star_host.h"
 
-#include "src/board/scene/audio.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/lang.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/players/turns.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/board/stars/stars.h"
-#include "src/board/players/turns.h"
 #include "src/game/gamework.h"
-#include "runtime/memory/game_heaps.h"
 #include "src/game/scene3d/motion.h"
 
 #include <cmath>

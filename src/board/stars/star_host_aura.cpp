@@ -3,11 +3,11 @@
 #include "src/board/stars/star_host.h"
 
 #include "runtime/memory/game_heaps.h"
-#include "src/board/scene/audio.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/eff.h"
 #include "src/board/lang.h"
+#include "src/board/scene/audio.h"
+#include "src/board/scene/eff.h"
 #include "src/board/scene/model.h"
 #include "src/game/anm_native.h"
 #include "src/game/data.h"

@@ -4,8 +4,8 @@
 
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/camera.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/objman.h"
 

@@ -7,8 +7,8 @@
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/capsules/capsule.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/turns.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 
 #include <cmath>

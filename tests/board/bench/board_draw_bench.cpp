@@ -2,8 +2,8 @@
 // 4096 coin entries through their draw hook, and 255 spaces through theirs, each against
 // a plain loop in the same run that does the same matrix arithmetic over flat arrays.
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/coins/coins.h"
+#include "src/board/scene/camera.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/game_main.h"

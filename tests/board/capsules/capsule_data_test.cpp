@@ -1,9 +1,9 @@
 // The capsule table, the capsule on a space, the coin bonus, the statistics and the name
 // window.
 #include "src/board/capsules/capsule.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/turns.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "tests/board/capsules/capsule_fixture.h"
 

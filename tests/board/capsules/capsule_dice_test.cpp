@@ -2,8 +2,8 @@
 // kind 3's metal state without the pause, kind 4 without a fly-in, the bob held while the
 // bonus coins fall, and the sparkles' colours.
 #include "src/board/capsules/capsule_kinds.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/capsules/capsule_kinds_fixture.h"
 

@@ -2,8 +2,8 @@
 // the path steps past a toll junction and the computer's answer in a board window.
 #include "src/board/capsules/capsule_use.h"
 #include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/window.h"
 #include "tests/board/capsules/capsule_fixture.h"

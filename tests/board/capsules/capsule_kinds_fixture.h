@@ -4,8 +4,8 @@
 // coin totals and the sounds and voices played are recorded (linker --wrap).
 #pragma once
 
-#include "tests/board/capsules/capsule_fixture.h"
 #include "src/board/capsules/capsule_use.h"
+#include "tests/board/capsules/capsule_fixture.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // space on a board without one, and offered the star there; at 999 stars only the
 // message shows.
 #include "src/board/board.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/capsules/capsule_kinds_fixture.h"
 

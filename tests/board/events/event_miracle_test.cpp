@@ -7,8 +7,8 @@
 #include "src/board/players/players.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/model.h"
-#include "src/game/scene3d/vxm_data.h"
 #include "src/game/scene3d/motion.h"
+#include "src/game/scene3d/vxm_data.h"
 #include "tests/board/events/event_fixture.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // terrain: the overview's view modes and exits, the cursor view's stick and R button,
 // the icon layout, the overview camera's setter and the camera pan.
 #include "src/board/board.h"
-#include "src/board/scene/camera.h"
 #include "src/board/events/mapview_internal.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"

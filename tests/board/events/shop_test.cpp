@@ -4,10 +4,10 @@
 // are watched (linker --wrap).
 #include "src/board/board.h"
 #include "src/board/capsules/capsule.h"
+#include "src/board/events/shop.h"
+#include "src/board/players/players.h"
 #include "src/board/scene/model.h"
 #include "src/board/screens/pause_panels.h"
-#include "src/board/players/players.h"
-#include "src/board/events/shop.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"

@@ -1,10 +1,10 @@
 // Any bytes as the space file of a fresh layer, then every getter, list, slot and search
 // over what was loaded (or over the empty layer a refusal leaves).
+#include "runtime/memory/process.h"
 #include "src/board/board_math.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
-#include "runtime/memory/process.h"
 #include "tests/board/fuzz/masu_fuzz_end.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 

@@ -2,11 +2,11 @@
 // skip watcher with its hint and START, the page counters and the host's voices.
 #include "src/board/board.h"
 #include "src/board/board_state.h"
-#include "src/board/scene/board_wipe.h"
 #include "src/board/host/host_scripts.h"
-#include "src/board/scene/model.h"
 #include "src/board/host/script_internal.h"
 #include "src/board/players/turns.h"
+#include "src/board/scene/board_wipe.h"
+#include "src/board/scene/model.h"
 #include "src/board/screens/windows.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"

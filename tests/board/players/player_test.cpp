@@ -1,8 +1,8 @@
 // The board player records on a running board over the content pack: the new-game set-up
 // from the game-wide records, the seat exchange, and the character and team queries.
 #include "src/board/board.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/board_fixture.h"
 

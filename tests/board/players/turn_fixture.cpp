@@ -3,8 +3,8 @@
 #include "src/board/board.h"
 #include "src/board/coins/coins.h"
 #include "src/board/dice/dice.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/turns.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/wipe.h"
 

@@ -9,11 +9,11 @@
 #include "graphics/gx_front/gx_fifo.h"
 
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
-#include "src/board/scene/board_wipe.h"
 #include "src/board/board_math.h"
 #include "src/board/coins/coins.h"
 #include "src/board/dice/dice_internal.h"
+#include "src/board/scene/board_draw.h"
+#include "src/board/scene/board_wipe.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/scene/eff.h"
 #include "src/board/spaces/spaces.h"

@@ -6,10 +6,10 @@
 #include "tests/board/dice/dice_scene_fixture.h"
 
 #include "src/board/board.h"
-#include "src/board/scene/board_draw.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/board_wipe.h"
 #include "src/board/dice/dice_internal.h"
+#include "src/board/scene/board_draw.h"
+#include "src/board/scene/board_wipe.h"
 #include "src/board/scene/drawing.h"
 #include "src/board/scene/eff.h"
 #include "src/game/gamework.h"

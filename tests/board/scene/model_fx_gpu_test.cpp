@@ -8,10 +8,10 @@
 
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/events/events.h"
-#include "src/board/lang.h"
 #include "src/board/events/mapview.h"
+#include "src/board/lang.h"
+#include "src/board/scene/camera.h"
 #include "src/board/scene/model.h"
 #include "src/board/scene/model_fx.h"
 #include "src/board/spaces/spaces.h"

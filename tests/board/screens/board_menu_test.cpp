@@ -2,17 +2,17 @@
 // watcher and the phase banner over the real scheduler, object manager, model table and
 // sprites with the pack's pause and board pictures.
 #include "src/board/board_state.h"
-#include "src/board/screens/menus.h"
 #include "src/board/scene/model.h"
+#include "src/board/screens/board_menu_internal.h"
+#include "src/board/screens/menus.h"
 #include "src/board/screens/windows.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
+#include "src/game/mic.h"
 #include "src/game/objman.h"
 #include "src/game/pad.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/texanim.h"
-#include "src/board/screens/board_menu_internal.h"
-#include "src/game/mic.h"
 #include "tests/board/board_run.h"
 #include "tests/board/screens/menu_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "tests/board/screens/menu_fixture.h"
 
 #include "src/board/board_state.h"
-#include "src/board/screens/menus.h"
 #include "src/board/scene/model.h"
+#include "src/board/screens/menus.h"
 #include "src/game/data.h"
 #include "src/game/esprite.h"
 #include "src/game/objman.h"

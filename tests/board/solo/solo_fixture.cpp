@@ -1,7 +1,7 @@
 #include "tests/board/solo/solo_fixture.h"
 
-#include "src/board/spaces/spaces.h"
 #include "src/board/screens/windows.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "tools/contentpack/space_file.h"
 

@@ -1,10 +1,10 @@
 #include "tests/board/players/turn_fixture.h"
 
 #include "src/board/board_math.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/turns.h"
+#include "src/board/scene/model.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"
 #include "tools/contentpack/space_file.h"

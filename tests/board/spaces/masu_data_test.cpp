@@ -2,15 +2,15 @@
 // the getters, links and lists of the current layer.
 #include "runtime/disc/dvd_files.h"
 #include "runtime/host/big_endian.h"
-#include "src/board/spaces/masu_internal.h"
-#include "src/game/anm_native.h"
-#include "src/game/scene3d/model.h"
 #include "src/board/board_math.h"
+#include "src/board/spaces/masu_internal.h"
 #include "src/board/spaces/spaces.h"
+#include "src/game/anm_native.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
-#include "tests/runtime/memory/game_heaps_setup.h"
+#include "src/game/scene3d/model.h"
 #include "tests/board/spaces/masu_fixture.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 #include "tools/contentpack/space_file.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // A fresh pair of space layers per test, and files loaded from the encoder's bytes.
 #pragma once
 
+#include "runtime/memory/process.h"
 #include "src/board/board_math.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
-#include "runtime/memory/process.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <gtest/gtest.h>

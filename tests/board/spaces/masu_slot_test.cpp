@@ -2,8 +2,8 @@
 #include "src/board/board_math.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
-#include "tests/runtime/memory/game_heaps_setup.h"
 #include "tests/board/spaces/masu_fixture.h"
+#include "tests/runtime/memory/game_heaps_setup.h"
 #include "tools/contentpack/space_file.h"
 
 #include <gtest/gtest.h>

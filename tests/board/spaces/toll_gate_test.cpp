@@ -2,8 +2,8 @@
 
 #include "src/board/board.h"
 #include "src/board/players/players.h"
-#include "src/board/spaces/spaces.h"
 #include "src/board/players/turns.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The star purchase and the give and take sequences on a running test board, every
 // window answered by the computer players' keys.
 #include "src/board/board.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/stars/star_fixture.h"
 

@@ -1,8 +1,8 @@
 // Star counting on a running test board: the clamp, the step pace and sounds, all
 // players counting together, and the rising effect with its models and layout.
 #include "src/board/lang.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/objman.h"
 #include "tests/board/stars/star_fixture.h"

@@ -2,8 +2,8 @@
 // every window answered by the computer players' keys.
 #include "src/board/board.h"
 #include "src/board/coins/coins.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/stars/star_host_fixture.h"
 

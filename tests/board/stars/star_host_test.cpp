@@ -2,9 +2,9 @@
 // sound cues and its standing point.
 #include "src/board/board.h"
 #include "src/board/board_state.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
 #include "src/board/players/turns.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/stars/star_host_fixture.h"
 

@@ -1,8 +1,8 @@
 // The star host's own turn on a running test board: the number of dice, the values they
 // show, the route it plans and the players it serves on the way.
 #include "src/board/board.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "tests/board/stars/star_host_fixture.h"
 

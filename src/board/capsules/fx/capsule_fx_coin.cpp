@@ -3,10 +3,10 @@
 // arc to a player, credited on arrival).
 #include "src/board/capsules/fx/capsule_fx_internal.h"
 
-#include "src/board/scene/audio.h"
 #include "src/board/board_math.h"
 #include "src/board/coins/coins.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/audio.h"
 #include "src/game/scene3d/motion.h"
 
 #include "runtime/memory/process.h"

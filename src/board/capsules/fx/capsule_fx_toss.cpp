@@ -4,8 +4,8 @@
 
 #include "src/board/board_math.h"
 #include "src/board/capsules/capsule.h"
-#include "src/board/scene/model.h"
 #include "src/board/players/players.h"
+#include "src/board/scene/model.h"
 
 namespace {
 constexpr int32_t kTosses = 6;

@@ -5,8 +5,8 @@
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/capsules/fx/capsule_fx_internal.h"
+#include "src/board/scene/camera.h"
 #include "src/board/spaces/spaces.h"
 
 #include <cmath>

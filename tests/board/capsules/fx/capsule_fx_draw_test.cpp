@@ -1,18 +1,18 @@
 // The particle model's draw and the fade model on the running test board, read from the
 // particle records and the GX front end's register shadow: corners, texture cells, the
 // shadow pass, a missing animation, the display list's bound, and one screen copy a frame.
-#include "src/board/scene/camera.h"
 #include "src/board/capsules/fx/capsule_fx.h"
+#include "src/board/scene/camera.h"
 #include "src/board/scene/model.h"
 #include "src/game/anm_native.h"
 #include "src/game/data.h"
 #include "src/game/game_main.h"
+#include "src/game/gx_enums.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_data.h"
 #include "tests/board/capsules/capsule_fixture.h"
 #include "tools/contentpack/vxm_writer.h"
-#include "src/game/gx_enums.h"
 
 #include "graphics/gx_front/gx_shadow.h"
 #include "runtime/memory/game_heaps.h"

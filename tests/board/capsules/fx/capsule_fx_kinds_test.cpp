@@ -1,8 +1,8 @@
 // The later effect families, the space burst and the player reactions on the running test
 // board: coin drops and flights, capsule tosses, the burst's sparkles and the jump and knock.
 #include "src/board/capsules/fx/capsule_fx.h"
-#include "src/board/screens/pause_panels.h"
 #include "src/board/players/players.h"
+#include "src/board/screens/pause_panels.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "tests/board/capsules/capsule_fixture.h"

@@ -1,7 +1,7 @@
 // The capsule effect families on the running test board: the family scheme (tables,
 // removal requests, the ninth create), the drift, fade, sway, burst, pulse and trail rules.
-#include "src/board/capsules/fx/capsule_fx.h"
 #include "src/board/board_math.h"
+#include "src/board/capsules/fx/capsule_fx.h"
 #include "src/game/objman.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"

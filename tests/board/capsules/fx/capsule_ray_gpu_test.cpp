@@ -9,9 +9,9 @@
 
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/scene/camera.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/fx/capsule_fx.h"
+#include "src/board/scene/camera.h"
 
 #include <gtest/gtest.h>
 
