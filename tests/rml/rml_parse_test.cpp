@@ -71,6 +71,18 @@ TEST_F(RmlParse, DocumentTakesBodyAttributesAndStartsHidden) {
     EXPECT_EQ(context->LoadDocumentFromMemory("<rml><head></head></rml>"), nullptr);
 }
 
+TEST_F(RmlParse, LinksToFoldersOrDevicesLoadNoSheet) {
+    Rml::SetFileInterface(nullptr); // the built-in stdio one
+    for (const char* href : {"/", "/dev/zero", "/nonexistent.rcss"}) {
+        int before = Warnings();
+        Rml::ElementDocument* doc = context->LoadDocumentFromMemory(
+            std::string("<rml><head><link type='text/rcss' href='") + href + "'/></head><body><div/></body></rml>");
+        ASSERT_NE(doc, nullptr) << href;
+        EXPECT_GT(Warnings(), before) << href;
+        doc->Close();
+    }
+}
+
 TEST_F(RmlParse, CreatedInputIsATextField) {
     Rml::ElementDocument* doc = Load("");
     Rml::ElementPtr input = doc->CreateElement("input");

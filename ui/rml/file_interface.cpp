@@ -1,6 +1,7 @@
 #include "ui/rml/file_interface.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace Rml {
 
@@ -20,15 +21,22 @@ bool FileInterface::LoadFile(const String& path, String& out_data) {
     FileHandle f = Open(path);
     if (!f)
         return false;
-    size_t length = Length(f);
-    out_data.resize(length);
-    size_t read = length ? Read(out_data.data(), length, f) : 0;
-    out_data.resize(read);
+    // Read to the end rather than trusting the length; documents and sheets are small.
+    constexpr size_t kMaxBytes = size_t(1) << 28;
+    out_data.clear();
+    char buffer[16384];
+    size_t n;
+    while (out_data.size() < kMaxBytes && (n = Read(buffer, sizeof buffer, f)) > 0)
+        out_data.append(buffer, n);
     Close(f);
-    return true;
+    return out_data.size() < kMaxBytes;
 }
 
 FileHandle StdioFileInterface::Open(const String& path) {
+    // Paths come from documents (outside input): only regular files, never a folder or a device.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
     return reinterpret_cast<FileHandle>(fopen(path.c_str(), "rb"));
 }
 

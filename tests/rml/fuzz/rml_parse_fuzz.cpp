@@ -7,10 +7,22 @@
 #include <string>
 
 namespace {
+// Style-sheet links name no file: the run depends on the input alone.
+class NoFiles : public Rml::FileInterface {
+public:
+    Rml::FileHandle Open(const std::string&) override { return 0; }
+    void Close(Rml::FileHandle) override {}
+    size_t Read(void*, size_t, Rml::FileHandle) override { return 0; }
+    bool Seek(Rml::FileHandle, long, int) override { return false; }
+    size_t Tell(Rml::FileHandle) override { return 0; }
+};
+
 Rml::ElementDocument* Document() {
     static Rml::HeadlessSystemInterface system;
+    static NoFiles files;
     static Rml::Context* context = [] {
         Rml::SetSystemInterface(&system);
+        Rml::SetFileInterface(&files);
         Rml::Initialise();
         return Rml::CreateContext("fuzz", Rml::Vector2i(640, 480));
     }();
