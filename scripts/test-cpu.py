@@ -89,6 +89,8 @@ def main():
         wall = time.monotonic() - t0
         cpu = ru.ru_utime + ru.ru_stime
         rc = os.waitstatus_to_exitcode(status)
+        if p.get("WILL_FAIL"):
+            rc = 0 if rc != 0 else 1
         with lock:
             free[0] += need
             results.append((name, wall, cpu, rc))
