@@ -3,6 +3,7 @@
 #include "ui/rml/context.h"
 #include "ui/rml/core_state.h"
 #include "ui/rml/file_interface.h"
+#include "ui/rml/font_engine.h"
 #include "ui/rml/log.h"
 #include "ui/rml/system_interface.h"
 
@@ -40,6 +41,7 @@ void Shutdown() {
     CoreState& core = GetCore();
     core.contexts.clear();
     core.font_faces.clear();
+    FontEngine::Reset();
     core.initialised = false;
 }
 
@@ -85,6 +87,9 @@ bool LoadFontFace(const String& file_path, bool fallback_face, Style::FontWeight
         Log::Message(Log::LT_WARNING, "font face '%s' could not be read", file_path.c_str());
         return false;
     }
+    if (!FontEngine::AddFace(Span<const byte>(reinterpret_cast<const byte*>(data.data()), data.size()), String(),
+                             Style::FontStyle::Normal, weight, face_index, file_path))
+        return false;
     FontFaceSource face;
     face.path = file_path;
     face.data.assign(data.begin(), data.end());
@@ -97,7 +102,7 @@ bool LoadFontFace(const String& file_path, bool fallback_face, Style::FontWeight
 
 bool LoadFontFace(Span<const byte> data, const String& family, Style::FontStyle style, Style::FontWeight weight,
                   bool fallback_face, int face_index) {
-    if (data.empty())
+    if (data.empty() || !FontEngine::AddFace(data, family, style, weight, face_index, family))
         return false;
     FontFaceSource face;
     face.data.assign(data.begin(), data.end());

@@ -20,6 +20,10 @@ struct FontMetrics {
 class FontInstance;
 
 namespace FontEngine {
+// Registers a face read from `data`; family, style and weight come from the file unless given.
+// False, with a warning naming `source`, when FreeType cannot read it.
+bool AddFace(Span<const byte> data, const String& family, Style::FontStyle style, Style::FontWeight weight,
+             int face_index, const String& source);
 // The face for an element's family, weight and style at its font size; null when none is loaded.
 FontInstance* Find(const ComputedValues& values);
 FontMetrics Metrics(const FontInstance* font, float size);
@@ -32,6 +36,8 @@ struct GlyphBatch {
 };
 void GenerateText(FontInstance* font, RenderInterface* render, std::string_view text, Vector2f pen,
                   ColourbPremultiplied colour, Vector<GlyphBatch>& batches);
+// Glyphs rasterised so far over every size (for the benchmark).
+size_t GetRasterisedGlyphCount();
 // Forgets every face and atlas (at shutdown).
 void Reset();
 } // namespace FontEngine
