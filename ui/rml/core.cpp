@@ -4,6 +4,7 @@
 #include "ui/rml/core_state.h"
 #include "ui/rml/file_interface.h"
 #include "ui/rml/font_engine.h"
+#include "ui/rml/paint_effects.h"
 #include "ui/rml/log.h"
 #include "ui/rml/system_interface.h"
 
@@ -42,6 +43,7 @@ void Shutdown() {
     core.contexts.clear();
     core.font_faces.clear();
     FontEngine::Reset();
+    Paint::ResetDecoratorTextures();
     core.initialised = false;
 }
 

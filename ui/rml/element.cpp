@@ -164,8 +164,14 @@ void Element::DirtyLayout() {
 
 void Element::ReleaseGeometry() {
     if (compiled_with_)
-        for (const CompiledPart& part : compiled_)
-            compiled_with_->ReleaseGeometry(part.geometry);
+        for (const CompiledPart& part : compiled_) {
+            if (part.geometry)
+                compiled_with_->ReleaseGeometry(part.geometry);
+            if (part.shader)
+                compiled_with_->ReleaseShader(part.shader);
+            if (part.filter)
+                compiled_with_->ReleaseFilter(part.filter);
+        }
     compiled_.clear();
     geometry_dirty_ = true;
 }

@@ -161,9 +161,15 @@ public:
     void DirtyGeometry() { geometry_dirty_ = true; }
     void DirtySubtreeGeometry();
     bool TakeGeometryDirty() { return std::exchange(geometry_dirty_, false); }
+    // What paint compiled for the element: geometry drawn behind or in front of its internal
+    // element (with a texture or a gradient shader), and the filters of its layers.
     struct CompiledPart {
-        CompiledGeometryHandle geometry;
-        TextureHandle texture;
+        enum Kind { Back, Front, Filter, Backdrop };
+        CompiledGeometryHandle geometry = 0;
+        TextureHandle texture = 0;
+        CompiledShaderHandle shader = 0;
+        CompiledFilterHandle filter = 0;
+        Kind kind = Back;
     };
     Vector<CompiledPart>& GetCompiledGeometry() { return compiled_; }
     void ReleaseGeometry();

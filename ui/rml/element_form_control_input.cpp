@@ -52,7 +52,10 @@ private:
 };
 
 ElementFormControlInput::ElementFormControlInput(const String& tag)
-    : ElementFormControl(tag), input_context_(std::make_unique<InputContext>(*this)) {}
+    : ElementFormControl(tag), input_context_(std::make_unique<InputContext>(*this)),
+      selection_(new Element("selection")) {
+    selection_->SetParentLinks(this, nullptr);
+}
 
 ElementFormControlInput::~ElementFormControlInput() {
     if (handler_)
@@ -76,6 +79,10 @@ void ElementFormControlInput::SetValue(const String& value) { SetAttribute("valu
 
 void ElementFormControlInput::OnAttributeChange(const String& name) {
     ElementFormControl::OnAttributeChange(name);
+    if (name == "value" || name == "maxlength") {
+        DirtyLayout();
+        DirtyGeometry();
+    }
     if (syncing_)
         return;
     if (name == "value") {
@@ -173,11 +180,14 @@ void ElementFormControlInput::MoveCaret(int to, bool extend) {
 }
 
 void ElementFormControlInput::CaretMoved() {
+    DirtyGeometry();
     if (focused_)
         GetCore().system->ActivateKeyboard(GetLayoutBox().position, GetComputedValues().font_size() * 1.2f);
 }
 
 void ElementFormControlInput::Changed() {
+    DirtyLayout();
+    DirtyGeometry();
     Dictionary parameters;
     parameters["value"] = value_;
     DispatchEvent(EventId::Change, parameters);
@@ -187,6 +197,7 @@ void ElementFormControlInput::OnFocusChange(bool focused) {
     if (focused == focused_)
         return;
     focused_ = focused;
+    DirtyGeometry();
     if (focused) {
         if (Context* context = GetContext())
             handler_ = context->GetTextInputHandler();

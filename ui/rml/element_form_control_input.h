@@ -20,6 +20,9 @@ public:
 
     // Engine internals: the caret and the text-input proxy.
     int GetCaret() const { return caret_; }
+    bool HasFocus() const { return focused_; }
+    // The internal "selection" element drawn behind the selected text; not a DOM child.
+    Element* GetSelectionElement() const { return selection_.get(); }
 
 protected:
     void OnAttributeChange(const String& name) override;
@@ -47,6 +50,7 @@ private:
     bool focused_ = false;
     bool syncing_ = false;
     UniquePtr<InputContext> input_context_;
+    ElementPtr selection_;
     TextInputHandler* handler_ = nullptr; // the context's, once the field was focused
 };
 

@@ -1,10 +1,13 @@
 #include "ui/rml/element_paint.h"
 
 #include "ui/rml/element_document.h"
+#include "ui/rml/element_form_control_input.h"
 #include "ui/rml/element_image.h"
 #include "ui/rml/element_text.h"
 #include "ui/rml/font_engine.h"
 #include "ui/rml/layout_engine.h"
+#include "ui/rml/layout_replaced.h"
+#include "ui/rml/paint_effects.h"
 #include "ui/rml/render_interface.h"
 
 #include <algorithm>
@@ -24,6 +27,7 @@ struct Painter {
     RenderInterface* render;
     Clip applied;
     bool fresh = true;
+    Vector<LayerHandle> layers{0}; // the base layer first
 
     void Sync(const Clip& want) {
         if (fresh || want.enabled != applied.enabled)
@@ -48,28 +52,29 @@ ColourbPremultiplied Premultiply(Colourb c, float opacity) {
     return c.ToPremultiplied();
 }
 
-struct Mesh {
-    Vector<Vertex> vertices;
-    Vector<int> indices;
-    void Quad(float x0, float y0, float x1, float y1, ColourbPremultiplied c, Vector2f t0 = {}, Vector2f t1 = {}) {
-        if (x1 <= x0 || y1 <= y0)
-            return;
-        int base = int(vertices.size());
-        vertices.push_back({{x0, y0}, c, {t0.x, t0.y}});
-        vertices.push_back({{x1, y0}, c, {t1.x, t0.y}});
-        vertices.push_back({{x1, y1}, c, {t1.x, t1.y}});
-        vertices.push_back({{x0, y1}, c, {t0.x, t1.y}});
-        for (int i : {0, 1, 2, 0, 2, 3})
-            indices.push_back(base + i);
-    }
-};
+void GenerateText(Element* e, RenderInterface* render, FontInstance* font, const String& text, Vector2f pen,
+                  ColourbPremultiplied colour) {
+    Vector<FontEngine::GlyphBatch> batches;
+    FontEngine::GenerateText(font, render, text, pen, colour, batches);
+    for (FontEngine::GlyphBatch& b : batches)
+        AddPart(e, render, Mesh{std::move(b.vertices), std::move(b.indices)}, {0, b.texture, 0, 0, Element::CompiledPart::Front});
+}
 
-void Compile(Element* e, RenderInterface* render, const Mesh& mesh, TextureHandle texture) {
-    if (mesh.indices.empty())
-        return;
-    CompiledGeometryHandle handle = render->CompileGeometry(mesh.vertices, mesh.indices);
-    if (handle)
-        e->GetCompiledGeometry().push_back({handle, texture});
+// A field's value on its line and, while it has focus, a 1 px caret in the text colour.
+void GenerateField(ElementFormControlInput* field, RenderInterface* render, ColourbPremultiplied colour) {
+    const ComputedValues& v = field->GetComputedValues();
+    FontInstance* font = FontEngine::Find(v);
+    FontMetrics m = FontEngine::Metrics(font, v.font_size());
+    float line = Layout::LineHeight(field);
+    Vector2f origin = Layout::FieldTextOrigin(field);
+    float baseline = origin.y + std::round((line - (m.ascent + m.descent)) / 2 + m.ascent);
+    GenerateText(field, render, font, field->GetValue(), Vector2f(origin.x, baseline), colour);
+    if (field->HasFocus()) {
+        Mesh caret;
+        float x = std::round(origin.x + Layout::FieldTextX(field, field->GetCaret()));
+        caret.Quad(x, origin.y, x + 1, origin.y + line, colour);
+        AddPart(field, render, caret, {0, 0, 0, 0, Element::CompiledPart::Front});
+    }
 }
 
 void Generate(Element* e, RenderInterface* render) {
@@ -78,19 +83,20 @@ void Generate(Element* e, RenderInterface* render) {
     e->SetCompiledWith(render);
     const ComputedValues& v = e->GetComputedValues();
     const LayoutBox& box = e->GetLayoutBox();
+    if (!e->IsTextNode()) {
+        if (v.has_filter())
+            CompileFilters(e, render, v.Get(PropertyId::Filter).Get<String>(), Element::CompiledPart::Filter);
+        if (v.has_backdrop_filter())
+            CompileFilters(e, render, v.Get(PropertyId::BackdropFilter).Get<String>(), Element::CompiledPart::Backdrop);
+    }
     float opacity = InheritedOpacity(e);
     if (opacity <= 0)
         return;
     if (e->IsTextNode()) {
         FontInstance* font = FontEngine::Find(v);
         ColourbPremultiplied colour = Premultiply(v.color(), opacity);
-        Vector<FontEngine::GlyphBatch> batches;
         for (const TextFragment& f : box.fragments)
-            FontEngine::GenerateText(font, render, f.text, f.position, colour, batches);
-        for (FontEngine::GlyphBatch& b : batches) {
-            Mesh m{std::move(b.vertices), std::move(b.indices)};
-            Compile(e, render, m, b.texture);
-        }
+            GenerateText(e, render, font, f.text, f.position, colour);
         return;
     }
     Mesh mesh;
@@ -106,19 +112,53 @@ void Generate(Element* e, RenderInterface* render) {
     mesh.Quad(0, size.y - bb, size.x, size.y, colour(PropertyId::BorderBottomColor));
     mesh.Quad(0, bt, bl, size.y - bb, colour(PropertyId::BorderLeftColor));
     mesh.Quad(size.x - br, bt, size.x, size.y - bb, colour(PropertyId::BorderRightColor));
-    Compile(e, render, mesh, 0);
+    AddPart(e, render, mesh, {});
+    ColourbPremultiplied tint = Premultiply(Colourb(255, 255), opacity);
+    CompileDecorators(e, render, size, tint);
     if (auto* image = dynamic_cast<ElementImage*>(e)) {
         if (TextureHandle texture = image->GetTexture()) {
             Mesh quad;
-            float pl = Layout::ResolveLength(e, PropertyId::PaddingLeft, -1, 0);
-            float pt = Layout::ResolveLength(e, PropertyId::PaddingTop, -1, 0);
-            float pr = Layout::ResolveLength(e, PropertyId::PaddingRight, -1, 0);
-            float pb = Layout::ResolveLength(e, PropertyId::PaddingBottom, -1, 0);
-            quad.Quad(bl + pl, bt + pt, size.x - br - pr, size.y - bb - pb, Premultiply(Colourb(255, 255), opacity),
-                      {0, 0}, {1, 1});
-            Compile(e, render, quad, texture);
+            Vector2f p0 = Layout::FieldTextOrigin(e);
+            Vector2f p1 = box.client_offset + box.client_size -
+                          Vector2f(Layout::ResolveLength(e, PropertyId::PaddingRight, -1, 0),
+                                   Layout::ResolveLength(e, PropertyId::PaddingBottom, -1, 0));
+            quad.Quad(p0.x, p0.y, p1.x, p1.y, tint, {0, 0}, {1, 1});
+            AddPart(e, render, quad, {0, texture, 0, 0, Element::CompiledPart::Back});
         }
     }
+    if (auto* field = dynamic_cast<ElementFormControlInput*>(e))
+        GenerateField(field, render, Premultiply(v.color(), opacity));
+}
+
+void DrawParts(Element* e, Painter& p, const Clip& clip, Element::CompiledPart::Kind kind) {
+    Vector2f at(std::round(e->GetLayoutBox().position.x), std::round(e->GetLayoutBox().position.y));
+    for (const Element::CompiledPart& part : e->GetCompiledGeometry()) {
+        if (part.kind != kind || !part.geometry)
+            continue;
+        p.Sync(clip);
+        if (part.shader)
+            p.render->RenderShader(part.shader, part.geometry, at, 0);
+        else
+            p.render->RenderGeometry(part.geometry, at, part.texture);
+    }
+}
+
+Vector<CompiledFilterHandle> Filters(Element* e, Element::CompiledPart::Kind kind) {
+    Vector<CompiledFilterHandle> out;
+    for (const Element::CompiledPart& part : e->GetCompiledGeometry())
+        if (part.kind == kind && part.filter)
+            out.push_back(part.filter);
+    return out;
+}
+
+Clip Intersect(const Clip& clip, Vector2f p0, Vector2f p1) {
+    Rectanglei r = Rectanglei::FromCorners(Vector2i(int(std::floor(p0.x)), int(std::floor(p0.y))),
+                                           Vector2i(int(std::ceil(p1.x)), int(std::ceil(p1.y))));
+    if (clip.enabled)
+        r = Rectanglei::FromCorners(Vector2i(std::max(r.p0.x, clip.rect.p0.x), std::max(r.p0.y, clip.rect.p0.y)),
+                                    Vector2i(std::min(r.p1.x, clip.rect.p1.x), std::min(r.p1.y, clip.rect.p1.y)));
+    r.p1 = Vector2i(std::max(r.p0.x, r.p1.x), std::max(r.p0.y, r.p1.y));
+    return Clip{true, r};
 }
 
 void Draw(Element* e, Painter& p, const Clip& clip) {
@@ -128,34 +168,49 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
     const ComputedValues& v = e->GetComputedValues();
     if (!e->IsTextNode() && v.display() == Style::Display::None)
         return;
-    if (v.visibility() == Style::Visibility::Visible) {
-        if (e->TakeGeometryDirty())
-            Generate(e, p.render);
-        Vector2f at(std::round(box.position.x), std::round(box.position.y));
-        for (const Element::CompiledPart& part : e->GetCompiledGeometry()) {
-            p.Sync(clip);
-            p.render->RenderGeometry(part.geometry, at, part.texture);
-        }
+    bool visible = v.visibility() == Style::Visibility::Visible;
+    if (visible && e->TakeGeometryDirty())
+        Generate(e, p.render);
+    Vector<CompiledFilterHandle> filters, backdrop;
+    if (visible && !e->IsTextNode()) {
+        filters = Filters(e, Element::CompiledPart::Filter);
+        backdrop = Filters(e, Element::CompiledPart::Backdrop);
     }
-    if (e->IsTextNode() || !e->HasChildNodes())
-        return;
-    Clip inner = clip;
-    if (Layout::ClipsContent(e)) {
-        Vector2f p0 = box.position + box.client_offset;
-        Vector2f p1 = p0 + box.client_size;
-        Rectanglei r = Rectanglei::FromCorners(Vector2i(int(std::floor(p0.x)), int(std::floor(p0.y))),
-                                               Vector2i(int(std::ceil(p1.x)), int(std::ceil(p1.y))));
-        if (inner.enabled)
-            r = Rectanglei::FromCorners(Vector2i(std::max(r.p0.x, inner.rect.p0.x), std::max(r.p0.y, inner.rect.p0.y)),
-                                        Vector2i(std::min(r.p1.x, inner.rect.p1.x), std::min(r.p1.y, inner.rect.p1.y)));
-        r.p1 = Vector2i(std::max(r.p0.x, r.p1.x), std::max(r.p0.y, r.p1.y));
-        inner.enabled = true;
-        inner.rect = r;
+    if (!backdrop.empty()) {
+        // What lies below, filtered, then put back inside the element's box.
+        LayerHandle below = p.layers.back();
+        LayerHandle layer = p.render->PushLayer();
+        p.render->CompositeLayers(below, layer, BlendMode::Replace, backdrop);
+        p.Sync(Intersect(clip, box.position, box.position + box.size));
+        p.render->CompositeLayers(layer, below, BlendMode::Blend, {});
+        p.render->PopLayer();
     }
-    ElementList children;
-    Layout::PaintOrder(e, children);
-    for (Element* c : children)
-        Draw(c, p, inner);
+    if (!filters.empty()) {
+        p.Sync(clip);
+        p.layers.push_back(p.render->PushLayer());
+    }
+    if (visible)
+        DrawParts(e, p, clip, Element::CompiledPart::Back);
+    if (Element* internal = Layout::InternalChild(e))
+        Draw(internal, p, clip);
+    if (visible)
+        DrawParts(e, p, clip, Element::CompiledPart::Front);
+    if (!e->IsTextNode() && e->HasChildNodes()) {
+        Clip inner = Layout::ClipsContent(e) ? Intersect(clip, box.position + box.client_offset,
+                                                         box.position + box.client_offset + box.client_size)
+                                             : clip;
+        ElementList children;
+        Layout::PaintOrder(e, children);
+        for (Element* c : children)
+            Draw(c, p, inner);
+    }
+    if (!filters.empty()) {
+        LayerHandle layer = p.layers.back();
+        p.layers.pop_back();
+        p.Sync(clip);
+        p.render->CompositeLayers(layer, p.layers.back(), BlendMode::Blend, filters);
+        p.render->PopLayer();
+    }
 }
 
 } // namespace
@@ -175,7 +230,7 @@ Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order) {
 void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* render) {
     if (!render)
         return;
-    Painter p{render, Clip(), true};
+    Painter p{render, Clip(), true, {0}};
     for (ElementDocument* d : stack)
         if (d->GetComputedValues().visibility() == Style::Visibility::Visible)
             Draw(d, p, Clip());

@@ -743,7 +743,6 @@ void SizeElement(Element* e, const Box& b, float content_w, float forced_content
         content_h = b.height >= 0 ? b.height
                     : intrinsic.x > 0 && b.width >= 0 ? intrinsic.y * content_w / intrinsic.x
                                                       : intrinsic.y;
-        LayoutReplacedContent(e, content_w);
     } else if (IsFlex(e)) {
         content_h = LayoutFlex(e, b, content_w, specified_h >= 0 ? b.ClampH(specified_h) : -1);
     } else {
@@ -754,6 +753,7 @@ void SizeElement(Element* e, const Box& b, float content_w, float forced_content
     box.size = Vector2f(content_w + b.EdgeX(), h + b.EdgeY());
     box.client_offset = Vector2f(b.border[L], b.border[T]);
     box.client_size = Vector2f(content_w + b.padding[L] + b.padding[R], h + b.padding[T] + b.padding[B]);
+    LayoutInternal(e);
     if (PositionOf(e) != Position::Static || dynamic_cast<ElementDocument*>(e))
         LayoutPending(e, box.client_offset, box.client_size);
     // Scrollable extent: children's boxes, relative to the padding box, with the far padding.
@@ -818,6 +818,8 @@ void LayoutPending(Element* container, Vector2f cb_origin, Vector2f cb_size) {
 
 void Place(Element* e) {
     const LayoutBox& box = e->GetLayoutBox();
+    if (Element* internal = InternalChild(e))
+        internal->GetLayoutBox().position = box.position + internal->GetLayoutBox().offset;
     for (int i = 0; i < e->GetNumChildren(); ++i) {
         Element* c = e->GetChild(i);
         LayoutBox& cb = c->GetLayoutBox();

@@ -65,11 +65,13 @@ void NullRenderInterface::CompositeLayers(LayerHandle, LayerHandle, BlendMode, S
 void NullRenderInterface::PopLayer() { calls.emplace_back("PopLayer"); }
 TextureHandle NullRenderInterface::SaveLayerAsTexture() { return Next("SaveLayerAsTexture"); }
 CompiledFilterHandle NullRenderInterface::SaveLayerAsMaskImage() { return Next("SaveLayerAsMaskImage"); }
-CompiledFilterHandle NullRenderInterface::CompileFilter(const String&, const Dictionary&) {
+CompiledFilterHandle NullRenderInterface::CompileFilter(const String& name, const Dictionary& parameters) {
+    compiled_filters.emplace_back(name, parameters);
     return Next("CompileFilter");
 }
 void NullRenderInterface::ReleaseFilter(CompiledFilterHandle) { calls.emplace_back("ReleaseFilter"); }
-CompiledShaderHandle NullRenderInterface::CompileShader(const String&, const Dictionary&) {
+CompiledShaderHandle NullRenderInterface::CompileShader(const String& name, const Dictionary& parameters) {
+    compiled_shaders.emplace_back(name, parameters);
     return Next("CompileShader");
 }
 void NullRenderInterface::RenderShader(CompiledShaderHandle, CompiledGeometryHandle, Vector2f, TextureHandle) {

@@ -86,6 +86,7 @@ public:
     Vector<Draw> draws;                                    // every RenderGeometry, in order
     // Sources "jbxtex://NAME" answered with a texture of these dimensions; others do not load.
     std::map<String, Vector2i> providers;
+    Vector<std::pair<String, Dictionary>> compiled_shaders, compiled_filters; // name and parameters
 
 private:
     uintptr_t Next(const char* call);
