@@ -78,6 +78,8 @@ public:
     }
     const Property* GetLocalProperty(PropertyId id) const;
     const ComputedValues& GetComputedValues() const;
+    // The values as of the last restyle, for paint right after an update.
+    const ComputedValues& GetStyledValues() const { return computed_; }
     bool IsVisible(bool include_ancestors = false) const;
 
     // Focus and context.

@@ -28,6 +28,8 @@ struct Painter {
     Clip applied;
     bool fresh = true;
     Vector<LayerHandle> layers{0}; // the base layer first
+    Vector<ElementList> orders;
+    size_t depth = 0;
 
     void Sync(const Clip& want) {
         if (fresh || want.enabled != applied.enabled)
@@ -165,7 +167,7 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
     const LayoutBox& box = e->GetLayoutBox();
     if (!box.laid_out)
         return;
-    const ComputedValues& v = e->GetComputedValues();
+    const ComputedValues& v = e->GetStyledValues();
     if (!e->IsTextNode() && v.display() == Style::Display::None)
         return;
     bool visible = v.visibility() == Style::Visibility::Visible;
@@ -173,8 +175,10 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
         Generate(e, p.render);
     Vector<CompiledFilterHandle> filters, backdrop;
     if (visible && !e->IsTextNode()) {
-        filters = Filters(e, Element::CompiledPart::Filter);
-        backdrop = Filters(e, Element::CompiledPart::Backdrop);
+        if (v.has_filter())
+            filters = Filters(e, Element::CompiledPart::Filter);
+        if (v.has_backdrop_filter())
+            backdrop = Filters(e, Element::CompiledPart::Backdrop);
     }
     if (!backdrop.empty()) {
         // What lies below, filtered, then put back inside the element's box.
@@ -199,10 +203,14 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
         Clip inner = Layout::ClipsContent(e) ? Intersect(clip, box.position + box.client_offset,
                                                          box.position + box.client_offset + box.client_size)
                                              : clip;
-        ElementList children;
-        Layout::PaintOrder(e, children);
-        for (Element* c : children)
-            Draw(c, p, inner);
+        // One list a depth, reused from frame to frame.
+        if (p.depth >= p.orders.size())
+            p.orders.resize(p.depth + 1);
+        size_t d = p.depth++;
+        Layout::PaintOrder(e, p.orders[d]);
+        for (size_t i = 0; i < p.orders[d].size(); ++i) // deeper levels may move the lists
+            Draw(p.orders[d][i], p, inner);
+        --p.depth;
     }
     if (!filters.empty()) {
         LayerHandle layer = p.layers.back();
@@ -230,7 +238,10 @@ Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order) {
 void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* render) {
     if (!render)
         return;
-    Painter p{render, Clip(), true, {0}};
+    static Painter p{nullptr, Clip(), true, {0}, {}, 0};
+    p.render = render;
+    p.fresh = true;
+    p.layers.assign(1, 0);
     for (ElementDocument* d : stack)
         if (d->GetComputedValues().visibility() == Style::Visibility::Visible)
             Draw(d, p, Clip());

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace Rml {
 
@@ -46,6 +47,7 @@ struct Engine {
     Vector<UniquePtr<Face>> faces;
     std::map<std::pair<size_t, int>, UniquePtr<FontInstance>> instances;
     std::set<String> warned_families;
+    std::map<std::tuple<String, int, int, int>, FontInstance*> found; // family list, style, weight, size
     ~Engine();
 };
 
@@ -243,6 +245,7 @@ bool FontEngine::AddFace(Span<const byte> data, const String& family, Style::Fon
     FT_Done_Face(face);
     f->data.assign(data.begin(), data.end());
     engine.faces.push_back(std::move(f));
+    engine.found.clear();
     return true;
 }
 
@@ -250,9 +253,18 @@ FontInstance* FontEngine::Find(const ComputedValues& values) {
     Engine& engine = GetEngine();
     if (engine.faces.empty())
         return nullptr;
-    String families = values.Get(PropertyId::FontFamily).Get<String>();
+    const String& families = values.Get(PropertyId::FontFamily).value.GetReference<String>();
     Style::FontStyle style = Style::FontStyle(values.Get(PropertyId::FontStyle).Get<int>());
     int weight = int(values.Get(PropertyId::FontWeight).value.Get<float>());
+    int size = std::clamp(int(std::lround(values.font_size())), 1, 1000);
+    auto key = std::make_tuple(families, int(style), weight, size);
+    if (auto it = engine.found.find(key); it != engine.found.end())
+        return it->second;
+    return engine.found[key] = FindUncached(families, style, weight, size);
+}
+
+FontInstance* FontEngine::FindUncached(const String& families, Style::FontStyle style, int weight, int size) {
+    Engine& engine = GetEngine();
     size_t best = SIZE_MAX;
     int best_score = 0;
     for (const String& name : SplitList(families, ',')) {
@@ -276,7 +288,6 @@ FontInstance* FontEngine::Find(const ComputedValues& values) {
                          engine.faces.front()->family.c_str());
         best = 0;
     }
-    int size = std::clamp(int(std::lround(values.font_size())), 1, 1000);
     return Instance(best, size);
 }
 
@@ -348,6 +359,7 @@ void FontEngine::GenerateText(FontInstance* font, RenderInterface* render, std::
 
 void FontEngine::Reset() {
     Engine& engine = GetEngine();
+    engine.found.clear();
     engine.instances.clear();
     engine.faces.clear();
     engine.warned_families.clear();

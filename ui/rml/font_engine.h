@@ -26,6 +26,7 @@ bool AddFace(Span<const byte> data, const String& family, Style::FontStyle style
              int face_index, const String& source);
 // The face for an element's family, weight and style at its font size; null when none is loaded.
 FontInstance* Find(const ComputedValues& values);
+FontInstance* FindUncached(const String& families, Style::FontStyle style, int weight, int size);
 FontMetrics Metrics(const FontInstance* font, float size);
 float TextWidth(FontInstance* font, std::string_view text);
 // Appends glyph quads for `text` with its pen at `pen` (baseline), one list per atlas texture.

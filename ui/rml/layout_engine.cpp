@@ -856,7 +856,7 @@ float LineHeight(const Element* e) {
 bool ClipsContent(const Element* e) {
     if (e->IsTextNode())
         return false;
-    const ComputedValues& v = e->GetComputedValues();
+    const ComputedValues& v = e->GetStyledValues();
     return v.overflow_x() != Style::Overflow::Visible || v.overflow_y() != Style::Overflow::Visible;
 }
 
@@ -864,6 +864,15 @@ void PaintOrder(Element* e, ElementList& out) {
     out.clear();
     for (int i = 0; i < e->GetNumChildren(); ++i)
         out.push_back(e->GetChild(i));
+    bool plain = true;
+    for (const Element* c : out)
+        if (!c->IsTextNode() && (c->GetStyledValues().position() != Position::Static ||
+                                 c->GetStyledValues().Get(PropertyId::ZIndex).unit == Unit::NUMBER)) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return;
     auto key = [](const Element* c) {
         if (c->IsTextNode())
             return std::pair<float, int>(0, 0);

@@ -35,6 +35,9 @@ Vector2f ReplacedSize(Element* element) {
 }
 
 Element* InternalChild(const Element* element) {
+    const String& tag = element->GetTagName();
+    if (tag != "progress" && tag != "input")
+        return nullptr;
     if (auto* progress = dynamic_cast<const ElementProgress*>(element))
         return progress->GetFill();
     if (auto* field = dynamic_cast<const ElementFormControlInput*>(element))
