@@ -1,6 +1,7 @@
 // A sheet and a document are outside input: any pair lays out and paints without a crash or a
 // hang, every box finite and within the clamped range. Input: the sheet, a NUL byte, the body.
 #include "ui/rml/rml.h"
+#include "tests/rml/fuzz/fuzz_sheet_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,31 +10,7 @@
 #include <string>
 
 namespace {
-// Serves the input's sheet as "fuzz.rcss" and nothing else.
-class SheetFile : public Rml::FileInterface {
-public:
-    std::string sheet;
-    Rml::FileHandle Open(const std::string& path) override {
-        at_ = 0;
-        return path == "fuzz.rcss" ? 1 : 0;
-    }
-    void Close(Rml::FileHandle) override {}
-    size_t Read(void* buffer, size_t size, Rml::FileHandle) override {
-        size_t n = std::min(size, sheet.size() - at_);
-        memcpy(buffer, sheet.data() + at_, n);
-        at_ += n;
-        return n;
-    }
-    bool Seek(Rml::FileHandle, long offset, int origin) override {
-        long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? long(at_) : long(sheet.size());
-        at_ = size_t(std::clamp(base + offset, 0L, long(sheet.size())));
-        return true;
-    }
-    size_t Tell(Rml::FileHandle) override { return at_; }
-
-private:
-    size_t at_ = 0;
-};
+using rmlfuzz::SheetFile;
 
 bool Sane(Rml::Element* e) {
     const Rml::LayoutBox& b = e->GetLayoutBox();
