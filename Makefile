@@ -47,15 +47,16 @@ gpu_threads = mkdir -p $(1)/testwork && \
 TEST_ENV = LP_NUM_THREADS=$(GPU_THREADS)
 
 # A test that fails in the parallel run gets one more run on its own once the run ends,
-# and the rerun is named in the log: a test must pass the first time, so a rerun is a
-# fault to mend, not a pass.
+# named on RERUN lines (also in the closing summary of `make test`): a test must pass the
+# first time, so a rerun is a fault to mend, not a pass.
 rerun = { echo "RERUN: these tests failed in the parallel run and run again alone:"; \
-  ctest --rerun-failed -N | grep 'Test *\#'; ctest --rerun-failed --output-on-failure $(1); }
+  ctest --rerun-failed -N | grep 'Test *\#' | sed 's/^ */RERUN in $(notdir $(1)): /' | \
+    tee -a $${JBX_STAGE_TIMES:-/dev/null}; ctest --rerun-failed --output-on-failure $(2); }
 
 unit-tests:
 	@$(call gpu_threads,$(BUILD))
 	cd $(BUILD) && export $(TEST_ENV) && { ctest -j $(JOBS) --output-on-failure --timeout 300 || \
-	  $(call rerun,--timeout 300); }
+	  $(call rerun,$(BUILD),--timeout 300); }
 test-unit: build
 	@$(MAKE) --no-print-directory unit-tests
 
@@ -75,7 +76,7 @@ asan-tests:
 	cd $(ASAN_BUILD) && export $(TEST_ENV) GTEST_RANDOM_SEED=$(SEED) \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
 	  { ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
-	    $(call rerun,--timeout 1500 -LE nosan); }
+	    $(call rerun,$(ASAN_BUILD),--timeout 1500 -LE nosan); }
 test-asan: asan-build
 	@$(MAKE) --no-print-directory asan-tests
 
@@ -92,12 +93,13 @@ test-fuzz: setup
 # Every test, in two lanes that start at once, so that no stage waits idle on another:
 # the normal build and tests; beside them the sanitizer build, then the sanitizer tests
 # with the fuzzing runs (a quarter of the jobs: each target runs for a fixed time, and the
-# sanitizer tests' last minutes, the longest program runs, leave processors idle). The
-# second lane runs at a lower priority, LATER_NICE (weight about a third at 5), so the
-# normal stages keep most of the processors while they run and the later ones take what
-# they leave (the tests' waits on their tick pacing and adapters), and all of it once
-# they end. Each stage's wall and CPU time, and the whole command's, print at the end.
-LATER_NICE ?= 5
+# sanitizer tests' last minutes, the longest program runs, leave processors idle). Both
+# lanes run at the same priority: the normal tests keep only about a third of the
+# processors busy (they wait on their tick pacing and adapters), and the second lane,
+# with the longest single tests at its end, must not start them late; LATER_NICE=5
+# (weight about a third) favours the normal stages instead. Each stage's wall and CPU
+# time, and the whole command's, print at the end.
+LATER_NICE ?= 0
 STAGE_TIMES = $(BUILD)/stage-times.txt
 TIMED = bash scripts/timed.sh
 test: setup
@@ -110,7 +112,8 @@ test-normal: setup $(BUILD)/build.ninja
 	@$(TIMED) "normal build" cmake --build $(BUILD) -j $(JOBS)
 	@$(TIMED) "normal tests" $(MAKE) --no-print-directory unit-tests
 test-later: setup $(ASAN_BUILD)/build.ninja
-	@nice -n $(LATER_NICE) $(TIMED) "sanitizer build" cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@echo "building $(ASAN_BUILD) beside the normal stages (log: $(ASAN_BUILD)/build.log)"
+	@nice -n $(LATER_NICE) $(TIMED) "sanitizer build" bash scripts/quiet-build.sh $(ASAN_BUILD) $(JOBS)
 	@nice -n $(LATER_NICE) $(MAKE) --no-print-directory -k -j2 timed-asan-tests timed-fuzz \
 	  FUZZ_JOBS=$$(( $(JOBS) / 4 > 0 ? $(JOBS) / 4 : 1 ))
 timed-asan-tests:

@@ -10,7 +10,7 @@ if [ ! -f "$list" ]; then
   exit 0
 fi
 targets=$(cut -d' ' -f1 "$list" | tr '\n' ' ')
-cmake --build "$build" -j "$build_jobs" --target $targets
+bash "$(dirname "$0")/quiet-build.sh" "$build" "$build_jobs" --target $targets
 # Each target runs single-threaded, so they run side by side, up to one per job.
 run_one() {
   local build=$1 seconds=$2 target=$3 seeds=$4
