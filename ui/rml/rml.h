@@ -1,0 +1,21 @@
+// The UI engine: documents in RML styled with RCSS, events, focus and text fields.
+#pragma once
+
+#include "ui/rml/context.h"
+#include "ui/rml/core.h"
+#include "ui/rml/dictionary.h"
+#include "ui/rml/element.h"
+#include "ui/rml/element_document.h"
+#include "ui/rml/element_form_control_input.h"
+#include "ui/rml/element_progress.h"
+#include "ui/rml/element_text.h"
+#include "ui/rml/event.h"
+#include "ui/rml/file_interface.h"
+#include "ui/rml/input.h"
+#include "ui/rml/log.h"
+#include "ui/rml/property.h"
+#include "ui/rml/render_interface.h"
+#include "ui/rml/string_utilities.h"
+#include "ui/rml/system_interface.h"
+#include "ui/rml/text_input_handler.h"
+#include "ui/rml/traits.h"
