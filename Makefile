@@ -98,16 +98,18 @@ test-fuzz: setup
 # processors busy (they wait on their tick pacing and adapters), and the second lane,
 # with the longest single tests at its end, must not start them late; LATER_NICE=5
 # (weight about a third) favours the normal stages instead. Each stage's wall and CPU
-# time, and the whole command's, print at the end.
+# time, and the whole command's, print at the end, with what the compiler cache hit and
+# missed (CCACHE_STATSLOG, by default in the build folder).
 LATER_NICE ?= 0
 STAGE_TIMES = $(BUILD)/stage-times.txt
+CACHE_LOG = $(abspath $(BUILD))/ccache-stats.log
 TIMED = bash scripts/timed.sh
 test: setup
-	@mkdir -p $(BUILD) && rm -f $(STAGE_TIMES)
-	@export JBX_STAGE_TIMES=$(abspath $(STAGE_TIMES)); \
+	@mkdir -p $(BUILD) && rm -f $(STAGE_TIMES) $(CACHE_LOG)
+	@export JBX_STAGE_TIMES=$(abspath $(STAGE_TIMES)) CCACHE_STATSLOG=$${CCACHE_STATSLOG:-$(CACHE_LOG)}; \
 	  $(TIMED) "make test" $(MAKE) --no-print-directory -k -j2 test-normal test-later; status=$$?; \
 	  echo "stage times (CPU: user + sys, children included; the lanes ran side by side):"; \
-	  cat $(STAGE_TIMES); exit $$status
+	  cat $(STAGE_TIMES); bash scripts/cache-report.sh "$$CCACHE_STATSLOG"; exit $$status
 test-normal: setup $(BUILD)/build.ninja
 	@$(TIMED) "normal build" cmake --build $(BUILD) -j $(JOBS)
 	@$(TIMED) "normal tests" $(MAKE) --no-print-directory unit-tests
