@@ -116,12 +116,16 @@ test-normal: setup $(BUILD)/build.ninja
 test-later: setup $(ASAN_BUILD)/build.ninja
 	@echo "building $(ASAN_BUILD) beside the normal stages (log: $(ASAN_BUILD)/build.log)"
 	@nice -n $(LATER_NICE) $(TIMED) "sanitizer build" bash scripts/quiet-build.sh $(ASAN_BUILD) $(JOBS)
+	@touch $(SANITIZER_TESTS_RUNNING)
 	@nice -n $(LATER_NICE) $(MAKE) --no-print-directory -k -j2 timed-asan-tests timed-fuzz \
 	  FUZZ_JOBS=$$(( $(JOBS) / 4 > 0 ? $(JOBS) / 4 : 1 ))
+# The fuzzing runs a quarter of the jobs while the sanitizer tests run, all of them after.
+SANITIZER_TESTS_RUNNING = $(abspath $(ASAN_BUILD))/tests-running
 timed-asan-tests:
-	@$(TIMED) "sanitizer tests" $(MAKE) --no-print-directory asan-tests
+	@$(TIMED) "sanitizer tests" $(MAKE) --no-print-directory asan-tests; \
+	  status=$$?; rm -f $(SANITIZER_TESTS_RUNNING); exit $$status
 timed-fuzz:
-	@$(TIMED) "fuzz" $(MAKE) --no-print-directory test-fuzz
+	@JBX_FUZZ_BESIDE=$(SANITIZER_TESTS_RUNNING) $(TIMED) "fuzz" $(MAKE) --no-print-directory test-fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
