@@ -10,26 +10,6 @@
 
 namespace prism::card {
 
-uint16_t load_be16(const uint8_t* p) {
-    return jbx_be16(p);
-}
-uint32_t load_be32(const uint8_t* p) {
-    return jbx_be32(p);
-}
-uint64_t load_be64(const uint8_t* p) {
-    return static_cast<uint64_t>(load_be32(p)) << 32 | load_be32(p + 4);
-}
-void store_be16(uint8_t* p, uint16_t v) {
-    jbx_put_be16(p, v);
-}
-void store_be32(uint8_t* p, uint32_t v) {
-    jbx_put_be32(p, v);
-}
-void store_be64(uint8_t* p, uint64_t v) {
-    store_be32(p, static_cast<uint32_t>(v >> 32));
-    store_be32(p + 4, static_cast<uint32_t>(v));
-}
-
 namespace {
 uint16_t swap16(uint16_t v) {
     return __builtin_bswap16(v);
@@ -49,12 +29,26 @@ bool codes_match(const CardDirEntry& e, const char* game_code, const char* maker
         return false;
     return true;
 }
+
+// A record in the card's byte order at out, its checksums brought up to date first when
+// it has them; and back (a swap is its own inverse).
+template <typename T>
+void store_swapped(T record, void (*swap)(T&), uint8_t* out, void (*update)(T&) = nullptr) {
+    if (update)
+        update(record);
+    swap(record);
+    memcpy(out, &record, sizeof record);
+}
+template <typename T> void load_swapped(const uint8_t* in, void (*swap)(T&), T& record) {
+    memcpy(&record, in, sizeof record);
+    swap(record);
+}
 } // namespace
 
 void card_dir_checksum(const uint8_t* data, size_t halfwords, uint16_t* sum, uint16_t* inverse) {
     uint16_t s = 0, inv = 0;
     for (size_t i = 0; i < halfwords; ++i) {
-        uint16_t h = load_be16(data + 2 * i);
+        uint16_t h = jbx_be16(data + 2 * i);
         s = static_cast<uint16_t>(s + h);
         inv = static_cast<uint16_t>(inv + (h ^ 0xFFFF));
     }
@@ -95,14 +89,11 @@ void card_entry_clear(CardDirEntry& e) {
 }
 
 void card_entry_encode(const CardDirEntry& entry, uint8_t* out) {
-    CardDirEntry be = entry;
-    card_entry_swap(be);
-    memcpy(out, &be, sizeof be);
+    store_swapped(entry, card_entry_swap, out);
 }
 
 void card_entry_decode(const uint8_t* in, CardDirEntry& entry) {
-    memcpy(&entry, in, sizeof entry);
-    card_entry_swap(entry);
+    load_swapped(in, card_entry_swap, entry);
 }
 
 void card_dir_swap(CardDirectory& dir) {
@@ -198,15 +189,11 @@ int card_dir_entry_index(const CardDirectory& dir, const CardDirEntry* entry) {
 }
 
 void card_dir_encode(const CardDirectory& dir, uint8_t* out) {
-    CardDirectory copy = dir;
-    card_dir_update_checksums(copy);
-    card_dir_swap(copy);
-    memcpy(out, &copy, sizeof copy);
+    store_swapped(dir, card_dir_swap, out, card_dir_update_checksums);
 }
 
 void card_dir_decode(const uint8_t* in, CardDirectory& dir) {
-    memcpy(&dir, in, sizeof dir);
-    card_dir_swap(dir);
+    load_swapped(in, card_dir_swap, dir);
 }
 
 void card_bat_init(CardBlockMap& map, uint32_t block_count) {
@@ -327,15 +314,11 @@ uint16_t card_bat_find_free(const CardBlockMap& map, uint32_t limit, uint32_t st
 }
 
 void card_bat_encode(const CardBlockMap& map, uint8_t* out) {
-    CardBlockMap copy = map;
-    card_bat_update_checksums(copy);
-    card_bat_swap(copy);
-    memcpy(out, &copy, sizeof copy);
+    store_swapped(map, card_bat_swap, out, card_bat_update_checksums);
 }
 
 void card_bat_decode(const uint8_t* in, CardBlockMap& map) {
-    memcpy(&map, in, sizeof map);
-    card_bat_swap(map);
+    load_swapped(in, card_bat_swap, map);
 }
 
 void card_header_checksums(const CardHeader& hdr, uint16_t* sum, uint16_t* inverse) {
@@ -345,19 +328,19 @@ void card_header_checksums(const CardHeader& hdr, uint16_t* sum, uint16_t* inver
 void card_header_update_checksums(CardHeader& hdr) {
     uint16_t s, inv;
     card_header_checksums(hdr, &s, &inv);
-    store_be16(&hdr[header::kChecksum], s);
-    store_be16(&hdr[header::kInverseChecksum], inv);
+    jbx_put_be16(&hdr[header::kChecksum], s);
+    jbx_put_be16(&hdr[header::kInverseChecksum], inv);
 }
 
 bool card_header_is_valid(const CardHeader& hdr) {
     uint16_t s, inv;
     card_header_checksums(hdr, &s, &inv);
-    return s == load_be16(&hdr[header::kChecksum]) &&
-           inv == load_be16(&hdr[header::kInverseChecksum]);
+    return s == jbx_be16(&hdr[header::kChecksum]) &&
+           inv == jbx_be16(&hdr[header::kInverseChecksum]);
 }
 
 uint64_t card_header_serial(const CardHeader& hdr) {
-    return load_be64(&hdr[0]) ^ load_be64(&hdr[8]) ^ load_be64(&hdr[16]) ^ load_be64(&hdr[24]);
+    return jbx_be64(&hdr[0]) ^ jbx_be64(&hdr[8]) ^ jbx_be64(&hdr[16]) ^ jbx_be64(&hdr[24]);
 }
 
 uint32_t card_time_now() {

@@ -67,13 +67,6 @@ constexpr size_t kSerial = 0, kFormatTime = 12, kSettingsWord = 20, kSettingsByt
 }
 using CardHeader = std::array<uint8_t, kBlockSize>;
 
-uint16_t load_be16(const uint8_t* p);
-uint32_t load_be32(const uint8_t* p);
-uint64_t load_be64(const uint8_t* p);
-void store_be16(uint8_t* p, uint16_t v);
-void store_be32(uint8_t* p, uint32_t v);
-void store_be64(uint8_t* p, uint64_t v);
-
 // Sum and inverse sum of big-endian halfwords; a result of 0xFFFF is stored as 0.
 void card_dir_checksum(const uint8_t* data, size_t halfwords, uint16_t* sum, uint16_t* inverse);
 

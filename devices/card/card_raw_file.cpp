@@ -2,6 +2,7 @@
 #include "devices/card/card_raw_file.h"
 
 #include "graphics/log.h"
+#include "runtime/host/big_endian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,7 +93,7 @@ int32_t CardRawFile::decode() {
     card_dir_swap(m_dirs[1]);
     card_bat_swap(m_bats[0]);
     card_bat_swap(m_bats[1]);
-    uint32_t mbit = load_be16(&m_header[header::kSize]);
+    uint32_t mbit = jbx_be16(&m_header[header::kSize]);
     m_block_count = static_cast<uint16_t>(mbit * 16);
     m_decoded = true;
 
@@ -412,8 +413,8 @@ void CardRawFile::serial_number(uint64_t* serial) {
 
 void CardRawFile::header_checksums(uint16_t* sum, uint16_t* inverse) {
     bool ok = decode() == 0;
-    *sum = ok ? load_be16(&m_header[header::kChecksum]) : 0;
-    *inverse = ok ? load_be16(&m_header[header::kInverseChecksum]) : 0;
+    *sum = ok ? jbx_be16(&m_header[header::kChecksum]) : 0;
+    *inverse = ok ? jbx_be16(&m_header[header::kInverseChecksum]) : 0;
 }
 
 void CardRawFile::free_space(int32_t* free_bytes, int32_t* free_files) {
@@ -427,13 +428,13 @@ void CardRawFile::free_space(int32_t* free_bytes, int32_t* free_files) {
 }
 
 void CardRawFile::encoding(uint16_t* encoding) {
-    *encoding = decode() ? 0 : load_be16(&m_header[header::kEncoding]);
+    *encoding = decode() ? 0 : jbx_be16(&m_header[header::kEncoding]);
 }
 
 void CardRawFile::format(int32_t slot, uint32_t size_mbit, uint16_t encoding) {
     m_header.fill(0xFF);
     uint32_t t = card_time_now();
-    store_be64(&m_header[header::kFormatTime], t);
+    jbx_put_be64(&m_header[header::kFormatTime], t);
     const uint8_t* id = kSlotIdentifier[slot == 0 ? 0 : 1];
     uint64_t x = t;
     for (int i = 0; i < 12; ++i) {
@@ -442,12 +443,12 @@ void CardRawFile::format(int32_t slot, uint32_t size_mbit, uint16_t encoding) {
         x = ((static_cast<uint32_t>(r) * 1103515245u + 12345u) >> 16) & 0x7FFF;
     }
     m_block_count = static_cast<uint16_t>(size_mbit * 16);
-    store_be32(&m_header[header::kSettingsWord], kSettingsWord);
-    store_be32(&m_header[header::kSettingsByte], kSettingsByte);
-    store_be32(&m_header[header::kReserved28], 0);
-    store_be16(&m_header[header::kReserved32], 0);
-    store_be16(&m_header[header::kSize], static_cast<uint16_t>(size_mbit));
-    store_be16(&m_header[header::kEncoding], encoding);
+    jbx_put_be32(&m_header[header::kSettingsWord], kSettingsWord);
+    jbx_put_be32(&m_header[header::kSettingsByte], kSettingsByte);
+    jbx_put_be32(&m_header[header::kReserved28], 0);
+    jbx_put_be16(&m_header[header::kReserved32], 0);
+    jbx_put_be16(&m_header[header::kSize], static_cast<uint16_t>(size_mbit));
+    jbx_put_be16(&m_header[header::kEncoding], encoding);
     card_header_update_checksums(m_header);
     card_dir_init(m_dirs[0]);
     card_dir_init(m_dirs[1]);

@@ -44,6 +44,9 @@ int32_t config_preset_id(void);
 void config_apply_preset(int32_t id);
 // A heap scale or backend change waits for a restart.
 bool config_restart_needed(void);
+// The arena tells whether the heap scale it latched differs from the setting's; it
+// installs this when the program starts (before that, no heap scale change is seen).
+void config_set_heap_scale_query(bool (*changed)(void));
 void apply_window_settings(void);
 void config_apply_window(void);
 void config_apply_volume(void);

@@ -4,7 +4,6 @@
 #include "runtime/config/config.h"
 
 #include "features/features.h"
-#include "runtime/memory/arena.h"
 #include "runtime/config/display_seam.h"
 #include "runtime/host/env.h"
 #include "runtime/host/host_section.h"
@@ -31,6 +30,7 @@ struct live_state {
 // Port state: requests of this run, never brought back by a save state.
 JBX_HOST_DATA live_state g_live = {0, 0, -1, 0, 0, 0, 0, 0, 0};
 JBX_HOST_BSS const config_launcher_hooks* g_launcher;
+JBX_HOST_BSS bool (*s_heap_scale_changed)(void);
 
 bool active() {
     return !launcher_inactive();
@@ -164,8 +164,12 @@ extern "C" void config_apply_preset(int32_t id) {
     launcher_config_enh_set(&cfg(), &enh);
 }
 
+extern "C" void config_set_heap_scale_query(bool (*changed)(void)) {
+    s_heap_scale_changed = changed;
+}
+
 extern "C" bool config_restart_needed(void) {
-    if (jbx_heap_scale_changed())
+    if (s_heap_scale_changed && s_heap_scale_changed())
         return true;
     return active() && strcmp(cfg().backend, launcher_config_started_backend()) != 0;
 }

@@ -4,7 +4,6 @@
 
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/config/config.h"
-#include "runtime/disc/dvd_files.h"
 #include "runtime/host/host.h"
 #include "runtime/host/host_section.h"
 
@@ -37,6 +36,7 @@ struct config_state {
 
 // Port state: a save-state restore must leave the user's settings as they are now.
 JBX_HOST_BSS config_state g_config;
+JBX_HOST_BSS config_root_rule s_root_rule;
 
 config_state& state() {
     if (!g_config.ready) {
@@ -83,7 +83,7 @@ void check_root(config_state& st, bool report) {
     if (!*root)
         return;
     char why[256] = "";
-    st.root_usable = dvd_files_validate_root(root, why, sizeof why) == 1;
+    st.root_usable = s_root_rule && s_root_rule(root, why, sizeof why) == 1;
     if (!st.root_usable && report) {
         printf("[LAUNCHER] config.json: game.content_root \"%s\" is not usable content (%s) -- "
                "keeping auto resolution\n",
@@ -206,6 +206,11 @@ extern "C" bool launcher_inactive(void) {
 extern "C" const char* launcher_config_path(void) {
     return state().path;
 }
+extern "C" void launcher_config_set_root_rule(config_root_rule rule) {
+    g_config.checked = 0;
+    s_root_rule = rule;
+}
+
 extern "C" const char* launcher_config_started_backend(void) {
     return state().started_backend;
 }

@@ -95,6 +95,11 @@ bool launcher_inactive(void);
 const char* launcher_config_path(void);
 // The backend name the program was started with.
 const char* launcher_config_started_backend(void);
+// The rule a content root from the file must pass (1, or 0 with the reason in why): the
+// disc-file layer's, which installs it when the program starts. Without it no root is
+// usable.
+typedef int (*config_root_rule)(const char* root, char* why, size_t why_size);
+void launcher_config_set_root_rule(config_root_rule rule);
 
 // Converts a UTF-8 path to the host's full path (at most 260 UTF-16 units with its
 // end); refuses device and long-path prefixes. 0 or -1.

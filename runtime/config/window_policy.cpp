@@ -6,13 +6,22 @@
 #include "runtime/config/display_seam.h"
 #include "runtime/config/enhancements.h"
 #include "runtime/host/env.h"
-#include "runtime/frame/frame_boundary.h"
 #include "runtime/host/host_section.h"
 
 #include <cstdio>
 
 namespace {
 JBX_HOST_BSS bool s_widescreen;
+JBX_HOST_BSS const window_policy_hooks* s_frame;
+
+void size_changed() {
+    if (s_frame)
+        s_frame->size_changed();
+}
+
+int32_t render_width() {
+    return s_frame ? s_frame->render_width() : 640;
+}
 
 void title_bar_check() {
     const display_seam* seam = display_seam_get();
@@ -47,15 +56,19 @@ extern "C" bool widescreen_active(void) {
     return s_widescreen || jbx_enh_widescreen() || jbx_env_switch("JBX_WIDESCREEN");
 }
 
+extern "C" void window_policy_set_hooks(const window_policy_hooks* hooks) {
+    s_frame = hooks;
+}
+
 extern "C" void widescreen_setting_set(int flag) {
     s_widescreen = flag != 0;
-    window_size_cache_invalidate();
+    size_changed();
 }
 
 extern "C" float widescreen_x_scale(void) {
     if (!widescreen_active())
         return 1.0f;
-    return static_cast<float>(widescreen_render_width()) / 640.0f;
+    return static_cast<float>(render_width()) / 640.0f;
 }
 
 extern "C" float widescreen_x_margin(void) {
@@ -65,8 +78,9 @@ extern "C" float widescreen_x_margin(void) {
 }
 
 extern "C" void window_resize_policy(SDL_Window* window) {
-    main_window_set(window);
-    window_size_cache_invalidate();
+    if (s_frame)
+        s_frame->window_set(window);
+    size_changed();
     if (!window)
         return;
     if (widescreen_active()) {
@@ -93,7 +107,7 @@ extern "C" void window_resize_policy(SDL_Window* window) {
 }
 
 extern "C" void content_aspect_policy(int aspect_lock) {
-    window_size_cache_invalidate();
+    size_changed();
     if (jbx_env_switch("JBX_FREE_ASPECT")) {
         prism_set_free_aspect(1);
         printf("[JBX-WINDOW] content aspect policy: FREE STRETCH (JBX_FREE_ASPECT) -- non-4:3 "
@@ -103,7 +117,7 @@ extern "C" void content_aspect_policy(int aspect_lock) {
         printf("[JBX-WINDOW] content aspect policy: WIDESCREEN (dynamic true-wide, "
                "render_width=%d) -- 3D + 2D both track the live window aspect, no stretch, no "
                "pillarbox bars\n",
-               static_cast<int>(widescreen_render_width()));
+               static_cast<int>(render_width()));
     } else if (!aspect_lock) {
         prism_set_free_aspect(1);
         printf("[JBX-WINDOW] content aspect policy: FREE STRETCH -- non-4:3 window shapes will "

@@ -3,6 +3,7 @@
 // the game cannot start without non-empty. Nothing here changes files.
 #include "runtime/disc/dvd_files.h"
 
+#include "runtime/config/launcher_config.h"
 #include "runtime/host/big_endian.h"
 
 #include "runtime/host/host.h"
@@ -294,3 +295,10 @@ extern "C" int dvd_files_validate_root(const char* root, char* message, size_t m
     }
     return 1;
 }
+
+namespace {
+// A content root named in the configuration passes these rules from the program's start.
+__attribute__((constructor)) void install_root_rule() {
+    launcher_config_set_root_rule(dvd_files_validate_root);
+}
+} // namespace

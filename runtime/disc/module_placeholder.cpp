@@ -7,6 +7,7 @@
 #include "runtime/host/env.h"
 #include "runtime/host/host_section.h"
 #include "runtime/frame/event_log.h"
+#include "runtime/frame/frame_boundary.h"
 #include "runtime/memory/process.h"
 #include "runtime/frame/run_state.h"
 
@@ -164,3 +165,16 @@ extern "C" void dllstub_test_process(void) {
 extern "C" void module_set_overlay_hooks(const module_overlay_hooks* hooks) {
     s_ovl = hooks;
 }
+
+namespace {
+bool placeholder_shown() {
+    return mgstub_placeholder_active != 0;
+}
+
+// From the program's start the boundary blanks the placeholder's frames and the
+// scheduler gives the test lever its start at each pass.
+__attribute__((constructor)) void install_placeholder_hooks() {
+    frame_boundary_set_blank_query(placeholder_shown);
+    prc_set_pass_hook(dllstub_test_start);
+}
+} // namespace

@@ -12,10 +12,8 @@
 #include "runtime/config/display_choice.h"
 #include "runtime/host/env.h"
 #include "runtime/frame/frame_boundary_steps.h"
-#include "runtime/gx_bridge/framescope.h"
 #include "runtime/host/host.h"
 #include "runtime/host/host_section.h"
-#include "runtime/disc/module_binding.h"
 #include "runtime/frame/run_state.h"
 #include "runtime/frame/tick_pacing.h"
 #include "sound/sound.h"
@@ -34,6 +32,9 @@ struct boundary_state {
     int64_t prev_end;
 };
 JBX_HOST_DATA boundary_state s_fb = {false, nullptr, nullptr, 0, -1, 0};
+// Installed by the units above the boundary when the program starts.
+JBX_HOST_BSS bool (*s_blank_query)(void);
+JBX_HOST_BSS void (*s_presented)(void);
 
 int64_t stamp(bool wanted) {
     return wanted ? host_monotonic_ns() : 0;
@@ -50,7 +51,7 @@ bool drawcount_wanted() {
 }
 
 void close_frame(tick_phase_stamps* st, bool stamps) {
-    if (mgstub_placeholder_active)
+    if (s_blank_query && s_blank_query())
         frame_black_screen_draw();
     st->before_ui = stamp(stamps);
     jbx_ui_game_frame();
@@ -61,7 +62,8 @@ void close_frame(tick_phase_stamps* st, bool stamps) {
     frame_counts_add(0, 1);
     jbx_fi_seal_tick();
     st->after_seal = stamp(stamps);
-    framescope_write();
+    if (s_presented)
+        s_presented();
     jbx_framedump_present(0);
     jbx_shadow_dump();
     s_fb.frame_open = false;
@@ -127,6 +129,14 @@ extern "C" void jbx_frame_boundary(void) {
                  static_cast<long>(jbx_tick_count), jbx_tick_budget);
         jbx_shutdown(reason);
     }
+}
+
+extern "C" void frame_boundary_set_blank_query(bool (*blank)(void)) {
+    s_blank_query = blank;
+}
+
+extern "C" void frame_boundary_set_present_hook(void (*presented)(void)) {
+    s_presented = presented;
 }
 
 extern "C" vi_retrace_callback vi_set_pre_retrace_callback(vi_retrace_callback cb) {

@@ -12,6 +12,13 @@ typedef void (*vi_retrace_callback)(uint32_t tick);
 // and counts the tick; ends the process when the window closed or the budget is reached.
 void jbx_frame_boundary(void);
 
+// Asked as each frame closes: true covers it with the black screen (a module placeholder
+// runs). The placeholder installs it when the program starts.
+void frame_boundary_set_blank_query(bool (*blank)(void));
+// Called once each frame is presented (the frame capture writes what it caught); the
+// capture installs it when the program starts.
+void frame_boundary_set_present_hook(void (*presented)(void));
+
 // Each returns the callback it replaces.
 vi_retrace_callback vi_set_pre_retrace_callback(vi_retrace_callback cb);
 vi_retrace_callback vi_set_post_retrace_callback(vi_retrace_callback cb);

@@ -85,6 +85,15 @@ extern "C" int32_t widescreen_render_width(void) {
     return width;
 }
 
+namespace {
+const window_policy_hooks k_policy_hooks = {main_window_set, window_size_cache_invalidate,
+                                            widescreen_render_width};
+// The window policy hands its window and size changes here from the program's start.
+__attribute__((constructor)) void install_policy_hooks() {
+    window_policy_set_hooks(&k_policy_hooks);
+}
+} // namespace
+
 extern "C" void render_size_get(int32_t* width, int32_t* height, int32_t* render_width,
                                 int32_t* render_height) {
     int32_t w = 0, h = 0;

@@ -8,6 +8,7 @@
 #include "runtime/host/host.h"
 #include "runtime/host/host_section.h"
 #include "runtime/gx_bridge/prism_bridge.h"
+#include "runtime/frame/frame_boundary.h"
 #include "runtime/frame/run_state.h"
 
 #include <cerrno>
@@ -416,3 +417,10 @@ extern "C" void framescope_reset_for_test(void) {
     s_fs.dumped_count = 0;
     s_fs.copy_dest_count = s_fs.copy_lines = 0;
 }
+
+namespace {
+// Each presented frame ends a capture from the program's start.
+__attribute__((constructor)) void install_present_hook() {
+    frame_boundary_set_present_hook(framescope_write);
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "runtime/memory/arena.h"
 
 #include "features/features.h"
+#include "runtime/config/config.h"
 #include "runtime/config/enhancements.h"
 #include "runtime/host/host_section.h"
 #include "src/null/sdk_shim_log.h"
@@ -42,6 +43,13 @@ extern "C" uint32_t jbx_heap_scale_latch(void) {
 extern "C" bool jbx_heap_scale_changed(void) {
     return s_heap_scale != 0 && s_heap_scale != scale_from_setting();
 }
+
+namespace {
+// The settings' restart notice asks the arena from the program's start.
+__attribute__((constructor)) void install_config_query() {
+    config_set_heap_scale_query(jbx_heap_scale_changed);
+}
+} // namespace
 
 extern "C" uint32_t jbx_arena_size(void) {
     return jbx_heap_scale_latch() == 4 ? kArenaScale4 : kArenaScale1;

@@ -68,4 +68,7 @@ uint16_t KyPrcCount(void);
 int32_t prc_fiber_live_count(void);
 int32_t prc_fiber_max(void);
 void KyPrcRunAll(int32_t ticks);
+// Called as each pass over the processes begins, when there is one to run (the module
+// test lever starts from here); installed when the program starts.
+void prc_set_pass_hook(void (*start)(void));
 }

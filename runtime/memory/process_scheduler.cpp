@@ -12,7 +12,7 @@
 #include "runtime/memory/coro_arena.h"
 #include "runtime/memory/game_heaps.h"
 #include "runtime/host/host.h"
-#include "runtime/disc/module_binding.h"
+#include "runtime/host/host_section.h"
 #include "src/game/block_allocator.h"
 #include "src/null/shims_manual.h"
 
@@ -37,6 +37,8 @@ KYPROCESS* s_running; // the process whose coroutine runs now, else null
 int32_t s_reason;
 fiber_entry s_fibers[kFibers];
 int32_t s_fiber_count;
+// Installed when the program starts: port state, never brought back by a save state.
+JBX_HOST_BSS void (*s_pass_hook)(void);
 
 KYPROCESS* running_or_fatal(const char* op) {
     if (!s_running) {
@@ -392,10 +394,14 @@ extern "C" int32_t prc_fiber_max(void) {
     return kFibers;
 }
 
+extern "C" void prc_set_pass_hook(void (*start)(void)) {
+    s_pass_hook = start;
+}
+
 extern "C" void KyPrcRunAll(int32_t ticks) {
     s_current = s_head;
-    if (s_current)
-        dllstub_test_start();
+    if (s_current && s_pass_hook)
+        s_pass_hook();
     while (KYPROCESS* p = s_current) {
         if (p->flags & (KYPRC_FLAG_PAUSED_A | KYPRC_FLAG_PAUSED_B)) {
             if (p->state == KYPRC_STATE_KILLED) {

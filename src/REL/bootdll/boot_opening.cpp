@@ -1,7 +1,9 @@
 // The opening's set-up, its run and its end: models, page textures and faces, the book's
 // float, and the page camera and page copy hooks.
 #include "src/REL/bootdll/boot.h"
+
 #include "src/REL/bootdll/boot_opening.h"
+#include "src/REL/modhelper/modhelper.h"
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
@@ -54,15 +56,6 @@ int16_t model_on(uint32_t num, uint16_t layer) {
         Ky3DModelAttrSet(m, KY3D_ATTR_DISPOFF);
     }
     return m;
-}
-
-void shown(int16_t m, bool on) {
-    if (m < 0)
-        return;
-    if (on)
-        Ky3DModelAttrReset(m, KY3D_ATTR_DISPOFF);
-    else
-        Ky3DModelAttrSet(m, KY3D_ATTR_DISPOFF);
 }
 
 void float_reset() {
@@ -322,11 +315,11 @@ extern "C" void BootOpeningKill(void) {
 
 extern "C" void BootOpeningExec(int32_t skippable) {
     for (int16_t m : Op.prop)
-        shown(m, false);
-    shown(Op.finale, false);
-    shown(Op.bg, true);
-    shown(Op.book, true);
-    shown(Op.stage, true);
+        ModModelShow(m, false);
+    ModModelShow(Op.finale, false);
+    ModModelShow(Op.bg, true);
+    ModModelShow(Op.book, true);
+    ModModelShow(Op.stage, true);
     Ky3DLayerHookSet(1, 0, page_camera);
     Ky3DLayerHookSet(1, 8, page_copy);
 
@@ -398,5 +391,5 @@ extern "C" void BootOpeningExec(int32_t skippable) {
     windows_kill();
     for (int16_t m : {Op.bg, Op.book, Op.stage, Op.prop[0], Op.prop[1], Op.prop[2], Op.prop[3],
                       Op.finale})
-        shown(m, false);
+        ModModelShow(m, false);
 }

@@ -1,7 +1,9 @@
 // The boot process: first entry (warning, logos with the one-time set-up), second pass
 // and return path, the route lever, the attract loop and the call of file select.
 #include "src/REL/bootdll/boot.h"
+
 #include "src/REL/bootdll/boot_images.h"
+#include "src/REL/modhelper/modhelper.h"
 
 #include "characters/character.h"
 #include "characters/minigame.h"
@@ -43,10 +45,7 @@ void logos_read() {
 }
 
 void show(int16_t member, bool on) {
-    if (on)
-        KySprAttrReset(s_logos, member, KYSPR_ATTR_DISPOFF);
-    else
-        KySprAttrSet(s_logos, member, KYSPR_ATTR_DISPOFF);
+    ModSprShow(s_logos, member, on);
 }
 
 // The base sample group, through a staging block of the disc heap.

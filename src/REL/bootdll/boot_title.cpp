@@ -1,6 +1,8 @@
 // The title: the word, emblem and star models and the press-start wait.
 #include "src/REL/bootdll/boot.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "features/features.h"
 #include "runtime/frame/run_state.h"
 #include "src/game/kyaud.h"
@@ -72,8 +74,7 @@ extern "C" int32_t BootTitleLoop(int32_t skipIntro) {
     KyWipeCreate(KYWIPE_MODE_IN, 0, 30);
     KyPrcSleepTicks(10);
     KyAudStreamPlayMain(1);
-    while (KyWipeStatGet())
-        KyPrcYield();
+    ModWipeWait();
     if (!skipIntro) {
         for (int32_t i = 0; i < 90 && star && Ky3DMotionTimeGet(TitleMdlStar) < 70; ++i)
             KyPrcYield();

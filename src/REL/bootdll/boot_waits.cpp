@@ -1,6 +1,8 @@
 // The boot process's frame waits and its readers of pictures and models.
 #include "src/REL/bootdll/boot.h"
+
 #include "src/REL/bootdll/boot_images.h"
+#include "src/REL/modhelper/modhelper.h"
 
 #include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
@@ -19,8 +21,7 @@ constexpr uint16_t kPadA = 0x0100, kPadStart = 0x1000;
 
 void Wipe(int16_t mode, int16_t frames) {
     KyWipeCreate(mode, 0, frames);
-    while (KyWipeStatGet())
-        KyPrcYield();
+    ModWipeWait();
 }
 
 uint32_t ElapsedMs(int64_t t0) {

@@ -2,6 +2,8 @@
 // and digits placed to stay centred, and the bookmark's pattern.
 #include "src/REL/fileseldll/filesel.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "src/game/mes.h"
 #include "src/game/sprite.h"
 #include "src/game/window.h"
@@ -21,13 +23,6 @@ enum : int16_t {
     kTimes = 14,
 };
 
-void show(int16_t grp, int16_t m, bool on) {
-    if (on)
-        KySprAttrReset(grp, m, KYSPR_ATTR_DISPOFF);
-    else
-        KySprAttrSet(grp, m, KYSPR_ATTR_DISPOFF);
-}
-
 void digit(int16_t grp, int16_t m, int32_t value) {
     KySprBankSet(grp, m, static_cast<int16_t>(value % 10));
 }
@@ -46,7 +41,7 @@ extern "C" void FileSelBoxDisp(int16_t box, int16_t number) {
         rec->name[FILESEL_NAME_SIZE - 1] = 0;
         if (grp >= 0) {
             for (int16_t m = 0; m < 15; ++m)
-                show(grp, m, true);
+                ModSprShow(grp, m, true);
             const sdk_calendar_time& d = rec->date;
             int32_t mon = (d.mon < 0 || d.mon > 11 ? 0 : d.mon) + 1;
             int32_t day = d.mday < 0 || d.mday > 99 ? 0 : d.mday;
@@ -72,14 +67,14 @@ extern "C" void FileSelBoxDisp(int16_t box, int16_t number) {
         if (grp >= 0) {
             KySprBankSet(grp, kStarX, kTimes);
             for (int16_t m = kStarDigits; m < FILESEL_BOX_MEMBERS; ++m)
-                show(grp, m, false);
+                ModSprShow(grp, m, false);
             KySprPosSet(grp, kStarIcon, 108.0f - d, 96.0f);
             KySprPosSet(grp, kStarX, 126.0f - d, 96.0f);
             for (int k = 0; k < n; ++k) {
                 int16_t m = static_cast<int16_t>(kStarDigits + k);
                 KySprBankSet(grp, m, static_cast<int16_t>(text[k] - '0'));
                 KySprPosSet(grp, m, 138.0f + 12.0f * static_cast<float>(k) - d, 96.0f);
-                show(grp, m, true);
+                ModSprShow(grp, m, true);
             }
         }
         rec->patternShown = rec->pattern < 0 || rec->pattern > 5 ? int16_t{1}
@@ -93,16 +88,16 @@ extern "C" void FileSelBoxDisp(int16_t box, int16_t number) {
         }
         if (grp >= 0) {
             for (int16_t m = 0; m < 10; ++m) {
-                show(grp, m, true);
+                ModSprShow(grp, m, true);
                 KySprBankSet(grp, m, m == 2 || m == 5 ? kSeparator : kBlank);
             }
-            show(grp, kStarIcon, true);
-            show(grp, kStarX, true);
+            ModSprShow(grp, kStarIcon, true);
+            ModSprShow(grp, kStarX, true);
             KySprBankSet(grp, kStarX, kTimes);
             KySprBankSet(grp, kStarDigits, 0);
-            show(grp, kStarDigits, true);
+            ModSprShow(grp, kStarDigits, true);
             for (int16_t m = kStarDigits + 1; m < FILESEL_BOX_MEMBERS; ++m)
-                show(grp, m, false);
+                ModSprShow(grp, m, false);
             KySprPosSet(grp, kStarIcon, 84.0f, 96.0f);
             KySprPosSet(grp, kStarX, 102.0f, 96.0f);
             KySprPosSet(grp, kStarDigits, 114.0f, 96.0f);

@@ -4,6 +4,8 @@
 // saving, format, or back out.
 #include "src/REL/fileseldll/filesel.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "runtime/memory/game_heaps.h"
 #include "src/game/kyaud.h"
 #include "src/game/mes.h"
@@ -197,8 +199,7 @@ int32_t pulled_report(int16_t w) {
 int32_t card_management() {
     KyWipeCreate(2, 0, 60);
     KyAudStreamAllStop(1000);
-    while (KyWipeStatGet())
-        KyPrcYield();
+    ModWipeWait();
     KyCardBusy = 0;
     KySoftResetRequest = 1;
     return -2;

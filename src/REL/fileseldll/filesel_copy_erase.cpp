@@ -2,6 +2,8 @@
 // slot image and its write back to the card.
 #include "src/REL/fileseldll/filesel.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "src/game/kyaud.h"
 #include "src/game/mes.h"
 #include "src/game/pad.h"
@@ -17,11 +19,6 @@ constexpr float kDeg = 3.14159265f / 180.0f;
 
 bool pulled() {
     return KyCardDetachMask & 1;
-}
-
-void wait_frames(int n) {
-    for (int i = 0; i < n; ++i)
-        KyPrcYield();
 }
 
 // A grow of the bookmark in equal steps of 0.15 up to the rest scale.
@@ -77,7 +74,7 @@ extern "C" int32_t FileSelErase(int16_t b) {
         if (r == 0) {
             KyAudSePlay(1161);
             shrink(rec, 1.5f, 20);
-            wait_frames(30);
+            ModFrameWait(30);
             rec->used = 0;
             FileSelBoxDisp(b, b);
             rec->shownCard = 1;

@@ -2,6 +2,8 @@
 // the way out to mode select (with a save or with the defaults) or back to the title.
 #include "src/REL/fileseldll/filesel.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "graphics/gx_front/gx.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
@@ -17,11 +19,6 @@
 #include <cstring>
 
 namespace {
-void wipe_wait() {
-    while (KyWipeStatGet())
-        KyPrcYield();
-}
-
 void defaults() {
     GwCommon = GwCommonDefault;
 }
@@ -33,7 +30,7 @@ void leave() {
     KyDataClose(0x230000);
     KyWipeCreate(2, 0, 60);
     KyAudStreamAllStop(1000);
-    wipe_wait();
+    ModWipeWait();
     if (!KySaveEnableGet())
         FileSelMicCheck();
     GXSetPixelFmt(0, 0);
@@ -100,7 +97,7 @@ extern "C" void FileSelMain(void) {
     FileSelBoxCreate();
     KySaveEnableSet(1);
     KyWipeCreate(1, 0, 60);
-    wipe_wait();
+    ModWipeWait();
     int32_t r = FileSelCardCheck(-1);
     if (r == -2)
         back();

@@ -3,6 +3,8 @@
 // ripple, or the closed book shrinks away.
 #include "src/REL/fileseldll/filesel.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "src/game/kyaud.h"
 #include "src/game/random.h"
 #include "src/game/scene3d/effects.h"
@@ -23,20 +25,6 @@ const char* const kBookHooks[FILESEL_BOXES] = {"book_013-itemhook02", "book_014-
                                                "book_015-itemhook04"};
 const float kBoxTargets[FILESEL_BOXES][3] = {{-130, 120, 30}, {20, 10, 60}, {170, 90, 30}};
 float s_pageRest[3];
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i)
-        KyPrcYield();
-}
-
-void show(int16_t id, bool on) {
-    if (id < 0)
-        return;
-    if (on)
-        Ky3DModelAttrReset(id, KY3D_ATTR_DISPOFF);
-    else
-        Ky3DModelAttrSet(id, KY3D_ATTR_DISPOFF);
-}
 
 // The book's hook objects, looked up once an opening.
 bool s_hooks[FILESEL_BOXES + 1];
@@ -138,7 +126,7 @@ extern "C" void FileSelOpen(int32_t boxes) {
         s_hooks[h] = FileSelObjectFound(FileSelBookModel, h < FILESEL_BOXES ? kBookHooks[h] : kPageHook);
     int16_t rec3 = FileSelBox[3].bookmark;
     int32_t d = FileSelOpenFrames(rec3 >= 0 ? Ky3DMotionMaxTimeGet(rec3) : 0);
-    frames(10);
+    ModFrameWait(10);
     Vec3 start[FILESEL_BOXES];
     for (int32_t f = 0; f < d; ++f) {
         if (f == 10 && FileSelBookModel >= 0) {
@@ -151,9 +139,9 @@ extern "C" void FileSelOpen(int32_t boxes) {
         book_rest(s, s2);
         if (boxes && f >= 70) {
             if (f == 70) {
-                show(FileSelPageModel, true);
+                ModModelShow(FileSelPageModel, true);
                 for (int16_t b = 0; b < FILESEL_BOXES; ++b) {
-                    show(FileSelBox[b].bookmark, true);
+                    ModModelShow(FileSelBox[b].bookmark, true);
                     start[b] = hook_pos(b);
                 }
             }
@@ -257,7 +245,7 @@ extern "C" void FileSelClose(int16_t box, int32_t) {
             KyPrcYield();
         }
         FileSelPrcCreate(zoom_process, 256, 4096);
-        frames(40);
+        ModFrameWait(40);
         KyAudSePlay(1164);
         FileSelRippleStart(0, 0, 15);
         return;

@@ -3,6 +3,8 @@
 // the per-box sway that places bookmark, plate and cards every frame.
 #include "src/REL/fileseldll/filesel.h"
 
+#include "src/REL/modhelper/modhelper.h"
+
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gxmath.h"
 #include "features/features.h"
@@ -85,15 +87,6 @@ void book_sway() {
     }
 }
 
-void show_model(int16_t id, bool on) {
-    if (id < 0)
-        return;
-    if (on)
-        Ky3DModelAttrReset(id, KY3D_ATTR_DISPOFF);
-    else
-        Ky3DModelAttrSet(id, KY3D_ATTR_DISPOFF);
-}
-
 // One box's sway, forever: the bookmark's place, its plate and its cards.
 void box_sway() {
     FILESELBOX* rec = nullptr;
@@ -132,7 +125,7 @@ void box_sway() {
             }
         }
         bool hidden = bm < 0 || (Ky3DModelAttrGet(bm) & KY3D_ATTR_DISPOFF);
-        show_model(rec->plate, !hidden);
+        ModModelShow(rec->plate, !hidden);
         if (rec->shownCard != lastCard) {
             g = 0;
             lastCard = rec->shownCard;
@@ -152,7 +145,7 @@ void box_sway() {
             if (card < 0)
                 continue;
             bool on = !hidden && rec->shownCard == c + 1;
-            show_model(card, on);
+            ModModelShow(card, on);
             if (placed)
                 Ky3DModelMtxSet(card, place);
             float s = 1 + 0.2f * sinf(g * kDeg);
@@ -379,10 +372,10 @@ extern "C" void FileSelBoxCreate(void) {
         const uint32_t cards[3] = {0x23001A, 0x23001B, 0x23001B};
         for (int c = 0; c < 3; ++c) {
             rec.card[c] = model(cards[c], 2, 2);
-            show_model(rec.card[c], false);
+            ModModelShow(rec.card[c], false);
         }
         card_tint(rec.card[2]); // the copy's card: card 2's model in orange
-        show_model(rec.bookmark, false);
+        ModModelShow(rec.bookmark, false);
         rec.used = 1;
         strcpy(rec.name, "ABCDEFGH");
         OSTicksToCalendarTime(OSGetTime(), &rec.date);

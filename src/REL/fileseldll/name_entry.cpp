@@ -4,6 +4,7 @@
 #include "src/REL/fileseldll/name_entry.h"
 
 #include "src/REL/fileseldll/filesel.h"
+#include "src/REL/modhelper/modhelper.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
 #include "src/game/kyaud.h"
@@ -86,11 +87,6 @@ bool is_function(uint16_t code) {
 
 void bank(int16_t member, int16_t b) {
     KySprBankSet(FileSelKeyGrp, member, b);
-}
-
-void wait(int frames) {
-    for (int i = 0; i < frames; ++i)
-        KyPrcYield();
 }
 
 void faces_rest() {
@@ -245,7 +241,7 @@ bool delete_one() {
     str_rebuild();
     str_show();
     bank(12, 1);
-    wait(5);
+    ModFrameWait(5);
     bank(12, 0);
     return false;
 }
@@ -269,13 +265,13 @@ void name_end(int16_t box) {
         FileSelNameStr[n - 1] = 0;
     KyAudSePlay(2);
     bank(13, 3);
-    wait(10);
+    ModFrameWait(10);
     bank(13, 2);
     if (str_blank()) {
         default_name();
         str_show();
         if (FileSelNameStr[0])
-            wait(30);
+            ModFrameWait(30);
     }
     name_store(box);
 }
@@ -301,7 +297,7 @@ void page_shown(int16_t page) {
     if (page >= 0 && page < 2)
         KyWinDispOn(FileSelPageWin[page]);
     FileSelKeyNow = key_find(FileSelKeyCur, code);
-    wait(10);
+    ModFrameWait(10);
     bank(10, 0);
     bank(11, 2);
     bank(14, 4);

@@ -60,15 +60,6 @@ int16_t crowd_model(int i) {
     return MdSelCrowdObj ? MdSelCrowdObj->model[i] : int16_t{-1};
 }
 
-void show(int16_t m, bool on) {
-    if (m < 0)
-        return;
-    if (on)
-        Ky3DModelAttrReset(m, KY3D_ATTR_DISPOFF);
-    else
-        Ky3DModelAttrSet(m, KY3D_ATTR_DISPOFF);
-}
-
 void shift(int16_t m, int mot, float blend, uint32_t flags) {
     int16_t id = MdSelCrowdObj ? MdSelCrowdObj->motion[mot] : int16_t{-1};
     if (m >= 0 && id >= 0)
@@ -205,7 +196,7 @@ void peeker_frame() {
     int16_t m = crowd_model(PEEKER);
     if (m < 0)
         return;
-    show(m, true);
+    ModModelShow(m, true);
     Vec3 p, r;
     Ky3DModelPosGet(m, &p);
     Ky3DModelRotGet(m, &r);
@@ -245,7 +236,7 @@ void runners_frame(OMOBJECT* o) {
             Ky3DModelPosSet(m, r.from.x, -300, r.from.z);
         } else {
             if (r.t == 0) {
-                show(m, true);
+                ModModelShow(m, true);
                 ModSePlayAt(m, 1195, 16, -1);
             }
             if (r.t == 115)
@@ -258,7 +249,7 @@ void runners_frame(OMOBJECT* o) {
         r.t += 1;
         if (r.t > 120) {
             Ky3DModelPosSet(m, r.to.x, -300, r.to.z);
-            show(m, false);
+            ModModelShow(m, false);
         }
     }
     if (!left) {
@@ -300,7 +291,7 @@ void flock_frame(OMOBJECT* o) {
                 MdSelTrack[f.slot] = {-1, -1};
                 f.slot = -1;
             }
-            show(m, false);
+            ModModelShow(m, false);
             f.active = 0;
         }
     }
@@ -336,7 +327,7 @@ void MdSelCrowdSetup(OMOBJECT* o) {
         if (m < 0)
             continue;
         Ky3DModelPosSet(m, rnd(1000) - 500, rnd(1000), -rnd(1000));
-        show(m, false);
+        ModModelShow(m, false);
         if (o->motion[MOT_FLY] >= 0)
             Ky3DMotionSet(m, o->motion[MOT_FLY]);
         Ky3DModelAttrSet(m, kLoop);
@@ -370,7 +361,7 @@ void MdSelCrowdSetup(OMOBJECT* o) {
         Ky3DModelAttrSet(m, kLoop);
         Ky3DModelPosSet(m, 0, 500, 0);
         Ky3DModelScaleSet(m, 1.5f, 1.5f, 1.5f);
-        show(m, false);
+        ModModelShow(m, false);
     }
     MdSelRunnerSide = 1;
     MdSelRunnerNum = 0;
@@ -429,7 +420,7 @@ void MdSelReactFlock(void) {
         f.wiggle = 0;
         f.soundDelay = static_cast<float>(KyRandByte() % 10);
         f.slot = -1;
-        show(crowd_model(FLYER0 + i), true);
+        ModModelShow(crowd_model(FLYER0 + i), true);
     }
     MdSelCrowdObj->func = flock_frame;
 }

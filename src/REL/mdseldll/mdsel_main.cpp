@@ -30,16 +30,6 @@ int32_t MdSelStream = -1;
 namespace {
 enum : int16_t { PARTY = 0, SINGLE = 1, MINIGAME = 2, MIC = 3, OPTION = 4, BANK = 5 };
 
-void wipe_wait() {
-    while (KyWipeStatGet())
-        KyPrcYield();
-}
-
-void sleep(int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i)
-        KyPrcYield();
-}
-
 int32_t mic_setting() {
     return (GwCommon.settings >> 6) & 3;
 }
@@ -183,8 +173,8 @@ void marker_place() {
 }
 
 void marker_hide() {
-    if (MdSelMarkerObj && MdSelMarkerObj->model[0] >= 0)
-        Ky3DModelAttrSet(MdSelMarkerObj->model[0], KY3D_ATTR_DISPOFF);
+    if (MdSelMarkerObj)
+        ModModelShow(MdSelMarkerObj->model[0], false);
 }
 
 void outer_pass() {
@@ -249,7 +239,7 @@ void MdSelMain(void) {
     } else {
         KyWipeCreate(KYWIPE_MODE_OUT, 0, 60);
     }
-    wipe_wait();
+    ModWipeWait();
     KyAudAllStop(1000);
     MdSelKill();
     printf("\n>>>>>>>>>> mdseldll :: dllreturn or dllmove!! <<<<<<<<<<\n");
@@ -266,11 +256,11 @@ void MdSelMain(void) {
 }
 
 int16_t MdSelChoose(void) {
-    sleep(5);
+    ModFrameWait(5);
     view_goal_home();
     MdSelStream = KyAudStreamPlayMain(3);
     KyWipeCreate(KYWIPE_MODE_IN, 0, 60);
-    wipe_wait();
+    ModWipeWait();
     MdSelIntro();
     int16_t r = MdSelCursor();
     if (r != -1)
@@ -280,7 +270,7 @@ int16_t MdSelChoose(void) {
 
 void MdSelIntro(void) {
     if (MdSelSavedEvt != 0) {
-        sleep(10);
+        ModFrameWait(10);
         MdSelCursorRestore(MdSelSavedStat);
         return;
     }
@@ -356,14 +346,14 @@ void MdSelExit(void) {
     float h = MdSelMode == BANK ? 400 : 200;
     if (MdSelColumn != 2)
         host_jump(0, -1150, h, 1150);
-    sleep(10);
+    ModFrameWait(10);
     if (MdSelColumn != 0)
         host_jump(1, 1150, MdSelMode == BANK ? 400 : 100, 1148);
-    sleep(80);
+    ModFrameWait(80);
     const Vec3& c = MdSelCellPos[MdSelCell()];
     float k = MdSelMode == BANK ? 400 : 250;
     MdSelHelper.eyeGoal = {c.x, c.y + k, c.z + 1000};
     MdSelHelper.atGoal = {c.x, c.y + k, c.z};
-    sleep(50);
+    ModFrameWait(50);
 }
 }

@@ -1,8 +1,8 @@
 // The menu modules' shared helpers: four message windows with a current and a help slot
 // and a voice cue for them, a smoothed camera object with two lights, a table-driven
-// sprite set-up, interpolation helpers and a model mover. Each module owns one record;
-// the window, camera, light, sprite, mover and sound helpers act on the record of the
-// module that runs (`ModHelperStart`).
+// sprite set-up, interpolation helpers, a model mover, showing and hiding, and the waits.
+// Each module owns one record; the window, camera, light, sprite, mover and sound
+// helpers act on the record of the module that runs (`ModHelperStart`).
 #pragma once
 
 #include "graphics/gx_front/gxmath.h"
@@ -95,6 +95,14 @@ void ModApproachV(Vec3* cur, const Vec3* goal, float k);
 float ModApproachRaw(float cur, float goal, float k);
 float ModBezier2(float p0, float p1, float p2, float t);
 void ModBezier2V(const Vec3* p0, const Vec3* p1, const Vec3* p2, float t, Vec3* out);
+
+// Shows or hides a model (a negative id is no model: nothing happens) or a sprite.
+void ModModelShow(int16_t model, bool on);
+void ModSprShow(int16_t grp, int16_t member, bool on);
+
+// The running process waits `frames` frames, or until the wipe has ended.
+void ModFrameWait(int32_t frames);
+void ModWipeWait(void);
 
 // Moves a model from `from` to `to` by t/T and turns its yaw toward the move.
 void ModModelMoveTo(int16_t model, const Vec3* from, const Vec3* to, float t, float T);

@@ -51,6 +51,8 @@ extern Ky3DDrawCache Ky3DDrawCacheState;
 void Ky3DTexCacheReset(void);
 // The 8 slots, the material, the vertex-format key, the lighting key and the indirect flag.
 void Ky3DDrawCachesReset(void);
+// The swap modes and the indirect stages back to plain once a batch changed them.
+void Ky3DSwapIndirectReset(void);
 // Loads bitmap B of a layer into the map of the slot's low 15 bits (bit 15: the second
 // palette of a two-palette bitmap).
 void Ky3DTexLoad(KY3DMODEL* model, VXMBitmap* bitmap, const VXMAttribute* attr, uint32_t slot);

@@ -328,19 +328,7 @@ void FaceDraw(Ky3DDrawEntry* e, VXMFace* face) {
     GXSetCullMode((flags & 0x2) ? GX_CULL_NONE
                   : (model->attr & 0x800000) ? GX_CULL_FRONT
                                              : GX_CULL_BACK);
-    if (c.swapDirty) {
-        for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
-            framescope_swap_mode(s, GX_TEV_SWAP0, GX_TEV_SWAP0);
-        c.swapDirty = 0;
-    }
-    if (c.indirectUsed) {
-        GXSetNumIndStages(0);
-        for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
-            GXSetTevDirect(s);
-        for (uint32_t t = 0; t < KY3D_TEXCOORD_MAX; ++t)
-            GXSetTexCoordScaleManually(t, 0, 0, 0);
-        c.indirectUsed = 0;
-    }
+    Ky3DSwapIndirectReset();
     for (uint32_t s = 0; s < KY3D_TEXMAP_MAX; ++s)
         framescope_kalpha_sel(s, GX_TEV_KASEL_1);
 

@@ -14,13 +14,11 @@
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
-#include "runtime/frame/run_state.h"
 #include "runtime/gx_bridge/framescope.h"
 #include "runtime/gx_bridge/prism_bridge.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/null/shims_manual.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -444,19 +442,7 @@ void mesh_draw(Ky3DDrawEntry* e, int32_t post, bool again = false) {
         !Ky3DShadowPassF && !jbx_ao_foliage_redrawing && !(e->model->attr & 0x4000000) &&
         sdk_report_count() == reports)
         s_again = {e->model, obj, counted, c.lastMaterial, cd ? cd->batch : nullptr, batches};
-    if (c.swapDirty) {
-        for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
-            framescope_swap_mode(s, GX_TEV_SWAP0, GX_TEV_SWAP0);
-        c.swapDirty = 0;
-    }
-    if (c.indirectUsed) {
-        GXSetNumIndStages(0);
-        for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
-            GXSetTevDirect(s);
-        for (uint32_t t = 0; t < KY3D_TEXCOORD_MAX; ++t)
-            GXSetTexCoordScaleManually(t, 0, 0, 0);
-        c.indirectUsed = 0;
-    }
+    Ky3DSwapIndirectReset();
     // Drawn again, the colour update is still on from the draw it repeats.
     if (!again)
         GXSetColorUpdate(1);
@@ -481,20 +467,7 @@ void direct(int16_t id, VXMObject* obj, Mtx34 mtx, bool again) {
 } // namespace
 
 bool Ky3DObjCensusActive(void) {
-    if (s_census_tick == -2) {
-        s_census_tick = -1;
-        if (const char* v = getenv("JBX_DRAW_CENSUS_OBJ")) {
-            char* end = nullptr;
-            errno = 0;
-            long n = strtol(v, &end, 10);
-            if (errno == 0 && end != v && n >= 1 && n < 0x7FFFFFFF)
-                s_census_tick = static_cast<int32_t>(n);
-        }
-    }
-    if (s_census_tick < 1)
-        return false;
-    uint32_t t = jbx_tick_count, n = static_cast<uint32_t>(s_census_tick);
-    return t == n || t == n + 1;
+    return Ky3DCensusLever(&s_census_tick, "JBX_DRAW_CENSUS_OBJ");
 }
 
 void Ky3DObjCensusReset(void) {

@@ -12,10 +12,6 @@
 #include <cstring>
 
 namespace {
-float clamp01(float v) {
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
-
 uint8_t byte_of(float v) {
     return uint8_t(clamp01(v) * 255.0f);
 }

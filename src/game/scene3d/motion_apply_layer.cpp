@@ -9,10 +9,6 @@
 #include <cmath>
 
 namespace {
-float clamp01(float v) {
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
-
 Ky3DAttrAnim* attr_anim(const KY3DMODEL& m, VXMAttribute& a) {
     return Ky3DTexLayerRecord(static_cast<int16_t>(&m - Ky3DModel), a);
 }

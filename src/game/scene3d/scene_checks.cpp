@@ -31,21 +31,25 @@ namespace {
 int32_t s_census_tick = -2;
 } // namespace
 
-bool Ky3DCensusActive(void) {
-    if (s_census_tick == -2) {
-        s_census_tick = -1;
-        if (const char* v = getenv("JBX_DRAW_CENSUS")) {
+bool Ky3DCensusLever(int32_t* tick, const char* name) {
+    if (*tick == -2) {
+        *tick = -1;
+        if (const char* v = getenv(name)) {
             char* end = nullptr;
             errno = 0;
             long n = strtol(v, &end, 10);
             if (errno == 0 && end != v && n >= 1 && n <= 0x7FFFFFFF)
-                s_census_tick = static_cast<int32_t>(n);
+                *tick = static_cast<int32_t>(n);
         }
     }
-    if (s_census_tick < 1)
+    if (*tick < 1)
         return false;
-    uint32_t t = jbx_tick_count, c = static_cast<uint32_t>(s_census_tick);
+    uint32_t t = jbx_tick_count, c = static_cast<uint32_t>(*tick);
     return t == c || t == c + 1;
+}
+
+bool Ky3DCensusActive(void) {
+    return Ky3DCensusLever(&s_census_tick, "JBX_DRAW_CENSUS");
 }
 
 void Ky3DCensusReset(void) {

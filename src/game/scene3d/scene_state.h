@@ -114,8 +114,11 @@ void Ky3DDrawFlagSet(int32_t flag);
 void Ky3DReflectTexEntrySet(KYANM* anim);
 }
 
-// The census tick: -2 until JBX_DRAW_CENSUS is read, then its value when at least 1,
-// else -1. True while the frame tick is the census tick or the next one.
+// A census lever read once into *tick: -2 until the variable is read, then its value when
+// a decimal from 1 to 2^31 - 1, else -1. True while the frame tick is that tick or the
+// next one.
+bool Ky3DCensusLever(int32_t* tick, const char* name);
+// The JBX_DRAW_CENSUS lever.
 bool Ky3DCensusActive(void);
 // Forgets the lever so that the next frame reads it again (tests).
 void Ky3DCensusReset(void);

@@ -39,6 +39,22 @@ bool stage_ok(uint32_t stage) {
 }
 } // namespace
 
+void Ky3DSwapIndirectReset(void) {
+    if (c.swapDirty) {
+        for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
+            framescope_swap_mode(s, GX_TEV_SWAP0, GX_TEV_SWAP0);
+        c.swapDirty = 0;
+    }
+    if (c.indirectUsed) {
+        GXSetNumIndStages(0);
+        for (uint32_t s = 0; s < KY3D_TEV_STAGE_MAX; ++s)
+            GXSetTevDirect(s);
+        for (uint32_t t = 0; t < KY3D_TEXCOORD_MAX; ++t)
+            GXSetTexCoordScaleManually(t, 0, 0, 0);
+        c.indirectUsed = 0;
+    }
+}
+
 uint8_t Ky3DByteOf(float value) {
     if (!(value > -2147483648.0f && value < 2147483648.0f))
         return 0;

@@ -32,10 +32,6 @@ constexpr uint32_t JUNK_SEED_BYTES = 68;
 
 std::atomic<uint64_t> g_group_decodes{0};
 
-uint64_t be64(const uint8_t* p) {
-    return static_cast<uint64_t>(jbx_be32(p)) << 32 | jbx_be32(p + 4);
-}
-
 void sha1(const uint8_t* data, size_t length, uint8_t out[SHA1_BYTES]) {
     sha1_ctx ctx;
     sha1_init(&ctx);
@@ -84,7 +80,7 @@ class WiaSource : public Source {
         sha1(h2_, sizeof h2_, digest);
         if (memcmp(digest, h1 + 0x10, SHA1_BYTES) != 0)
             return fail("%s header 2 fails its SHA-1 check", name);
-        size_ = be64(h1 + 0x24);
+        size_ = jbx_be64(h1 + 0x24);
         if (size_ == 0 || size_ > MAX_DISC)
             return fail("%s disc size 0x%llx is outside 1 B..8 GiB", name,
                         static_cast<unsigned long long>(size_));
@@ -192,13 +188,14 @@ class WiaSource : public Source {
         if (count == 0 || count > MAX_RAW_ENTRIES)
             return fail("%s raw-data entry count %u is outside 1..65536", name, count);
         std::vector<uint8_t> table;
-        if (!read_table(name, "raw-data", count, 24, be64(h2_ + 0xB8), jbx_be32(h2_ + 0xC0), &table))
+        if (!read_table(name, "raw-data", count, 24, jbx_be64(h2_ + 0xB8), jbx_be32(h2_ + 0xC0),
+                        &table))
             return false;
         uint64_t previous_end = 0;
         uint64_t groups = 0;
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* e = &table[24ull * i];
-            RawEntry r{be64(e), be64(e + 8), jbx_be32(e + 16), jbx_be32(e + 20), 0};
+            RawEntry r{jbx_be64(e), jbx_be64(e + 8), jbx_be32(e + 16), jbx_be32(e + 20), 0};
             r.base = r.offset / GROUP_ALIGN * GROUP_ALIGN;
             uint64_t needed = r.size == 0 ? 0 : (r.offset + r.size - r.base + chunk_ - 1) / chunk_;
             if (r.offset < previous_end || r.offset > size_ || r.size > size_ - r.offset ||
@@ -222,8 +219,8 @@ class WiaSource : public Source {
                         static_cast<unsigned long long>(group_count_));
         uint32_t entry_bytes = rvz_ ? 12 : 8;
         std::vector<uint8_t> table;
-        if (!read_table(name, "group", count, entry_bytes, be64(h2_ + 0xC8), jbx_be32(h2_ + 0xD0),
-                        &table))
+        if (!read_table(name, "group", count, entry_bytes, jbx_be64(h2_ + 0xC8),
+                        jbx_be32(h2_ + 0xD0), &table))
             return false;
         groups_.resize(count);
         for (uint32_t g = 0; g < count; ++g) {
