@@ -4,7 +4,7 @@
 
 #include "runtime/memory/process.h"
 #include "src/board/board_math.h"
-#include "src/board/players.h"
+#include "src/board/players/players.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "src/board/board.h"
 
 #include "runtime/memory/game_heaps.h"
-#include "src/board/pause_panels.h"
+#include "src/board/screens/pause_panels.h"
 #include "src/game/aram.h"
 #include "src/game/fault.h"
 #include "src/game/overlay.h"

@@ -3,10 +3,10 @@
 #include "src/board/board_math.h"
 
 #include "runtime/gx_bridge/game_math.h"
-#include "runtime/memory/game_heaps.h"
 #include "runtime/gx_bridge/mtx_forwarders.h"
+#include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
-#include "src/board/camera.h"
+#include "src/board/scene/camera.h"
 #include "src/game/fault.h"
 #include "src/game/random.h"
 #include "src/game/scene3d/camera.h"

@@ -24,8 +24,10 @@ struct GWCOMMON {
     uint16_t counters[11];    // 0x188
     uint16_t unk19E[11][14];  // 0x19E
     uint16_t unk2D2[11][14];  // 0x2D2
-    uint8_t unk406[10];       // 0x406
-    uint64_t unk410[3];       // 0x410
+    // 0x406 single-player counts: bytes 0-3 the wins and events counted by GwSystem byte 1,
+    // from byte 4 the board clears by board row.
+    uint8_t soloCounts[10];
+    uint64_t soloVisited[3];  // 0x410 the spaces single-player games ever visited, as bits
     uint8_t unk428;           // 0x428 bit 0: saving allowed
     uint8_t unk429[4];        // 0x429
     uint8_t unk42D;           // 0x42D
@@ -45,7 +47,8 @@ struct GWCOMMON {
 };
 static_assert(sizeof(GWCOMMON) == 1488);
 static_assert(offsetof(GWCOMMON, records) == 0x054 && offsetof(GWCOMMON, counters) == 0x188);
-static_assert(offsetof(GWCOMMON, unk410) == 0x410 && offsetof(GWCOMMON, unk430) == 0x430);
+static_assert(offsetof(GWCOMMON, soloCounts) == 0x406 &&
+              offsetof(GWCOMMON, soloVisited) == 0x410 && offsetof(GWCOMMON, unk430) == 0x430);
 static_assert(offsetof(GWCOMMON, starBank) == 0x59A && offsetof(GWCOMMON, mgRecord) == 0x5B0);
 
 // The current game's system work; saved with it.

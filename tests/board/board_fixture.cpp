@@ -4,7 +4,7 @@
 #include "runtime/disc/dvd_files.h"
 #include "src/REL/module_entries.h"
 #include "src/board/board.h"
-#include "src/board/coins.h"
+#include "src/board/coins/coins.h"
 #include "src/game/aram.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"

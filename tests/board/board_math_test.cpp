@@ -1,6 +1,6 @@
 #include "src/board/board_math.h"
 
-#include "src/board/camera.h"
+#include "src/board/scene/camera.h"
 #include "src/game/random.h"
 #include "src/game/scene3d/scene_state.h"
 #include "tests/runtime/memory/game_heaps_setup.h"

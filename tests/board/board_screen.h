@@ -3,7 +3,7 @@
 // dice scene over a device's screen with the board camera's pixel of a world point.
 #pragma once
 
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice/dice_scene.h"
 #include "tests/graphics/screen_frames.h"
 
 #include "src/board/board.h"

@@ -1,6 +1,6 @@
 #include "characters/curve.h"
 #include "src/board/board_math.h"
-#include "src/board/players.h"
+#include "src/board/players/players.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -20,6 +20,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 using namespace prism::gx;
@@ -113,8 +115,13 @@ TEST_P(GxPipelineGpu, EveryFieldBuildsARealPipeline) {
     prism::gfx::frame_device().uniform_alignment = 256;
     const auto corpus = jbx_test::every_case_or_sample(gxtest::pipeline_corpus(200, 25), 8);
     size_t failed = 0;
+    // Fields built on the same key make it more than once: its pipeline is built once.
+    std::set<std::string> built;
     for (size_t i = 0; i < corpus.size(); ++i) {
         ASSERT_TRUE(validate_pipeline_config(corpus[i])) << "key " << i;
+        const auto* bytes = reinterpret_cast<const char*>(&corpus[i]);
+        if (!built.insert(std::string(bytes, sizeof corpus[i])).second)
+            continue;
         wgpu::RenderPipeline pipeline;
         const std::string error = gpu.scoped([&] { pipeline = create_pipeline(corpus[i]); });
         if ((!error.empty() || !pipeline) && failed++ < 5)

@@ -1,7 +1,8 @@
-// The road from boot to mode select in the program's window under Xvfb: a fresh folder
-// goes through the title, file select and its save to mode select, whose label stands
-// over party; the minigame mode is entered, its placeholder comes back to mode select on
-// the cursor it left, and a second run in the folder loads the save without writing.
+// Mode select in the program's window under Xvfb: reached by the route lever, its label
+// stands over party; the minigame mode is entered, its placeholder comes back to mode
+// select on the cursor it left. On the null GPU backend a fresh folder goes through the
+// title, file select and its save to mode select, and a second run in the folder loads
+// the save without writing.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
@@ -24,15 +25,19 @@ constexpr uint32_t kW = 1280, kH = 960;
 
 constexpr char kRoad[] = "period:30;timeout:1000000;pressuntil:start/ovl.start/fileseldll;"
                          "pressuntil:a/ovl.start/mdseldll";
+// A past the warning until mode select starts, for a run routed there.
+constexpr char kRouted[] = "period:30;timeout:1000000;pressuntil:a/ovl.start/mdseldll";
 constexpr char kSave[] = "saves/USA/Card A/58-TQ4K-GALACRS.gci";
 
-// On the null GPU backend unless the run is `on_adapter` for pictures.
+// On the null GPU backend unless the run is `on_adapter` for pictures; `extra` is added.
 std::vector<std::string> env_for(const std::string& display, const std::string& dir,
-                                 bool on_adapter) {
-    return jbx_test::program_env({"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
-                                  "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-                                  std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD},
-                                 on_adapter);
+                                 bool on_adapter, const std::string& extra = "") {
+    std::vector<std::string> env = {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
+                                    "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+                                    std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD};
+    if (!extra.empty())
+        env.push_back(extra);
+    return jbx_test::program_env(env, on_adapter);
 }
 
 size_t after(const std::string& out, const std::string& what, size_t from) {
@@ -56,15 +61,17 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     const std::string display = xvfb_display();
     ASSERT_FALSE(display.empty()) << "no Xvfb";
     const std::string dir = make_temp_dir("mdsel_road");
-    // After the greeting (A) the cursor rests on party; then right and A enter minigame
-    // mode, whose placeholder returns, and A enters it again.
-    const std::string script = std::string(kRoad) +
+    // Straight to mode select: the title and file select on the way there are the other
+    // case's, and on an adapter they would be most of this run's frames. After the
+    // greeting (A) the cursor rests on party; then right and A enter minigame mode, whose
+    // placeholder returns, and A enters it again.
+    const std::string script = std::string(kRouted) +
                                ";wait:300;press:a;wait:480;stick:right;wait:20;press:a;"
                                "waitev:overlay.skipped;wait:300;press:a";
     std::string out;
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
-                         env_for(display, dir, true));
+                         env_for(display, dir, true, "JBX_BOOT_TO=mdsel"));
         ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
         // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of
         // the 576 x 480 screen), 64 x 16.

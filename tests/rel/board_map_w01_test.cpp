@@ -6,8 +6,8 @@
 #include "src/REL/w01dll/w01.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
-#include "src/board/events.h"
-#include "src/board/spaces.h"
+#include "src/board/events/events.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "tests/rel/party_fixture.h"
 #include "tests/board/board_run.h"
+#include "tests/rel/party_fixture.h"
 
 #include "features/features_standin.h"
-#include "src/board/model.h"
+#include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
 #include "src/game/save.h"

@@ -46,6 +46,10 @@ size_t dice_fly_ins(const std::string& out, size_t end) {
     return n;
 }
 
+// Ten turns take about a minute alone and a few on a loaded machine: the run ends on mode
+// select, and this only ends one gone astray, below the ctest timeout of 1500 s.
+constexpr int kSafetySeconds = 1200;
+
 TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     // A past the warning; A every 12 ticks once the board runs, until mode select. The
     // computers take the star's way at the junction on space 4; the human's stick, pushed
@@ -54,7 +58,7 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
         "party_program",
         "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
         "waitev:ovl.start/w01dll;period:12;periodstick:up;pressuntil:a/ovl.start/mdseldll",
-        "[EVENT] ovl.start=mdseldll");
+        "[EVENT] ovl.start=mdseldll", kSafetySeconds);
     const std::string& out = run.out;
     ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_EQ(out.find("[FATAL]"), std::string::npos);

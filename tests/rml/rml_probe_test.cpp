@@ -47,7 +47,9 @@ TEST(RmlProbe, ScriptsPrintTheirTranscripts) {
          "attr f maxlength 3\nattr f x (none)\n"},
         {"setclass:row,on,1\n?class:row\ninner:plain,<b>&amp;</b>\n?inner:plain\nsetvalue:f,abcd\n?value:f\n",
          "class row on\ninner plain <b>&amp;</b>\nvalue f abc\n"},
-        {"move:5,5\nleave\n?hover\n", "process mousemove 1\nprocess leave 1\nhover none\n"},
+        {"move:5,5\n?hover\nleave\n?hover\n",
+         "event mouseover target doc doc\nevent mouseover target doc doc\nprocess mousemove 0\nhover doc\n"
+         "event mouseout target doc doc\nevent mouseout target doc doc\nprocess leave 1\nhover none\n"},
         {"dispatch:f,submit\ndispatch:f,submit,bubbles\n",
          "event submit capture doc f\nevent submit capture w f\nevent submit capture row f\n"
          "event submit target f f\nevent submit target f f\n"
@@ -63,6 +65,23 @@ TEST(RmlProbe, ScriptsPrintTheirTranscripts) {
         EXPECT_EQ(r.exit_code, 0) << c.script << r.err;
         EXPECT_EQ(r.out, c.transcript) << c.script;
     }
+}
+
+TEST(RmlProbe, BoxesScrollingAndHits) {
+    Write("layout.rcss", "#bar{display:flex;width:300px;height:20px;overflow-x:auto}"
+                         " #bar div{width:60px;flex-shrink:0} img{display:block}");
+    std::string doc = Write("layout.rml",
+        "<rml><head><link type='text/rcss' href='rmlprobe_layout.rcss'/></head><body id='doc'>"
+        "<div id='bar'><div/><div/><div/><div/><div/><div/><div/><div/><div/><div id='t'/></div>"
+        "<img id='i' src='jbxtex://pic'/></body></rml>");
+    std::string script = Write("layout.txt", "?box:t\nsetscroll:bar,1000,9\n?scroll:bar\n?box:t\n?hit:290,5\n"
+                                             "?hit:400,5\n?box:i\n");
+    process_result r = run_process(kProbe, {"--provider", "pic,30,20,255,0,0,255", "--script", script, doc});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "box t 540.00 0.00 60.00 20.00\nevent scroll capture doc bar\nevent scroll target bar bar\n"
+                     "event scroll target bar bar\nevent scroll bubble doc bar\nscroll bar 300.00 0.00 600.00 20.00 300.00 20.00\n"
+                     "box t 240.00 0.00 60.00 20.00\nhit t\nhit doc\nbox i 0.00 20.00 30.00 20.00\n");
+    EXPECT_EQ(run_process(kProbe, {"--provider", "pic,0,1,0,0,0,0", doc}).exit_code, 2);
 }
 
 TEST(RmlProbe, ExitCodes) {

@@ -8,7 +8,8 @@
 #include <csignal>
 
 #ifdef JBX_PROGRAM_PATH
-PartyRun party_run_until(const char* name, const std::string& script, const std::string& until) {
+PartyRun party_run_until(const char* name, const std::string& script, const std::string& until,
+                         int seconds) {
     PartyRun run;
     const std::string display = xvfb_display();
     if (display.empty()) {
@@ -19,8 +20,9 @@ PartyRun party_run_until(const char* name, const std::string& script, const std:
     ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script},
                      {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
                       "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
-    // A sanitized party takes minutes, and more on a loaded machine.
-    run.reached = jbx.wait_for(until, 1, jbx_test::full_or_sanitized(240, 720));
+    // A sanitized run takes minutes, and more on a loaded machine.
+    run.reached =
+        jbx.wait_for(until, 1, seconds > 0 ? seconds : jbx_test::full_or_sanitized(240, 720));
     jbx.stop(SIGKILL);
     run.out = jbx.output();
     return run;

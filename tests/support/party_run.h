@@ -11,8 +11,11 @@ struct PartyRun {
 };
 
 // Runs the program with the input script in a fresh folder named after `name` until
-// `until` is printed (or 240 s pass, three times as long under a sanitizer), then ends it.
-PartyRun party_run_until(const char* name, const std::string& script, const std::string& until);
+// `until` is printed, then ends it. `seconds` only ends a run gone astray (0: 240 s, three
+// times as long under a sanitizer); it stays below the test's ctest timeout, so that the
+// test still shows what the program printed.
+PartyRun party_run_until(const char* name, const std::string& script, const std::string& until,
+                         int seconds = 0);
 
 // How many times `text` stands in `out` between `from` and `to`.
 size_t count_of(const std::string& out, const std::string& text, size_t from = 0,

@@ -73,6 +73,13 @@ std::vector<uint8_t> ProbeGpu::read_rgba8(const wgpu::Texture& texture, uint32_t
 
 std::vector<uint8_t> read_rgba8(jbx_test::HeadlessDevice& gpu, const wgpu::Texture& texture,
                                 uint32_t width, uint32_t height) {
+    // The frame's passes were submitted by the render worker: the copy waits until they
+    // are done, since llvmpipe could copy a target whose tiles were not all rasterised yet.
+    WGPUQueueWorkDoneCallbackInfo done = WGPU_QUEUE_WORK_DONE_CALLBACK_INFO_INIT;
+    done.mode = WGPUCallbackMode_WaitAnyOnly;
+    done.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void*, void*) {};
+    if (!gpu.wait(wgpuQueueOnSubmittedWorkDone(gpu.queue.Get(), done)))
+        return {};
     const WGPUDevice device_handle = gpu.device.Get();
     const uint32_t row = width * 4, pitch = (row + 255) & ~255u;
     WGPUBufferDescriptor bd = WGPU_BUFFER_DESCRIPTOR_INIT;

@@ -318,6 +318,29 @@ bool Probe::Run(const std::string& raw, int n) {
         if (a.size() > 2 && !bubbles && a[2] != "0")
             return bad();
         e->DispatchEvent(a[1], Rml::Dictionary(), true, bubbles);
+    } else if (command == "setscroll") {
+        auto a = SplitArgs(rest, 3);
+        Rml::Element* e = a.size() == 3 ? Find(a[0], n) : nullptr;
+        float x, y;
+        if (!e || !ParseFloat(a[1], &x) || !ParseFloat(a[2], &y))
+            return a.size() == 3 && !e ? false : bad();
+        e->ScrollTo(Rml::Vector2f(x, y), Rml::ScrollBehavior::Instant);
+    } else if (command == "?hit") {
+        auto a = SplitArgs(rest, 2);
+        float x, y;
+        if (a.size() != 2 || !ParseFloat(a[0], &x) || !ParseFloat(a[1], &y))
+            return bad();
+        Print("hit %s\n", NameOf(context_->GetElementAtPoint(Rml::Vector2f(x, y))).c_str());
+    } else if (command == "?box" || command == "?scroll") {
+        Rml::Element* e = Find(rest, n);
+        if (!e)
+            return false;
+        if (command == "?box")
+            Print("box %s %.2f %.2f %.2f %.2f\n", rest.c_str(), e->GetAbsoluteLeft(), e->GetAbsoluteTop(),
+                  e->GetOffsetWidth(), e->GetOffsetHeight());
+        else
+            Print("scroll %s %.2f %.2f %.2f %.2f %.2f %.2f\n", rest.c_str(), e->GetScrollLeft(), e->GetScrollTop(),
+                  e->GetScrollWidth(), e->GetScrollHeight(), e->GetClientWidth(), e->GetClientHeight());
     } else if (command == "?focus") {
         Print("focus %s\n", NameOf(context_->GetFocusElement()).c_str());
     } else if (command == "?hover") {

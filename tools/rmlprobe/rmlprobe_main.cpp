@@ -1,4 +1,4 @@
-// jbx_rmlprobe [--size WxH] [--dp R] [--font FILE]... [--script FILE] DOC.rml
+// jbx_rmlprobe [--size WxH] [--dp R] [--font FILE]... [--provider NAME,W,H,R,G,B,A]... [--script FILE] DOC.rml
 // Loads the document, shows it without moving focus, runs the script (updating after each
 // command) and prints the transcript. Exit 0; 1 when the document does not load; 2 usage.
 #include "tools/rmlprobe/probe_commands.h"
@@ -10,7 +10,8 @@
 
 namespace {
 int Usage() {
-    fprintf(stderr, "usage: jbx_rmlprobe [--size WxH] [--dp R] [--font FILE]... [--script FILE] DOC.rml\n");
+    fprintf(stderr, "usage: jbx_rmlprobe [--size WxH] [--dp R] [--font FILE]... [--provider NAME,W,H,R,G,B,A]... "
+                    "[--script FILE] DOC.rml\n");
     return 2;
 }
 } // namespace
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     int width = 640, height = 480;
     float dp = 1;
     std::vector<std::string> fonts;
+    // Runtime textures of one colour, answered for "jbxtex://NAME".
+    std::vector<std::pair<std::string, Rml::Vector2i>> providers;
     std::string script, document_path;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -33,6 +36,15 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (a == "--font" && has_value) {
             fonts.push_back(argv[++i]);
+        } else if (a == "--provider" && has_value) {
+            std::string spec = argv[++i];
+            size_t comma = spec.find(',');
+            int w, h, r, g, b, alpha;
+            if (comma == std::string::npos || comma == 0 ||
+                sscanf(spec.c_str() + comma + 1, "%d,%d,%d,%d,%d,%d", &w, &h, &r, &g, &b, &alpha) != 6 || w <= 0 ||
+                h <= 0)
+                return Usage();
+            providers.emplace_back(spec.substr(0, comma), Rml::Vector2i(w, h));
         } else if (a == "--script" && has_value) {
             script = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -55,6 +67,8 @@ int main(int argc, char** argv) {
     Rml::HeadlessSystemInterface system;
     system.echo_messages = true;
     Rml::NullRenderInterface render;
+    for (auto& [name, size] : providers)
+        render.providers[name] = size;
     Rml::SetSystemInterface(&system);
     Rml::SetRenderInterface(&render);
     Rml::Initialise();

@@ -2,7 +2,9 @@
 
 #include "ui/rml/core_state.h"
 #include "ui/rml/element_document.h"
+#include "ui/rml/element_paint.h"
 #include "ui/rml/event_dispatcher.h"
+#include "ui/rml/layout_engine.h"
 #include "ui/rml/file_interface.h"
 #include "ui/rml/log.h"
 #include "ui/rml/property_definition.h"
@@ -33,23 +35,36 @@ bool Under(const Element* element, const Element* root) {
     return false;
 }
 
-// The deepest element under the point, children tried topmost first.
+// The deepest element under the point, children tried topmost first; clipping elements hide what
+// lies outside their padding box.
 Element* Hit(Element* e, Vector2f p, const Element* ignore) {
     if (e == ignore || e->IsTextNode())
         return nullptr;
     const ComputedValues& v = e->GetComputedValues();
-    if (v.display() == Style::Display::None)
-        return nullptr;
-    for (int i = e->GetNumChildren(); i-- > 0;)
-        if (Element* hit = Hit(e->GetChild(i), p, ignore))
-            return hit;
     const LayoutBox& b = e->GetLayoutBox();
-    bool inside = p.x >= b.position.x && p.y >= b.position.y && p.x < b.position.x + b.size.x &&
-                  p.y < b.position.y + b.size.y;
-    return inside && v.visibility() == Style::Visibility::Visible &&
+    if (v.display() == Style::Display::None || !b.laid_out)
+        return nullptr;
+    auto within = [&p](Vector2f p0, Vector2f size) {
+        return p.x >= p0.x && p.y >= p0.y && p.x < p0.x + size.x && p.y < p0.y + size.y;
+    };
+    if (!Layout::ClipsContent(e) || within(b.position + b.client_offset, b.client_size)) {
+        ElementList children;
+        Layout::PaintOrder(e, children);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (Element* hit = Hit(*it, p, ignore))
+                return hit;
+    }
+    return within(b.position, b.size) && v.visibility() == Style::Visibility::Visible &&
                    v.pointer_events() != Style::PointerEvents::None
                ? e
                : nullptr;
+}
+
+// Scrolls along one axis: the nearest ancestor that scrolls in it.
+bool ScrollsIn(const Element* e, bool vertical) {
+    const ComputedValues& v = e->GetComputedValues();
+    Style::Overflow o = vertical ? v.overflow_y() : v.overflow_x();
+    return o == Style::Overflow::Auto || o == Style::Overflow::Scroll;
 }
 
 } // namespace
@@ -86,6 +101,8 @@ void Context::SetDimensions(Vector2i dimensions) {
         return;
     dimensions_ = dimensions;
     root_->MarkStyleDirty();
+    for (ElementDocument* d : order_)
+        d->DirtyLayout();
 }
 
 void Context::SetDensityIndependentPixelRatio(float dp_ratio) {
@@ -93,6 +110,8 @@ void Context::SetDensityIndependentPixelRatio(float dp_ratio) {
         return;
     dp_ratio_ = dp_ratio;
     root_->MarkStyleDirty();
+    for (ElementDocument* d : order_)
+        d->DirtyLayout();
 }
 
 bool Context::Update() {
@@ -122,6 +141,9 @@ bool Context::Update() {
         }
         EventDispatcher::Unhold();
     }
+    for (ElementDocument* d : order_)
+        d->LayoutIfDirty();
+    AdvanceSmoothScroll(now);
     if (mouse_active_)
         UpdateHover(0);
     updating_ = false;
@@ -129,7 +151,29 @@ bool Context::Update() {
     return true;
 }
 
-bool Context::Render() { return true; }
+bool Context::Render() {
+    Paint::RenderDocuments(Paint::StackOrder(order_), render_interface_);
+    return true;
+}
+
+void Context::StartSmoothScroll(Element* element, Vector2f to) {
+    smooth_ = {element, Vector2f(element->GetScrollLeft(), element->GetScrollTop()), to, CoreTime()};
+}
+
+void Context::AdvanceSmoothScroll(double now) {
+    if (!smooth_.element)
+        return;
+    if (!Under(smooth_.element, root_)) {
+        smooth_.element = nullptr;
+        return;
+    }
+    float t = std::clamp(float((now - smooth_.start) / kSmoothScrollSeconds), 0.f, 1.f);
+    Element* e = smooth_.element;
+    if (t >= 1)
+        smooth_.element = nullptr;
+    float ease = t * (2 - t);
+    e->ScrollTo(smooth_.from + (smooth_.to - smooth_.from) * ease, ScrollBehavior::Instant);
+}
 
 ElementDocument* Context::LoadDocument(const String& document_path) {
     String text;
@@ -198,21 +242,16 @@ Element* Context::GetElementAtPoint(Vector2f point, const Element* ignore_elemen
     if (element)
         return Hit(element, point, ignore_element);
     // Documents by z-index, then by stacking order: the topmost is tried first.
-    Vector<ElementDocument*> stack(order_);
-    std::stable_sort(stack.begin(), stack.end(), [](ElementDocument* a, ElementDocument* b) {
-        auto z = [](ElementDocument* d) {
-            const Property& p = d->GetComputedValues().Get(PropertyId::ZIndex);
-            return p.unit == Unit::NUMBER ? p.Get<float>() : 0.f;
-        };
-        return z(a) < z(b);
-    });
+    Vector<ElementDocument*> stack = Paint::StackOrder(order_);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (Element* hit = Hit(*it, point, ignore_element))
             return hit;
     return nullptr;
 }
 
-void Context::SetDefaultScrollBehavior(ScrollBehavior, float) {}
+void Context::SetDefaultScrollBehavior(ScrollBehavior behavior, float) {
+    default_scroll_ = behavior == ScrollBehavior::Auto ? ScrollBehavior::Smooth : behavior;
+}
 
 void Context::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
     root_->AddEventListener(event, listener, in_capture_phase);
@@ -441,13 +480,18 @@ bool Context::ProcessMouseWheel(Vector2f delta, int modifiers) {
     parameters["autoscroll"] = false;
     if (!target->DispatchEvent(EventId::Mousescroll, parameters))
         return false;
-    // Not stopped: the nearest scroll container scrolls, a line of text a unit.
-    for (Element* e = Under(target, root_) ? target : nullptr; e; e = e->GetParentNode())
-        if (e->IsScrollable()) {
-            float line = e->GetComputedValues().font_size() * 1.2f * 3;
-            e->ScrollTo({e->GetScrollLeft() + delta.x * line, e->GetScrollTop() + delta.y * line});
-            break;
-        }
+    // Not stopped: in each axis the nearest container scrolling in it moves three lines a unit.
+    for (bool vertical : {false, true}) {
+        float d = vertical ? delta.y : delta.x;
+        if (d == 0)
+            continue;
+        for (Element* e = Under(target, root_) ? target : nullptr; e; e = e->GetParentNode())
+            if (!e->IsTextNode() && ScrollsIn(e, vertical)) {
+                float step = Layout::LineHeight(e) * 3 * d;
+                e->ScrollTo({e->GetScrollLeft() + (vertical ? 0 : step), e->GetScrollTop() + (vertical ? step : 0)});
+                break;
+            }
+    }
     return true;
 }
 

@@ -74,6 +74,10 @@ public:
     void OnElementDetach(Element* element);
     void CloseDocument(ElementDocument* document);
     void RaiseDocument(ElementDocument* document);
+    // One smooth scroll runs at a time: a new one replaces it.
+    void StartSmoothScroll(Element* element, Vector2f to);
+    ScrollBehavior GetDefaultScrollBehavior() const { return default_scroll_; }
+    static constexpr double kSmoothScrollSeconds = 0.15;
 
 private:
     bool DispatchKey(EventId id, Input::KeyIdentifier key, int modifiers);
@@ -82,6 +86,7 @@ private:
     void UpdateHover(int modifiers);
     void SetChainPseudoClass(Element* from, const String& name, bool active, Element* keep = nullptr);
     void RemoveClosedDocuments();
+    void AdvanceSmoothScroll(double now);
     static void RemoveClosedDocumentsWhenIdle(void* context);
 
     String name_;
@@ -102,6 +107,12 @@ private:
     Vector2i mouse_position_;
     bool mouse_active_ = false;
     bool updating_ = false;
+    struct SmoothScroll {
+        Element* element = nullptr;
+        Vector2f from, to;
+        double start = 0;
+    } smooth_;
+    ScrollBehavior default_scroll_ = ScrollBehavior::Smooth;
 };
 
 } // namespace Rml

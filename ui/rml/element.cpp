@@ -3,8 +3,10 @@
 #include "ui/rml/context.h"
 #include "ui/rml/element_document.h"
 #include "ui/rml/event_dispatcher.h"
+#include "ui/rml/layout_engine.h"
 #include "ui/rml/log.h"
 #include "ui/rml/property_definition.h"
+#include "ui/rml/render_interface.h"
 #include "ui/rml/string_utilities.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ void Collect(Element* e, const std::function<bool(Element*)>& match, ElementList
 Element::Element(const String& tag) : tag_(tag) {}
 
 Element::~Element() {
+    ReleaseGeometry();
     for (Element* c : children_) {
         c->parent_ = nullptr;
         delete c;
@@ -153,6 +156,19 @@ void Element::RemoveAttribute(const String& name) {
 }
 
 void Element::OnAttributeChange(const String&) {}
+
+void Element::DirtyLayout() {
+    if (ElementDocument* doc = owner_document_ ? owner_document_ : dynamic_cast<ElementDocument*>(this))
+        doc->layout_dirty_ = true;
+}
+
+void Element::ReleaseGeometry() {
+    if (compiled_with_)
+        for (const CompiledPart& part : compiled_)
+            compiled_with_->ReleaseGeometry(part.geometry);
+    compiled_.clear();
+    geometry_dirty_ = true;
+}
 
 void Element::ReparseInlineStyle() {
     inline_.clear();
@@ -308,6 +324,7 @@ void Element::InsertChild(Element* child, size_t index) {
     ElementDocument* doc = owner_document_ == this ? static_cast<ElementDocument*>(this) : owner_document_;
     child->SetParentLinks(this, doc);
     child->MarkStyleDirty();
+    DirtyLayout();
     if (doc && doc->UsesSiblingSelectors())
         MarkStyleDirty();
 }
@@ -339,6 +356,7 @@ ElementPtr Element::RemoveChild(Element* element) {
     children_.erase(children_.begin() + index);
     RenumberChildren(index);
     ElementDocument* doc = owner_document_;
+    DirtyLayout();
     element->SetParentLinks(nullptr, nullptr);
     if (doc && doc->UsesSiblingSelectors())
         MarkStyleDirty();
@@ -455,12 +473,20 @@ bool Element::IsScrollable() const {
     return scrolls(v.overflow_x()) || scrolls(v.overflow_y());
 }
 
-void Element::ScrollTo(Vector2f offset, ScrollBehavior) {
+void Element::ScrollTo(Vector2f offset, ScrollBehavior behavior) {
+    Context* context = GetContext();
+    if (behavior == ScrollBehavior::Auto && context)
+        behavior = context->GetDefaultScrollBehavior();
+    if (behavior == ScrollBehavior::Smooth && context) {
+        context->StartSmoothScroll(this, offset);
+        return;
+    }
     Vector2f range(std::max(0.f, GetScrollWidth() - GetClientWidth()), std::max(0.f, GetScrollHeight() - GetClientHeight()));
     Vector2f clamped(std::clamp(offset.x, 0.f, range.x), std::clamp(offset.y, 0.f, range.y));
     if (clamped == box_.scroll_offset)
         return;
     box_.scroll_offset = clamped;
+    Layout::PlaceDescendants(this);
     DispatchEvent(EventId::Scroll, Dictionary());
 }
 
@@ -488,7 +514,8 @@ void Element::ScrollIntoView(ScrollIntoViewOptions options) {
             continue;
         Vector2f view = p->box_.position + p->box_.client_offset;
         p->ScrollTo({place(options.horizontal, box_.position.x, box_.size.x, view.x, p->GetClientWidth(), p->GetScrollLeft()),
-                     place(options.vertical, box_.position.y, box_.size.y, view.y, p->GetClientHeight(), p->GetScrollTop())});
+                     place(options.vertical, box_.position.y, box_.size.y, view.y, p->GetClientHeight(), p->GetScrollTop())},
+                    options.behavior);
         if (options.parentage == ScrollParentage::Closest)
             break;
     }

@@ -8,6 +8,15 @@
 
 namespace Rml {
 
+class RenderInterface;
+
+// One run of a text node on one line: pen start and baseline relative to the node's box.
+struct TextFragment {
+    Vector2f position;
+    String text;
+    float width = 0;
+};
+
 // Where layout puts the element (filled by layout; zero until then), in context pixels.
 struct LayoutBox {
     Vector2f position;     // border box, absolute
@@ -16,6 +25,12 @@ struct LayoutBox {
     Vector2f client_size;  // padding box minus scrollbars
     Vector2f scroll_size;  // scrollable content with padding
     Vector2f scroll_offset;
+    // Border box relative to the anchor's border box (unscrolled); no anchor: the context.
+    Vector2f offset;
+    Element* anchor = nullptr;
+    float line_height = 0;
+    Vector<TextFragment> fragments; // text nodes only
+    bool laid_out = false;          // false: display none or not reached by layout
 };
 
 class Element {
@@ -140,6 +155,19 @@ public:
     bool HasTransitions() const { return !transitions_.empty(); }
     void SetParentLinks(Element* parent, ElementDocument* document);
     static void Release(Element* element);
+    // Asks for the owner document's layout at the next update.
+    void DirtyLayout();
+    // Asks for this element's geometry to be compiled again before it draws.
+    void DirtyGeometry() { geometry_dirty_ = true; }
+    void DirtySubtreeGeometry();
+    bool TakeGeometryDirty() { return std::exchange(geometry_dirty_, false); }
+    struct CompiledPart {
+        CompiledGeometryHandle geometry;
+        TextureHandle texture;
+    };
+    Vector<CompiledPart>& GetCompiledGeometry() { return compiled_; }
+    void ReleaseGeometry();
+    void SetCompiledWith(RenderInterface* r) { compiled_with_ = r; }
 
 protected:
     friend class Context;
@@ -193,6 +221,9 @@ private:
     bool style_dirty_ = true;
     bool descendant_dirty_ = true;
     bool styled_ = false;
+    bool geometry_dirty_ = true;
+    Vector<CompiledPart> compiled_;
+    RenderInterface* compiled_with_ = nullptr;
 
 protected:
     String text_; // text nodes only

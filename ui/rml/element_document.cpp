@@ -4,6 +4,7 @@
 #include "ui/rml/core_state.h"
 #include "ui/rml/element_factory.h"
 #include "ui/rml/element_text.h"
+#include "ui/rml/layout_engine.h"
 
 #include <algorithm>
 
@@ -85,7 +86,26 @@ Element* ElementDocument::FindNextTabElement(Element* current, bool forward) {
     return it == all.begin() ? all.back() : *(--it);
 }
 
-void ElementDocument::UpdateDocument() { UpdateStyle(CoreTime()); }
+void ElementDocument::UpdateDocument() {
+    UpdateStyle(CoreTime());
+    LayoutIfDirty();
+}
+
+namespace {
+size_t layout_count = 0;
+}
+
+size_t GetLayoutCount() { return layout_count; }
+
+bool ElementDocument::LayoutIfDirty() {
+    if (!layout_dirty_)
+        return false;
+    UpdateStyle(CoreTime());
+    ++layout_count;
+    Layout::LayoutDocument(this);
+    layout_dirty_ = false;
+    return true;
+}
 
 void ElementDocument::AddStyleSheet(SharedPtr<StyleSheet> sheet) {
     sheets_.push_back(std::move(sheet));

@@ -33,14 +33,21 @@ public:
     const Vector<SharedPtr<StyleSheet>>& GetStyleSheets() const { return sheets_; }
     void AddStyleSheet(SharedPtr<StyleSheet> sheet);
     bool UsesSiblingSelectors() const;
+    // Lays the document out when its style, text or size changed since the last time.
+    bool LayoutIfDirty();
 
 private:
     friend class Context;
+    friend class Element;
     Context* context_;
     String source_url_;
     Vector<SharedPtr<StyleSheet>> sheets_;
     Element* last_focus_ = nullptr;
     bool modal_ = false;
+    bool layout_dirty_ = true;
 };
+
+// Document layouts run so far, for checking that idle frames lay nothing out.
+size_t GetLayoutCount();
 
 } // namespace Rml

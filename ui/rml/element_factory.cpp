@@ -1,6 +1,7 @@
 #include "ui/rml/element_factory.h"
 
 #include "ui/rml/element_form_control_input.h"
+#include "ui/rml/element_image.h"
 #include "ui/rml/element_progress.h"
 #include "ui/rml/element_text.h"
 
@@ -9,6 +10,8 @@ namespace Rml {
 ElementPtr InstanceElement(const String& tag) {
     if (tag == "input")
         return ElementPtr(new ElementFormControlInput(tag));
+    if (tag == "img")
+        return ElementPtr(new ElementImage(tag));
     if (tag == "progress")
         return ElementPtr(new ElementProgress(tag));
     if (tag == "#text")

@@ -160,6 +160,7 @@ void Element::ComputeOwnStyle(double now) {
         default: size = fs.Get<float>(); break;
         }
     }
+    bool changed = !styled_ || computed_.font_size() != size;
     computed_.set_font_size(size);
 
     const Property& transition_prop = chosen[size_t(PropertyId::Transition)]
@@ -178,6 +179,9 @@ void Element::ComputeOwnStyle(double now) {
         const Property& target = running != transitions_.end() ? running->to : shown;
         if (styled_ && target == next)
             continue;
+        changed = true;
+        if (id == PropertyId::Opacity)
+            DirtySubtreeGeometry();
         const Transition* t = styled_ && id != PropertyId::Transition ? Declared(declared, id) : nullptr;
         if (running != transitions_.end())
             transitions_.erase(running); // interrupted: no event
@@ -189,6 +193,16 @@ void Element::ComputeOwnStyle(double now) {
         }
     }
     styled_ = true;
+    if (changed) {
+        DirtyLayout();
+        geometry_dirty_ = true;
+    }
+}
+
+void Element::DirtySubtreeGeometry() {
+    geometry_dirty_ = true;
+    for (Element* c : children_)
+        c->DirtySubtreeGeometry();
 }
 
 void Element::AdvanceTransitions(double now, Vector<std::pair<Element*, PropertyId>>& finished) {
@@ -200,6 +214,11 @@ void Element::AdvanceTransitions(double now, Vector<std::pair<Element*, Property
         Property& shown = computed_.Mutable(r.id);
         bool done = t >= 1;
         shown = done ? r.to : Interpolate(r.id, r.from, r.to, r.spec.tween(t));
+        DirtyLayout();
+        if (r.id == PropertyId::Opacity)
+            DirtySubtreeGeometry();
+        else
+            geometry_dirty_ = true;
         if (GetPropertyDefinition(r.id)->inherited)
             for (Element* c : children_)
                 c->MarkStyleDirty();

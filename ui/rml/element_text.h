@@ -9,7 +9,13 @@ class ElementText : public Element {
 public:
     ElementText() : Element("#text") {}
     const String& GetText() const { return text_; }
-    void SetText(const String& text) { text_ = text; }
+    void SetText(const String& text) {
+        if (text == text_)
+            return;
+        text_ = text;
+        DirtyLayout();
+        DirtyGeometry();
+    }
 };
 
 } // namespace Rml

@@ -23,18 +23,33 @@ uintptr_t NullRenderInterface::Next(const char* call) {
     return ++next_handle_;
 }
 
-CompiledGeometryHandle NullRenderInterface::CompileGeometry(Span<const Vertex>, Span<const int>) {
-    return Next("CompileGeometry");
+CompiledGeometryHandle NullRenderInterface::CompileGeometry(Span<const Vertex> vertices, Span<const int> indices) {
+    CompiledGeometryHandle h = Next("CompileGeometry");
+    geometry[h] = {Vector<Vertex>(vertices.begin(), vertices.end()), Vector<int>(indices.begin(), indices.end())};
+    return h;
 }
-void NullRenderInterface::RenderGeometry(CompiledGeometryHandle, Vector2f, TextureHandle) {
+void NullRenderInterface::RenderGeometry(CompiledGeometryHandle h, Vector2f translation, TextureHandle texture) {
     calls.emplace_back("RenderGeometry");
+    draws.push_back({h, translation, texture});
 }
-void NullRenderInterface::ReleaseGeometry(CompiledGeometryHandle) { calls.emplace_back("ReleaseGeometry"); }
-TextureHandle NullRenderInterface::LoadTexture(Vector2i& dimensions, const String&) {
-    dimensions = Vector2i(1, 1);
-    return Next("LoadTexture");
+void NullRenderInterface::ReleaseGeometry(CompiledGeometryHandle h) {
+    calls.emplace_back("ReleaseGeometry");
+    geometry.erase(h);
 }
-TextureHandle NullRenderInterface::GenerateTexture(Span<const byte>, Vector2i) { return Next("GenerateTexture"); }
+TextureHandle NullRenderInterface::LoadTexture(Vector2i& dimensions, const String& source) {
+    static const String scheme = "jbxtex://";
+    auto it = source.starts_with(scheme) ? providers.find(source.substr(scheme.size())) : providers.end();
+    calls.emplace_back("LoadTexture");
+    if (it == providers.end())
+        return 0;
+    dimensions = it->second;
+    return ++next_handle_;
+}
+TextureHandle NullRenderInterface::GenerateTexture(Span<const byte> source, Vector2i dimensions) {
+    TextureHandle h = Next("GenerateTexture");
+    generated[h] = {Vector<byte>(source.begin(), source.end()), dimensions};
+    return h;
+}
 void NullRenderInterface::ReleaseTexture(TextureHandle) { calls.emplace_back("ReleaseTexture"); }
 void NullRenderInterface::EnableScissorRegion(bool) { calls.emplace_back("EnableScissorRegion"); }
 void NullRenderInterface::SetScissorRegion(Rectanglei) { calls.emplace_back("SetScissorRegion"); }

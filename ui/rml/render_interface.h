@@ -3,6 +3,8 @@
 
 #include "ui/rml/dictionary.h"
 
+#include <map>
+
 namespace Rml {
 
 enum class ClipMaskOperation { Set, SetInverse, Intersect };
@@ -66,6 +68,24 @@ public:
     void ReleaseShader(CompiledShaderHandle shader) override;
 
     StringList calls; // one entry a call: the function's name
+    struct Geometry {
+        Vector<Vertex> vertices;
+        Vector<int> indices;
+    };
+    struct Texture {
+        Vector<byte> data;
+        Vector2i dimensions;
+    };
+    struct Draw {
+        CompiledGeometryHandle geometry;
+        Vector2f translation;
+        TextureHandle texture;
+    };
+    std::map<CompiledGeometryHandle, Geometry> geometry;   // compiled and not yet released
+    std::map<TextureHandle, Texture> generated;            // from GenerateTexture
+    Vector<Draw> draws;                                    // every RenderGeometry, in order
+    // Sources "jbxtex://NAME" answered with a texture of these dimensions; others do not load.
+    std::map<String, Vector2i> providers;
 
 private:
     uintptr_t Next(const char* call);

@@ -3,7 +3,7 @@
 #include "src/REL/mdpresultdll/result.h"
 
 #include "src/REL/module_entries.h"
-#include "src/board/players.h"
+#include "src/board/players/players.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
 #include "src/game/save.h"

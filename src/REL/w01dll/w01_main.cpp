@@ -6,9 +6,9 @@
 #include "src/REL/mdpartydll/party.h"
 #include "src/REL/module_entries.h"
 #include "src/board/board.h"
-#include "src/board/events.h"
-#include "src/board/model.h"
-#include "src/board/spaces.h"
+#include "src/board/events/events.h"
+#include "src/board/scene/model.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/null/shims_manual.h"
 

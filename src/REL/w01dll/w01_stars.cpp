@@ -2,8 +2,8 @@
 // of the game state says which, so a board reloaded at a phase change keeps its star.
 #include "src/REL/w01dll/w01.h"
 
-#include "src/board/events.h"
-#include "src/board/spaces.h"
+#include "src/board/events/events.h"
+#include "src/board/spaces/spaces.h"
 
 namespace {
 // Module state, set afresh by every board creation.

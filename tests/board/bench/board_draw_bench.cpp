@@ -2,15 +2,15 @@
 // 4096 coin entries through their draw hook, and 255 spaces through theirs, each against
 // a plain loop in the same run that does the same matrix arithmetic over flat arrays.
 #include "src/board/board_math.h"
-#include "src/board/camera.h"
-#include "src/board/coins.h"
-#include "src/board/drawing.h"
-#include "src/board/spaces.h"
+#include "src/board/coins/coins.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/drawing.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/game_main.h"
 #include "src/game/gamework.h"
 #include "src/game/random.h"
 #include "src/game/scene.h"
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice/dice_scene.h"
 #include "tools/contentpack/space_file.h"
 
 #include "graphics/gx_front/gx_fifo.h"

@@ -2,14 +2,14 @@
 // through the effect draw, against a plain loop filling the same corner and texcoord
 // arrays in the same run; and the depth sort of 2048 particles against std::sort of
 // 2048 (key, index) pairs.
-#include "src/board/dice_internal.h"
-#include "src/board/eff.h"
+#include "src/board/dice/dice_internal.h"
+#include "src/board/scene/eff.h"
 #include "src/game/anm_native.h"
 #include "src/game/game_main.h"
 #include "src/game/random.h"
 #include "src/game/scene.h"
 #include "tests/board/bench/best_time.h"
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice/dice_scene.h"
 
 #include "src/board/board_math.h"
 

@@ -1,7 +1,7 @@
 // One update pass of the board model table over 511 records in use (cull off) against a
 // plain loop making the same engine calls for the same 511 models, in the same run.
-#include "src/board/camera.h"
-#include "src/board/model.h"
+#include "src/board/scene/camera.h"
+#include "src/board/scene/model.h"
 #include "src/game/scene3d/scene_state.h"
 #include "tests/board/bench/best_time.h"
 #include "tests/board/board_scene.h"

@@ -2,15 +2,15 @@
 // draw of every particle model and of the rays into the GX front end; the FIFO emptied
 // between rounds, never decoded), against a plain loop in the same run writing the same
 // vertex, colour and texture arrays over flat arrays.
-#include "src/board/capsule_fx.h"
-#include "src/board/coins.h"
+#include "src/board/capsules/fx/capsule_fx.h"
+#include "src/board/coins/coins.h"
 #include "src/game/game_main.h"
 #include "src/game/objman.h"
 #include "src/game/random.h"
 #include "src/game/scene3d/model.h"
 #include "src/game/scene3d/scene_state.h"
 #include "tests/board/bench/best_time.h"
-#include "tests/board/dice_scene.h"
+#include "tests/board/dice/dice_scene.h"
 
 #include "graphics/gx_front/gx_fifo.h"
 

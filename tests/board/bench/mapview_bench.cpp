@@ -1,7 +1,7 @@
 // One cursor-view focus a frame on a 10,000-face terrain whose every face lies beside the
 // cursor (the ray test misses them all, then the clamp walks the outline), against a
 // plain loop over the same faces computing n.P0 - n.origin in the same run.
-#include "src/board/mapview.h"
+#include "src/board/events/mapview.h"
 #include "src/game/scene3d/vxm_data.h"
 #include "tests/board/bench/best_time.h"
 

@@ -1,7 +1,7 @@
 // Searches between far corners of a 255-space grid with two-way links, against a plain
 // breadth-first search of the same graph (the same link lists) in the same run.
 #include "src/board/board_math.h"
-#include "src/board/spaces.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
 #include "tests/runtime/memory/game_heaps_setup.h"

@@ -2,9 +2,9 @@
 // walks of the planning's depth number 2^30, against a plain depth-first walk of the same
 // links in the same run that stops at its 64th path of that depth.
 #include "src/board/board_math.h"
-#include "src/board/spaces.h"
-#include "src/board/star_host.h"
-#include "src/board/turns.h"
+#include "src/board/players/turns.h"
+#include "src/board/spaces/spaces.h"
+#include "src/board/stars/star_host.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
 #include "tests/runtime/memory/game_heaps_setup.h"

@@ -2,7 +2,7 @@
 // positions (as far as the bytes go), then 64-byte face records. The outline build, the
 // ray test and the clamp run over it in arrays of exactly that size, so a corner read
 // outside them is caught by the sanitizer build.
-#include "src/board/mapview.h"
+#include "src/board/events/mapview.h"
 #include "src/game/scene3d/vxm_data.h"
 
 #include <cstdlib>

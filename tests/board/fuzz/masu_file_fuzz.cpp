@@ -1,10 +1,10 @@
 // Any bytes as the space file of a fresh layer, then every getter, list, slot and search
 // over what was loaded (or over the empty layer a refusal leaves).
+#include "runtime/memory/process.h"
 #include "src/board/board_math.h"
-#include "src/board/spaces.h"
+#include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/scene3d/scene_state.h"
-#include "runtime/memory/process.h"
 #include "tests/board/fuzz/masu_fuzz_end.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         tqMasuGlowStart(s);
     }
-    if (tqMasuListByFlag(0x8000, out) > n - 1 || tqMasuListByCapsule(1, out) > n - 1 ||
+    if (tqMasuListByFlag(0x8000, out) > n - 1 || tqMasuListByType(1, out) > n - 1 ||
         tqMasuListByAttr(0x80, out) > n - 1)
         abort();
     tqMasuTypeReplace(1, 2);

@@ -3,8 +3,8 @@
 
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/process.h"
-#include "src/board/masu_internal.h"
-#include "src/board/spaces.h"
+#include "src/board/spaces/masu_internal.h"
+#include "src/board/spaces/spaces.h"
 
 #include <cstdint>
 #include <cstdlib>

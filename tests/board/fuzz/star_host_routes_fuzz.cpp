@@ -1,12 +1,12 @@
 // Any bytes as the space file of a fresh layer, then the star host's near marks and one
 // turn's route planning from every space of what was loaded.
-#include "src/board/board_math.h"
-#include "src/board/spaces.h"
-#include "src/board/star_host.h"
-#include "src/game/gamework.h"
-#include "src/game/scene3d/scene_state.h"
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/process.h"
+#include "src/board/board_math.h"
+#include "src/board/spaces/spaces.h"
+#include "src/board/stars/star_host.h"
+#include "src/game/gamework.h"
+#include "src/game/scene3d/scene_state.h"
 #include "tests/board/fuzz/masu_fuzz_end.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 

@@ -38,10 +38,6 @@ Rgba rgb(Rgba c) {
 // The square of edge 20 covers columns 256-383 and rows 182-297 for camera 0; the pass
 // renders into the frame's top left 384 x 384 and clears it to black with its copy.
 TEST_P(SceneShadowGpu, ThePassLeavesTheBackgroundAndTheCasterDraws) {
-    // On llvmpipe about half the frames read back black after the pass's clearing copy,
-    // the camera's draws included: a fault of the copy's road there, not of the pass.
-    if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
-        GTEST_SKIP() << "llvmpipe loses the draws after a clearing EFB copy now and then";
     int16_t id = draw_model(draw_square(20, 200, 100, 50));
     ASSERT_GE(id, 0);
     Ky3DModelShadowSet(id);

@@ -1,0 +1,18 @@
+// Drawing documents: each element's geometry compiled once and drawn by z-order under the
+// scissor regions of the elements that clip.
+#pragma once
+
+#include "ui/rml/types.h"
+
+namespace Rml {
+class RenderInterface;
+}
+
+namespace Rml::Paint {
+
+// Draws the visible documents, bottom to top.
+void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* render);
+// Documents ordered bottom to top by z-index, then by the context's order.
+Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order);
+
+} // namespace Rml::Paint
