@@ -9,7 +9,7 @@ TICKS      ?= 120
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup configure build run test test-unit test-asan test-fuzz bench clean \
-  prebuild-asan prebuild-fuzz prebuild-later
+  unit-tests asan-build asan-tests test-normal test-later timed-asan-tests timed-fuzz
 
 all: build
 
@@ -36,11 +36,29 @@ run: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
 	@bash scripts/run-jbx.sh $(BUILD) $(TICKS)
 
-# A test that fails in the parallel run gets one more run on its own once the run ends:
-# llvmpipe's EGL start-up sometimes fails while many tests start at once.
+# The CPU adapters' threads for each test: a device test counts as two of ctest's jobs
+# (PROCESSORS 2), so two threads are its share; a thread per core in every device test
+# would crowd the cores with spinning workers. SwiftShader reads its count from
+# "SwiftShader.ini" in the folder it starts in (testwork/, linked into the folders of the
+# programs the tests start), llvmpipe from LP_NUM_THREADS.
+GPU_THREADS ?= 2
+gpu_threads = mkdir -p $(1)/testwork && \
+  printf '[Processor]\nThreadCount=$(GPU_THREADS)\n' > $(1)/testwork/SwiftShader.ini
+TEST_ENV = LP_NUM_THREADS=$(GPU_THREADS)
+
+# A test that fails in the parallel run gets one more run on its own once the run ends,
+# named on RERUN lines (also in the closing summary of `make test`): a test must pass the
+# first time, so a rerun is a fault to mend, not a pass.
+rerun = { echo "RERUN: these tests failed in the parallel run and run again alone:"; \
+  ctest --rerun-failed -N | grep 'Test *\#' | sed 's/^ */RERUN in $(notdir $(1)): /' | \
+    tee -a $${JBX_STAGE_TIMES:-/dev/null}; ctest --rerun-failed --output-on-failure $(2); }
+
+unit-tests:
+	@$(call gpu_threads,$(BUILD))
+	cd $(BUILD) && export $(TEST_ENV) && { ctest -j $(JOBS) --output-on-failure --timeout 300 || \
+	  $(call rerun,$(BUILD),--timeout 300); }
 test-unit: build
-	cd $(BUILD) && { ctest -j $(JOBS) --output-on-failure --timeout 300 || \
-	  ctest --rerun-failed --output-on-failure --timeout 300; }
+	@$(MAKE) --no-print-directory unit-tests
 
 # The sanitizer build runs each test binary whole with its tests shuffled, all with one
 # seed: it is printed, and `make test-asan SEED=<n>` runs the same orders again.
@@ -50,13 +68,17 @@ SEED ?= 80431
 ifeq ($(SEED),random)
 override SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
 endif
-test-asan: setup $(ASAN_BUILD)/build.ninja
+asan-build: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+asan-tests:
 	@echo "sanitizer tests: each binary whole (program runs case by case), shuffled with seed $(SEED)"
-	cd $(ASAN_BUILD) && GTEST_RANDOM_SEED=$(SEED) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  sh -c 'ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
-	    ctest --rerun-failed --output-on-failure --timeout 1500 -LE nosan'
+	@$(call gpu_threads,$(ASAN_BUILD))
+	cd $(ASAN_BUILD) && export $(TEST_ENV) GTEST_RANDOM_SEED=$(SEED) \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
+	  { ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
+	    $(call rerun,$(ASAN_BUILD),--timeout 1500 -LE nosan); }
+test-asan: asan-build
+	@$(MAKE) --no-print-directory asan-tests
 
 # Short libFuzzer runs of every fuzz target, when clang is installed, FUZZ_JOBS at a time.
 FUZZ_JOBS ?= $(JOBS)
@@ -68,33 +90,42 @@ test-fuzz: setup
 	  $(FUZZ_CONFIGURE) && bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS); \
 	else echo "clang not installed: fuzz targets ran as seed replays only"; fi
 
-# The later stages' builds (sanitizer, then fuzz targets), compiled at the lowest priority
-# while the normal tests run, on the processors they leave idle (program runs wait on
-# their tick pacing, device tests on their adapters). Their output goes to a log: each
-# stage builds again and shows any error.
-prebuild-asan: setup
-	@echo "building $(ASAN_BUILD) at low priority while the tests run"
-	@mkdir -p $(ASAN_BUILD) && { [ -f $(ASAN_BUILD)/build.ninja ] || $(ASAN_CONFIGURE); } \
-	  > $(ASAN_BUILD)/prebuild.log 2>&1 && \
-	  nice -n 19 cmake --build $(ASAN_BUILD) -j $(JOBS) >> $(ASAN_BUILD)/prebuild.log 2>&1 || true
-prebuild-fuzz: setup
-	@if command -v clang++ >/dev/null 2>&1; then \
-	  echo "building $(FUZZ_BUILD) at low priority while the tests run"; \
-	  $(FUZZ_CONFIGURE) && nice -n 19 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target \
-	    $$(cut -d' ' -f1 $(FUZZ_BUILD)/fuzz_targets.txt 2>/dev/null) \
-	    > $(FUZZ_BUILD)/prebuild.log 2>&1 || true; \
-	fi
-prebuild-later: prebuild-asan
-	@$(MAKE) --no-print-directory prebuild-fuzz
-
-# Every test: the normal build, the sanitizer build, then short fuzzing runs. The later
-# builds run beside the normal tests; the fuzzing runs beside the sanitizer tests, a
-# quarter of the jobs at a time: each target runs for a fixed time, and the sanitizer
-# tests' last minutes (the longest program runs) leave processors idle.
-test: build
-	@$(MAKE) --no-print-directory -j2 test-unit prebuild-later
-	@$(MAKE) --no-print-directory -j2 test-asan test-fuzz \
+# Every test, in two lanes that start at once, so that no stage waits idle on another:
+# the normal build and tests; beside them the sanitizer build, then the sanitizer tests
+# with the fuzzing runs (a quarter of the jobs: each target runs for a fixed time, and the
+# sanitizer tests' last minutes, the longest program runs, leave processors idle). Both
+# lanes run at the same priority: the normal tests keep only about a third of the
+# processors busy (they wait on their tick pacing and adapters), and the second lane,
+# with the longest single tests at its end, must not start them late; LATER_NICE=5
+# (weight about a third) favours the normal stages instead. Each stage's wall and CPU
+# time, and the whole command's, print at the end, with what the compiler cache hit and
+# missed (CCACHE_STATSLOG, by default in the build folder).
+LATER_NICE ?= 0
+STAGE_TIMES = $(BUILD)/stage-times.txt
+CACHE_LOG = $(abspath $(BUILD))/ccache-stats.log
+TIMED = bash scripts/timed.sh
+test: setup
+	@mkdir -p $(BUILD) && rm -f $(STAGE_TIMES) $(CACHE_LOG)
+	@export JBX_STAGE_TIMES=$(abspath $(STAGE_TIMES)) CCACHE_STATSLOG=$${CCACHE_STATSLOG:-$(CACHE_LOG)}; \
+	  $(TIMED) "make test" $(MAKE) --no-print-directory -k -j2 test-normal test-later; status=$$?; \
+	  echo "stage times (CPU: user + sys, children included; the lanes ran side by side):"; \
+	  cat $(STAGE_TIMES); bash scripts/cache-report.sh "$$CCACHE_STATSLOG"; exit $$status
+test-normal: setup $(BUILD)/build.ninja
+	@$(TIMED) "normal build" cmake --build $(BUILD) -j $(JOBS)
+	@$(TIMED) "normal tests" $(MAKE) --no-print-directory unit-tests
+test-later: setup $(ASAN_BUILD)/build.ninja
+	@echo "building $(ASAN_BUILD) beside the normal stages (log: $(ASAN_BUILD)/build.log)"
+	@nice -n $(LATER_NICE) $(TIMED) "sanitizer build" bash scripts/quiet-build.sh $(ASAN_BUILD) $(JOBS)
+	@touch $(SANITIZER_TESTS_RUNNING)
+	@nice -n $(LATER_NICE) $(MAKE) --no-print-directory -k -j2 timed-asan-tests timed-fuzz \
 	  FUZZ_JOBS=$$(( $(JOBS) / 4 > 0 ? $(JOBS) / 4 : 1 ))
+# The fuzzing runs a quarter of the jobs while the sanitizer tests run, all of them after.
+SANITIZER_TESTS_RUNNING = $(abspath $(ASAN_BUILD))/tests-running
+timed-asan-tests:
+	@$(TIMED) "sanitizer tests" $(MAKE) --no-print-directory asan-tests; \
+	  status=$$?; rm -f $(SANITIZER_TESTS_RUNNING); exit $$status
+timed-fuzz:
+	@JBX_FUZZ_BESIDE=$(SANITIZER_TESTS_RUNNING) $(TIMED) "fuzz" $(MAKE) --no-print-directory test-fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target of a fuzz build folder and runs each for a short,
 # fixed time over a copy of its seeds, `jobs` at a time (the build with `build_jobs`, by
-# default as many). Fails when a target finds a crash.
+# default as many; see JBX_FUZZ_BESIDE below). Fails when a target finds a crash.
 set -euo pipefail
 build=$(cd "$1" && pwd) seconds=$2 jobs=$3 build_jobs=${4:-$3}
 list=$build/fuzz_targets.txt
@@ -10,8 +10,10 @@ if [ ! -f "$list" ]; then
   exit 0
 fi
 targets=$(cut -d' ' -f1 "$list" | tr '\n' ' ')
-cmake --build "$build" -j "$build_jobs" --target $targets
-# Each target runs single-threaded, so they run side by side, up to one per job.
+bash "$(dirname "$0")/quiet-build.sh" "$build" "$build_jobs" --target $targets
+# Each target runs single-threaded, so they run side by side: `jobs` at a time while the
+# file JBX_FUZZ_BESIDE names exists (a stage running beside holds the other processors),
+# up to `build_jobs` once it is gone.
 run_one() {
   local build=$1 seconds=$2 target=$3 seeds=$4
   local corpus=$build/corpus/$target
@@ -29,9 +31,19 @@ run_one() {
     echo fail > "$build/$target.result"
   fi
 }
-export -f run_one
 rm -f "$build"/*.result
-xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' "$build" "$seconds" < "$list"
+limit() {
+  if [ -n "${JBX_FUZZ_BESIDE:-}" ] && [ ! -e "$JBX_FUZZ_BESIDE" ]; then
+    echo "$build_jobs"
+  else
+    echo "$jobs"
+  fi
+}
+while read -r target seeds; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(limit)" ]; do sleep 1; done
+  run_one "$build" "$seconds" "$target" "$seeds" < /dev/null &
+done < "$list"
+wait
 passed=$(cat "$build"/*.result 2>/dev/null | grep -c pass || true)
 failed_names=""
 for t in $(cut -d' ' -f1 "$list"); do

@@ -28,7 +28,7 @@ TEST(ContentPack, DefaultPackHoldsTheWantedSet) {
 
 TEST(ContentPack, BuildPutsAUsablePackBesideTheProgram) {
     std::string dir = JBX_CONTENT_PACK_DIR;
-    EXPECT_EQ(dir, JBX_BINARY_DIR "/bin/content/TQ4K58");
+    EXPECT_EQ(dir, std::string(JBX_BINARY_DIR) + "/bin/content/TQ4K58");
     char message[1200];
     EXPECT_EQ(dvd_files_validate_root(dir.c_str(), message, sizeof message), 1) << message;
     std::string boot = read_file(dir + "/sys/boot.bin");

@@ -7,6 +7,7 @@
 #include "src/game/overlay.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 fake::console g_console;
@@ -31,8 +32,9 @@ console& get() {
 
 void reset() {
     // The boot resolves the data archives: the build's synthetic content pack has them.
+    static const std::string pack = JBX_CONTENT_PACK_DIR;
     static bool rooted =
-        dvd_files_set_root(JBX_CONTENT_PACK_DIR "/files", JBX_CONTENT_PACK_DIR "/sys/fst.bin") == 0;
+        dvd_files_set_root((pack + "/files").c_str(), (pack + "/sys/fst.bin").c_str()) == 0;
     (void)rooted;
     g_console = console{};
     for (auto& p : g_console.pads) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 std::string rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a, size_t count = 1) {
     std::string s;

@@ -18,7 +18,7 @@ namespace {
 using namespace prism::gx;
 using gxtest::position_key;
 
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 struct Desc {
     PipelineDescriptor d;

@@ -28,7 +28,7 @@ using namespace prism::gx;
 using gxtest::position_key;
 using jbx_test::CpuAdapter;
 
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 class GxPipelineGpu : public ::testing::TestWithParam<CpuAdapter> {
   protected:

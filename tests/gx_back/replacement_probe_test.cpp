@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 std::string text(const std::vector<uint8_t>& b) {
     return std::string(b.begin(), b.end());

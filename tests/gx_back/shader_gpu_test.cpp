@@ -24,7 +24,7 @@ using namespace prism::gx;
 using gxtest::position_key;
 using jbx_test::CpuAdapter;
 
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 // The uniform block of key k written from the current draw state in a headless frame.
 std::vector<uint8_t> uniform_block(const PipelineConfig& k, uint32_t vtx_start,

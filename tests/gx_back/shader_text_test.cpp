@@ -15,7 +15,7 @@ using namespace prism::gx;
 using gxtest::position_key;
 using prism::gfx::gx::generate_shader_source;
 
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 std::string text(const PipelineConfig& k) {
     return generate_shader_source(k.shader_config);

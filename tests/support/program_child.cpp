@@ -1,4 +1,5 @@
 #include "tests/support/program_child.h"
+#include "tests/support/xvfb.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@ ProgramChild::ProgramChild(const char* program, const std::string& dir,
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0)
             _exit(127);
+        swiftshader_settings_for_child();
         int fd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         dup2(fd, 2);

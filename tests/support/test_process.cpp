@@ -59,6 +59,7 @@ process_result run_process(const std::string& program, const std::vector<std::st
             _exit(127);
         // Program runs get a window and a device on this machine's CPU adapters.
         xvfb_graphics_env_for_child();
+        swiftshader_settings_for_child();
         for (auto& e : opt.env)
             putenv(strdup(e.c_str()));
         for (auto& u : opt.unset_env)

@@ -1,6 +1,7 @@
 #include "tests/support/xvfb.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -84,4 +85,13 @@ void xvfb_graphics_env_for_child() {
     setenv("VK_ICD_FILENAMES", JBX_SWIFTSHADER_ICD, 0);
 #endif
     setenv("JBX_ALLOW_CPU_ADAPTER", "1", 0);
+}
+
+void swiftshader_settings_for_child() {
+    // No allocation: this runs between fork and exec.
+    char path[4096];
+    snprintf(path, sizeof path, "%s/testwork/SwiftShader.ini", JBX_BINARY_DIR);
+    if (access(path, R_OK) == 0 && symlink(path, "SwiftShader.ini") != 0) {
+        // Already there: the folder is testwork/, or an earlier child linked it.
+    }
 }

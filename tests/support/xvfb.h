@@ -10,3 +10,7 @@ std::string xvfb_display();
 // DISPLAY at the test's Xvfb, SwiftShader as the Vulkan driver, CPU adapters accepted.
 // Each is set only when the test's own environment lacks it.
 void xvfb_graphics_env_for_child();
+// SwiftShader reads its settings (the worker thread count the test run chose) from
+// "SwiftShader.ini" in the current folder: a child started in a folder of its own links
+// the run's file from testwork/ there. Called in the child after it changed folder.
+void swiftshader_settings_for_child();

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace {
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 
 class BoardDrawProbeGpu : public ::testing::TestWithParam<const char*> {
   protected:

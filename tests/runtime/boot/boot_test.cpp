@@ -249,7 +249,8 @@ namespace {
 // The game starts only with content: the build's content pack.
 [[noreturn]] void boot_and_exit(std::vector<std::string> args) {
     dup2(2, 1);
-    dvd_files_set_root(JBX_CONTENT_PACK_DIR "/files", JBX_CONTENT_PACK_DIR "/sys/fst.bin");
+    const std::string pack = JBX_CONTENT_PACK_DIR;
+    dvd_files_set_root((pack + "/files").c_str(), (pack + "/sys/fst.bin").c_str());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

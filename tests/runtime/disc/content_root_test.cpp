@@ -189,10 +189,10 @@ TEST_F(ContentRootTest, SetRootAfterTheTableWasReadIsRefused) {
 
 TEST_F(ContentRootTest, AutomaticSearchUsesThePackBesideTheProgram) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(dvd_files_auto_root_in(JBX_BINARY_DIR "/bin/"), 1);
+    EXPECT_EQ(dvd_files_auto_root_in((std::string(JBX_BINARY_DIR) + "/bin/").c_str()), 1);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_THAT(out, HasSubstr("[DVD] content root found beside the program: \"" JBX_BINARY_DIR
-                               "/bin/content/TQ4K58/files\""));
+    EXPECT_THAT(out, HasSubstr("[DVD] content root found beside the program: \"" +
+                               std::string(JBX_BINARY_DIR) + "/bin/content/TQ4K58/files\""));
     DVDFileInfo fi;
     ASSERT_EQ(DVDOpen("opening.bnr", &fi), 1);
     char magic[4];
@@ -226,7 +226,7 @@ TEST_F(ContentRootTest, AutomaticSearchLooksBesideTheExecutable) {
     EXPECT_FALSE(dvd_files_root_status(nullptr, 0));
     dvd_files_root_status(nullptr, 0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_THAT(out, HasSubstr("[DVD] no usable content at \"" JBX_BINARY_DIR
+    EXPECT_THAT(out, HasSubstr("[DVD] no usable content at \"" + std::string(JBX_BINARY_DIR) +
                                "/tests/runtime/disc/content/TQ4K58\""));
     EXPECT_EQ(out.find("no usable content"), out.rfind("no usable content")) << "searched once";
     testing::internal::CaptureStderr();

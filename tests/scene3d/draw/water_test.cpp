@@ -24,8 +24,9 @@ class Water : public gxtest::Decode {
   protected:
     void SetUp() override {
         gxtest::Decode::SetUp();
-        static bool rooted = dvd_files_set_root(JBX_CONTENT_PACK_DIR "/files",
-                                                JBX_CONTENT_PACK_DIR "/sys/fst.bin") == 0;
+        static const std::string pack = JBX_CONTENT_PACK_DIR;
+        static bool rooted =
+            dvd_files_set_root((pack + "/files").c_str(), (pack + "/sys/fst.bin").c_str()) == 0;
         ASSERT_TRUE(rooted);
         draw_scene_start();
         KyDataInit();

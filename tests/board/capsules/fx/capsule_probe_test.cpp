@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-const std::string kProbe = JBX_BINARY_DIR "/bin/jbx_gxprobe";
+const std::string kProbe = std::string(JBX_BINARY_DIR) + "/bin/jbx_gxprobe";
 const std::array<int, 3> kBackground = {0, 0, 255};
 const std::array<int, 3> kQuad = {200, 100, 50};
 
