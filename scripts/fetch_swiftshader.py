@@ -40,20 +40,20 @@ def valid(dest):
     return os.path.basename(path) == LIB and not os.path.isabs(path)
 
 
-def download(tmp):
+def download(tmp, package=PACKAGE):
     apt = shutil.which("apt-get")
     if not apt or not shutil.which("dpkg-deb"):
-        raise Stop(f"apt-get and dpkg-deb are needed to fetch {PACKAGE}")
-    cmd = [apt, "download", "-q", PACKAGE]
+        raise Stop(f"apt-get and dpkg-deb are needed to fetch {package}")
+    cmd = [apt, "download", "-q", package]
     run = subprocess.run(cmd, cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode != 0 and os.geteuid() == 0:
         subprocess.run([apt, "update", "-qq"], stdout=subprocess.DEVNULL)
         run = subprocess.run(cmd, cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True)
-    debs = [f for f in os.listdir(tmp) if f.startswith(PACKAGE + "_") and f.endswith(".deb")]
+    debs = [f for f in os.listdir(tmp) if f.startswith(package + "_") and f.endswith(".deb")]
     if run.returncode != 0 or not debs:
         lines = run.stdout.strip().splitlines()
-        raise Stop(f"apt-get download {PACKAGE} failed: " + (lines[-1] if lines else "no package"))
+        raise Stop(f"apt-get download {package} failed: " + (lines[-1] if lines else "no package"))
     return os.path.join(tmp, debs[0])
 
 

@@ -126,4 +126,21 @@ TEST_F(RmlText, FacesAreReadFromTheFileAndBadOnesRefused) {
     EXPECT_FLOAT_EQ(doc->GetElementById("a")->GetOffsetHeight(), 20);
 }
 
+TEST_F(RmlText, TheProgramsFetchedFontsLoad) {
+    const char* const names[] = {"AlegreyaSC-Regular.ttf", "AlegreyaSC-Bold.ttf", "MaterialSymbolsRounded-Regular.ttf",
+                                 "Festiva-Monochromatic.otf", "Inter-Regular.ttf", "Inter-Bold.ttf"};
+    for (const char* name : names) {
+        std::ifstream in(std::string(JBX_BINARY_DIR) + "/bin/res/fonts/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        ASSERT_GT(s.str().size(), 1000u) << name;
+        files.files[name] = s.str();
+        EXPECT_TRUE(Rml::LoadFontFace(name)) << name;
+        files.files["cut"] = s.str().substr(0, s.str().size() / 2);
+        int before = Warnings();
+        EXPECT_FALSE(Rml::LoadFontFace("cut")) << name;
+        EXPECT_EQ(Warnings(), before + 1);
+    }
+}
+
 } // namespace
