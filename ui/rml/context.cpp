@@ -119,13 +119,20 @@ bool Context::Update() {
     double now = CoreTime();
     root_->UpdateStyle(now);
     finished_.clear();
+    // Transitions start only in a restyle: with none running and nothing restyled, skip the walk.
+    bool running = false;
     std::function<void(Element*)> advance = [&](Element* e) {
-        if (e->HasTransitions())
+        if (e->HasTransitions()) {
             e->AdvanceTransitions(now, finished_);
+            running = true;
+        }
         for (int i = 0, n = e->GetNumChildren(); i < n; ++i)
             advance(e->GetChild(i));
     };
-    advance(root_);
+    if (transitions_running_ || GetRestyledElementCount() != restyles_seen_) {
+        advance(root_);
+        transitions_running_ = running;
+    }
     root_->UpdateStyle(now);
     if (!finished_.empty()) {
         // Held as one dispatch: an element a listener removes stays valid for the checks.
@@ -141,6 +148,7 @@ bool Context::Update() {
         }
         EventDispatcher::Unhold();
     }
+    restyles_seen_ = GetRestyledElementCount();
     for (ElementDocument* d : order_)
         d->LayoutIfDirty();
     AdvanceSmoothScroll(now);

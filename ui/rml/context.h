@@ -113,6 +113,8 @@ private:
         double start = 0;
     } smooth_;
     ScrollBehavior default_scroll_ = ScrollBehavior::Smooth;
+    size_t restyles_seen_ = size_t(-1);
+    bool transitions_running_ = true;
 };
 
 } // namespace Rml
