@@ -160,8 +160,25 @@ void Element::OnAttributeChange(const String&) {}
 void Element::DirtyLayout() {
     if (ElementDocument* doc = owner_document_ ? owner_document_ : dynamic_cast<ElementDocument*>(this))
         doc->layout_dirty_ = true;
+    DirtyDrawList();
 }
 
+void Element::DirtyGeometry() {
+    geometry_dirty_ = true;
+    DirtyDrawList();
+}
+
+void Element::DirtyDrawList() {
+    // Internal elements (a progress fill, a field's selection) reach the document through their parent.
+    for (Element* e = this; e; e = e->parent_)
+        if (e->owner_document_) {
+            ++e->owner_document_->paint_serial_;
+            return;
+        }
+}
+
+// Leaves the draw list alone: the painter releases before it compiles again, and an element leaves
+// its document (which dirties it) before it is destroyed.
 void Element::ReleaseGeometry() {
     if (compiled_with_)
         for (const CompiledPart& part : compiled_) {
@@ -493,6 +510,7 @@ void Element::ScrollTo(Vector2f offset, ScrollBehavior behavior) {
         return;
     box_.scroll_offset = clamped;
     Layout::PlaceDescendants(this);
+    DirtyDrawList();
     DispatchEvent(EventId::Scroll, Dictionary());
 }
 

@@ -160,7 +160,9 @@ public:
     // Asks for the owner document's layout at the next update.
     void DirtyLayout();
     // Asks for this element's geometry to be compiled again before it draws.
-    void DirtyGeometry() { geometry_dirty_ = true; }
+    void DirtyGeometry();
+    // Tells the document that what it draws may have changed: its draw list is recorded again.
+    void DirtyDrawList();
     void DirtySubtreeGeometry();
     bool TakeGeometryDirty() { return std::exchange(geometry_dirty_, false); }
     // What paint compiled for the element: geometry drawn behind or in front of its internal

@@ -104,6 +104,7 @@ bool ElementDocument::LayoutIfDirty() {
     ++layout_count;
     Layout::LayoutDocument(this);
     layout_dirty_ = false;
+    DirtyDrawList();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // A document: the body of one loaded RML text, with its style sheets.
 #pragma once
 
+#include "ui/rml/draw_list.h"
 #include "ui/rml/element.h"
 
 namespace Rml {
@@ -35,6 +36,9 @@ public:
     bool UsesSiblingSelectors() const;
     // Lays the document out when its style, text or size changed since the last time.
     bool LayoutIfDirty();
+    // Counts the changes that may alter what the document draws; its draw list holds for one count.
+    uint64_t GetPaintSerial() const { return paint_serial_; }
+    Paint::DrawList& GetDrawList() { return draw_list_; }
 
 private:
     friend class Context;
@@ -45,6 +49,8 @@ private:
     Element* last_focus_ = nullptr;
     bool modal_ = false;
     bool layout_dirty_ = true;
+    uint64_t paint_serial_ = 0;
+    Paint::DrawList draw_list_;
 };
 
 // Document layouts run so far, for checking that idle frames lay nothing out.

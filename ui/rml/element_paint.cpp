@@ -1,5 +1,6 @@
 #include "ui/rml/element_paint.h"
 
+#include "ui/rml/draw_list.h"
 #include "ui/rml/element_document.h"
 #include "ui/rml/element_form_control_input.h"
 #include "ui/rml/element_image.h"
@@ -17,27 +18,99 @@ namespace Rml::Paint {
 
 namespace {
 
-struct Clip {
-    bool enabled = false;
-    Rectanglei rect;
-};
+size_t recorded_lists = 0;
 
-// Tracks the renderer's scissor so that each change is sent once.
+DrawOp Op(DrawOp::Kind kind) {
+    DrawOp op;
+    op.kind = kind;
+    return op;
+}
+
+DrawOp CompositeOp(BlendMode blend, bool from_top) {
+    DrawOp op = Op(DrawOp::Composite);
+    op.blend = blend;
+    op.from_top = from_top;
+    return op;
+}
+
+bool SameClip(const Clip& a, const Clip& b) {
+    return a.enabled == b.enabled && (!a.enabled || (a.rect.p0 == b.rect.p0 && a.rect.p1 == b.rect.p1));
+}
+
+// Sends a document's draws and records them in its draw list. The renderer's scissor is tracked so
+// that each change is sent once: a replayed list sends what the scissor left by the documents below
+// it calls for.
 struct Painter {
-    RenderInterface* render;
+    RenderInterface* render = nullptr;
     Clip applied;
     bool fresh = true;
     Vector<LayerHandle> layers{0}; // the base layer first
     Vector<ElementList> orders;
     size_t depth = 0;
+    DrawList* list = nullptr; // being recorded
+    Clip recorded_scissor;
+    bool scissor_recorded = false;
 
     void Sync(const Clip& want) {
         if (fresh || want.enabled != applied.enabled)
             render->EnableScissorRegion(want.enabled);
-        if (want.enabled && (fresh || !applied.enabled || want.rect.p0 != applied.rect.p0 || want.rect.p1 != applied.rect.p1))
+        if (want.enabled && (fresh || !applied.enabled || !SameClip(want, applied)))
             render->SetScissorRegion(want.rect);
         applied = want;
         fresh = false;
+    }
+
+    void Run(const DrawOp& op, const CompiledFilterHandle* filters) {
+        switch (op.kind) {
+        case DrawOp::Scissor: Sync(op.clip); break;
+        case DrawOp::Geometry: render->RenderGeometry(op.geometry, op.translation, op.handle); break;
+        case DrawOp::Shader: render->RenderShader(op.handle, op.geometry, op.translation, 0); break;
+        case DrawOp::PushLayer: layers.push_back(render->PushLayer()); break;
+        case DrawOp::Composite: {
+            LayerHandle top = layers.back(), below = layers[layers.size() - 2];
+            render->CompositeLayers(op.from_top ? top : below, op.from_top ? below : top, op.blend,
+                                    Span<const CompiledFilterHandle>(filters + op.first_filter, op.filter_count));
+            break;
+        }
+        case DrawOp::PopLayer:
+            render->PopLayer();
+            layers.pop_back();
+            break;
+        }
+    }
+
+    void Record(DrawOp op, Span<const CompiledFilterHandle> filters = {}) {
+        op.first_filter = uint32_t(list->filters.size());
+        op.filter_count = uint32_t(filters.size());
+        list->filters.insert(list->filters.end(), filters.begin(), filters.end());
+        Run(op, list->filters.data());
+        list->ops.push_back(op);
+    }
+
+    // A scissor equal to the one recorded before it in the list would send nothing: it is left out.
+    void Scissor(const Clip& clip) {
+        if (scissor_recorded && SameClip(clip, recorded_scissor))
+            return;
+        recorded_scissor = clip;
+        scissor_recorded = true;
+        DrawOp op = Op(DrawOp::Scissor);
+        op.clip = clip;
+        Record(op);
+    }
+
+    void StartRecording(DrawList& into, uint64_t serial) {
+        into.ops.clear();
+        into.filters.clear();
+        into.render = render;
+        into.serial = serial;
+        list = &into;
+        scissor_recorded = false;
+        ++recorded_lists;
+    }
+
+    void Replay(const DrawList& from) {
+        for (const DrawOp& op : from.ops)
+            Run(op, from.filters.data());
     }
 };
 
@@ -137,11 +210,12 @@ void DrawParts(Element* e, Painter& p, const Clip& clip, Element::CompiledPart::
     for (const Element::CompiledPart& part : e->GetCompiledGeometry()) {
         if (part.kind != kind || !part.geometry)
             continue;
-        p.Sync(clip);
-        if (part.shader)
-            p.render->RenderShader(part.shader, part.geometry, at, 0);
-        else
-            p.render->RenderGeometry(part.geometry, at, part.texture);
+        p.Scissor(clip);
+        DrawOp op = Op(part.shader ? DrawOp::Shader : DrawOp::Geometry);
+        op.geometry = part.geometry;
+        op.handle = part.shader ? part.shader : part.texture;
+        op.translation = at;
+        p.Record(op);
     }
 }
 
@@ -182,16 +256,15 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
     }
     if (!backdrop.empty()) {
         // What lies below, filtered, then put back inside the element's box.
-        LayerHandle below = p.layers.back();
-        LayerHandle layer = p.render->PushLayer();
-        p.render->CompositeLayers(below, layer, BlendMode::Replace, backdrop);
-        p.Sync(Intersect(clip, box.position, box.position + box.size));
-        p.render->CompositeLayers(layer, below, BlendMode::Blend, {});
-        p.render->PopLayer();
+        p.Record(Op(DrawOp::PushLayer));
+        p.Record(CompositeOp(BlendMode::Replace, false), backdrop);
+        p.Scissor(Intersect(clip, box.position, box.position + box.size));
+        p.Record(CompositeOp(BlendMode::Blend, true));
+        p.Record(Op(DrawOp::PopLayer));
     }
     if (!filters.empty()) {
-        p.Sync(clip);
-        p.layers.push_back(p.render->PushLayer());
+        p.Scissor(clip);
+        p.Record(Op(DrawOp::PushLayer));
     }
     if (visible)
         DrawParts(e, p, clip, Element::CompiledPart::Back);
@@ -213,11 +286,9 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
         --p.depth;
     }
     if (!filters.empty()) {
-        LayerHandle layer = p.layers.back();
-        p.layers.pop_back();
-        p.Sync(clip);
-        p.render->CompositeLayers(layer, p.layers.back(), BlendMode::Blend, filters);
-        p.render->PopLayer();
+        p.Scissor(clip);
+        p.Record(CompositeOp(BlendMode::Blend, true), filters);
+        p.Record(Op(DrawOp::PopLayer));
     }
 }
 
@@ -238,15 +309,27 @@ Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order) {
 void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* render) {
     if (!render)
         return;
-    static Painter p{nullptr, Clip(), true, {0}, {}, 0};
+    static Painter p;
     p.render = render;
     p.fresh = true;
     p.layers.assign(1, 0);
-    for (ElementDocument* d : stack)
-        if (d->GetComputedValues().visibility() == Style::Visibility::Visible)
-            Draw(d, p, Clip());
+    for (ElementDocument* d : stack) {
+        if (d->GetComputedValues().visibility() != Style::Visibility::Visible)
+            continue;
+        DrawList& list = d->GetDrawList();
+        if (list.render == render && list.serial == d->GetPaintSerial()) {
+            p.Replay(list);
+            continue;
+        }
+        // Changes made while drawing (a style read stale) leave the serial ahead: the next frame records again.
+        p.StartRecording(list, d->GetPaintSerial());
+        Draw(d, p, Clip());
+        p.list = nullptr;
+    }
     if (!p.fresh && p.applied.enabled)
         render->EnableScissorRegion(false);
 }
+
+size_t GetRecordedDrawListCount() { return recorded_lists; }
 
 } // namespace Rml::Paint

@@ -1,5 +1,5 @@
 // Drawing documents: each element's geometry compiled once and drawn by z-order under the
-// scissor regions of the elements that clip.
+// scissor regions of the elements that clip; a document that did not change replays its last frame.
 #pragma once
 
 #include "ui/rml/types.h"
@@ -14,5 +14,7 @@ namespace Rml::Paint {
 void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* render);
 // Documents ordered bottom to top by z-index, then by the context's order.
 Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order);
+// Documents' draw lists recorded so far, for checking that idle frames replay theirs.
+size_t GetRecordedDrawListCount();
 
 } // namespace Rml::Paint

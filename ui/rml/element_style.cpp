@@ -195,12 +195,12 @@ void Element::ComputeOwnStyle(double now) {
     styled_ = true;
     if (changed) {
         DirtyLayout();
-        geometry_dirty_ = true;
+        DirtyGeometry();
     }
 }
 
 void Element::DirtySubtreeGeometry() {
-    geometry_dirty_ = true;
+    DirtyGeometry();
     for (Element* c : children_)
         c->DirtySubtreeGeometry();
 }
@@ -218,7 +218,7 @@ void Element::AdvanceTransitions(double now, Vector<std::pair<Element*, Property
         if (r.id == PropertyId::Opacity)
             DirtySubtreeGeometry();
         else
-            geometry_dirty_ = true;
+            DirtyGeometry();
         if (GetPropertyDefinition(r.id)->inherited)
             for (Element* c : children_)
                 c->MarkStyleDirty();
