@@ -1,16 +1,32 @@
 // A headless engine for the tests: a clock the test sets, sheets served from memory.
 #pragma once
 
+#include "tests/support/test_process.h"
 #include "ui/rml/rml.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace rmltest {
+
+// The rectangle test font's bytes, written once by the project's tool.
+inline std::string TestFont() {
+    static const std::string bytes = [] {
+        std::string p = std::string(JBX_BINARY_DIR) + "/testwork/rmltext_box.ttf";
+        EXPECT_EQ(run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {p}).exit_code, 0);
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }();
+    return bytes;
+}
 
 class MemoryFiles : public Rml::FileInterface {
 public:

@@ -1,23 +1,12 @@
 // Text through FreeType with the rectangle test font: line boxes, wrapping and glyph quads.
 #include "tests/rml/rml_fixture.h"
-#include "tests/support/test_process.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-std::string TestFont() {
-    static const std::string path = [] {
-        std::string p = std::string(JBX_BINARY_DIR) + "/testwork/rmltext_box.ttf";
-        EXPECT_EQ(run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {p}).exit_code, 0);
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }();
-    return path;
-}
+using rmltest::TestFont;
 
 class RmlText : public rmltest::RmlTest {
 protected:

@@ -52,15 +52,20 @@ TextureHandle NullRenderInterface::GenerateTexture(Span<const byte> source, Vect
 }
 void NullRenderInterface::ReleaseTexture(TextureHandle) { calls.emplace_back("ReleaseTexture"); }
 void NullRenderInterface::EnableScissorRegion(bool) { calls.emplace_back("EnableScissorRegion"); }
-void NullRenderInterface::SetScissorRegion(Rectanglei) { calls.emplace_back("SetScissorRegion"); }
+void NullRenderInterface::SetScissorRegion(Rectanglei region) {
+    calls.emplace_back("SetScissorRegion");
+    scissors.push_back(region);
+}
 void NullRenderInterface::EnableClipMask(bool) { calls.emplace_back("EnableClipMask"); }
 void NullRenderInterface::RenderToClipMask(ClipMaskOperation, CompiledGeometryHandle, Vector2f) {
     calls.emplace_back("RenderToClipMask");
 }
 void NullRenderInterface::SetTransform(const Matrix4f*) { calls.emplace_back("SetTransform"); }
 LayerHandle NullRenderInterface::PushLayer() { return Next("PushLayer"); }
-void NullRenderInterface::CompositeLayers(LayerHandle, LayerHandle, BlendMode, Span<const CompiledFilterHandle>) {
+void NullRenderInterface::CompositeLayers(LayerHandle source, LayerHandle destination, BlendMode blend_mode,
+                                          Span<const CompiledFilterHandle> filters) {
     calls.emplace_back("CompositeLayers");
+    composites.push_back({source, destination, blend_mode, Vector<CompiledFilterHandle>(filters.begin(), filters.end())});
 }
 void NullRenderInterface::PopLayer() { calls.emplace_back("PopLayer"); }
 TextureHandle NullRenderInterface::SaveLayerAsTexture() { return Next("SaveLayerAsTexture"); }

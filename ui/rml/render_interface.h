@@ -81,9 +81,16 @@ public:
         Vector2f translation;
         TextureHandle texture;
     };
+    struct Composite {
+        LayerHandle source, destination;
+        BlendMode blend_mode;
+        Vector<CompiledFilterHandle> filters;
+    };
     std::map<CompiledGeometryHandle, Geometry> geometry;   // compiled and not yet released
     std::map<TextureHandle, Texture> generated;            // from GenerateTexture
     Vector<Draw> draws;                                    // every RenderGeometry, in order
+    Vector<Composite> composites;                          // every CompositeLayers, in order
+    Vector<Rectanglei> scissors;                           // every SetScissorRegion, in order
     // Sources "jbxtex://NAME" answered with a texture of these dimensions; others do not load.
     std::map<String, Vector2i> providers;
     Vector<std::pair<String, Dictionary>> compiled_shaders, compiled_filters; // name and parameters
