@@ -38,8 +38,8 @@ bool SameClip(const Clip& a, const Clip& b) {
 }
 
 // Sends a document's draws and records them in its draw list. The renderer's scissor is tracked so
-// that each change is sent once: a replayed list sends what the scissor left by the documents below
-// it calls for.
+// that each change is sent once, also from a replayed list: what it sends depends on the scissor the
+// documents below left.
 struct Painter {
     RenderInterface* render = nullptr;
     Clip applied;
