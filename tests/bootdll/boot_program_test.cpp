@@ -43,6 +43,9 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
         env.push_back(std::string("JBX_GPU_BACKEND=") + GetParam().backend);
     else
         env.push_back(std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD);
+    // Each step waits for the program's own line; the limit only stops a run gone astray
+    // (a loaded machine's software adapter draws the warning's frames slowly).
+    constexpr int kSafety = 600;
     // The warning waits 2 s, then A every 30 ticks: logos, the opening skipped, the
     // title left waiting (A does nothing there).
     ProgramChild jbx(JBX_PROGRAM_PATH, dir,
@@ -51,7 +54,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
                       "pressuntil:a/ovl.start/fileseldll"},
                      env);
 
-    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, 120)) << jbx.output();
+    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, kSafety)) << jbx.output();
     std::string first;
     // The prompt's rows (EFB rows 401.8..418.9) blink; everything else is the two halves.
     // The window shows each EFB pixel as 2 x 2 through the present's filtered resample:
@@ -70,7 +73,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
 
     // The second logo follows the first logo, during whose hold the title models are
     // made; it shows for its own hold (less the time the opening takes to load).
-    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-TITLE]", 1, 60)) << jbx.output();
+    ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-TITLE]", 1, kSafety)) << jbx.output();
     // 96 x 64 on the 576 x 480 screen: 213.3 x 128 window pixels about the centre, on
     // black once the wipe has ended.
     auto logo_shown = [&](const Picture& p) {
@@ -86,7 +89,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
     EXPECT_TRUE(logo_shown(logo)) << first;
 
     // The title: the word model's marker over the others' at the centre.
-    ASSERT_TRUE(jbx.wait_for("[AUDIO] vrxStreamPlay(streamId=1", 1, 60)) << jbx.output();
+    ASSERT_TRUE(jbx.wait_for("[AUDIO] vrxStreamPlay(streamId=1", 1, kSafety)) << jbx.output();
     auto word_shown = [&](const Picture& p) {
         return mismatches(p, 630, 470, 650, 490, "213,19,128", &first) == 0;
     };
