@@ -85,7 +85,8 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
             ASSERT_EQ(shot.width, kW) << "no screenshot of mode select";
             EXPECT_TRUE(label_shown(shot)) << first;
         }
-        EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 240))
+        // A safety limit only: on a loaded machine the two calls can take minutes.
+        EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 600))
             << tail(jbx.output());
         out = jbx.output();
     }
