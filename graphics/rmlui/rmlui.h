@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace Rml {
+class Context;
+}
+
 namespace prism::rmlui {
 
 void initialize(const prism_window_size& size);
@@ -21,6 +25,12 @@ RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height);
 void shutdown();
 // True when RmlUi let the event propagate.
 bool handle_event(const SDL3_Event& event);
+// The context "main"; null before initialize and after shutdown.
+Rml::Context* get_context();
+// Hands the module a context made elsewhere (headless hosts and tests); null detaches it.
+void attach_context(Rml::Context* context);
+// The kind of text input the next keyboard activation asks for: 1 numbers, 0 text.
+void set_text_input_type(int32_t type);
 
 // The key of a UI pipeline: nine 32-bit fields, hashed and stored as their 36 bytes.
 struct PipelineConfig {

@@ -1,8 +1,12 @@
 // Stand-in for the RmlUi back end until the UI toolkit decides: never initialised,
-// renders nothing, lets every event through, builds no pipeline.
+// renders nothing, lets every event through, builds no pipeline; it only keeps a
+// context handed to it.
 #include "graphics/rmlui/rmlui.h"
 
 namespace prism::rmlui {
+namespace {
+Rml::Context* g_context;
+} // namespace
 
 void initialize(const prism_window_size&) {}
 bool is_initialized() {
@@ -15,6 +19,13 @@ void shutdown() {}
 bool handle_event(const SDL3_Event&) {
     return true;
 }
+Rml::Context* get_context() {
+    return g_context;
+}
+void attach_context(Rml::Context* context) {
+    g_context = context;
+}
+void set_text_input_type(int32_t) {}
 wgpu::RenderPipeline create_pipeline(const PipelineConfig&) {
     return {};
 }

@@ -179,8 +179,10 @@ int translate(const SDL_Event& in, SDL3_Event out[3], bool synthesize, std::stri
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
-        e.gdevice.type = in.type == SDL_CONTROLLERDEVICEADDED ? SDL3_EVENT_GAMEPAD_ADDED
-                                                              : SDL3_EVENT_GAMEPAD_REMOVED;
+    case SDL_CONTROLLERDEVICEREMAPPED:
+        e.gdevice.type = in.type == SDL_CONTROLLERDEVICEADDED     ? SDL3_EVENT_GAMEPAD_ADDED
+                         : in.type == SDL_CONTROLLERDEVICEREMOVED ? SDL3_EVENT_GAMEPAD_REMOVED
+                                                                  : SDL3_EVENT_GAMEPAD_REMAPPED;
         e.gdevice.timestamp = ns(in.cdevice.timestamp);
         e.gdevice.which = static_cast<uint32_t>(in.cdevice.which);
         break;

@@ -29,6 +29,7 @@ enum : uint32_t {
     SDL3_EVENT_WINDOW_DISPLAY_SCALE_CHANGED = 0x214,
     SDL3_EVENT_KEY_DOWN = 0x300,
     SDL3_EVENT_KEY_UP = 0x301,
+    SDL3_EVENT_TEXT_EDITING = 0x302,
     SDL3_EVENT_TEXT_INPUT = 0x303,
     SDL3_EVENT_MOUSE_MOTION = 0x400,
     SDL3_EVENT_MOUSE_BUTTON_DOWN = 0x401,
@@ -39,6 +40,7 @@ enum : uint32_t {
     SDL3_EVENT_GAMEPAD_BUTTON_UP = 0x652,
     SDL3_EVENT_GAMEPAD_ADDED = 0x653,
     SDL3_EVENT_GAMEPAD_REMOVED = 0x654,
+    SDL3_EVENT_GAMEPAD_REMAPPED = 0x655,
     SDL3_EVENT_FINGER_DOWN = 0x700,
     SDL3_EVENT_FINGER_UP = 0x701,
     SDL3_EVENT_FINGER_MOTION = 0x702,
@@ -77,6 +79,16 @@ struct SDL3_TextInputEvent {
     uint64_t timestamp;
     uint32_t windowID;
     const char* text; // valid until the next event is read
+};
+
+struct SDL3_TextEditingEvent {
+    uint32_t type;
+    uint32_t reserved;
+    uint64_t timestamp;
+    uint32_t windowID;
+    const char* text; // the composition
+    int32_t start;    // the cursor in it, -1 when unknown
+    int32_t length;   // the selection in it, -1 when unknown
 };
 
 struct SDL3_MouseMotionEvent {
@@ -167,6 +179,7 @@ union SDL3_Event {
     SDL3_KeyboardEvent key;
     SDL3_WindowEvent window;
     SDL3_TextInputEvent text;
+    SDL3_TextEditingEvent edit;
     SDL3_MouseMotionEvent motion;
     SDL3_MouseButtonEvent button;
     SDL3_MouseWheelEvent wheel;
