@@ -168,7 +168,8 @@ bool SDL_AddEventWatch(SDL3_EventFilter filter, void* userdata);
 void SDL_RemoveEventWatch(SDL3_EventFilter filter, void* userdata);
 bool SDL_PollEvent(SDL3_Event* event);
 bool SDL_WaitEvent(SDL3_Event* event);
-// Pushes a user event (type from SDL_RegisterEvents) or a quit event.
+// Pushes a user event (type from SDL_RegisterEvents), a quit event, a gamepad button or
+// axis event or a mouse motion (in whole pixels).
 bool SDL_PushEvent(SDL3_Event* event);
 // The SDL2 event that the last SDL_PollEvent or SDL_WaitEvent translated (for the
 // SDL2 back ends that still read SDL2 records); null when it was synthesised.

@@ -335,6 +335,28 @@ extern "C" bool SDL_PushEvent(SDL3_Event* event) {
         out.user.code = event->user.code;
         out.user.data1 = event->user.data1;
         out.user.data2 = event->user.data2;
+    } else if (event->type == SDL3_EVENT_GAMEPAD_BUTTON_DOWN ||
+               event->type == SDL3_EVENT_GAMEPAD_BUTTON_UP) {
+        const bool down = event->type == SDL3_EVENT_GAMEPAD_BUTTON_DOWN;
+        out.cbutton.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        out.cbutton.which = static_cast<SDL_JoystickID>(event->gbutton.which);
+        out.cbutton.button = event->gbutton.button;
+        out.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    } else if (event->type == SDL3_EVENT_GAMEPAD_AXIS_MOTION) {
+        out.caxis.type = SDL_CONTROLLERAXISMOTION;
+        out.caxis.which = static_cast<SDL_JoystickID>(event->gaxis.which);
+        out.caxis.axis = event->gaxis.axis;
+        out.caxis.value = event->gaxis.value;
+    } else if (event->type == SDL3_EVENT_MOUSE_MOTION) {
+        // SDL2 keeps whole pixels.
+        out.motion.type = SDL_MOUSEMOTION;
+        out.motion.windowID = event->motion.windowID;
+        out.motion.which = event->motion.which;
+        out.motion.state = event->motion.state;
+        out.motion.x = static_cast<Sint32>(event->motion.x);
+        out.motion.y = static_cast<Sint32>(event->motion.y);
+        out.motion.xrel = static_cast<Sint32>(event->motion.xrel);
+        out.motion.yrel = static_cast<Sint32>(event->motion.yrel);
     } else {
         SDL_SetError("Event type 0x%x cannot be pushed", event->type);
         return false;
