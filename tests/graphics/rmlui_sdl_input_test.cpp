@@ -38,6 +38,12 @@ protected:
         RmlTest::TearDown();
     }
     bool send(const SDL3_Event& e) { return sdl_input_event_to_rml(context, window, e); }
+    // The mouse over the box.
+    void hover() {
+        SDL3_Event move = event(SDL3_EVENT_MOUSE_MOTION);
+        move.motion.x = move.motion.y = 10;
+        send(move);
+    }
     static SDL3_Event event(uint32_t type) {
         SDL3_Event e{};
         e.type = type;
@@ -101,9 +107,7 @@ TEST_F(RmlUiSdlInput, MouseMotionScalesByPixelDensityAndTruncates) {
 }
 
 TEST_F(RmlUiSdlInput, WheelAwayFromTheUserScrollsUp) {
-    SDL3_Event move = event(SDL3_EVENT_MOUSE_MOTION);
-    move.motion.x = move.motion.y = 10;
-    send(move);
+    hover();
     SDL3_Event e = event(SDL3_EVENT_MOUSE_WHEEL);
     e.wheel.y = 1;
     send(e);
@@ -115,9 +119,7 @@ TEST_F(RmlUiSdlInput, MouseButtonsAndTheirEvents) {
     const std::pair<int, int> cases[] = {{1, 0}, {3, 1}, {2, 2}, {4, 3}, {0, 3}};
     for (auto [sdl, rml] : cases)
         EXPECT_EQ(sdl_mouse_button_to_rml(sdl), rml) << sdl;
-    SDL3_Event move = event(SDL3_EVENT_MOUSE_MOTION);
-    move.motion.x = move.motion.y = 10;
-    send(move);
+    hover();
     SDL3_Event e = event(SDL3_EVENT_MOUSE_BUTTON_DOWN);
     e.button.button = 3;
     send(e);

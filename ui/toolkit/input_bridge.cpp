@@ -101,6 +101,16 @@ void key_repeat_arm_deferred(ui_key_repeat& s, uint8_t key) {
     s = {key, now(), 0, true, repeating(key), true};
 }
 
+// The key of a press: R's Page Down is held back, any other goes at once.
+void press(Rml::Context* ctx, ui_key_repeat& s, uint8_t key, uint32_t bit) {
+    if (bit == PAD_TRIGGER_R && key == KI_NEXT) {
+        key_repeat_arm_deferred(s, key);
+        return;
+    }
+    key_repeat_arm(s, key);
+    inject(ctx, key);
+}
+
 int ui_port_for_joystick(uint32_t id) {
     for (int port = 0; port < kPorts; ++port) {
         int32_t index = pad_controller_index(port);
@@ -210,19 +220,12 @@ void gamepad_button(Rml::Context* ctx, const SDL3_GamepadButtonEvent& ev, bool d
             g.held[port] |= bit;
         if (port >= 0 && (bit == PAD_BUTTON_START || bit == PAD_TRIGGER_R) && chord_held(port)) {
             ui_menu_chord(ctx, port);
-            key_repeat_arm(s, KI_F1);
-            inject(ctx, KI_F1);
+            press(ctx, s, KI_F1, bit);
             return;
         }
         const uint8_t key = ui_nav_key_for_button(button, port, bit);
-        if (key == KI_UNKNOWN)
-            return;
-        if (bit == PAD_TRIGGER_R && key == KI_NEXT) {
-            key_repeat_arm_deferred(s, key);
-            return;
-        }
-        key_repeat_arm(s, key);
-        inject(ctx, key);
+        if (key != KI_UNKNOWN)
+            press(ctx, s, key, bit);
         return;
     }
     const uint8_t key = s.active ? s.key : 0;
@@ -293,15 +296,9 @@ void ui_gamepad_axis(Rml::Context* ctx, const SDL3_GamepadAxisEvent& ev, int dir
         key = KI_F1;
     } else {
         key = axis_key(port, axis, dir);
-        if (key == KI_UNKNOWN)
-            return;
-        if (bit == PAD_TRIGGER_R && key == KI_NEXT) {
-            key_repeat_arm_deferred(s, key);
-            return;
-        }
     }
-    key_repeat_arm(s, key);
-    inject(ctx, key);
+    if (key != KI_UNKNOWN)
+        press(ctx, s, key, bit);
 }
 
 // Finger positions from outside: clamped to the picture, NaN as 0.

@@ -5,35 +5,11 @@
 #include "graphics/log.h"
 #include "runtime/host/host.h"
 #include "tests/devices/virtual_pad.h"
+#include "tests/support/allocation_count.h"
 
 #include <SDL2/SDL.h>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-
-// Every allocation of the process, SDL's included, passes here while counting.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-namespace {
-std::atomic<bool> g_counting;
-std::atomic<long> g_allocations;
-} // namespace
-extern "C" void* malloc(size_t n) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t s) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, s);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
 
 int main() {
     SDL_SetHint("SDL_JOYSTICK_HIDAPI", "0");
@@ -61,17 +37,17 @@ int main() {
     }
     double sdl = static_cast<double>(host_monotonic_ns() - start) / rounds;
 
-    g_counting = true;
+    allocation_count_start();
     start = host_monotonic_ns();
     for (int r = 0; r < rounds; ++r)
         sink += read_pad_with_bindings(status);
     double pad = static_cast<double>(host_monotonic_ns() - start) / rounds;
-    g_counting = false;
+    const long allocations = allocation_count_stop();
 
     printf("SDL reads: %.0f ns per frame of four pads (1.00x SDL reads)\n", sdl);
     printf("read_pad_with_bindings: %.0f ns per frame of four pads (%.2fx SDL reads)\n", pad,
            pad / sdl);
-    printf("allocations after the first read: %ld\n", g_allocations.load());
+    printf("allocations after the first read: %ld\n", allocations);
     if (sink == 42)
         puts(""); // keeps the reads from being optimised away
     return 0;

@@ -7,38 +7,14 @@
 #include "graphics/rmlui/sdl_input.h"
 #include "runtime/host/host.h"
 #include "tests/devices/virtual_pad.h"
+#include "tests/support/allocation_count.h"
 #include "ui/rml/rml.h"
 #include "ui/toolkit/input_bridge.h"
 
 #include <SDL2/SDL.h>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-
-// Every allocation of the process passes here while counting.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-namespace {
-std::atomic<bool> g_counting;
-std::atomic<long> g_allocations;
-} // namespace
-extern "C" void* malloc(size_t n) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t s) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, s);
-}
-extern "C" void* realloc(void* p, size_t n) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
 
 namespace {
 struct Figure {
@@ -50,14 +26,13 @@ struct Figure {
 Figure measure(int rounds, const std::function<void(int)>& body) {
     for (int i = 0; i < 1000; ++i)
         body(i);
-    g_allocations = 0;
-    g_counting = true;
+    allocation_count_start();
     const int64_t start = host_monotonic_ns();
     for (int i = 0; i < rounds; ++i)
         body(i);
     const int64_t ns = host_monotonic_ns() - start;
-    g_counting = false;
-    return {double(ns) / 1e3 / rounds, double(g_allocations.load()) / rounds};
+    const long allocations = allocation_count_stop();
+    return {double(ns) / 1e3 / rounds, double(allocations) / rounds};
 }
 
 Figure push_poll(int rounds, const std::function<SDL3_Event(int)>& make) {
