@@ -1,8 +1,7 @@
 // Save-state files from their layout: header, table, one level-1 zlib stream, blob.
 #include "tools/savestate/jbxstate_writer.h"
 
-#include "runtime/memory/arena.h"
-#include "runtime/memory/coro_arena.h"
+#include "features/savestate/savestate_live.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,15 +22,8 @@ void append_u32(Bytes& out, uint32_t v) {
 } // namespace
 
 jbx_savestate_header live_header() {
-    jbx_savestate_header h{};
-    memcpy(h.magic, JBX_SAVESTATE_MAGIC, 4);
-    h.version = JBX_SAVESTATE_VERSION;
-    strncpy(h.build_id, jbx_savestate_build_id(), sizeof h.build_id - 1);
-    h.arena_base = reinterpret_cast<uintptr_t>(jbx_arena_base());
-    h.arena_size = jbx_arena_bytes();
-    h.coro_pool_base = reinterpret_cast<uintptr_t>(coro_arena_base());
-    h.coro_pool_size = coro_arena_size();
-    h.anchor_address = reinterpret_cast<uintptr_t>(jbx_savestate_anchor);
+    jbx_savestate_header h;
+    savestate_live_header(&h);
     return h;
 }
 
