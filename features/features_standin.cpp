@@ -1,5 +1,5 @@
-// Stand-in for the enhancements and developer tools until they are built: nothing is
-// sampled and frame interpolation always declines.
+// Stand-in for the enhancements and developer tools until they are built: frame
+// interpolation always declines.
 #include "features/features_standin.h"
 #include "features/features.h"
 
@@ -9,7 +9,6 @@ extern "C" void jbx_motion_leak_test(void) {}
 extern "C" int jbx_fi_present_interpolated(int64_t, int64_t) {
     return 0;
 }
-extern "C" void jbx_stat_profile_process(uint32_t, int64_t) {}
 namespace {
 features_standin_counts g_calls;
 } // namespace
@@ -41,10 +40,6 @@ extern "C" void jbx_ws_frame_update(void) {}
 extern "C" void jbx_shadow_dump(void) {}
 extern "C" void jbx_framedump_present(int) {}
 extern "C" void jbx_framedump_trigger(const char*) {}
-extern "C" void jbx_stat_sample_present(int32_t, int32_t) {}
-extern "C" void jbx_stat_sample_tick(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                                     int64_t) {}
-extern "C" void jbx_stat_end_frame(void) {}
 extern "C" void jbx_fi_tag_position_load(void) {}
 extern "C" void jbx_fi_begin_tick(void) {}
 extern "C" void jbx_fi_seal_tick(void) {}
@@ -52,13 +47,7 @@ extern "C" void jbx_freecam_reset_input(void) {}
 extern "C" void jbx_freecam_handle_event(const void*) {}
 extern "C" void jbx_freecam_poll_input(void) {}
 extern "C" void jbx_fi_reset(void) {}
-extern "C" void jbx_stat_reset_after_restore(void) {}
 extern "C" void jbx_shadow_apply_quality(void) {}
-extern "C" void jbx_stat_count_primitive(uint32_t, uint32_t) {}
-extern "C" void jbx_stat_count_dl_call(uint32_t) {}
-extern "C" void jbx_stat_count_dl_recorded(uint32_t) {}
-extern "C" void jbx_stat_count_texture_bind(void) {}
-extern "C" void jbx_stat_count_efb_copy(void) {}
 
 // The 3D scene engine's calls: no free camera, no frame-interpolation identities, no
 // ambient-occlusion capture, shadow textures at their base size.
