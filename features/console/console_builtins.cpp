@@ -179,9 +179,8 @@ extern "C" void jbx_console_register_builtins(void) {
     jbx_console_register("stat", "stat <panel>|none -- toggle a persistent overlay (see 'panels')",
                          cmd_stat);
     jbx_console_register("panels", "panels -- list the stat overlays and which are up", cmd_panels);
-    jbx_console_register("toggles",
-                         "toggles -- every runtime lever, its env value and its override",
-                         cmd_toggles);
+    jbx_console_register(
+        "toggles", "toggles -- every runtime lever, its env value and its override", cmd_toggles);
     jbx_console_register("get", "get <lever> -- one lever's value and provenance", cmd_get);
     jbx_console_register("set", "set <lever> <int> -- override a lever at runtime", cmd_set);
     jbx_console_register("unset", "unset <lever> -- drop the override, env wins again", cmd_unset);

@@ -30,8 +30,8 @@ const jbx_lever kLevers[JBX_LEVER_COUNT] = {
     {"drawcount", "JBX_DIAG_DRAWCOUNT", "previous frame's draw-call count, 1 line/s", 0, 1},
     {"skipdrawlo", "JBX_SKIP_DRAWS", "draw-bisect range low index (-1 = off)", -1, 1000000},
     {"skipdrawhi", "JBX_SKIP_DRAWS", "draw-bisect range high index (-1 = off)", -1, 1000000},
-    {"arrayprobe", "JBX_ARRAYPROBE", "every GXSetArray bind/grow and display-list recording bracket",
-     0, 1},
+    {"arrayprobe", "JBX_ARRAYPROBE",
+     "every GXSetArray bind/grow and display-list recording bracket", 0, 1},
 };
 
 struct lever_state {

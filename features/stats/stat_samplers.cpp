@@ -73,9 +73,8 @@ void sample_game_bank() {
             sum += posts;
     }
     if (g_stat.event_valid)
-        jbx_stat_accum_add(&g[STAT_G_EVENTS], sum > g_stat.event_baseline
-                                                  ? sum - g_stat.event_baseline
-                                                  : 0);
+        jbx_stat_accum_add(&g[STAT_G_EVENTS],
+                           sum > g_stat.event_baseline ? sum - g_stat.event_baseline : 0);
     g_stat.event_baseline = sum;
     g_stat.event_valid = 1;
 

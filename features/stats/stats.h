@@ -27,4 +27,7 @@ void jbx_stat_panels_clear(void);
 // "none" is 0, the panels 1..8.
 const char* jbx_stat_panel_name(int32_t panel);
 int32_t jbx_stat_panel_from_name(const char* name);
+
+// The text of panel 1..8 (the empty text for another index), valid until the next build.
+const char* jbx_stat_build_text(int32_t panel);
 }

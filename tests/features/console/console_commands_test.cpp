@@ -22,8 +22,7 @@ void other_handler(int, const char* const*) {}
 std::string lever_line(const char* name, const char* env, const char* value, const char* over,
                        const char* who) {
     char buf[200];
-    snprintf(buf, sizeof buf, "  %-15s env(%s)=%s override=%s  <- %s", name, env, value, over,
-             who);
+    snprintf(buf, sizeof buf, "  %-15s env(%s)=%s override=%s  <- %s", name, env, value, over, who);
     return buf;
 }
 } // namespace
@@ -31,8 +30,8 @@ std::string lever_line(const char* name, const char* env, const char* value, con
 TEST(ConsoleRegistry, BuiltinsFirstThenRegistrationsWithTheirLimits) {
     JBX_ISOLATED({
         EXPECT_EQ(jbx_console_command_count(), 9);
-        const char* names[] = {"help", "stat", "panels", "toggles", "get",
-                               "set",  "unset", "clear", "echo"};
+        const char* names[] = {"help", "stat",  "panels", "toggles", "get",
+                               "set",  "unset", "clear",  "echo"};
         for (int i = 0; i < 9; ++i)
             EXPECT_STREQ(jbx_console_command_at(i)->name, names[i]);
         EXPECT_EQ(jbx_console_register("vsync", "v", record_words), 1);
@@ -44,8 +43,7 @@ TEST(ConsoleRegistry, BuiltinsFirstThenRegistrationsWithTheirLimits) {
         EXPECT_EQ(jbx_console_register(nullptr, "", record_words), 0);
         EXPECT_EQ(jbx_console_register("nohandler", "", nullptr), 0);
         for (int i = 11; i < 32; ++i)
-            EXPECT_EQ(jbx_console_register(("c" + std::to_string(i)).c_str(), "", record_words),
-                      1);
+            EXPECT_EQ(jbx_console_register(("c" + std::to_string(i)).c_str(), "", record_words), 1);
         EXPECT_EQ(jbx_console_register("c33", "", record_words), 0) << "the 33rd is refused";
         EXPECT_EQ(jbx_console_register("vsync", "again", other_handler), 1)
             << "an existing name is replaced even in a full table";

@@ -59,7 +59,7 @@ TEST(StatOverlay, SwitchingOffClosesTheBarAndDropsThePanels) {
 }
 
 TEST(StatOverlay, PanelNames) {
-    const char* names[] = {"none", "unit", "fps",    "scenerendering", "game",
+    const char* names[] = {"none", "unit",   "fps",   "scenerendering", "game",
                            "gpu",  "memory", "audio", "board"};
     for (int i = 0; i <= 8; ++i) {
         EXPECT_STREQ(jbx_stat_panel_name(i), names[i]);
