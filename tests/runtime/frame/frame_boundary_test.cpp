@@ -1,20 +1,20 @@
 // The frame boundary in-process: pad merge, hotkeys, scheduled START presses, frame
 // counting, callbacks, the orderly ends, the widescreen width and the auto-close.
 #include "devices/pad.h"
-#include "features/savestate/savestate.h"
 #include "features/stats/stats.h"
+#include "features/savestate/savestate.h"
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_fifo.h"
+#include "tests/runtime/boot/prism_standin.h"
 #include "runtime/boot/boot.h"
-#include "runtime/config/launcher_config.h"
-#include "runtime/config/window_policy.h"
-#include "runtime/disc/module_binding.h"
 #include "runtime/frame/event_log.h"
 #include "runtime/frame/frame_boundary.h"
 #include "runtime/frame/input_script.h"
+#include "runtime/config/launcher_config.h"
+#include "runtime/disc/module_binding.h"
 #include "runtime/frame/run_state.h"
 #include "runtime/host/stop_signals.h"
-#include "tests/runtime/boot/prism_standin.h"
+#include "runtime/config/window_policy.h"
 #include "tests/support/test_process.h"
 
 #include <SDL2/SDL.h>
