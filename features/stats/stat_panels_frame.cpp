@@ -21,6 +21,16 @@ void budget_row(const char* label, double ms, double budget) {
     stat_end_line();
 }
 
+// The present window's average, max and min interval.
+void interval_row(const char* label, const jbx_present_window& pw) {
+    stat_row('.', 0);
+    stat_cell("%s", label);
+    stat_cell("%.3f", pw.average_ms);
+    stat_cell("%.3f", pw.max_ms);
+    stat_cell("%.3f", pw.min_ms);
+    stat_end_line();
+}
+
 double shown_average(const jbx_stat_accum& a) {
     return a.count ? a.sum / a.count : 0;
 }
@@ -66,10 +76,7 @@ void stat_panel_unit(void) {
         stat_info_row("RenderRes", "%.1f%% (%dx%d)", rw * 100.0 / w, rw, rh);
     stat_info_row("Draws", "%u", g_stat.last_mesh_draws);
     stat_info_row("Prims", "%u", static_cast<uint32_t>(g_stat.last.vertices));
-    stat_row('x', 0);
-    stat_cell("Overlay");
-    stat_cell("%.2f ms excl", stat_tick_span(STAT_T_UI).avg_ms);
-    stat_end_line();
+    stat_info_row("Overlay", "%.2f ms excl", stat_tick_span(STAT_T_UI).avg_ms);
 }
 
 void stat_panel_fps(void) {
@@ -84,12 +91,9 @@ void stat_panel_fps(void) {
     stat_accum_row("prism present-window FPS", r[STAT_R_PRISM_FPS], "%.2f");
     jbx_present_window pw;
     jbx_stat_present_window(&pw);
-    stat_row('.', 0);
-    stat_cell("frame time ms (%d intervals)", pw.intervals);
-    stat_cell("%.3f", pw.average_ms);
-    stat_cell("%.3f", pw.max_ms);
-    stat_cell("%.3f", pw.min_ms);
-    stat_end_line();
+    char label[48];
+    snprintf(label, sizeof label, "frame time ms (%d intervals)", pw.intervals);
+    interval_row(label, pw);
 
     display_status_record ds;
     if (display_status(&ds)) {
@@ -139,23 +143,14 @@ void stat_panel_fps(void) {
     stat_fi_get(&fi);
     stat_group("Cumulative");
     stat_columns("Counter\tValue");
-    stat_row('.', 0);
-    stat_cell("configured tick rate");
-    stat_cell("%.2f Hz = %.3f ms", rate, static_cast<double>(period) / 1e6);
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("ticks");
-    stat_cell("%ld", static_cast<long>(jbx_tick_count));
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("begin-frames / end-frames");
-    stat_cell("%ld / %ld", static_cast<long>(begun), static_cast<long>(ended));
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("FI replays / snaps / skipped windows");
-    stat_cell("%ld / %ld / %ld", static_cast<long>(fi.replays), static_cast<long>(fi.snaps),
-              static_cast<long>(fi.skipped));
-    stat_end_line();
+    stat_value_row("configured tick rate", "%.2f Hz = %.3f ms", rate,
+                   static_cast<double>(period) / 1e6);
+    stat_value_row("ticks", "%ld", static_cast<long>(jbx_tick_count));
+    stat_value_row("begin-frames / end-frames", "%ld / %ld", static_cast<long>(begun),
+                   static_cast<long>(ended));
+    stat_value_row("FI replays / snaps / skipped windows", "%ld / %ld / %ld",
+                   static_cast<long>(fi.replays), static_cast<long>(fi.snaps),
+                   static_cast<long>(fi.skipped));
     int64_t sum = 0;
     int32_t top = 0;
     for (int32_t i = 0; i < 11; ++i) {
@@ -225,25 +220,15 @@ void stat_panel_scenerendering(void) {
 
     jbx_present_window pw;
     jbx_stat_present_window(&pw);
-    stat_row('.', 0);
-    stat_cell("present interval ms");
-    stat_cell("%.3f", pw.average_ms);
-    stat_cell("%.3f", pw.max_ms);
-    stat_cell("%.3f", pw.min_ms);
-    stat_end_line();
+    interval_row("present interval ms", pw);
 
     stat_group("Last complete frame");
     stat_columns("Counter\tValue");
     if (const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats()) {
-        stat_row('.', 0);
-        stat_cell("pipelines queued / created");
-        stat_cell("%u / %u", fs->pipelines_waiting, fs->pipelines_built);
-        stat_end_line();
-        stat_row('.', 0);
-        stat_cell("buffer bytes vert/index/uniform/storage");
-        stat_cell("%u / %u / %u / %u", fs->vertex_bytes, fs->index_bytes, fs->uniform_bytes,
-                  fs->storage_bytes);
-        stat_end_line();
+        stat_value_row("pipelines queued / created", "%u / %u", fs->pipelines_waiting,
+                       fs->pipelines_built);
+        stat_value_row("buffer bytes vert/index/uniform/storage", "%u / %u / %u / %u",
+                       fs->vertex_bytes, fs->index_bytes, fs->uniform_bytes, fs->storage_bytes);
     }
     stat_row(fi.walk_failed ? 'r' : '.', 0);
     stat_cell("FI retained stream");

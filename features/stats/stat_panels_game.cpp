@@ -75,22 +75,11 @@ void stat_panel_game(void) {
     }
     stat_group("Cumulative");
     stat_columns("Counter\tValue");
-    stat_row('.', 0);
-    stat_cell("scheduler coroutine slot ceiling");
-    stat_cell("%d", 128);
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("distinct process entry points");
-    stat_cell("%d of %d", g_stat.prof_count, STAT_PROF_ENTRIES);
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("omMain walks");
-    stat_cell("%ld", static_cast<long>(omCensusPassGet()));
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("events posted (all keys, cumulative)");
-    stat_cell("%lu over %d key(s)", posts, keys);
-    stat_end_line();
+    stat_value_row("scheduler coroutine slot ceiling", "%d", 128);
+    stat_value_row("distinct process entry points", "%d of %d", g_stat.prof_count,
+                   STAT_PROF_ENTRIES);
+    stat_value_row("omMain walks", "%ld", static_cast<long>(omCensusPassGet()));
+    stat_value_row("events posted (all keys, cumulative)", "%lu over %d key(s)", posts, keys);
 }
 
 void stat_panel_gpu(void) {

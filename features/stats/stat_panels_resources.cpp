@@ -247,18 +247,9 @@ void stat_panel_board(void) {
     stat_title("Board [STATGROUP_Board]");
     stat_group("Board state");
     stat_columns("Counter\tValue");
-    stat_row('.', 0);
-    stat_cell("W01 board no");
-    stat_cell("%d", w01_probe_disabled());
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("board ticks");
-    stat_cell("%u", w01_probe_ticks());
-    stat_end_line();
-    stat_row('.', 0);
-    stat_cell("board draws");
-    stat_cell("%u", w01_probe_draws());
-    stat_end_line();
+    stat_value_row("W01 board no", "%d", w01_probe_disabled());
+    stat_value_row("board ticks", "%u", w01_probe_ticks());
+    stat_value_row("board draws", "%u", w01_probe_draws());
     // The probe reports no placeholder seams in this program: only the caption and columns.
     const int32_t seams = w01_probe_zero_a();
     stat_group("Placeholder seams -- %d fired, top %d by call count", seams, 0);

@@ -100,15 +100,28 @@ void stat_accum_row(const char* label, const jbx_stat_accum& a, const char* numb
     stat_end_line();
 }
 
-void stat_info_row(const char* label, const char* fmt, ...) {
-    stat_row('x', 0);
+namespace {
+void label_row_v(char kind, const char* label, const char* fmt, va_list ap) {
+    stat_row(kind, 0);
     stat_cell("%s", label);
     stat_put("\t");
+    put_v(fmt, ap);
+    stat_end_line();
+}
+} // namespace
+
+void stat_info_row(const char* label, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    put_v(fmt, ap);
+    label_row_v('x', label, fmt, ap);
     va_end(ap);
-    stat_end_line();
+}
+
+void stat_value_row(const char* label, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    label_row_v('.', label, fmt, ap);
+    va_end(ap);
 }
 
 void stat_stage_table(jbx_stat_stage* s, int32_t count, int32_t limit) {

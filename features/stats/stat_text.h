@@ -34,6 +34,8 @@ void stat_cell(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A plain row of the label and the shown average, max and min (or "-" three times).
 void stat_accum_row(const char* label, const jbx_stat_accum& a, const char* number_format);
 void stat_info_row(const char* label, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// A plain row of the label and one formatted value.
+void stat_value_row(const char* label, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Sorted by inclusive average, at most limit rows, then the "M" line for the rest.
 void stat_stage_table(jbx_stat_stage* stages, int32_t count, int32_t limit);
 
