@@ -1,5 +1,5 @@
 // Stand-in for the RmlUi back end until the UI toolkit decides: never initialised,
-// renders nothing, lets every event through, builds no pipeline.
+// renders nothing, lets every event through.
 #include "graphics/rmlui/rmlui.h"
 
 namespace prism::rmlui {
@@ -14,9 +14,6 @@ RenderResult render(int32_t, int32_t, int32_t, int32_t) {
 void shutdown() {}
 bool handle_event(const SDL3_Event&) {
     return true;
-}
-wgpu::RenderPipeline create_pipeline(const PipelineConfig&) {
-    return {};
 }
 
 } // namespace prism::rmlui
