@@ -1,6 +1,10 @@
 // The UI renderer in real frames on both CPU adapters: the passes it records, its
 // textures, scissor, layers, clip mask and filter passes, and the pixels they give.
+#include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
+#include "graphics/pipeline_cache/pipeline_cache.h"
+#include "graphics/rmlui/draw_resources.h"
+#include "graphics/rmlui/rmlui.h"
 #include "graphics/rmlui/texture_providers.h"
 #include "tests/graphics/frame_gpu_fixture.h"
 #include "tools/contentpack/image_file_encoder.h"
@@ -339,6 +343,117 @@ TEST_P(RmlUiRender, SavingALayerWithAnEmptyScissorGivesNothingSilently) {
     r().ReleaseTexture(kept);
     r().SetScissorRegion(Rml::Rectanglei::FromCorners({0, 0}, {0, 0}));
 }
+
+// A draw too large for the frame's vertex region is left out, warned once a frame.
+TEST_P(RmlUiRender, DrawsThatDoNotFitTheFrameAreSkipped) {
+    const size_t count = (gfx::kStagingRegions[gfx::REGION_VERTEX].size / sizeof(Rml::Vertex)) + 4;
+    const std::vector<Rml::Vertex> vertices(count);
+    const std::vector<int> indices = {0, 1, 2};
+    geometry.push_back(r().CompileGeometry(vertices, indices));
+    const auto small = quad(0, 0, 4, 4, {9, 9, 9, 255});
+    const std::string skipped = log("RmlUi draw skipped: the frame's vertex region is full");
+    for (int frame = 1; frame <= 2; ++frame) {
+        ui.frame([&] {
+            r().RenderGeometry(geometry.front(), {0, 0}, 0);
+            r().RenderGeometry(geometry.front(), {0, 0}, 0);
+            r().RenderGeometry(small, {0, 0}, 0);
+        });
+        EXPECT_EQ(FrameLog::count(skipped), size_t(frame));
+    }
+    EXPECT_EQ(at(ui.read_target(), 1, 1), (Pixel{9, 9, 9, 255})) << "the draws that fit are made";
+}
+
+// Draw records replayed as recorded: full-screen draws of the copy variant (shader
+// values above 9 are the copy too) over a texture of one colour.
+class RmlUiRenderDraws : public RmlUiRender {
+  protected:
+    void SetUp() override {
+        RmlUiRender::SetUp();
+        prism::gfx::DeviceContextScope context;
+        for (wgpu::Texture* t : {&a, &b})
+            *t = jbx_test::make_texture(ui.frames.gpu.device.Get(), 1, 1,
+                                        WGPUTextureFormat_RGBA8Unorm,
+                                        WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding);
+    }
+    void TearDown() override {
+        a = b = nullptr;
+        RmlUiRender::TearDown();
+    }
+    // In a frame: the textures filled, a pass without stencil on the target opened.
+    void open_pass() {
+        for (auto [t, c] : {std::pair{&a, kA}, std::pair{&b, kB}}) {
+            gfx::TexelCopyTexture into;
+            into.texture = *t;
+            gfx::queue_texture_upload(c.data(), 4, 1, std::move(into), {1, 1, 1});
+        }
+        gfx::RenderPassDescriptor d;
+        d.label = "test pass";
+        d.color_view = ui.target.view;
+        d.width = kW;
+        d.height = kH;
+        d.color_load_op = WGPULoadOp_Clear;
+        gfx::begin_render_pass(d);
+    }
+    static uint64_t copy_pipeline(uint32_t shader, uint32_t vertex_kind) {
+        prism::rmlui::PipelineConfig c;
+        c.shader = shader;
+        c.color_format = WGPUTextureFormat_RGBA8Unorm;
+        c.vertex_kind = vertex_kind;
+        c.depth_stencil_format = WGPUTextureFormat_Stencil8;
+        c.stencil_mode = 0;
+        return gfx::find_rmlui_pipeline(c);
+    }
+    static prism::rmlui::DrawRecord fullscreen(uint64_t pipeline, uint64_t group1) {
+        prism::rmlui::DrawRecord d;
+        d.pipeline = pipeline;
+        d.group1 = group1;
+        d.fullscreen = 1;
+        d.vertex_count = 3;
+        return d;
+    }
+    static uint64_t group(const wgpu::Texture& t) {
+        return prism::rmlui::make_texture_bind_group(jbx_test::view_of(t));
+    }
+    static constexpr Pixel kA{50, 60, 70, 80}, kB{1, 2, 3, 4};
+    wgpu::Texture a, b;
+};
+
+TEST_P(RmlUiRenderDraws, FullScreenCopiesForEveryFullScreenVertexKind) {
+    for (auto [shader, kind] : {std::pair{12u, 1u}, std::pair{2u, 7u}}) {
+        ui.frame([&] {
+            open_pass();
+            prism::rmlui::DrawRecord d = fullscreen(copy_pipeline(shader, kind), group(a));
+            // Ranges a full-screen draw never binds: far beyond the shared buffers.
+            d.vertex_offset = d.index_offset = 0xFFFFFF00u;
+            d.vertex_size = d.index_size = 0x100;
+            gfx::push_rmlui_draw(prism::rmlui::to_command(d));
+        });
+        const std::vector<uint8_t> p = ui.read_target();
+        SCOPED_TRACE(testing::Message() << "shader " << shader << ", vertex kind " << kind);
+        EXPECT_EQ(at(p, 0, 0), kA);
+        EXPECT_EQ(at(p, kW - 1, kH - 1), kA);
+    }
+}
+
+TEST_P(RmlUiRenderDraws, GroupIdsOfZeroKeepThePreviousGroups) {
+    ui.frame([&] {
+        open_pass();
+        const uint64_t copy = copy_pipeline(2, 1);
+        gfx::set_scissor({0, 0, kW / 2, kH});
+        gfx::push_rmlui_draw(prism::rmlui::to_command(fullscreen(copy, group(b))));
+        gfx::set_scissor({kW / 2, 0, kW / 2, kH});
+        gfx::push_rmlui_draw(prism::rmlui::to_command(fullscreen(copy, 0)));
+    });
+    const std::vector<uint8_t> p = ui.read_target();
+    EXPECT_EQ(at(p, 0, 0), kB);
+    EXPECT_EQ(at(p, kW - 1, 0), kB) << "group 1 of the draw before";
+}
+
+INSTANTIATE_TEST_SUITE_P(RmlUiRender, RmlUiRenderDraws,
+                         ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
+                         [](const auto& info) {
+                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(RmlUiRender, RmlUiRender,
                          ::testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
