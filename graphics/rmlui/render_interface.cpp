@@ -171,20 +171,30 @@ bool WebGPURenderInterface::end_frame() {
     return drew;
 }
 
+void WebGPURenderInterface::create_texture(wgpu::Texture& texture, wgpu::TextureView& view,
+                                           uint32_t width, uint32_t height, uint32_t layers,
+                                           WGPUTextureFormat format, WGPUTextureUsage usage,
+                                           const char* label) {
+    gfx::DeviceContextScope context;
+    WGPUTextureDescriptor d = WGPU_TEXTURE_DESCRIPTOR_INIT;
+    d.label = {label, WGPU_STRLEN};
+    d.size = {width, height, layers};
+    d.format = format;
+    d.usage = usage;
+    texture =
+        wgpu::Texture::Acquire(wgpuDeviceCreateTexture(gfx::frame_device().device.Get(), &d));
+    view = wgpu::TextureView::Acquire(wgpuTextureCreateView(texture.Get(), nullptr));
+}
+
 void WebGPURenderInterface::ensure_layer(Layer& layer, const char* label) {
     if (layer.view && layer.width == target_width_ && layer.height == target_height_ &&
         layer.layers == target_layers_)
         return;
-    gfx::DeviceContextScope context;
-    WGPUTextureDescriptor d = WGPU_TEXTURE_DESCRIPTOR_INIT;
-    d.label = {label, WGPU_STRLEN};
-    d.size = {std::max(target_width_, 1u), std::max(target_height_, 1u), target_layers_};
-    d.format = color_format_;
-    d.usage = WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
-              WGPUTextureUsage_RenderAttachment;
-    layer.texture =
-        wgpu::Texture::Acquire(wgpuDeviceCreateTexture(gfx::frame_device().device.Get(), &d));
-    layer.view = wgpu::TextureView::Acquire(wgpuTextureCreateView(layer.texture.Get(), nullptr));
+    create_texture(layer.texture, layer.view, std::max(target_width_, 1u),
+                   std::max(target_height_, 1u), target_layers_, color_format_,
+                   WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
+                       WGPUTextureUsage_RenderAttachment,
+                   label);
     layer.width = target_width_;
     layer.height = target_height_;
     layer.layers = target_layers_;
@@ -235,33 +245,8 @@ void WebGPURenderInterface::prepare_base_layer() {
     }
 }
 
-void WebGPURenderInterface::begin_layer_pass(uint64_t layer, WGPULoadOp color_load,
-                                             const char* label, bool clear_stencil) {
-    current_layer_ = layer;
-    end_pass();
-    ensure_stencil();
-    gfx::RenderPassDescriptor d;
-    d.label = label;
-    d.color_view = layers_[layer].view;
-    d.depth_stencil_view = stencil_view_;
-    d.width = target_width_;
-    d.height = target_height_;
-    d.layers = target_layers_;
-    d.color_load_op = color_load;
-    d.color_store_op = WGPUStoreOp_Store;
-    d.depth_load_op = WGPULoadOp_Undefined;
-    d.depth_store_op = WGPUStoreOp_Undefined;
-    d.has_stencil = 1;
-    d.stencil_load_op = clear_stencil ? WGPULoadOp_Clear : WGPULoadOp_Load;
-    d.stencil_store_op = WGPUStoreOp_Store;
-    gfx::begin_render_pass(d);
-    pass_open_ = true;
-    gfx::set_viewport(target_viewport_);
-    apply_scissor();
-}
-
-void WebGPURenderInterface::begin_target_pass(const wgpu::TextureView& view, WGPULoadOp color_load,
-                                              const char* label) {
+void WebGPURenderInterface::begin_pass(const wgpu::TextureView& view, WGPULoadOp color_load,
+                                       const char* label, bool stencil, bool clear_stencil) {
     end_pass();
     gfx::RenderPassDescriptor d;
     d.label = label;
@@ -273,10 +258,28 @@ void WebGPURenderInterface::begin_target_pass(const wgpu::TextureView& view, WGP
     d.color_store_op = WGPUStoreOp_Store;
     d.depth_load_op = WGPULoadOp_Undefined;
     d.depth_store_op = WGPUStoreOp_Undefined;
+    if (stencil) {
+        ensure_stencil();
+        d.depth_stencil_view = stencil_view_;
+        d.has_stencil = 1;
+        d.stencil_load_op = clear_stencil ? WGPULoadOp_Clear : WGPULoadOp_Load;
+        d.stencil_store_op = WGPUStoreOp_Store;
+    }
     gfx::begin_render_pass(d);
     pass_open_ = true;
     gfx::set_viewport(target_viewport_);
     apply_scissor();
+}
+
+void WebGPURenderInterface::begin_layer_pass(uint64_t layer, WGPULoadOp color_load,
+                                             const char* label, bool clear_stencil) {
+    current_layer_ = layer;
+    begin_pass(layers_[layer].view, color_load, label, true, clear_stencil);
+}
+
+void WebGPURenderInterface::begin_target_pass(const wgpu::TextureView& view, WGPULoadOp color_load,
+                                              const char* label) {
+    begin_pass(view, color_load, label, false, false);
 }
 
 void WebGPURenderInterface::end_pass() {

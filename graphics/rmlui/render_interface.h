@@ -122,11 +122,17 @@ class WebGPURenderInterface : public Rml::RenderInterface {
                           bool clear_stencil);
     void begin_target_pass(const wgpu::TextureView& view, WGPULoadOp color_load,
                            const char* label);
+    // Either kind: the clip stencil attached (cleared or loaded) or none.
+    void begin_pass(const wgpu::TextureView& view, WGPULoadOp color_load, const char* label,
+                    bool stencil, bool clear_stencil);
     void end_pass();
     void apply_scissor();
     // A region of the target as the scissor, clamped to the target.
     void set_region_scissor(const Region& region);
     bool resume(const char* label);
+    static void create_texture(wgpu::Texture& texture, wgpu::TextureView& view, uint32_t width,
+                               uint32_t height, uint32_t layers, WGPUTextureFormat format,
+                               WGPUTextureUsage usage, const char* label);
     void ensure_layer(Layer& layer, const char* label);
     void ensure_stencil();
     uint64_t pipeline(FragmentShader shader, uint32_t stencil_mode, uint32_t blend,

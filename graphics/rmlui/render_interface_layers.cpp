@@ -2,7 +2,6 @@
 // clip mask and saving a layer as a texture or a mask.
 #include "graphics/rmlui/render_interface.h"
 
-#include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_pushes.h"
 #include "graphics/frame/frame_recording.h"
 #include "graphics/log.h"
@@ -217,18 +216,9 @@ Rml::TextureHandle WebGPURenderInterface::SaveLayerAsTexture() {
     saved->height = h;
     saved->bytes_per_row = w * 4;
     saved->uploaded = true;
-    {
-        gfx::DeviceContextScope context;
-        WGPUTextureDescriptor d = WGPU_TEXTURE_DESCRIPTOR_INIT;
-        d.label = {"RmlUi Saved Layer Texture", WGPU_STRLEN};
-        d.size = {w, h, 1};
-        d.format = color_format_;
-        d.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
-        saved->texture =
-            wgpu::Texture::Acquire(wgpuDeviceCreateTexture(gfx::frame_device().device.Get(), &d));
-        saved->view =
-            wgpu::TextureView::Acquire(wgpuTextureCreateView(saved->texture.Get(), nullptr));
-    }
+    create_texture(saved->texture, saved->view, w, h, 1, color_format_,
+                   WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding,
+                   "RmlUi Saved Layer Texture");
     end_pass();
     gfx::TexelCopyTexture from;
     from.texture = layers_[layer].texture;

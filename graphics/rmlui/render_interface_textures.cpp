@@ -2,7 +2,6 @@
 // providers, or decoded from PNG files; uploaded at their first draw.
 #include "graphics/rmlui/render_interface.h"
 
-#include "graphics/frame/frame_device.h"
 #include "graphics/log.h"
 #include "graphics/rmlui/texture_providers.h"
 #include "graphics/sdl3_adapter/sdl3.h"
@@ -44,15 +43,8 @@ WebGPURenderInterface::Texture* WebGPURenderInterface::make_texture(const uint8_
     t->width = width;
     t->height = height;
     t->bytes_per_row = width * 4;
-    gfx::DeviceContextScope context;
-    WGPUTextureDescriptor d = WGPU_TEXTURE_DESCRIPTOR_INIT;
-    d.label = {"RmlUi Texture", WGPU_STRLEN};
-    d.size = {width, height, 1};
-    d.format = WGPUTextureFormat_RGBA8Unorm;
-    d.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
-    t->texture =
-        wgpu::Texture::Acquire(wgpuDeviceCreateTexture(gfx::frame_device().device.Get(), &d));
-    t->view = wgpu::TextureView::Acquire(wgpuTextureCreateView(t->texture.Get(), nullptr));
+    create_texture(t->texture, t->view, width, height, 1, WGPUTextureFormat_RGBA8Unorm,
+                   WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding, "RmlUi Texture");
     t->pending.assign(bytes, bytes + size);
     t->uploaded = size == 0;
     return t;

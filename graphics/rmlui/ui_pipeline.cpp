@@ -1,5 +1,6 @@
 // The pipeline cache's builder for UI configurations.
 #include "graphics/frame/frame_device.h"
+#include "graphics/gx_back/conversion_pass.h"
 #include "graphics/rmlui/draw_command.h"
 #include "graphics/rmlui/draw_resources.h"
 #include "graphics/rmlui/rmlui.h"
@@ -14,15 +15,6 @@ namespace {
 
 WGPUStringView text(const char* s) {
     return {s, WGPU_STRLEN};
-}
-
-wgpu::ShaderModule make_module(WGPUDevice device, const char* source, const char* label) {
-    WGPUShaderSourceWGSL wgsl = WGPU_SHADER_SOURCE_WGSL_INIT;
-    wgsl.code = text(source);
-    WGPUShaderModuleDescriptor d = WGPU_SHADER_MODULE_DESCRIPTOR_INIT;
-    d.nextInChain = &wgsl.chain;
-    d.label = text(label);
-    return wgpu::ShaderModule::Acquire(wgpuDeviceCreateShaderModule(device, &d));
 }
 
 WGPUStencilFaceState stencil_face(uint32_t mode) {
@@ -57,10 +49,10 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
     const DrawResources& r = draw_resources();
     if (!device || !r.common_layout)
         return {};
-    const wgpu::ShaderModule vertex =
-        make_module(device, vertex_shader_source(config.vertex_kind), "RmlUi Vertex Shader");
-    const wgpu::ShaderModule fragment =
-        make_module(device, fragment_shader_source(config.shader), "RmlUi Fragment Shader");
+    const wgpu::ShaderModule vertex = gfx::make_shader_module(
+        device, "RmlUi Vertex Shader", vertex_shader_source(config.vertex_kind));
+    const wgpu::ShaderModule fragment = gfx::make_shader_module(
+        device, "RmlUi Fragment Shader", fragment_shader_source(config.shader));
 
     WGPUVertexAttribute attributes[3] = {};
     attributes[0] = {nullptr, WGPUVertexFormat_Float32x2, 0, 0};
