@@ -40,11 +40,12 @@ WGPUBindGroupDescriptor window_descriptor(WGPUBindGroupEntry (&entries)[2], bool
     return d;
 }
 
+// Only the id: the worker makes the group over the buffer it holds when a draw needs it.
 uint64_t window_group_id(bool common) {
     WGPUBindGroupEntry entries[2];
     const WGPUBindGroupDescriptor d =
         window_descriptor(entries, common, gfx::frame_resources().uniform.Get());
-    return gfx::get_bind_group_id(d);
+    return gfx::bind_group_key(d);
 }
 
 wgpu::BindGroupLayout make_layout(const WGPUBindGroupLayoutEntry* entries, size_t count) {

@@ -81,6 +81,7 @@ WebGPURenderInterface::WebGPURenderInterface() {
 }
 
 WebGPURenderInterface::~WebGPURenderInterface() {
+    gfx::DeviceContextScope context;
     layer_stack_.clear();
     blend_mask_ = Layer();
     scratch_ = Layer();

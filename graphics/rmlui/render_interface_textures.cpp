@@ -2,6 +2,7 @@
 // providers, or decoded from PNG files; uploaded at their first draw.
 #include "graphics/rmlui/render_interface.h"
 
+#include "graphics/frame/frame_device.h"
 #include "graphics/log.h"
 #include "graphics/rmlui/texture_providers.h"
 #include "graphics/sdl3_adapter/sdl3.h"
@@ -114,6 +115,10 @@ Rml::TextureHandle WebGPURenderInterface::LoadTexture(Rml::Vector2i& dimensions,
 }
 
 void WebGPURenderInterface::ReleaseTexture(Rml::TextureHandle texture) {
+    if (!texture)
+        return;
+    // The last reference destroys the texture on the device.
+    gfx::DeviceContextScope context;
     delete reinterpret_cast<Texture*>(texture);
 }
 

@@ -412,6 +412,8 @@ class RmlUiRenderDraws : public RmlUiRender {
         return d;
     }
     static uint64_t group(const wgpu::Texture& t) {
+        // Under OpenGL ES the device is one thread's at a time: the view is made holding it.
+        prism::gfx::DeviceContextScope context;
         return prism::rmlui::make_texture_bind_group(jbx_test::view_of(t));
     }
     static constexpr Pixel kA{50, 60, 70, 80}, kB{1, 2, 3, 4};
