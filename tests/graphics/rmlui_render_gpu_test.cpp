@@ -125,6 +125,11 @@ TEST_P(RmlUiRender, TexturesUploadAtTheirFirstDrawOnly) {
     EXPECT_EQ(at(ui.read_target(), 2, 2), (Pixel{0x80, 0x80, 0x80, 0x80}));
     r().ReleaseTexture(filled);
     r().ReleaseTexture(empty);
+    // Fewer bytes than the sides take (the upload would read past them), or no sides:
+    // no texture.
+    EXPECT_EQ(r().GenerateTexture(Rml::Span<const Rml::byte>(texels.data(), 10), {4, 4}), 0u);
+    EXPECT_EQ(r().GenerateTexture(texels, {0, 4}), 0u);
+    EXPECT_EQ(r().GenerateTexture(texels, {4, -1}), 0u);
 }
 
 TEST_P(RmlUiRender, TheScissorIsClampedToTheContextAndTheTarget) {
