@@ -29,6 +29,20 @@ TEST_F(RmlStyle, SpecificityThenOrderThenInline) {
     }
 }
 
+TEST_F(RmlStyle, BasicColourKeywordsAreColours) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"red", "rgba(255,0,0,255)"},     {"blue", "rgba(0,0,255,255)"},
+        {"green", "rgba(0,128,0,255)"},   {"orange", "rgba(255,165,0,255)"},
+        {"grey", "rgba(128,128,128,255)"}, {"transparent", "rgba(0,0,0,0)"},
+        {"reddish", "rgba(255,255,255,255)"}, // not a colour: the initial white stays
+    };
+    for (const auto& [name, expected] : cases) {
+        Rml::ElementDocument* doc = Load(std::string("<div id='i' style='color: ") + name + "'>x</div>");
+        EXPECT_EQ(Colour(doc->GetElementById("i")), expected) << name;
+        doc->Close();
+    }
+}
+
 TEST_F(RmlStyle, ColourInheritsBackgroundDoesNot) {
     struct Case {
         const char* declaration;

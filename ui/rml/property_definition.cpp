@@ -247,10 +247,22 @@ bool ParseColour(std::string_view text, Colourb& out) {
         out = Colourb(0, 0, 0, 0);
         return true;
     }
-    if (text == "black" || text == "white") {
-        out = Colourb(text == "black" ? 0 : 255, 255);
-        return true;
-    }
+    // The basic colour keywords every sheet writer knows.
+    static constexpr struct {
+        std::string_view name;
+        byte r, g, b;
+    } kNamed[] = {{"black", 0, 0, 0},        {"silver", 192, 192, 192}, {"gray", 128, 128, 128},
+                  {"grey", 128, 128, 128},   {"white", 255, 255, 255},  {"maroon", 128, 0, 0},
+                  {"red", 255, 0, 0},        {"purple", 128, 0, 128},   {"fuchsia", 255, 0, 255},
+                  {"magenta", 255, 0, 255},  {"green", 0, 128, 0},      {"lime", 0, 255, 0},
+                  {"olive", 128, 128, 0},    {"yellow", 255, 255, 0},   {"navy", 0, 0, 128},
+                  {"blue", 0, 0, 255},       {"teal", 0, 128, 128},     {"aqua", 0, 255, 255},
+                  {"cyan", 0, 255, 255},     {"orange", 255, 165, 0}};
+    for (const auto& n : kNamed)
+        if (text == n.name) {
+            out = Colourb(n.r, n.g, n.b, 255);
+            return true;
+        }
     return false;
 }
 
