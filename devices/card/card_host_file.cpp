@@ -59,6 +59,19 @@ bool CardHostFile::open(const std::string& path, bool create) {
     return true;
 }
 
+bool CardHostFile::open_to_read(const std::string& path) {
+    m_path = path;
+    m_open = false;
+    if (m_path.empty())
+        return false;
+    int fd = open_regular_file(m_path.c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    m_open = true;
+    return true;
+}
+
 bool CardHostFile::read_at(void* data, size_t length, uint64_t offset) const {
     if (!is_open())
         return false;
