@@ -47,6 +47,16 @@ extern "C" void card_wire_slot_a(void) {
     maker_code[2] = 0;
     CARDInit(game_code, maker_code);
     s_card_wired = true;
+    if (card_slot_in_use_elsewhere(0)) {
+        // Saves of two programs on one card would overwrite each other.
+        char line[kPathCap + 120];
+        snprintf(line, sizeof line,
+                 "[CARD] the card at %s is in use by another program: this run has no card and "
+                 "saves nothing",
+                 slot_a);
+        fprintf(stderr, "%s\n", line);
+        host_terminal_note(line);
+    }
     printf("[CARD] slot A wired to prism GCI-folder backend at %s\n", slot_a);
     int32_t mem = -999, sector = -999;
     int32_t rc = CARDProbeCard(0, &mem, &sector);

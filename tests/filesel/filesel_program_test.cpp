@@ -365,4 +365,20 @@ TEST_F(FileSelProgram, ASaveCutByOneByteIsAnsweredByTheRepairQuestion) {
     EXPECT_EQ(out.find("Failed to create file"), std::string::npos) << tail(out);
     EXPECT_EQ(save().bytes, cut.bytes);
 }
+// A second program started on the same card folder while the first plays says so and
+// runs without the card, so that neither overwrites the other's saves.
+TEST_F(FileSelProgram, ASecondProgramOnTheSameCardRunsWithoutIt) {
+    auto first = start(kAEvery30);
+    ASSERT_TRUE(first->wait_for("[CARD] slot A wired", 1, 400)) << tail(first->output());
+    auto second = start(kAEvery30);
+    EXPECT_TRUE(second->wait_for("is in use by another program: this run has no card and saves "
+                                 "nothing",
+                                 1, 400))
+        << tail(second->output());
+    EXPECT_TRUE(second->wait_for("[CARD] self-probe slot A: result=-3 ", 1, 60))
+        << tail(second->output());
+    second->stop(SIGKILL);
+    first->stop(SIGKILL);
+    EXPECT_EQ(first->output().find("in use by another program"), std::string::npos);
+}
 #endif
