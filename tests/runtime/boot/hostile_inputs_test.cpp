@@ -285,6 +285,34 @@ TEST(HostileInputs, TheContentToolRefusesAChunkItsFormatDoesNotTake) {
         << r.err;
     EXPECT_FALSE(file_exists(dir + "/x.gcz"));
 }
+
+// The content tool writes a folder of its own: one holding the user's files is refused,
+// unchanged, with a line saying so; its own folder, or an empty one, is written (again).
+TEST(HostileInputs, TheContentToolNeverReplacesAFolderItDidNotWrite) {
+    std::string dir = make_temp_dir("hostile_pack");
+    process_options opt;
+    opt.timeout_seconds = 120;
+    fs::create_directories(dir + "/mine");
+    write_file(dir + "/mine/letter.txt", "dear");
+    process_result r = run_process(JBX_CONTENTPACK_PATH, {dir + "/mine/"}, opt);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("[CONTENTPACK] \"" + dir + "/mine\" holds files this tool did not "
+                         "write (\"letter.txt\"); nothing was changed"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir + "/mine/letter.txt"), "dear");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    fs::create_directories(dir + "/pack");
+    for (int run = 0; run < 2; ++run) {
+        r = run_process(JBX_CONTENTPACK_PATH, {dir + "/pack"}, opt);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(file_exists(dir + "/pack/sys/fst.bin"));
+        EXPECT_TRUE(file_exists(dir + "/pack/.jbx-contentpack"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+        << "no staging or old folder is left";
+}
 #endif
 
 } // namespace
