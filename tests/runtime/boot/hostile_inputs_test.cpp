@@ -9,6 +9,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -267,6 +270,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputs, testing::Range<size_t>(0, cases()
                                      ch = '_';
                              return n;
                          });
+
+// A full disk under the log and the saves: the terminal is told that the log cannot be
+// written and gets its lines instead, and the run ends as it would have.
+TEST(HostileInputs, AFullDiskUnderTheLogSendsItsLinesToTheTerminal) {
+    Place p = make_place("full_disk");
+    link_content(p);
+    const std::string full = p.dir + "/full";
+    fs::create_directories(full);
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
+    fs::create_directories(full + "/logs");
+    fs::create_directories(full + "/saves");
+    {
+        FILE* f = fopen((full + "/filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        static const char block[4096] = {};
+        while (fwrite(block, 1, sizeof block, f) == sizeof block && fflush(f) == 0) {
+        }
+        fclose(f);
+    }
+    fs::create_directory_symlink(full + "/logs", p.dir + "/logs");
+    fs::create_directory_symlink(full + "/saves", p.dir + "/saves");
+    process_options opt;
+    opt.cwd = p.dir;
+    opt.stdio = child_stdio::terminal;
+    opt.timeout_seconds = 60;
+    opt.env = {"HOME=" + p.user, "XDG_DATA_HOME=" + p.dir + "/data",
+               "JBX_GPU_CACHE_PATH=" + p.dir + "/gpu"};
+    process_result r = run_process(p.program, {"5"}, opt);
+    umount(full.c_str());
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("jbx: the log cannot be written at " + p.dir +
+                         "/logs/jbx.log (No space left on device); its lines go here"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[CARD] could not create a safe save directory tree"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[BOOT] reached 5 VIWaitForRetrace ticks"), std::string::npos) << r.out;
+}
 
 #ifdef JBX_CONTENTPACK_PATH
 // The content tool refuses a chunk size its format does not take, at once, naming the
