@@ -114,6 +114,9 @@ class CardHostFile {
     static bool remove_leftover_temporary(const std::string& path);
 
   private:
+    // Binds path when it is a regular file that opens with flags.
+    bool bind_existing(const std::string& path, int flags);
+
     std::string m_path;
     bool m_open = false;
 };
