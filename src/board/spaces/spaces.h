@@ -10,6 +10,7 @@ enum {
     TQ_MASU_LINK_MAX = 5,  // links a space holds
     TQ_MASU_ENTRY_SIZE = 46, // file entry before its links
     TQ_MASU_HEADER_SIZE = 4,
+    TQ_MASU_TYPE_MAX = 11, // the last space type the dispatchers and tiles know
     TQ_MASU_GLOW_MAX = 4,
 };
 
