@@ -351,8 +351,12 @@ bool CardGciFolder::open(const std::string& path) {
             Log.warn("Failed to inspect GCI folder entry '{}': {}", entry_path, kind_error);
             continue;
         }
-        if (kind == PathKind::file && name.size() > 4 && name.ends_with(".gci"))
-            load_file(entry_path, name);
+        if (name.size() > 4 && name.ends_with(".gci")) {
+            if (kind == PathKind::file)
+                load_file(entry_path, name);
+            else
+                Log.warn("GCI folder entry '{}' is not a regular file; skipped", entry_path);
+        }
         // A save interrupted part-way leaves its temporary copy: this layer's own file.
         if (name.size() > 8 && name.ends_with(".gci.tmp") &&
             CardHostFile::remove_leftover_temporary(entry_path.substr(0, entry_path.size() - 4)))

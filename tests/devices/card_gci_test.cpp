@@ -41,8 +41,16 @@ TEST(CardGci, ListsOnlyLowerCaseGciFiles) {
     write_bytes(dir + "/58-TQ4K-GALACRS.gci", bytes);
     write_bytes(dir + "/notes.txt", {'h', 'i'});
     write_bytes(dir + "/58-TQ4K-OTHER.GCI", gci_fixture(save_file("OTHER", 1, 2)));
+    // Entries of the right name that are no files: one line each, never opened.
+    ASSERT_EQ(mkdir((dir + "/58-TQ4K-DIR.gci").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/58-TQ4K-PIPE.gci").c_str(), 0644), 0);
+    capture_card_log();
     CardGciFolder card;
     open_folder(card, dir);
+    for (const char* name : {"DIR", "PIPE"})
+        EXPECT_TRUE(card_logged(prism::LOG_WARNING, "GCI folder entry '" + dir + "/58-TQ4K-" +
+                                                        name + ".gci' is not a regular file; "
+                                                        "skipped"));
     ASSERT_EQ(card.records().size(), 1u);
     EXPECT_FALSE(card.records()[0].open);
 
