@@ -58,12 +58,13 @@ bool numeric_looking(const char* arg) {
     return digit(arg[0]) || ((arg[0] == '+' || arg[0] == '-') && digit(arg[1]));
 }
 
-// False after printing the refusal of a bad budget.
+// False after printing the refusal of a bad budget or of a script with no step.
 bool read_command_line(int argc, char* argv[], command_line* cl) {
+    int script_steps = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i] ? argv[i] : "";
         if (strcmp(arg, "--input-script") == 0 && i + 1 < argc) {
-            input_script_parse(argv[++i]);
+            script_steps = input_script_parse(argv[++i]);
             cl->script_given = true;
             continue;
         }
@@ -78,6 +79,12 @@ bool read_command_line(int argc, char* argv[], command_line* cl) {
             return false;
         }
         cl->ignored += (cl->ignored.empty() ? "'" : ", '") + std::string(arg) + "'";
+    }
+    // A scripted run that would press nothing is not the run that was asked for.
+    if (cl->script_given && script_steps == 0) {
+        fprintf(stderr, "[BOOT] the input script holds no valid step (see the input-script "
+                        "lines above); nothing was started\n");
+        return false;
     }
     return true;
 }

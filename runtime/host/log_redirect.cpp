@@ -36,7 +36,8 @@ void terminal_write(const char* text, size_t n) {
 bool end_line(const std::string& l) {
     static const char* const kMarks[] = {"[FATAL]",       "FATAL",          "[PANIC]",
                                          "[PRISM ERROR",  "[JBX-CRASH] Unhandled",
-                                         "invalid tick budget", "exiting 0", "exiting 1"};
+                                         "invalid tick budget", "holds no valid step",
+                                         "exiting 0", "exiting 1"};
     for (const char* m : kMarks)
         if (l.find(m) != std::string::npos)
             return true;
