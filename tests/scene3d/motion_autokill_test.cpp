@@ -3,6 +3,7 @@
 #include "tests/scene3d/motion_fixture.h"
 
 #include "runtime/memory/process.h"
+#include "src/game/block_allocator.h"
 
 using namespace jbx::contentpack;
 
@@ -43,6 +44,32 @@ TEST_F(MotionAutoKill, KillingTheModelEndsItsWatcher) {
     for (int f = 0; f < 40; ++f)
         tick(*this);
     EXPECT_NE(Ky3DModel[again].vxm, nullptr);
+}
+
+// The model's data carries its file's number: the watcher records it and the dump prints it.
+TEST_F(MotionAutoKill, TheWatcherRecordsTheNumberOfTheModelsFile) {
+    void* a = image(vxm_min());
+    void* b = image(vxm_min());
+    KyMemDataNumSet(a, 0x00d50013);
+    KyMemDataNumSet(b, 0x00d50014);
+    int16_t first = Ky3DModelCreateAutoKill(a);
+    int16_t second = Ky3DModelCreate(b);
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(second, 1);
+    EXPECT_EQ(KyMemDataNumGet(Ky3DModel[first].vxm), 0x00d50013u);
+    EXPECT_EQ(KyMemDataNumGet(Ky3DModel[second].vxm), 0x00d50014u);
+    struct Record {
+        int16_t model;
+        uint32_t dataNum;
+    };
+    const auto* w =
+        static_cast<const Record*>(static_cast<KYPROCESS*>(Ky3DModel[first].hookData)->user);
+    EXPECT_EQ(w->dataNum, 0x00d50013u);
+    testing::internal::CaptureStdout();
+    Ky3DModelMotionDump();
+    const std::string dump = captured_output();
+    EXPECT_NE(dump.find("  0:00d5: 19 motionNo"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  1:00d5: 20 motionNo"), std::string::npos) << dump;
 }
 
 TEST_F(MotionAutoKill, NoModelStartsNoWatcher) {

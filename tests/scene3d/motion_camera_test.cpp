@@ -75,6 +75,37 @@ TEST(MotionMatrix, EulerAnglesOfARotation) {
     EXPECT_EQ(e.y, 5);
 }
 
+// At y = +-90 degrees only x is found (z = 0); just off it all three come back.
+TEST(MotionMatrix, EulerAnglesAtAndNearARightAngleAboutY) {
+    struct Case {
+        float x, y, z;
+        Vec3 want;
+    } cases[] = {
+        {0, 90, 0, {0, 90, 0}},
+        {0, -90, 0, {0, -90, 0}},
+        {30, 90, 0, {30, 90, 0}},
+        {30, -90, 0, {-30, -90, 0}},
+        {0, 89.9f, 0, {0, 89.9f, 0}},
+        {20, 89.5f, 10, {20, 89.5f, 10}},
+        {20, -89.5f, 10, {20, -89.5f, 10}},
+    };
+    const double d = M_PI / 180;
+    for (const Case& c : cases) {
+        Mtx34 rx, ry, rz, r;
+        mtx_fwd_rotation_axis_letter(rx, 'x', float(c.x * d));
+        mtx_fwd_rotation_axis_letter(ry, 'y', float(c.y * d));
+        mtx_fwd_rotation_axis_letter(rz, 'z', float(c.z * d));
+        mtx_fwd_concat(rz, ry, r);
+        mtx_fwd_concat(r, rx, r);
+        Vec3 e;
+        KyMtxToEuler(r, &e);
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
+        EXPECT_NEAR(e.x, c.want.x, 2e-2);
+        EXPECT_NEAR(e.y, c.want.y, 2e-2);
+        EXPECT_NEAR(e.z, c.want.z, 2e-2);
+    }
+}
+
 // min.vxm with a camera object whose position moves 0..200 along x over the motion.
 Vxm camera_model(float length) {
     Vxm v = vxm_min();

@@ -100,6 +100,28 @@ TEST_F(MotionTable, KillIsRefusedWhileAnotherModelPlaysTheMotion) {
     EXPECT_EQ(Ky3DMotionKill(mot), 0);
 }
 
+// The source's kill hands its motion to the duplicate, whose kill then frees both.
+TEST_F(MotionTable, ADuplicateHandedTheMotionFreesItsSlotWithTheData) {
+    void* img = image(vxm_min());
+    int32_t before = jbx_heap_used(HEAP_MODEL);
+    int16_t src = Ky3DModelCreate(img);
+    int16_t mot = Ky3DModel[src].ownMotId;
+    ASSERT_GE(mot, 0);
+    int16_t dup = Ky3DModelDuplicate(src);
+    ASSERT_GE(dup, 0);
+    Ky3DModelKill(src);
+    EXPECT_EQ(Ky3DMotion[mot].owner, dup);
+    EXPECT_EQ(Ky3DModel[dup].ownMotId, mot);
+    EXPECT_NE(Ky3DMotionDataGet(mot), nullptr);
+    Ky3DModelKill(dup);
+    EXPECT_EQ(Ky3DMotionDataGet(mot), nullptr);
+    EXPECT_EQ(jbx_heap_used(HEAP_MODEL), before);
+    // A new model's motion reuses the freed slot and plays its own data.
+    int16_t again = model(vxm_min());
+    EXPECT_EQ(Ky3DModel[again].ownMotId, mot);
+    EXPECT_EQ(Ky3DMotionDataGet(mot), Ky3DModel[again].vxm);
+}
+
 TEST_F(MotionTable, SettingNoMotionKeepsTheModelsOwn) {
     int16_t id = model(vxm_min());
     int16_t own = Ky3DMotionIDGet(id);

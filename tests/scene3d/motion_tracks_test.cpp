@@ -101,16 +101,24 @@ TEST_F(MotionTracks, CameraTracksAddTheModelPositionThenScale) {
     int16_t id = model(vxm_min());
     Ky3DModelPosSet(id, 2, 0, 0);
     Ky3DModelScaleSet(id, 3, 1, 1);
-    Ky3DModel[id].cameraTrackMask = 1 | 2; // camera 1 was never created
+    // Every camera of the mask is written, camera 1 that was never created among them: the
+    // track's fov brings it into being.
+    Ky3DModel[id].cameraTrackMask = 1 | 2;
+    ASSERT_FLOAT_EQ(Ky3DCamera[1].fov, -1.0f);
     VXMTrack tr{};
     tr.channel = 8;
     Ky3DTrackCameraApply(id, &tr, 5);
     EXPECT_FLOAT_EQ(Ky3DCamera[0].pos.x, 21.0f);
-    EXPECT_FLOAT_EQ(Ky3DCamera[1].fov, -1.0f);
+    EXPECT_FLOAT_EQ(Ky3DCamera[1].pos.x, 21.0f);
     tr.channel = 15;
     Ky3DTrackCameraApply(id, &tr, 30);
     EXPECT_FLOAT_EQ(Ky3DCamera[0].fov, 30.0f);
-    EXPECT_FLOAT_EQ(Ky3DCamera[1].fov, -1.0f);
+    EXPECT_FLOAT_EQ(Ky3DCamera[1].fov, 30.0f);
+    // A mask without a camera writes none.
+    Ky3DModel[id].cameraTrackMask = 0;
+    Ky3DTrackCameraApply(id, &tr, 33);
+    EXPECT_FLOAT_EQ(Ky3DCamera[0].fov, 30.0f);
+    Ky3DModel[id].cameraTrackMask = 1 | 2;
     // Roll 90 about a view along -z turns the up vector to -x.
     Ky3DCameraPosSet(1, 0, 0, 10, 0, 1, 0, 0, 0, 0);
     tr.channel = 14;

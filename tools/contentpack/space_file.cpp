@@ -138,6 +138,16 @@ std::vector<SpaceFileSpace> space_file_grid() {
     return out;
 }
 
+std::vector<SpaceFileSpace> space_file_links_into_one(int full, int rest) {
+    std::vector<SpaceFileSpace> spaces(1);
+    for (int k = 0; k <= full; ++k) {
+        SpaceFileSpace s;
+        s.links.assign(k < full ? 5 : rest, 1);
+        spaces.push_back(s);
+    }
+    return spaces;
+}
+
 namespace jbx::contentpack {
 std::array<uint8_t, 3> space_tile_color(bool solo, int tile) {
     const auto lo = static_cast<uint8_t>(20 * tile + 10), hi = static_cast<uint8_t>(250 - 20 * tile);
@@ -266,6 +276,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> space_file_seeds() {
     k.badLinkSpace = 2;
     k.badLinkStored = 16;
     seeds.push_back({"link_past.bin", space_file_encode(board, k)});
+    seeds.push_back({"into_one_256.bin", space_file_encode(space_file_links_into_one(51, 1))});
+    seeds.push_back({"into_one_1270.bin", space_file_encode(space_file_links_into_one(253, 5))});
     return seeds;
 }
 } // namespace jbx::contentpack

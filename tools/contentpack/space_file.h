@@ -38,6 +38,9 @@ std::vector<SpaceFileSpace> space_file_w01();
 std::vector<SpaceFileSpace> space_file_ring();
 // 255 spaces on a 15 x 17 grid with two-way links to the right and below.
 std::vector<SpaceFileSpace> space_file_grid();
+// Space 1, then `full` spaces linking to it five times each and one linking to it `rest`
+// times: 5 x full + rest links into space 1.
+std::vector<SpaceFileSpace> space_file_links_into_one(int full, int rest);
 
 #include "tools/archive/archive_encode.h"
 

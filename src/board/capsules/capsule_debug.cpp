@@ -134,8 +134,8 @@ int32_t neighbours(int32_t space, int16_t* out) {
     const int32_t links = tqMasuLinkNumGet(space);
     for (int32_t i = 0; i < links && n < TQ_MASU_MAX; ++i)
         out[n++] = static_cast<int16_t>(tqMasuLinkGet(space, i));
-    int16_t from[TQ_MASU_MAX + 1];
-    const int32_t m = tqMasuLinkFrom(space, from);
+    int16_t from[TQ_MASU_FROM_MAX];
+    const int32_t m = tqMasuLinkFrom(space, from, TQ_MASU_FROM_MAX);
     for (int32_t i = 0; i < m && n < TQ_MASU_MAX; ++i)
         out[n++] = from[i];
     return n;

@@ -155,8 +155,8 @@ int16_t chosen(int32_t space, float* out) {
 int16_t prev_of(int32_t space, float* out, bool check) {
     if (space < 1)
         return -1;
-    int16_t from[TQ_MASU_MAX + 1];
-    const int32_t n = tqMasuLinkFrom(space, from);
+    int16_t from[TQ_MASU_FROM_MAX];
+    const int32_t n = tqMasuLinkFrom(space, from, TQ_MASU_FROM_MAX);
     for (int32_t i = 0; i < n; ++i)
         if (!check || !tqMasuHiddenCheck(from[i]))
             return chosen(from[i], out);

@@ -215,7 +215,7 @@ void seat_windows(void) {
         const int32_t port = GwPlayer[k].padPort & 3;
         tqWinPlayerSet(slot, computer(k) || KyPadState.error[port] ? -1 : k);
         tqWinWait(slot);
-        tqDiceStop((GwPlayer[k].flag2 >> 2) & 3);
+        tqDiceNumSpinOut((GwPlayer[k].flag2 >> 2) & 3);
         TQPLAYERWORK* w = tqPlayerGet(k);
         w->flags = static_cast<uint8_t>((w->flags & ~TQ_PLAYER_INDEX_MASK) | (k << 1));
         GwPlayer[k].flag2 = static_cast<uint16_t>((GwPlayer[k].flag2 & ~0x0Cu) | (k << 2));

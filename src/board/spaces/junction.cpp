@@ -189,8 +189,8 @@ int32_t tqJunctionChoose(int32_t player, int16_t* out, int32_t backward) {
     tqJunctionArrowCreate(player, space, choices, forward, sel);
     int32_t count = forward;
     if (backward) {
-        int16_t from[TQ_MASU_MAX + 1];
-        const int32_t n = tqMasuLinkFrom(space, from);
+        int16_t from[TQ_MASU_FROM_MAX];
+        const int32_t n = tqMasuLinkFrom(space, from, TQ_MASU_FROM_MAX);
         for (int32_t i = 0; i < n && count < kChoiceMax; ++i)
             choices[count++] = from[i];
     }

@@ -94,6 +94,8 @@ bool tq_masu_file_check(const uint8_t* p, uint32_t size, uint32_t dataNum) {
     if (count > TQ_MASU_MAX)
         return refuse(dataNum, "more than 255 spaces");
     uint64_t at = TQ_MASU_HEADER_SIZE;
+    // The lists of the spaces that link to one space are held in arrays of TQ_MASU_FROM_MAX.
+    uint16_t into[TQ_MASU_MAX] = {};
     for (uint32_t k = 1; k <= count; ++k) {
         if (at + TQ_MASU_ENTRY_SIZE > size)
             return refuse(dataNum, "file ends inside a space entry");
@@ -102,9 +104,13 @@ bool tq_masu_file_check(const uint8_t* p, uint32_t size, uint32_t dataNum) {
             return refuse(dataNum, "a space with more than five links");
         if (at + TQ_MASU_ENTRY_SIZE + 2u * links > size)
             return refuse(dataNum, "file ends inside the links of a space");
-        for (uint32_t n = 0; n < links; ++n)
-            if (uint32_t{jbx_be16(p + at + TQ_MASU_ENTRY_SIZE + 2 * n)} + 1 > count)
+        for (uint32_t n = 0; n < links; ++n) {
+            const uint32_t to = jbx_be16(p + at + TQ_MASU_ENTRY_SIZE + 2 * n);
+            if (to + 1 > count)
                 return refuse(dataNum, "a link to a space outside the file");
+            if (++into[to] > TQ_MASU_FROM_MAX)
+                return refuse(dataNum, "more than 256 links into one space");
+        }
         // A space nobody can stand on or land on would stall the party for ever.
         for (int f = 0; f < 9; ++f) {
             const uint32_t bits = jbx_be32(p + at + 4 * f);

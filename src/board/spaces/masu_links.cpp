@@ -104,12 +104,14 @@ int32_t tqMasuLinkListEx(int32_t space, int16_t* out, int32_t option) {
     return tqMasuLinkList(space, out);
 }
 
-int32_t tqMasuLinkFrom(int32_t space, int16_t* out) {
+int32_t tqMasuLinkFrom(int32_t space, int16_t* out, int32_t max) {
     int32_t found = 0;
     for (int k = 1; k < tqMasuNumGet(); ++k) {
         const tqMasuData* r = tqMasuGet(k);
         for (int n = 0; r && n < r->linkNum; ++n)
             if (r->link[n] == space) {
+                if (out && found >= max)
+                    return found;
                 if (out)
                     out[found] = static_cast<int16_t>(k);
                 ++found;

@@ -6,9 +6,10 @@
 #include <cstdint>
 
 enum {
-    TQ_MASU_MAX = 255,     // spaces a layer holds (ids 1..255; record 0 is the sentinel)
-    TQ_MASU_LINK_MAX = 5,  // links a space holds
-    TQ_MASU_ENTRY_SIZE = 46, // file entry before its links
+    TQ_MASU_MAX = 255,    // spaces a layer holds (ids 1..255; record 0 is the sentinel)
+    TQ_MASU_LINK_MAX = 5, // links a space holds
+    TQ_MASU_FROM_MAX = TQ_MASU_MAX + 1, // links into one space a file may have
+    TQ_MASU_ENTRY_SIZE = 46,            // file entry before its links
     TQ_MASU_HEADER_SIZE = 4,
     TQ_MASU_TYPE_MAX = 11, // the last space type the dispatchers and tiles know
     TQ_MASU_GLOW_MAX = 4,
@@ -125,7 +126,9 @@ int32_t tqMasuLinkList(int32_t space, int16_t* out);
 // The link-list hook's answer when it is set, option is non-zero and it lists any; else
 // tqMasuLinkList.
 int32_t tqMasuLinkListEx(int32_t space, int16_t* out, int32_t option);
-int32_t tqMasuLinkFrom(int32_t space, int16_t* out);
+// The spaces that link to a space, ascending, once per link; at most max go into out (and are
+// counted) when out is given.
+int32_t tqMasuLinkFrom(int32_t space, int16_t* out, int32_t max);
 int32_t tqMasuLinkByFlag(int32_t space, uint32_t bits);
 int32_t tqMasuLinkByFlagEq(int32_t space, uint32_t value, uint32_t mask);
 int32_t tqMasuLinkByAttr(int32_t space, uint32_t bits);

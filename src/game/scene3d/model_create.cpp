@@ -285,7 +285,10 @@ extern "C" void Ky3DModelKill(int16_t id) {
                 const KY3DMODEL& d = Ky3DModel[i];
                 if (d.vxm && d.dupSource != -1 && d.dupData == data &&
                     !(d.attr & (KY3D_ATTR_HOOKFUNC | KY3D_ATTR_CAMERA_MODEL))) {
+                    // The duplicate owns the slot from now on and kills it with itself.
                     Ky3DMotionOwnerSet(m.ownMotId, i);
+                    Ky3DModel[i].ownMotId = m.ownMotId;
+                    m.ownMotId = -1;
                     break;
                 }
             }

@@ -154,9 +154,6 @@ void Ky3DTrackCameraApply(int16_t model, const VXMTrack* tr, float value) {
         if (!(m.cameraTrackMask & (1u << i)))
             continue;
         KY3DCAMERA& c = Ky3DCamera[i];
-        // A track never brings an uncreated camera into being.
-        if (c.fov == -1.0f)
-            continue;
         switch (tr->channel) {
         case 8:
             c.pos.x = (value + m.pos.x) * m.scale.x;

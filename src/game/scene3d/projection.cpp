@@ -75,9 +75,12 @@ void KyMtxToEuler(const Mtx34 M, Vec3* out) {
         return;
     }
     float a = -M[2][0] / sx;
-    float y = a >= 1.0f ? 1.5707963f : a <= -1.0f ? -1.5707963f : std::asin(a);
+    // In double, so that the cosine of a right angle falls below the gimbal bound (the float
+    // nearest pi/2 leaves 7.5e-8).
+    const double yd = a >= 1.0f ? M_PI / 2 : a <= -1.0f ? -M_PI / 2 : std::asin(double(a));
+    const float y = float(yd);
     float x, z;
-    if (std::cos(y) >= 1e-8f) {
+    if (std::cos(yd) >= 1e-8) {
         x = M[2][2] == 0.0f ? angle(M[2][1] / sy, 0.0f) : std::atan2(M[2][1] / sy, M[2][2] / sz);
         z = angle(M[1][0], M[0][0]);
     } else {

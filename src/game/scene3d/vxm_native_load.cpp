@@ -7,6 +7,7 @@
 #include "graphics/gx_front/gx.h"
 #include "runtime/gx_bridge/gxarray_registry.h"
 #include "runtime/memory/game_heaps.h"
+#include "src/game/block_allocator.h"
 #include "src/game/scene3d/deform.h"
 #include "src/game/scene3d/vxm_format.h"
 #include "src/game/scene3d/vxm_validate.h"
@@ -792,6 +793,7 @@ VXMData* inert_model(const void* image, uint32_t capacity, const char* reason) {
             reason[0] ? reason : "unknown validation failure", capacity);
     fflush(stderr);
     auto* d = static_cast<VXMData*>(vxm_record(sizeof(VXMData), 0, "MakeInertVXM"));
+    KyMemDataNumSet(d, KyMemDataNumGet(const_cast<void*>(image)));
     auto* o =
         static_cast<VXMObject*>(vxm_record(sizeof(VXMObject), jbx_model_tag(d), "MakeInertVXM"));
     o->type = VXM_OBJ_NULL;
@@ -824,6 +826,8 @@ extern "C" VXMData* VXMNativeLoad(void* image, const char** str_out) {
     L.d = static_cast<VXMData*>(vxm_record(sizeof(VXMData), 0, "JBX_LoadVXMNative"));
     L.tag = jbx_model_tag(L.d);
     VXMData* d = L.d;
+    // The data carries the file's number, which tells one model's data from another's.
+    KyMemDataNumSet(d, KyMemDataNumGet(image));
 
     load_palettes(L);
     load_bitmaps(L);

@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if ((k < 0 || k == links) ? to != -1 : (to < 1 || to >= n))
                 abort();
         }
-        if (tqMasuLinkFrom(s, out) > (n - 1) * 5)
+        // The board's own callers hold the list in arrays of this size.
+        int16_t from[TQ_MASU_FROM_MAX];
+        const int32_t into = tqMasuLinkFrom(s, nullptr, 0);
+        if (into > TQ_MASU_FROM_MAX || tqMasuLinkFrom(s, from, TQ_MASU_FROM_MAX) != into)
             abort();
         (void)tqMasuLinkByFlag(s, 0xFFFF);
         (void)tqMasuLinkByAttrEq(s, 0, 0x80);

@@ -1,5 +1,6 @@
 #include "tests/board/players/turn_fixture.h"
 
+#include "src/board/dice/dice_internal.h"
 #include "src/board/players/players.h"
 #include "src/board/players/turn_internal.h"
 #include "src/board/players/turns.h"
@@ -77,6 +78,10 @@ TEST_F(TurnOrder, AnAllComputerStartAnswersTheHostShowsEveryWindowAndSeatsByTheD
     EXPECT_EQ(tb_occurrences(out, "[BOARD] turn-order dice:"), 1u);
     EXPECT_EQ(tb_occurrences(out, "[BOARD] turn-order seated:"), 1u);
     EXPECT_EQ(tqOrderHostModelGet(), -1);
+    // The rolled numbers spun out with their seats' windows.
+    for (const tqDiceSlot& slot : tqDiceSlots)
+        for (const OMOBJECT* num : slot.num)
+            EXPECT_EQ(num, nullptr);
     // The seats follow the drawn values, highest first.
     const size_t at = out.find("[BOARD] turn-order dice:");
     std::vector<std::pair<int, int>> drawn; // value, character

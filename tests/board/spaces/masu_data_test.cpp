@@ -225,6 +225,26 @@ TEST_F(MasuData, RefusedFilesLeaveTheLayerAsItWas) {
     }
 }
 
+TEST_F(MasuData, LinksIntoOneSpaceAreBoundedByTheListsThatHoldThem) {
+    int32_t ok;
+    // 256 links into space 1 load and all of them fit the lists the board holds.
+    load(space_file_encode(space_file_links_into_one(51, 1)), &ok);
+    ASSERT_EQ(ok, 1);
+    int16_t from[TQ_MASU_FROM_MAX + 1];
+    from[TQ_MASU_FROM_MAX] = -7;
+    EXPECT_EQ(tqMasuLinkFrom(1, from, TQ_MASU_FROM_MAX), 256);
+    EXPECT_EQ(from[255], 53);
+    EXPECT_EQ(from[TQ_MASU_FROM_MAX], -7);
+    for (const auto& c : {std::pair{51, 2}, std::pair{59, 5}, std::pair{253, 5}}) {
+        const std::string log =
+            load(space_file_encode(space_file_links_into_one(c.first, c.second)), &ok);
+        EXPECT_EQ(ok, 0) << c.first;
+        EXPECT_NE(log.find("refused: more than 256 links into one space"), std::string::npos)
+            << log;
+        EXPECT_EQ(tqMasuCountGet(), 53);
+    }
+}
+
 TEST_F(MasuData, ShortFilesPrintOnlyTheirBytes) {
     const uint8_t bytes[3] = {0x00, 0x01, 0x00};
     testing::internal::CaptureStdout();
@@ -385,12 +405,17 @@ TEST_F(MasuData, LinksAndLists) {
     load(space_file_encode(space_file_board1()), &ok);
     int16_t out[32];
     // Spaces that link to 2: 1, 10 and 14; to 10: 9 and 13; to 7: 6 and 12.
-    ASSERT_EQ(tqMasuLinkFrom(2, out), 3);
+    ASSERT_EQ(tqMasuLinkFrom(2, out, 32), 3);
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[1], 10);
     EXPECT_EQ(out[2], 14);
-    EXPECT_EQ(tqMasuLinkFrom(10, nullptr), 2);
-    EXPECT_EQ(tqMasuLinkFrom(1, nullptr), 0);
+    // A list of two takes the first two and leaves the rest of the array alone.
+    out[2] = -7;
+    EXPECT_EQ(tqMasuLinkFrom(2, out, 2), 2);
+    EXPECT_EQ(out[1], 10);
+    EXPECT_EQ(out[2], -7);
+    EXPECT_EQ(tqMasuLinkFrom(10, nullptr, 0), 2);
+    EXPECT_EQ(tqMasuLinkFrom(1, nullptr, 0), 0);
     EXPECT_EQ(tqMasuLinkByType(4, 1), 5);
     EXPECT_EQ(tqMasuLinkByType(8, 9), 13);
     EXPECT_EQ(tqMasuLinkByType(8, 6), -1);
