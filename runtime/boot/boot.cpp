@@ -192,7 +192,9 @@ extern "C" int jbx_main(int argc, char* argv[]) {
     printf("[BOOT] calling prism_initialize() before GameMain() reaches the game's GXInit\n");
     fflush(stdout);
     prism_init_info info{};
+    const uint32_t requested_backend = config.backend;
     prism_initialize(&info, argc, argv, &config);
+    boot_gpu_backend_report(requested_backend, info.backend);
     free(cache_dir);
     SDL_Window* window = info.window;
     if (!window) {

@@ -37,6 +37,7 @@ bool end_line(const std::string& l) {
     static const char* const kMarks[] = {"[FATAL]",       "FATAL",          "[PANIC]",
                                          "[PRISM ERROR",  "[JBX-CRASH] Unhandled",
                                          "invalid tick budget", "holds no valid step",
+                                         "backend is not available on this system",
                                          "exiting 0", "exiting 1"};
     for (const char* m : kMarks)
         if (l.find(m) != std::string::npos)

@@ -202,7 +202,13 @@ const std::vector<Case>& cases() {
          link_content,
          0, "jbx: writing the log to {dir}/logs/jbx.log (arguments not understood, ignored: "
             "'--help'",
-         "", child_stdio::terminal},
+         "Failed to create adapter", child_stdio::terminal},
+        {"a graphics backend this system does not have",
+         {"5"},
+         {"JBX_GPU_BACKEND=metal"},
+         link_content,
+         0, "[BOOT] graphics backend metal was asked for, but that backend is not available on "
+            "this system; using "},
     };
     return all;
 }
