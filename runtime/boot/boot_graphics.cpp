@@ -55,7 +55,10 @@ extern "C" char* gpu_cache_dir_create(const char* app_name) {
     if (!path)
         return nullptr;
     if (!SDL_CreateDirectory(path)) {
-        fprintf(stderr, "[BOOT] cannot create graphics cache '%s': %s\n", path, SDL_GetError());
+        fprintf(stderr,
+                "[BOOT] cannot create graphics cache '%s': %s -- remove what is in the way, or "
+                "set JBX_GPU_CACHE_PATH to a folder that can be written\n",
+                path, SDL_GetError());
         free(path);
         return nullptr;
     }

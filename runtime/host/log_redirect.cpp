@@ -31,13 +31,14 @@ void terminal_write(const char* text, size_t n) {
     }
 }
 
-// The log's lines that say why the run ended: errors, fatal and panic lines, the crash
-// report's first line and boot's last line.
+// The log's lines that say why the run ended (errors, fatal and panic lines, the crash
+// report's first line, boot's refusals and last line) or that a terminal user must see.
 bool end_line(const std::string& l) {
     static const char* const kMarks[] = {"[FATAL]",       "FATAL",          "[PANIC]",
                                          "[PRISM ERROR",  "[JBX-CRASH] Unhandled",
                                          "invalid tick budget", "holds no valid step",
                                          "backend is not available on this system",
+                                         "cannot create graphics cache",
                                          "exiting 0", "exiting 1"};
     for (const char* m : kMarks)
         if (l.find(m) != std::string::npos)

@@ -117,6 +117,15 @@ const std::vector<Case>& cases() {
              write_file(p.dir + "/plain", "a file");
          },
          2, "[BOOT] cannot create graphics cache '{dir}/plain/gpu-cache-v3': "},
+        {"graphics cache below a file, on a terminal",
+         {"5"},
+         {"JBX_GPU_CACHE_PATH={dir}/plain"},
+         [](const Place& p) {
+             link_content(p);
+             write_file(p.dir + "/plain", "a file");
+         },
+         2, "-- remove what is in the way, or set JBX_GPU_CACHE_PATH to a folder that can be "
+            "written", "", child_stdio::terminal},
         {"configuration is a pipe",
          {},
          {},
