@@ -200,6 +200,19 @@ TEST_F(PipelineCacheDb, ForeignSchemaIsEmptiedAndTheCurrentOneKeepsItsRows) {
     EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 1);
 }
 
+// A table of another shape under the current schema row fails a statement in every run:
+// the file is moved aside once and the cache stays on.
+TEST_F(PipelineCacheDb, ATableOfAnotherShapeIsMovedAsideAndRebuilt) {
+    exec(cache_file(), "CREATE TABLE prism_schema(value INTEGER); INSERT INTO prism_schema "
+                       "VALUES (1); CREATE TABLE pipeline_cache(x TEXT);");
+    create_cache();
+    EXPECT_TRUE(jbx_test::LogCapture::contains("' is unreadable (another schema: "))
+        << jbx_test::LogCapture::text();
+    EXPECT_TRUE(fs::exists(cache_file().string() + ".bad"));
+    EXPECT_TRUE(prism::gfx::open_pipeline_cache_db());
+    EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 0);
+}
+
 TEST_F(PipelineCacheDb, NoSeedNamesTheFullPath) {
     create_cache();
     EXPECT_TRUE(jbx_test::LogCapture::has("info: No bundled initial pipeline cache found at '" +
