@@ -176,7 +176,8 @@ bool open(State& s) {
     const char* dir = prism::config().cache_dir;
     std::string path = (std::filesystem::path(dir ? dir : "") / "dawn_cache.db").string();
     Log.debug("Using dawn cache at {}", path);
-    OpenResult result = open_and_check_schema(s, path);
+    OpenResult result =
+        move_aside_unless_regular(path, Log) ? open_and_check_schema(s, path) : OpenResult::Failed;
     if (result == OpenResult::Unreadable || result == OpenResult::OtherSchema) {
         std::string reason = result == OpenResult::OtherSchema
                                  ? fmt::format("another schema: {}", errmsg(s.db))

@@ -337,7 +337,7 @@ bool open_pipeline_cache_db() {
     if (d.open)
         return true;
     std::string path = cache_path();
-    bool ok = open_cache_file(d, path);
+    bool ok = move_aside_unless_regular(path, Log) && open_cache_file(d, path);
     // A statement that fails on a file SQLite reads is a table of another shape: kept, that
     // file would switch the cache off in every run.
     const bool other_schema =

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <random>
 #include <thread>
 #include <string>
@@ -264,13 +266,44 @@ TEST_F(BlobCacheDb, UnreadableFileIsMovedAsideOnceAndAFreshOneCreated) {
     EXPECT_EQ(rows().size(), 1u);
 }
 
+// A folder, pipe or link where the file belongs is moved aside and a fresh file made.
+TEST_F(BlobCacheDb, AFolderPipeOrLinkInPlaceOfTheFileIsMovedAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(db_path());
+        jbx_test::LogCapture::clear();
+        store("k", {1, 2});
+        std::vector<uint8_t> out(2);
+        EXPECT_EQ(load("k", &out), 2u);
+        EXPECT_TRUE(jbx_test::LogCapture::has("warning: Cache database '" + db_path().string() +
+                                              "' is unreadable (" + c.what +
+                                              ", not a file); moved aside to '" +
+                                              db_path().string() + ".bad'"))
+            << jbx_test::LogCapture::text();
+        cache::shutdown();
+        fs::remove_all(db_path().string() + ".bad");
+        fs::remove(db_path());
+    }
+}
+
+// One that cannot be moved (its ".bad" name is a folder with files) switches it off.
 TEST_F(BlobCacheDb, AFolderInPlaceOfTheFileSwitchesTheCacheOffForTheProcess) {
-    fs::create_directory(db_path());
+    fs::create_directories(db_path() / "inside");
+    fs::create_directories(db_path().string() + ".bad/inside");
     store("k", {1});
     EXPECT_EQ(load("k", nullptr), 0u);
     EXPECT_TRUE(jbx_test::LogCapture::has("error: SQLite DB init failed"));
     jbx_test::LogCapture::clear();
-    fs::remove(db_path());
+    fs::remove_all(db_path());
     EXPECT_EQ(load("k", nullptr), 0u); // no second try
     EXPECT_TRUE(jbx_test::LogCapture::empty());
     EXPECT_FALSE(fs::exists(db_path()));

@@ -278,8 +278,19 @@ TEST_F(PipelineCacheDb, UnreadableCacheIsMovedAsideAndAFolderSwitchesItOff) {
         "' is unreadable (file is not a database); moved aside to '" + bad + "'"));
     EXPECT_EQ(query(cache_file(), "SELECT value FROM prism_schema"), 1);
 
+    // A folder in its place is moved aside too; one that cannot be moved (its ".bad" name
+    // is a folder with files) switches the cache off until the next start.
+    prism::gfx::close_pipeline_cache_db();
+    prism::gfx::enable_pipeline_cache_db();
     fs::remove(cache_file());
-    fs::create_directory(cache_file());
+    fs::remove(bad);
+    fs::create_directories(cache_file() / "inside");
+    create_cache();
+    EXPECT_TRUE(jbx_test::LogCapture::contains("' is unreadable (a folder, not a file)"));
+    prism::gfx::close_pipeline_cache_db();
+    prism::gfx::enable_pipeline_cache_db();
+    fs::remove(cache_file());
+    fs::create_directories(cache_file() / "inside");
     EXPECT_FALSE(prism::gfx::open_pipeline_cache_db());
     EXPECT_FALSE(prism::gfx::open_pipeline_cache_db()); // off until the next start
 }
