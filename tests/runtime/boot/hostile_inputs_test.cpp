@@ -65,6 +65,12 @@ void link_content(const Place& p) {
     fs::create_directory_symlink(JBX_CONTENT_PACK_DIR, p.dir + "/content/TQ4K58");
 }
 
+// The content, and a plain file at {dir}/plain where a folder is asked for.
+void content_and_a_plain_file(const Place& p) {
+    link_content(p);
+    write_file(p.dir + "/plain", "a file");
+}
+
 std::string pref(const Place& p, const std::string& name) {
     return p.prefs + "/" + name;
 }
@@ -112,18 +118,12 @@ const std::vector<Case>& cases() {
         {"graphics cache below a file",
          {"5"},
          {"JBX_GPU_CACHE_PATH={dir}/plain"},
-         [](const Place& p) {
-             link_content(p);
-             write_file(p.dir + "/plain", "a file");
-         },
+         content_and_a_plain_file,
          2, "[BOOT] cannot create graphics cache '{dir}/plain/gpu-cache-v3': "},
         {"graphics cache below a file, on a terminal",
          {"5"},
          {"JBX_GPU_CACHE_PATH={dir}/plain"},
-         [](const Place& p) {
-             link_content(p);
-             write_file(p.dir + "/plain", "a file");
-         },
+         content_and_a_plain_file,
          2, "-- remove what is in the way, or set JBX_GPU_CACHE_PATH to a folder that can be "
             "written", "", child_stdio::terminal},
         {"configuration is a pipe",
