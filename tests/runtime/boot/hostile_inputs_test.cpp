@@ -180,6 +180,17 @@ const std::vector<Case>& cases() {
              ASSERT_EQ(mkfifo((p.dir + "/initial_pipeline_cache.db").c_str(), 0644), 0);
          },
          0, "keyboard_bindings.dat' is not a regular file; it is not read"},
+        {"keyboard_bindings.dat a link to itself",
+         {"5"},
+         {},
+         [](const Place& p) {
+             link_content(p);
+             ASSERT_EQ(symlink(pref(p, "keyboard_bindings.dat").c_str(),
+                               pref(p, "keyboard_bindings.dat").c_str()),
+                       0);
+         },
+         0, "keyboard_bindings.dat' cannot be read (Too many levels of symbolic links); it is "
+            "not read"},
         {"window wider than the device allows",
          {"5"},
          {"JBX_WINDOW_SIZE=8193x600"},
