@@ -10,6 +10,7 @@
 #include "devices/card/card_gci_folder.h"
 
 #include "graphics/log.h"
+#include "tests/devices/fuzz/card_fuzz_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::string& folder() {
-    static std::string path = [] {
-        char dir[] = "/tmp/card_folder_fuzz.XXXXXX";
-        if (!mkdtemp(dir))
-            abort();
-        return std::string(dir) + "/Card A";
-    }();
+    static const std::string path = card_fuzz_folder("card_folder_fuzz") + "/Card A";
     return path;
 }
 
@@ -112,18 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         card.open(folder());
         if (card.records().size() > readable)
             abort(); // a record for something that is no regular file
-        std::vector<uint8_t> buffer;
-        for (uint32_t i = 0; i < card.records().size(); ++i) {
-            CardFileHandle h;
-            if (card.open_file_by_index(i, &h) != 0)
-                continue;
-            CardStat st;
-            if (card.get_status(&h, &st) == 0 && st.length <= (1u << 24)) {
-                buffer.resize(st.length);
-                card.read(&h, buffer.data(), st.length);
-            }
-            card.close_file(&h);
-        }
+        card_fuzz_read_all(card);
         CardFileHandle h;
         card.open_file("GALACRS", &h);
         card.create_file("GALACRS", 8192, &h);
