@@ -279,6 +279,9 @@ TEST(VxmValidate, FullModelReasons) {
              v.patches = {{18, -1, 4, 4, 2}};
          },
          "matrix section has multiple headers (2, 1)"},
+        // A base no file of this size can use: 48 MB of palette from a few kilobytes.
+        {[](Vxm& v) { v.matrix->base = 1000000; },
+         "matrix palette larger than the file can use (1000000, 6)"},
     };
     for (const auto& [change, reason] : kCases) {
         Vxm v = vxm_full();

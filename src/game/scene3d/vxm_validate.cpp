@@ -696,6 +696,10 @@ bool check_matrix(Ctx& c) {
             need = v > need ? v : need;
         if (need + 64 >= 0x2AAAAABu)
             return fail(c, "matrix palette allocation overflow", b, q);
+        // The palette is the one array a few header words size: bounded by what the file
+        // holds, so that a small file cannot make the loader ask for gigabytes.
+        if ((need + 64) * 48 > 64 * c.logical + (1u << 20))
+            return fail(c, "matrix palette larger than the file can use", b, q);
     }
     if (!count(c, VXM_SEC_CENV))
         return true;
