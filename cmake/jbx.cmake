@@ -83,7 +83,11 @@ endfunction()
 # they run side by side instead of one after another.
 function(jbx_add_gtest name)
   cmake_parse_arguments(T "EACH_CASE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name})
+  # The sources join the target at the end of the folder, once every property set on
+  # them after this call is known (see jbx_test_batches).
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL jbx_test_batches [[${name}]] [[${T_SOURCES}]])")
   # The test's own code is built for debugging (about a third less compile time, half in
   # the sanitizer build); the code under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -Og)
@@ -108,6 +112,66 @@ function(jbx_add_gtest name)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
       PROPERTIES ${T_PROPERTIES} LABELS unit)
   endif()
+endfunction()
+
+# A test binary's sources compile in batches of JBX_TEST_BATCH: one compile of several
+# test files parses the test framework and the standard headers once, which is most of a
+# test file's compile time (about a third of the time for a batch of eight). The batch
+# files include the sources by their path below the source root, so they are the same in
+# any clone and the compiler cache hits them from any folder. A source with compile
+# properties of its own, or from outside the source tree, compiles alone; so does every
+# source with JBX_TEST_BATCH 1, and those in JBX_TEST_ALONE (file-local names that clash
+# with a neighbour's).
+set(JBX_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one batch (1: each alone)")
+function(jbx_test_batches name sources)
+  set(alone "")
+  set(batch "")
+  set(batches "")
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    set(own "")
+    foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES GENERATED)
+      get_source_file_property(value ${src} ${property})
+      if(value)
+        set(own ${property})
+      endif()
+    endforeach()
+    if(JBX_TEST_BATCH LESS_EQUAL 1 OR own OR rel IN_LIST JBX_TEST_ALONE OR rel MATCHES "^\\.\\."
+        OR NOT path MATCHES "\\.cpp$")
+      list(APPEND alone ${src})
+      continue()
+    endif()
+    list(APPEND batch ${rel})
+    list(LENGTH batch count)
+    if(count GREATER_EQUAL JBX_TEST_BATCH)
+      list(JOIN batch "|" joined)
+      list(APPEND batches "${joined}")
+      set(batch "")
+    endif()
+  endforeach()
+  if(batch)
+    list(JOIN batch "|" joined)
+    list(APPEND batches "${joined}")
+  endif()
+  set(index 0)
+  foreach(files IN LISTS batches)
+    string(REPLACE "|" ";" files "${files}")
+    list(LENGTH files count)
+    if(count EQUAL 1)
+      list(APPEND alone ${CMAKE_SOURCE_DIR}/${files})
+      continue()
+    endif()
+    set(text "// Generated: one compile for several test files of ${name}.\n")
+    foreach(file IN LISTS files)
+      string(APPEND text "#include \"${file}\"\n")
+    endforeach()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${out} CONTENT "${text}")
+    target_sources(${name} PRIVATE ${out})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  target_sources(${name} PRIVATE ${alone})
 endfunction()
 
 # A fuzz target: a file defining LLVMFuzzerTestOneInput. It always builds as a

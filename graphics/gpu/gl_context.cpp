@@ -45,8 +45,10 @@ struct Holder {
 std::mutex g_holder_mutex;
 Holder g_holder;
 
-// Longer than any one piece of device work takes on a CPU adapter.
-constexpr std::chrono::milliseconds kContextWait{5000};
+// Longer than any one piece of device work takes on a CPU adapter, also on a machine
+// whose every core is busy (sanitized llvmpipe work beside a full build may take
+// seconds): only a holder that never lets go should reach it.
+constexpr std::chrono::milliseconds kContextWait{60000};
 constexpr LogModule Log("prism::gpu");
 
 // Loaded once the library is there: asked before any OpenGL device exists (a Vulkan run

@@ -15,15 +15,14 @@
 
 namespace rmltest {
 
-// The rectangle test font's bytes, written once by the project's tool.
+// The rectangle test font's bytes, written once by the project's tool into a folder of this
+// process's own: test processes run side by side, and one reading a font another is still
+// writing would load half a file.
 inline std::string TestFont() {
     static const std::string bytes = [] {
-        std::string p = std::string(JBX_BINARY_DIR) + "/testwork/rmltext_box.ttf";
+        std::string p = make_temp_dir("rmltext") + "/box.ttf";
         EXPECT_EQ(run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {p}).exit_code, 0);
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return read_file(p);
     }();
     return bytes;
 }
