@@ -17,7 +17,10 @@ size_t s_padAt;
 int32_t s_wantFace = -1; // with >= 0: A only while the block shows this face index
 float s_hitTime;
 
+std::vector<int32_t> s_faces; // the face shown at each ask of the pad hook
+
 uint16_t script_pad(int32_t slot) {
+    s_faces.push_back(tqDiceFaceGet(slot));
     if (s_wantFace >= 0)
         return tqDiceFaceGet(slot) == s_wantFace ? TQ_DICE_PAD_A : 0;
     return s_padAt < s_pad.size() ? s_pad[s_padAt++] : TQ_DICE_PAD_A;
@@ -57,6 +60,7 @@ class DiceRoll : public DiceScene {
         s_padAt = 0;
         s_wantFace = -1;
         s_hitTime = -1.0f;
+        s_faces.clear();
     }
     // Starts a roll in slot 0 with the scripted hooks and runs it to its end.
     int32_t roll(const Game& g, int32_t kind, const int32_t* forced = nullptr,
@@ -150,6 +154,60 @@ TEST_F(DiceRoll, SmallBlockRangeFollowsTheMode) {
         }
         EXPECT_EQ(seen, want) << (party ? "party" : "single");
     }
+}
+
+// The frames at which the face shown changed, and whether any change kept the face.
+std::vector<size_t> face_changes(const std::vector<int32_t>& faces) {
+    std::vector<size_t> at;
+    for (size_t i = 1; i < faces.size(); ++i)
+        if (faces[i] != faces[i - 1])
+            at.push_back(i);
+    return at;
+}
+
+TEST_F(DiceRoll, FacesChangeEverySixFramesAndNeverShowTheSameTwice) {
+    s_pad.assign(120, 0);
+    roll({}, 0);
+    ASSERT_GE(s_faces.size(), 120u);
+    s_faces.resize(120);
+    const std::vector<size_t> at = face_changes(s_faces);
+    ASSERT_GE(at.size(), 18u);
+    for (size_t k = 1; k < at.size(); ++k)
+        EXPECT_EQ(at[k] - at[k - 1], 6u) << k;
+}
+
+TEST_F(DiceRoll, TheSlowBlockStepsItsFacesInOrderAndAComputerAimsAtItsNumber) {
+    s_pad.assign(120, 0);
+    roll({}, 14);
+    ASSERT_GE(s_faces.size(), 120u);
+    s_faces.resize(120);
+    const std::vector<size_t> at = face_changes(s_faces);
+    ASSERT_GE(at.size(), 4u);
+    for (size_t k = 0; k < at.size(); ++k) {
+        if (k > 0)
+            EXPECT_EQ(at[k] - at[k - 1], 22u) << k;
+        EXPECT_EQ(s_faces[at[k]], (s_faces[at[k] - 1] + 1) % 10) << k;
+    }
+    ds_stop();
+    // A computer waits for the face of its number: 7 is face index 6, 10 the last one.
+    for (const auto& [want, face] : {std::pair{7, 6}, std::pair{0, 9}}) {
+        ds_start();
+        game_set({});
+        GwPlayer[0].flag1 |= 4;
+        const int32_t forced[3] = {want, -1, -1};
+        tqDiceRollMulti(0, 14, nullptr, forced, 1, 0, nullptr, 0);
+        tqDiceHook3Set(0, script_hit);
+        ASSERT_LT(ds_run_until([] { return tqDiceDone(0) != 0; }, 3000), 3000);
+        EXPECT_EQ(tqDiceResultGet(0), face + 1) << want;
+        GwPlayer[0].flag1 &= ~4;
+        ds_stop();
+    }
+}
+
+TEST_F(DiceRoll, AWithAnotherButtonOnTheSameFrameDoesNotStrike) {
+    s_pad = {TQ_DICE_PAD_A | TQ_DICE_PAD_B, 0, 0, TQ_DICE_PAD_A};
+    EXPECT_GE(roll({}, 0), 1);
+    EXPECT_EQ(s_padAt, 4u) << "the block was struck by the lone A";
 }
 
 TEST_F(DiceRoll, KindsOutsideTheTableStartNothing) {
