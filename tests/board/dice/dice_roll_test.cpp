@@ -73,6 +73,19 @@ class DiceRoll : public DiceScene {
         EXPECT_LT(ds_run_until([] { return tqDiceDone(0) != 0; }, 3000), 3000);
         return tqDiceResultGet(0);
     }
+    // A roll of the kind left 120 frames unstruck: the frames at which the face shown changed
+    // (s_faces holds the faces).
+    std::vector<size_t> idle_face_changes(int32_t kind) {
+        s_pad.assign(120, 0);
+        roll({}, kind);
+        EXPECT_GE(s_faces.size(), 120u);
+        s_faces.resize(120);
+        std::vector<size_t> at;
+        for (size_t i = 1; i < s_faces.size(); ++i)
+            if (s_faces[i] != s_faces[i - 1])
+                at.push_back(i);
+        return at;
+    }
 };
 
 TEST_F(DiceRoll, HelpLineFollowsTheModeTheCapsulesAndTheKind) {
@@ -157,31 +170,15 @@ TEST_F(DiceRoll, SmallBlockRangeFollowsTheMode) {
 }
 
 // The frames at which the face shown changed, and whether any change kept the face.
-std::vector<size_t> face_changes(const std::vector<int32_t>& faces) {
-    std::vector<size_t> at;
-    for (size_t i = 1; i < faces.size(); ++i)
-        if (faces[i] != faces[i - 1])
-            at.push_back(i);
-    return at;
-}
-
 TEST_F(DiceRoll, FacesChangeEverySixFramesAndNeverShowTheSameTwice) {
-    s_pad.assign(120, 0);
-    roll({}, 0);
-    ASSERT_GE(s_faces.size(), 120u);
-    s_faces.resize(120);
-    const std::vector<size_t> at = face_changes(s_faces);
+    const std::vector<size_t> at = idle_face_changes(0);
     ASSERT_GE(at.size(), 18u);
     for (size_t k = 1; k < at.size(); ++k)
         EXPECT_EQ(at[k] - at[k - 1], 6u) << k;
 }
 
 TEST_F(DiceRoll, TheSlowBlockStepsItsFacesInOrderAndAComputerAimsAtItsNumber) {
-    s_pad.assign(120, 0);
-    roll({}, 14);
-    ASSERT_GE(s_faces.size(), 120u);
-    s_faces.resize(120);
-    const std::vector<size_t> at = face_changes(s_faces);
+    const std::vector<size_t> at = idle_face_changes(14);
     ASSERT_GE(at.size(), 4u);
     for (size_t k = 0; k < at.size(); ++k) {
         if (k > 0)
