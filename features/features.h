@@ -53,6 +53,8 @@ void jbx_console_register(const char* name, const char* help, jbx_console_handle
 void jbx_console_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Drops all frame-interpolation state.
 void jbx_fi_reset(void);
+// Drops the frame and profiler samples taken before a save-state load.
+void jbx_stat_reset_after_restore(void);
 // Re-creates the active cameras' shadow textures for the effective shadow quality.
 void jbx_shadow_apply_quality(void);
 // What the 3D scene engine calls of the enhancements while it draws. Without them:

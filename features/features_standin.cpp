@@ -1,24 +1,12 @@
-// Stand-in for the save states, enhancements and developer tools until they are
-// built: no restore ever happened, no lever is overridden, nothing is shown and frame
-// interpolation always declines.
+// Stand-in for the enhancements and developer tools until they are built: no lever is
+// overridden, nothing is shown and frame interpolation always declines.
 #include "features/features_standin.h"
 #include "features/features.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
-extern "C" [[noreturn]] void jbx_exit(int status) {
-    fflush(stdout);
-    fflush(stderr);
-    exit(status);
-}
-
-extern "C" int jbx_savestate_was_restored(void) {
-    return 0;
-}
-extern "C" void jbx_savestate_tick(void) {}
 extern "C" void jbx_motion_leak_test(void) {}
 extern "C" long jbx_lever_value(int, long value) {
     return value;
@@ -45,12 +33,6 @@ extern "C" void features_standin_set_stat_bar_visible(int shown) {
     g_stat_bar_visible = shown;
 }
 
-extern "C" void jbx_savestate_request_quick_save(void) {
-    ++g_calls.quick_save;
-}
-extern "C" void jbx_savestate_request_quick_load(void) {
-    ++g_calls.quick_load;
-}
 // No board scene capture: the board's calls are only counted.
 extern "C" void jbx_ao_scene_set_board(int32_t model) {
     ++g_calls.ao_set_board;
@@ -102,6 +84,7 @@ extern "C" void jbx_console_print(const char* fmt, ...) {
     fflush(stdout);
 }
 extern "C" void jbx_fi_reset(void) {}
+extern "C" void jbx_stat_reset_after_restore(void) {}
 extern "C" void jbx_shadow_apply_quality(void) {}
 extern "C" void jbx_stat_count_primitive(uint32_t, uint32_t) {}
 extern "C" void jbx_stat_count_dl_call(uint32_t) {}

@@ -5,7 +5,7 @@
 
 extern "C" {
 struct features_standin_counts {
-    int quick_save, quick_load, cycle, toggle_pin;
+    int cycle, toggle_pin;
     // The board scene capture's calls and the last model index each was given.
     int ao_set_board, ao_add_model, ao_note_model, ao_reset;
     int32_t ao_set_board_model, ao_add_model_model, ao_note_model_model;

@@ -35,6 +35,8 @@ void host_terminal_end_report(void);
 // absolute, no device-namespace prefix ("//?/", "\\.\" and the like) before or after.
 // On success writes the absolute native path (NUL-terminated, at most out_size bytes).
 int host_wide_path(const char* utf8_path, char* out, size_t out_size);
+// Why host_wide_path refuses a path ("is too long", ...), or null when it accepts it.
+const char* host_wide_path_refusal(const char* utf8_path);
 int host_saves_dir(char* buf, size_t size);
 int host_mkdir(const char* utf8_path);
 int host_flush_file(const char* utf8_path);

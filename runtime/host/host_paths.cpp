@@ -73,33 +73,57 @@ void fsync_dir_of(const char* path) {
 
 } // namespace
 
-extern "C" int host_wide_path(const char* utf8_path, char* out, size_t out_size) {
-    if (!utf8_path || !out || out_size == 0)
-        return -1;
+namespace {
+// Why the guard refuses a path, or null with the absolute path in full.
+const char* wide_path_refusal(const char* utf8_path, std::string* full) {
     long units = utf16_units(utf8_path);
-    if (units < 0 || units + 1 > HOST_PATH_MAX_UNITS || has_device_prefix(utf8_path))
-        return -1;
-    std::string full;
+    if (units < 0)
+        return "is not valid UTF-8";
+    if (has_device_prefix(utf8_path))
+        return "names the device namespace";
+    if (units + 1 > HOST_PATH_MAX_UNITS)
+        return "is too long";
     if (utf8_path[0] == '/') {
-        full = utf8_path;
+        *full = utf8_path;
     } else {
         char cwd[4096];
         if (!getcwd(cwd, sizeof cwd))
-            return -1;
-        full = cwd;
+            return "cannot be made absolute (no working folder)";
+        *full = cwd;
         if (*utf8_path) {
-            if (full.back() != '/')
-                full += '/';
-            full += utf8_path;
+            if (full->back() != '/')
+                *full += '/';
+            *full += utf8_path;
         }
     }
-    long full_units = utf16_units(full.c_str());
-    if (full_units < 0 || full_units + 1 > HOST_PATH_MAX_UNITS || has_device_prefix(full.c_str()))
+    long full_units = utf16_units(full->c_str());
+    if (full_units < 0)
+        return "is not valid UTF-8 once made absolute";
+    if (has_device_prefix(full->c_str()))
+        return "names the device namespace once made absolute";
+    if (full_units + 1 > HOST_PATH_MAX_UNITS)
+        return "is too long once made absolute";
+    return nullptr;
+}
+} // namespace
+
+extern "C" int host_wide_path(const char* utf8_path, char* out, size_t out_size) {
+    if (!utf8_path || !out || out_size == 0)
+        return -1;
+    std::string full;
+    if (wide_path_refusal(utf8_path, &full))
         return -1;
     if (full.size() + 1 > out_size)
         return -1;
     memcpy(out, full.c_str(), full.size() + 1);
     return 0;
+}
+
+extern "C" const char* host_wide_path_refusal(const char* utf8_path) {
+    if (!utf8_path)
+        return "is missing";
+    std::string full;
+    return wide_path_refusal(utf8_path, &full);
 }
 
 extern "C" int host_saves_dir(char* buf, size_t size) {

@@ -220,6 +220,9 @@ extern "C" void coro_arena_switch(coro_arena_slot* slot) {
     ctx::transfer_t t = switch_to(c->self, c, nullptr, nullptr, 0);
 #endif
     c->self = t.fctx;
+    // The resumer's context is on a stack outside the pool: a suspended coroutine keeps
+    // none of it, so a captured slot holds no address of another run's stacks.
+    c->caller = nullptr;
     if (c->state == CORO_FINISHED)
         s_running = c->resumed_from;
 }
@@ -256,6 +259,10 @@ extern "C" bool coro_arena_slot_live(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(CORO_ARENA_SLOTS) || !s_pool)
         return false;
     return s_slots[index].slot_index == index && s_slots[index].coroutine != nullptr;
+}
+
+extern "C" bool coro_arena_in_coroutine(void) {
+    return s_running != nullptr;
 }
 
 extern "C" void* coro_arena_slot_addr(int32_t index) {

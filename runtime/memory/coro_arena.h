@@ -43,6 +43,8 @@ int32_t coro_arena_slot_count(void);
 int32_t coro_arena_peak(void);
 bool coro_arena_slot_live(int32_t index);
 void* coro_arena_slot_addr(int32_t index);
+// A coroutine of the pool is running: the caller is on its stack.
+bool coro_arena_in_coroutine(void);
 // The stack a slot's coroutine gets for a requested size (fatal when it cannot fit).
 size_t coro_arena_stack_size(size_t requested);
 }

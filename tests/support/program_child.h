@@ -21,6 +21,7 @@ class ProgramChild {
     bool wait_for(const std::string& text, int times, int seconds);
     // Sends the signal and waits for the end; false when it was not running.
     bool stop(int signal);
+    pid_t pid() const { return pid_; }
 
   private:
     void refresh() const;

@@ -2,6 +2,7 @@
 // counting, callbacks, the orderly ends, the widescreen width and the auto-close.
 #include "devices/pad.h"
 #include "features/features_standin.h"
+#include "features/savestate/savestate.h"
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_fifo.h"
 #include "tests/runtime/boot/prism_standin.h"
@@ -140,6 +141,9 @@ TEST_F(FrameBoundary, StatBarHidesKeyboardButNotTheScript) {
 
 TEST_F(FrameBoundary, HotkeysActOncePerPressRepeatsStillLatch) {
     const features_standin_counts before = *features_standin_calls();
+    const int completed = jbx_savestate_completion_count();
+    int was_save = -1, code = 0;
+    jbx_savestate_take_result(&was_save, &code);
     queue(key_event(62));
     queue(key_event(62, true));
     queue(key_event(62, true));
@@ -151,8 +155,10 @@ TEST_F(FrameBoundary, HotkeysActOncePerPressRepeatsStillLatch) {
     std::string out;
     EXPECT_EQ(boundary(&out), 0x200);
     const features_standin_counts* after = features_standin_calls();
-    EXPECT_EQ(after->quick_save - before.quick_save, 1);
-    EXPECT_EQ(after->quick_load - before.quick_load, 1);
+    // F5 then F8 in one drain: the load replaced the save, and this boundary served it.
+    EXPECT_EQ(jbx_savestate_completion_count() - completed, 1);
+    ASSERT_EQ(jbx_savestate_take_result(&was_save, &code), 1);
+    EXPECT_EQ(was_save, 0);
     EXPECT_EQ(after->cycle - before.cycle, 1);
     EXPECT_EQ(after->toggle_pin - before.toggle_pin, 2);
     EXPECT_EQ(out.find("[SAVESTATE] F5 -- save queued for the next frame boundary\n"),
