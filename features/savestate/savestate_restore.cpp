@@ -2,6 +2,7 @@
 // written; then the regions are copied in and the owners of state outside them put it
 // right. A refusal leaves the process exactly as it was.
 #include "features/features.h"
+#include "features/savestate/savestate_copy.h"
 #include "features/savestate/savestate.h"
 #include "features/savestate/savestate_live.h"
 #include "features/widescreen/ws_snapshot.h"
@@ -302,7 +303,9 @@ int restore(const char* path) {
         void* to = table[i].kind == JBX_REGION_ARAM
                        ? aram
                        : reinterpret_cast<void*>(static_cast<uintptr_t>(table[i].address));
-        memcpy(to, p, table[i].size);
+        savestate_copy_region(to, p, table[i].size);
+        if (table[i].kind == JBX_REGION_CORO)
+            savestate_stack_restored(to, table[i].size);
         p += table[i].size;
     }
     aram_fake_buffer_set(aram);

@@ -178,6 +178,11 @@ struct Mapping {
 // loads the state. Low anonymous mappings are left out: the game's 32-bit floats and
 // counts in pairs look like addresses there.
 TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
+    // The address sanitizer's own data and mappings fill the sanitized program's memory with
+    // words that look like host pointers (its shadow covers most 64-bit numbers, its heap
+    // and its global descriptors lie among the captured sections): the normal build checks.
+    if (jbx_test::kSanitized)
+        GTEST_SKIP() << "the sanitizer's own data in the captured sections; the normal build checks this";
     ASSERT_FALSE(xvfb_display().empty());
     std::string dir = make_temp_dir("pointers");
     ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"100000"},
