@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+// Collision object flags the tests set: the object is in use; it has been placed once.
+inline constexpr uint32_t kInUse = 0x1, kPlaced = 0x1000000;
+
 // A map model made by the engine from the writer's file; killed with the fixture.
 struct ColTestModel {
     void* image = nullptr;

@@ -7,7 +7,6 @@
 #include <random>
 
 namespace {
-constexpr uint32_t kInUse = 0x1, kPlaced = 0x1000000;
 
 struct Seen {
     int calls = 0;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr uint32_t kInUse = 0x1, kPlaced = 0x1000000;
 
 class ColSolver : public testing::Test {
   protected:

@@ -19,7 +19,6 @@ using testing::internal::GetCapturedStdout;
 namespace {
 constexpr uint32_t kEffect = 33;
 
-constexpr auto num = data_num;
 
 // An archive with one file of every compression type, plain contents kept for checks.
 struct MixedArchive {
@@ -54,11 +53,11 @@ TEST_F(DataLoader, EveryCompressionTypeOfAnArchiveDecodesByteExact) {
     for (uint32_t i = 0; i < mixed.plain.size(); ++i) {
         jbx_heap_census_config_set(&on);
         CaptureStdout();
-        void* buf = KyDataReadNum(num(kEffect, i), 0x77);
+        void* buf = KyDataReadNum(data_num(kEffect, i), 0x77);
         std::string census = GetCapturedStdout();
         jbx_heap_census_config_set(&off);
         ASSERT_TRUE(holds(buf, mixed.plain[i])) << "file " << i;
-        EXPECT_EQ(KyMemDataNumGet(buf), num(kEffect, i));
+        EXPECT_EQ(KyMemDataNumGet(buf), data_num(kEffect, i));
         // An odd decoded size gets the byte that makes it even; an even one nothing.
         size_t size = mixed.plain[i].size();
         ASSERT_EQ(size % 2, i & 1) << "the archive holds odd and even sizes";
@@ -67,8 +66,8 @@ TEST_F(DataLoader, EveryCompressionTypeOfAnArchiveDecodesByteExact) {
             << census;
         KyDataFree(buf);
     }
-    KYDATAWORK* w = &KyDataWork[KyDataWorkIndexGet(num(kEffect, 0))];
-    EXPECT_EQ(KyMemDataNumGet(w->image), num(kEffect, 0));
+    KYDATAWORK* w = &KyDataWork[KyDataWorkIndexGet(data_num(kEffect, 0))];
+    EXPECT_EQ(KyMemDataNumGet(w->image), data_num(kEffect, 0));
     EXPECT_EQ(w->decodeType, 7u);
     EXPECT_EQ(w->fileSize, mixed.plain[6].size());
 }
@@ -89,7 +88,7 @@ TEST_F(DataLoader, ASecondFileOfALoadedArchiveNeedsNoDiscRead) {
 
 TEST_F(DataLoader, InvalidDataNumbersAreNumberErrors) {
     boot();
-    for (uint32_t bad : {num(249, 0), num(0x7FFF, 1), 0x80000000u, 0xFFFFFFFFu}) {
+    for (uint32_t bad : {data_num(249, 0), data_num(0x7FFF, 1), 0x80000000u, 0xFFFFFFFFu}) {
         CaptureStdout();
         EXPECT_EQ(KyDataRead(bad), nullptr);
         EXPECT_EQ(KyDataDirRead(bad), nullptr);
@@ -122,11 +121,11 @@ TEST_F(DataLoader, FileTablesThatDoNotFitTheArchiveAreNumberErrors) {
         {5, be({1, 10}, 0)},                             // header would end past the archive
     };
     boot(bad);
-    EXPECT_TRUE(holds(KyDataRead(num(1, 0)), Bytes{'a', 'b', 'c', 'd'}));
+    EXPECT_TRUE(holds(KyDataRead(data_num(1, 0)), Bytes{'a', 'b', 'c', 'd'}));
     struct {
         uint32_t n;
-    } cases[] = {{num(1, 2)}, {num(1, 0xFFFF)}, {num(2, 5)},      {num(3, 0)},
-                 {num(4, 0)}, {num(5, 0)},      {num(kEffect, 7)}};
+    } cases[] = {{data_num(1, 2)}, {data_num(1, 0xFFFF)}, {data_num(2, 5)},      {data_num(3, 0)},
+                 {data_num(4, 0)}, {data_num(5, 0)},      {data_num(kEffect, 7)}};
     for (auto c : cases) {
         CaptureStdout();
         EXPECT_EQ(KyDataRead(c.n), nullptr) << std::hex << c.n;
@@ -140,18 +139,18 @@ TEST_F(DataLoader, AsyncReadOfALoadedArchiveIsRefused) {
                                    make_file(0, sample_bytes(9, 6))};
     Bytes image = write_archive(big);
     boot({{7, image}});
-    int32_t index = KyDataDirReadAsync(num(7, 0));
+    int32_t index = KyDataDirReadAsync(data_num(7, 0));
     ASSERT_GE(index, 0);
     ASSERT_LT(index, KY_DATA_WORK_MAX);
     EXPECT_TRUE(KyDataAsyncCheck(index));
     // Read whole over three chunks.
     EXPECT_TRUE(holds(KyDataWork[index].image, image));
-    EXPECT_EQ(KyDataDirReadAsync(num(7, 1)), -1);
+    EXPECT_EQ(KyDataDirReadAsync(data_num(7, 1)), -1);
     // A synchronous look-up of it takes the length its read recorded.
     KyDataReadLength = 0;
-    EXPECT_EQ(KyDataDirRead(num(7, 1)), &KyDataWork[index]);
+    EXPECT_EQ(KyDataDirRead(data_num(7, 1)), &KyDataWork[index]);
     EXPECT_EQ(KyDataReadLength, image.size());
-    EXPECT_TRUE(holds(KyDataRead(num(7, 1)), sample_bytes(9, 6)));
+    EXPECT_TRUE(holds(KyDataRead(data_num(7, 1)), sample_bytes(9, 6)));
 }
 
 TEST_F(DataLoader, The129thArchiveIsADataWorkMaxError) {
@@ -161,33 +160,33 @@ TEST_F(DataLoader, The129thArchiveIsADataWorkMaxError) {
     many.erase(kEffect);
     boot(many);
     for (int dir = 0; dir < KY_DATA_WORK_MAX; ++dir)
-        ASSERT_NE(KyDataDirRead(num(dir, 0)), nullptr) << dir;
+        ASSERT_NE(KyDataDirRead(data_num(dir, 0)), nullptr) << dir;
     CaptureStdout();
-    EXPECT_EQ(KyDataDirRead(num(KY_DATA_WORK_MAX, 0)), nullptr);
-    EXPECT_EQ(KyDataRead(num(KY_DATA_WORK_MAX, 0)), nullptr);
-    EXPECT_EQ(KyDataDirReadAsync(num(KY_DATA_WORK_MAX, 0)), -1);
+    EXPECT_EQ(KyDataDirRead(data_num(KY_DATA_WORK_MAX, 0)), nullptr);
+    EXPECT_EQ(KyDataRead(data_num(KY_DATA_WORK_MAX, 0)), nullptr);
+    EXPECT_EQ(KyDataDirReadAsync(data_num(KY_DATA_WORK_MAX, 0)), -1);
     std::string log = GetCapturedStdout();
     EXPECT_EQ(count_lines(log, "data: Data Work Max Error"), 3) << log;
     // Loaded archives still serve.
-    EXPECT_TRUE(holds(KyDataRead(num(5, 0)), Bytes(10, 5)));
+    EXPECT_TRUE(holds(KyDataRead(data_num(5, 0)), Bytes(10, 5)));
 }
 
 TEST_F(DataLoader, ClosingByTagSparesOtherTags) {
     boot({{1, mixed.image}, {2, mixed.image}, {3, mixed.image}});
-    ASSERT_NE(KyDataReadNum(num(1, 0), 0x10000000), nullptr);
-    ASSERT_NE(KyDataReadNum(num(2, 0), 0x77), nullptr);
-    ASSERT_NE(KyDataRead(num(3, 0)), nullptr);
-    ASSERT_NE(KyDataDirReadNum(num(kEffect, 0), 0x10000000), nullptr);
-    KYDATAWORK* tagged = &KyDataWork[KyDataWorkIndexGet(num(1, 0))];
+    ASSERT_NE(KyDataReadNum(data_num(1, 0), 0x10000000), nullptr);
+    ASSERT_NE(KyDataReadNum(data_num(2, 0), 0x77), nullptr);
+    ASSERT_NE(KyDataRead(data_num(3, 0)), nullptr);
+    ASSERT_NE(KyDataDirReadNum(data_num(kEffect, 0), 0x10000000), nullptr);
+    KYDATAWORK* tagged = &KyDataWork[KyDataWorkIndexGet(data_num(1, 0))];
     EXPECT_EQ(tagged->numFlag, 1);
     EXPECT_EQ(tagged->num, 0x10000000);
     KyDataCloseNum(0x10000000);
-    EXPECT_EQ(KyDataWorkIndexGet(num(1, 0)), -1);
-    EXPECT_EQ(KyDataWorkIndexGet(num(kEffect, 0)), -1);
-    EXPECT_GE(KyDataWorkIndexGet(num(2, 0)), 0);
-    EXPECT_GE(KyDataWorkIndexGet(num(3, 0)), 0);
-    KyDataClose(num(2, 9));
-    EXPECT_EQ(KyDataDirImageGet(num(2, 0)), nullptr);
+    EXPECT_EQ(KyDataWorkIndexGet(data_num(1, 0)), -1);
+    EXPECT_EQ(KyDataWorkIndexGet(data_num(kEffect, 0)), -1);
+    EXPECT_GE(KyDataWorkIndexGet(data_num(2, 0)), 0);
+    EXPECT_GE(KyDataWorkIndexGet(data_num(3, 0)), 0);
+    KyDataClose(data_num(2, 9));
+    EXPECT_EQ(KyDataDirImageGet(data_num(2, 0)), nullptr);
     KyDataCloseAll();
     for (const KYDATAWORK& w : KyDataWork)
         EXPECT_EQ(w.dir, -1);
@@ -196,8 +195,8 @@ TEST_F(DataLoader, ClosingByTagSparesOtherTags) {
 TEST_F(DataLoader, TaggedReadsReportTheirNumberAndTagTheHeapBlocks) {
     boot();
     CaptureStdout();
-    void* model = KyDataSelHeapReadNum(num(kEffect, 1), 0x55, 2);
-    void* sound = KyDataSelHeapReadNum(num(kEffect, 2), 0x55, 1);
+    void* model = KyDataSelHeapReadNum(data_num(kEffect, 1), 0x55, 2);
+    void* sound = KyDataSelHeapReadNum(data_num(kEffect, 2), 0x55, 1);
     std::string log = GetCapturedStdout();
     EXPECT_EQ(count_lines(log, "data num 210001"), 1) << log;
     EXPECT_TRUE(holds(model, mixed.plain[1]));
@@ -211,14 +210,14 @@ TEST_F(DataLoader, DirectReadDecodesOneFileWithoutLoadingItsArchive) {
     boot();
     for (uint32_t i : {0u, 3u, 6u}) {
         CaptureStdout();
-        void* buf = KyDataDVDdirDirectRead(num(kEffect, i), 0x99, 3);
+        void* buf = KyDataDVDdirDirectRead(data_num(kEffect, i), 0x99, 3);
         std::string log = GetCapturedStdout();
         EXPECT_TRUE(holds(buf, mixed.plain[i])) << i;
         EXPECT_EQ(count_lines(log, "Dir:33 file:" + std::to_string(i)), 1) << log;
     }
-    EXPECT_EQ(KyDataWorkIndexGet(num(kEffect, 0)), -1);
+    EXPECT_EQ(KyDataWorkIndexGet(data_num(kEffect, 0)), -1);
     CaptureStdout();
-    EXPECT_EQ(KyDataDVDdirDirectRead(num(kEffect, 7), 0, 0), nullptr);
+    EXPECT_EQ(KyDataDVDdirDirectRead(data_num(kEffect, 7), 0, 0), nullptr);
     std::string log = GetCapturedStdout();
     EXPECT_EQ(count_lines(log, "data1061: Data Number Error(0x00210007)"), 1) << log;
 }

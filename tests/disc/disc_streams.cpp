@@ -231,19 +231,15 @@ std::string fresh_dir(const std::string& tag) {
 }
 
 std::map<std::string, std::string> file_verdicts(std::vector<uint8_t> image) {
-    auto message = [] {
-        const char* m = nod_error_message();
-        return std::string(m ? m : "(null)");
-    };
     MemoryStream stream;
     stream.bytes = std::move(image);
     nod_stream_record record = memory_stream(&stream);
     nod_handle *disc = nullptr, *part = nullptr;
     if (nod_disc_open_stream(&record, nullptr, &disc) != 0)
-        return {{"open", message()}};
+        return {{"open", nod_message()}};
     std::map<std::string, std::string> out;
     if (nod_disc_open_partition(disc, 0, nullptr, &part) != 0)
-        out["partition"] = message();
+        out["partition"] = nod_message();
     const std::pair<uint32_t, const char*> files[] = {{2, "data/a.bin"},
                                                       {4, "data/sub/b.bin"},
                                                       {6, "mess/m.bin"},
@@ -252,12 +248,12 @@ std::map<std::string, std::string> file_verdicts(std::vector<uint8_t> image) {
     for (auto& [index, path] : files) {
         nod_handle* file = nullptr;
         if (nod_partition_open_file(part, index, &file) != 0) {
-            out[path] = "open: " + message();
+            out[path] = "open: " + nod_message();
             continue;
         }
         char buf[64];
         int64_t n = nod_read(file, buf, sizeof buf);
-        out[path] = n > 0 ? "ok" : n == 0 ? "empty" : message();
+        out[path] = n > 0 ? "ok" : n == 0 ? "empty" : nod_message();
         nod_free(file);
     }
     nod_free(part);
@@ -281,4 +277,9 @@ void reseal_wia_headers(std::vector<uint8_t>& b) {
     sha1_init(&ctx);
     sha1_update(&ctx, 0x34, b.data());
     sha1_digest(&ctx, 20, &b[0x34]);
+}
+
+std::string nod_message() {
+    const char* m = nod_error_message();
+    return m ? m : "(null)";
 }

@@ -15,6 +15,9 @@ struct MemoryStream {
 };
 nod_stream_record memory_stream(MemoryStream* stream);
 
+// The reader's last error message, "(null)" when it has none.
+std::string nod_message();
+
 struct FileStream {
     int fd = -1;
     int closes = 0;

@@ -38,11 +38,6 @@ uint64_t get_le64(const std::vector<uint8_t>& b, size_t at) {
     return v;
 }
 
-std::string message() {
-    const char* m = nod_error_message();
-    return m ? m : "(null)";
-}
-
 // Opens the bytes; "" when the open succeeds, else the reader's message.
 std::string open_verdict(std::vector<uint8_t> bytes) {
     MemoryStream stream;
@@ -50,7 +45,7 @@ std::string open_verdict(std::vector<uint8_t> bytes) {
     nod_stream_record record = memory_stream(&stream);
     nod_handle* disc = nullptr;
     int rc = nod_disc_open_stream(&record, nullptr, &disc);
-    std::string verdict = rc == 0 ? "" : message();
+    std::string verdict = rc == 0 ? "" : nod_message();
     nod_free(disc);
     EXPECT_EQ(stream.closes, rc == 0 ? 1 : 0);
     return verdict;
@@ -202,9 +197,9 @@ TEST(BadContainers, GczBlocksInflateToExactlyTheirLength) {
         stream.bytes = c.gcz;
         nod_stream_record record = memory_stream(&stream);
         nod_handle* disc = nullptr;
-        ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &disc), 0) << c.what << message();
+        ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &disc), 0) << c.what << nod_message();
         uint8_t header[1024];
-        EXPECT_EQ(nod_disc_header(disc, header) == 0, c.ok) << c.what << ": " << message();
+        EXPECT_EQ(nod_disc_header(disc, header) == 0, c.ok) << c.what << ": " << nod_message();
         nod_free(disc);
     }
 }
@@ -236,7 +231,7 @@ TEST(BadContainers, FileTableOutsideItsBoundsIsRefusedByMeta) {
         nod_meta_record meta;
         EXPECT_EQ(nod_partition_meta(part, &meta), -1) << expected;
         EXPECT_EQ(meta.pairs[4].data, nullptr);
-        EXPECT_NE(message().find(expected), std::string::npos) << message();
+        EXPECT_NE(nod_message().find(expected), std::string::npos) << nod_message();
         nod_handle* file = nullptr;
         EXPECT_EQ(nod_partition_open_file(part, 2, &file), -1);
         int calls = 0;

@@ -18,18 +18,13 @@ std::vector<uint8_t> raw_bytes(const ContentPack& pack) {
     return bytes;
 }
 
-std::string message() {
-    const char* m = nod_error_message();
-    return m ? m : "(null)";
-}
-
 class Reader : public testing::Test {
   protected:
     void SetUp() override {
         stream.bytes = raw_bytes(pack);
         record = memory_stream(&stream);
-        ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &disc), 0) << message();
-        ASSERT_EQ(nod_disc_open_partition(disc, 0, nullptr, &part), 0) << message();
+        ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &disc), 0) << nod_message();
+        ASSERT_EQ(nod_disc_open_partition(disc, 0, nullptr, &part), 0) << nod_message();
     }
     void TearDown() override {
         nod_free(part);
@@ -79,7 +74,7 @@ TEST_F(Reader, HeaderIsTheDiscsFirst1024Bytes) {
 TEST_F(Reader, MetaGivesBootBinAndTheTableOnly) {
     nod_meta_record meta;
     memset(&meta, 0xAB, sizeof meta);
-    ASSERT_EQ(nod_partition_meta(part, &meta), 0) << message();
+    ASSERT_EQ(nod_partition_meta(part, &meta), 0) << nod_message();
     ASSERT_EQ(meta.pairs[0].length, 0x440u);
     EXPECT_EQ(memcmp(meta.pairs[0].data, stream.bytes.data(), 0x440), 0);
     std::vector<uint8_t> fst = pack_disc_fst(pack, true);
@@ -132,7 +127,7 @@ TEST_F(Reader, OnlyFileEntriesOpen) {
     nod_handle* file = reinterpret_cast<nod_handle*>(1);
     EXPECT_EQ(nod_partition_open_file(part, 1, &file), -1); // data/
     EXPECT_EQ(file, nullptr);
-    EXPECT_NE(message().find("not a file"), std::string::npos) << message();
+    EXPECT_NE(nod_message().find("not a file"), std::string::npos) << nod_message();
     EXPECT_EQ(nod_partition_open_file(part, 0, &file), -1);  // the root
     EXPECT_EQ(nod_partition_open_file(part, 11, &file), -1); // past the last entry
     EXPECT_EQ(nod_partition_open_file(part, 0xFFFFFFFF, &file), -1);
@@ -141,7 +136,7 @@ TEST_F(Reader, OnlyFileEntriesOpen) {
 
 TEST_F(Reader, ReadGivesTheFileThenZeroAtItsEnd) {
     nod_handle* file = nullptr;
-    ASSERT_EQ(nod_partition_open_file(part, 10, &file), 0) << message();
+    ASSERT_EQ(nod_partition_open_file(part, 10, &file), 0) << nod_message();
     char buf[4];
     std::string got;
     int64_t n;
@@ -152,7 +147,7 @@ TEST_F(Reader, ReadGivesTheFileThenZeroAtItsEnd) {
     EXPECT_EQ(nod_read(file, buf, sizeof buf), 0);
     nod_free(file);
 
-    ASSERT_EQ(nod_partition_open_file(part, 8, &file), 0) << message(); // mic/empty.bin
+    ASSERT_EQ(nod_partition_open_file(part, 8, &file), 0) << nod_message(); // mic/empty.bin
     EXPECT_EQ(nod_read(file, buf, sizeof buf), 0);
     EXPECT_EQ(nod_read(disc, buf, sizeof buf), -1); // a disc is no file
     nod_free(file);
@@ -162,7 +157,7 @@ TEST_F(Reader, OnlyPartitionZeroExists) {
     nod_handle* other = reinterpret_cast<nod_handle*>(1);
     EXPECT_EQ(nod_disc_open_partition(disc, 1, nullptr, &other), -1);
     EXPECT_EQ(other, nullptr);
-    EXPECT_NE(message().find("partition 1"), std::string::npos) << message();
+    EXPECT_NE(nod_message().find("partition 1"), std::string::npos) << nod_message();
 }
 
 TEST(ReaderStream, ClosesOnceWhenTheLastHandleIsFreed) {
@@ -196,7 +191,7 @@ TEST(ReaderStream, FailedOpenLeavesTheStreamToTheCaller) {
     nod_handle* disc = reinterpret_cast<nod_handle*>(1);
     EXPECT_EQ(nod_disc_open_stream(&record, nullptr, &disc), -1);
     EXPECT_EQ(disc, nullptr);
-    EXPECT_EQ(message(), "unrecognized format");
+    EXPECT_EQ(nod_message(), "unrecognized format");
     EXPECT_EQ(stream.closes, 0);
 }
 
@@ -231,7 +226,7 @@ TEST(ReaderErrors, ErrorsBelongToTheirThread) {
         other = m ? m : "(null)";
     }).join();
     EXPECT_EQ(other, "(null)");
-    EXPECT_EQ(message(), "unrecognized format");
+    EXPECT_EQ(nod_message(), "unrecognized format");
 }
 
 } // namespace

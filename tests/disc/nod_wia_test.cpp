@@ -21,11 +21,6 @@ using namespace jbx::contentpack;
 
 namespace {
 
-std::string message() {
-    const char* m = nod_error_message();
-    return m ? m : "(null)";
-}
-
 std::vector<uint8_t> wia_bytes(const DiscLayout& disc, const WiaWriteOptions& options) {
     std::string dir = fresh_dir("wia");
     std::string path = dir + "/image";
@@ -88,8 +83,8 @@ TEST(WiaPurge, ReadsInAnyPiecesGiveTheSegmentsAndTheZerosBetweenThem) {
     stream.bytes = image;
     nod_stream_record record = memory_stream(&stream);
     nod_handle *d = nullptr, *part = nullptr;
-    ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &d), 0) << message();
-    ASSERT_EQ(nod_disc_open_partition(d, 0, nullptr, &part), 0) << message();
+    ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &d), 0) << nod_message();
+    ASSERT_EQ(nod_disc_open_partition(d, 0, nullptr, &part), 0) << nod_message();
     struct Find {
         uint32_t index = 0;
     } find;
@@ -104,7 +99,7 @@ TEST(WiaPurge, ReadsInAnyPiecesGiveTheSegmentsAndTheZerosBetweenThem) {
     ASSERT_NE(find.index, 0u);
     for (uint64_t piece : {1ull, 7ull, 300ull, 4099ull, 100000ull}) {
         nod_handle* file = nullptr;
-        ASSERT_EQ(nod_partition_open_file(part, find.index, &file), 0) << message();
+        ASSERT_EQ(nod_partition_open_file(part, find.index, &file), 0) << nod_message();
         std::vector<uint8_t> read(big.size()), buf(piece);
         size_t at = 0;
         for (int64_t n; (n = nod_read(file, buf.data(), piece)) > 0; at += n)
@@ -263,20 +258,20 @@ TEST(WiaBadInput, DamagedGroupFailsOnlyTheReadsThatTouchIt) {
         stream.bytes = b;
         nod_stream_record record = memory_stream(&stream);
         nod_handle *d = nullptr, *part = nullptr, *file = nullptr;
-        ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &d), 0) << message();
+        ASSERT_EQ(nod_disc_open_stream(&record, nullptr, &d), 0) << nod_message();
         ASSERT_EQ(nod_disc_open_partition(d, 0, nullptr, &part), 0);
         nod_meta_record meta;
-        EXPECT_EQ(nod_partition_meta(part, &meta), 0) << message();
+        EXPECT_EQ(nod_partition_meta(part, &meta), 0) << nod_message();
         char buf[16];
         if (rvz) {
-            ASSERT_EQ(nod_partition_open_file(part, 2, &file), 0) << message(); // data/a.bin
-            EXPECT_EQ(nod_read(file, buf, sizeof buf), 6) << message();
+            ASSERT_EQ(nod_partition_open_file(part, 2, &file), 0) << nod_message(); // data/a.bin
+            EXPECT_EQ(nod_read(file, buf, sizeof buf), 6) << nod_message();
             nod_free(file);
         }
         // zz.bin is the disc's last file: in the last group.
-        ASSERT_EQ(nod_partition_open_file(part, 11, &file), 0) << message();
+        ASSERT_EQ(nod_partition_open_file(part, 11, &file), 0) << nod_message();
         EXPECT_EQ(nod_read(file, buf, sizeof buf), -1) << static_cast<int>(method);
-        EXPECT_NE(message().find("does not decode"), std::string::npos) << message();
+        EXPECT_NE(nod_message().find("does not decode"), std::string::npos) << nod_message();
         nod_free(file);
         nod_free(part);
         nod_free(d);

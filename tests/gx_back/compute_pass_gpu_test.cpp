@@ -5,6 +5,7 @@
 #include "graphics/gx_back/conversion_pass.h"
 #include "graphics/gx_back/tex_copy_conv.h"
 #include "graphics/gx_back/tex_palette_conv.h"
+#include "tests/gx_back/hashed_bytes.h"
 #include "tools/gxprobe/probe_session.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ namespace {
 struct MipCase {
     uint32_t width, height, levels;
 };
-
-std::vector<uint8_t> hashed_bytes(uint32_t w, uint32_t h) {
-    std::vector<uint8_t> bytes(size_t(w) * h * 4);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t((i * 2654435761u) >> 13);
-    return bytes;
-}
 
 class GxComputePass : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 // are what the sampling render pass writes.
 #include "graphics/frame/frame_execution.h"
 #include "graphics/gx_back/conversion_pass.h"
+#include "tests/gx_back/hashed_bytes.h"
 #include "tests/support/param_names.h"
 #include "tools/gxprobe/probe_session.h"
 
@@ -14,13 +15,6 @@
 namespace gfx = prism::gfx;
 
 namespace {
-
-std::vector<uint8_t> hashed_bytes(uint32_t w, uint32_t h) {
-    std::vector<uint8_t> bytes(size_t(w) * h * 4);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t((i * 2654435761u) >> 13);
-    return bytes;
-}
 
 struct RectCase {
     uint32_t sw, sh, x, y, w, h;

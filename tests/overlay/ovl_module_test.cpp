@@ -14,7 +14,7 @@
 #include <string>
 
 namespace {
-constexpr int16_t kFilesel = 3, kMdSel = 93, kM601 = 6;
+constexpr int16_t kModFilesel = 3, kModMdSel = 93, kM601 = 6;
 
 class ModuleLoaderTest : public ::testing::Test {
   protected:
@@ -36,7 +36,7 @@ class ModuleLoaderTest : public ::testing::Test {
 TEST_F(ModuleLoaderTest, FirstStartLinksAndRunsTheProlog) {
     g_modules[TM_FILESEL].prolog = [] { return 7; };
     int32_t slot = -1;
-    std::string out = run([&] { slot = DLLStart(kFilesel, 0); });
+    std::string out = run([&] { slot = DLLStart(kModFilesel, 0); });
     ASSERT_EQ(slot, 0);
     EXPECT_NE(
         out.find("DLLStart 3 0\nSearch:dll/fileseldll.rel\nobjdll>Link DLL:dll/fileseldll.rel\n"),
@@ -51,7 +51,7 @@ TEST_F(ModuleLoaderTest, FirstStartLinksAndRunsTheProlog) {
 }
 
 TEST_F(ModuleLoaderTest, KeptModuleStartsAgainWithoutANewReadAndWithItsBssCleared) {
-    run([] { DLLStart(kFilesel, 0); });
+    run([] { DLLStart(kModFilesel, 0); });
     OSModuleHeader* image = omDLL[0]->image;
     image->bss_size = 16; // as a real module with data would have
     run([] { omDLLEnd(0, 0); });
@@ -59,7 +59,7 @@ TEST_F(ModuleLoaderTest, KeptModuleStartsAgainWithoutANewReadAndWithItsBssCleare
     ASSERT_NE(omDLL[0], nullptr);
     omDLL[0]->bss = KyMemDirectMalloc(0, 16);
     memset(omDLL[0]->bss, 0xAB, 16);
-    std::string out = run([] { EXPECT_EQ(DLLStart(kFilesel, 0), 0); });
+    std::string out = run([] { EXPECT_EQ(DLLStart(kModFilesel, 0), 0); });
     EXPECT_NE(out.find("+++++++++++ Find0: dll/fileseldll.rel\n"), std::string::npos);
     EXPECT_NE(out.find("objdll>Already Loaded dll/fileseldll.rel("), std::string::npos);
     EXPECT_EQ(out.find("Link DLL"), std::string::npos);
@@ -69,13 +69,13 @@ TEST_F(ModuleLoaderTest, KeptModuleStartsAgainWithoutANewReadAndWithItsBssCleare
 }
 
 TEST_F(ModuleLoaderTest, EndingKeptThenUnloadedRunsTheEpilogEachTime) {
-    run([] { DLLStart(kFilesel, 0); });
-    std::string kept = run([] { omDLLNumEnd(kFilesel, 0); });
+    run([] { DLLStart(kModFilesel, 0); });
+    std::string kept = run([] { omDLLNumEnd(kModFilesel, 0); });
     EXPECT_EQ(kept.substr(kept.find("objdll>omDLLEnd")),
               "objdll>omDLLEnd 0 0\nobjdll>Call Epilog\nobjdll>End DLL stayed:dll/fileseldll.rel\n"
               "objdll>End DLL finish\n");
     EXPECT_NE(omDLL[0], nullptr);
-    std::string gone = run([] { omDLLNumEnd(kFilesel, 1); });
+    std::string gone = run([] { omDLLNumEnd(kModFilesel, 1); });
     EXPECT_NE(gone.find("objdll>End DLL:dll/fileseldll.rel\nodjdll>Unlink DLL:dll/fileseldll.rel\n"
                         "objdll>Unlink DLL epilog\nobjdll>Unlink DLL epilog finish\n"
                         "objdll>End DLL finish\n"),
@@ -85,8 +85,8 @@ TEST_F(ModuleLoaderTest, EndingKeptThenUnloadedRunsTheEpilogEachTime) {
 }
 
 TEST_F(ModuleLoaderTest, EndingAModuleThatIsNotLoadedChangesNothing) {
-    run([] { DLLStart(kFilesel, 0); });
-    EXPECT_NE(run([] { omDLLNumEnd(kMdSel, 1); }).find("objdll>omDLLNumEnd not found DLL No93\n"),
+    run([] { DLLStart(kModFilesel, 0); });
+    EXPECT_NE(run([] { omDLLNumEnd(kModMdSel, 1); }).find("objdll>omDLLNumEnd not found DLL No93\n"),
               std::string::npos);
     EXPECT_EQ(run([] { omDLLNumEnd(-3, 1); }), "objdll>omDLLNumEnd Invalid dllno -3\n");
     EXPECT_NE(omDLL[0], nullptr);
@@ -97,7 +97,7 @@ TEST_F(ModuleLoaderTest, EndingAModuleThatIsNotLoadedChangesNothing) {
 // then takes may reuse the freed module record.
 uint8_t* g_taken[2];
 int32_t end_own_module_then_allocate() {
-    omDLLNumEnd(kFilesel, 1);
+    omDLLNumEnd(kModFilesel, 1);
     for (uint8_t*& p : g_taken) {
         p = static_cast<uint8_t*>(KyMemDirectMalloc(0, sizeof(OMDLL)));
         memset(p, 0x5A, sizeof(OMDLL));
@@ -109,11 +109,11 @@ TEST_F(ModuleLoaderTest, PrologThatEndsItsOwnModuleLeavesTheFreedRecordAlone) {
     for (bool kept : {false, true}) {
         if (kept) { // the module is already loaded when it starts
             g_modules[TM_FILESEL].prolog = [] { return 0; };
-            run([] { DLLStart(kFilesel, 0); });
+            run([] { DLLStart(kModFilesel, 0); });
             run([] { omDLLEnd(0, 0); });
         }
         g_modules[TM_FILESEL].prolog = end_own_module_then_allocate;
-        std::string out = run([] { DLLStart(kFilesel, 0); });
+        std::string out = run([] { DLLStart(kModFilesel, 0); });
         EXPECT_NE(out.find("objdll> dll/fileseldll.rel prolog end\n"), std::string::npos);
         EXPECT_EQ(omDLL[0], nullptr);
         for (uint8_t* p : g_taken) {

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr uint16_t kStart = 0x1000;
-KYPROCESS* g_man;
+KYPROCESS* g_sys_man;
 OMOBJECT* g_plain;
 
 class SysPauseTest : public ::testing::Test {
@@ -22,9 +22,9 @@ class SysPauseTest : public ::testing::Test {
         tm_reset();
         memset(&KyPadState, 0, sizeof KyPadState);
         g_modules[TM_BOOT].prolog = [] {
-            g_man = omInitObjMan(10, 100);
-            omSysObjSetup(g_man);
-            g_plain = omAddObj(g_man, 1, 0, 0, -1, nullptr);
+            g_sys_man = omInitObjMan(10, 100);
+            omSysObjSetup(g_sys_man);
+            g_plain = omAddObj(g_sys_man, 1, 0, 0, -1, nullptr);
             return 0;
         };
         tm_boot();
@@ -33,7 +33,7 @@ class SysPauseTest : public ::testing::Test {
     }
     void press(int port) {
         KyPadState.pressed[port] = kStart;
-        omObjManPass(g_man);
+        omObjManPass(g_sys_man);
         KyPadState.pressed[port] = 0;
     }
     int32_t flags() { return omSysPauseObj->work[0]; }
@@ -65,7 +65,7 @@ TEST_F(SysPauseTest, FirstPortWithStartWinsAndErrorPortsAreSkipped) {
     KyPadState.error[0] = -1;
     KyPadState.pressed[0] = kStart;
     KyPadState.pressed[3] = kStart;
-    omObjManPass(g_man);
+    omObjManPass(g_sys_man);
     EXPECT_EQ(omSysPauseObj->work[1], 3);
 }
 
@@ -83,14 +83,14 @@ TEST_F(SysPauseTest, DisabledPauseDoesNothingEvenWhilePaused) {
 TEST_F(SysPauseTest, CodeRequestedPauseIsLeftOnlyByCode) {
     omSysPauseCtrl(1);
     EXPECT_EQ(omSysPauseCheck(), 0);
-    omObjManPass(g_man);
+    omObjManPass(g_sys_man);
     EXPECT_EQ(omSysPauseCheck(), 1);
     EXPECT_EQ(omSysPauseObj->work[1], OM_PAUSE_BY_CODE);
     for (int port = 0; port < 4; ++port)
         press(port);
     EXPECT_EQ(omSysPauseCheck(), 1);
     omSysPauseCtrl(0);
-    omObjManPass(g_man);
+    omObjManPass(g_sys_man);
     EXPECT_EQ(omSysPauseCheck(), 0);
 }
 

@@ -16,7 +16,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 alignas(32) unsigned char g_small_area[0x100000];
-uintptr_t a(const void* p) {
+uintptr_t addr(const void* p) {
     return reinterpret_cast<uintptr_t>(p);
 }
 KYMEMBLOCK* hdr(void* body) {
@@ -31,15 +31,15 @@ TEST(GameHeaps, FiveHeapsCarvedInOrderAtScaleOne) {
         game_heaps_setup();
         std::string out = GetCapturedStdout();
         uint32_t want[4] = {0x440000, 0xC0000, 0x5800000, 0x500000};
-        uintptr_t at = a(jbx_arena_base());
+        uintptr_t at = addr(jbx_arena_base());
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(jbx_heap_capacity(i), want[i]);
-            EXPECT_EQ(a(jbx_heap_handle(i)), at);
+            EXPECT_EQ(addr(jbx_heap_handle(i)), at);
             at += want[i];
         }
         uint32_t rest = 0x10000000u - (0x440000 + 0xC0000 + 0x5800000 + 0x500000);
         EXPECT_EQ(jbx_heap_capacity(HEAP_SPACE), rest);
-        EXPECT_EQ(a(jbx_heap_handle(HEAP_SPACE)), at);
+        EXPECT_EQ(addr(jbx_heap_handle(HEAP_SPACE)), at);
         EXPECT_NE(out.find("KyMem> left memory space " + std::to_string(rest / 1024) + "KB(" +
                            std::to_string(rest) + ")\n"),
                   std::string::npos)
@@ -163,7 +163,7 @@ TEST(GameHeaps, BlockQuestions) {
         EXPECT_EQ(heap, HEAP_DVD);
         EXPECT_EQ(size, static_cast<uint32_t>(KyMemMemoryBlockSize(128)) - 40);
         EXPECT_EQ(tag, 0x10000000u);
-        EXPECT_EQ(jbx_model_tag(p), static_cast<uint32_t>(a(p)));
+        EXPECT_EQ(jbx_model_tag(p), static_cast<uint32_t>(addr(p)));
         EXPECT_FALSE(jbx_heap_block_info(static_cast<char*>(p) + 8, &heap, &size, &tag));
         EXPECT_EQ(heap, -1);
         EXPECT_EQ(size, 0u);
