@@ -407,6 +407,8 @@ int32_t CARDOpenFile(int32_t slot, const char* name, CardFileInfo* info) {
     int32_t rc = card_of(slot).open_file(name, &handle);
     if (rc == 0)
         fill_info(info, slot, handle);
+    else if (rc == CARD_RESULT_NOFILE)
+        Log.info("Failed to open file: {}", name); // no save yet: the game makes one
     else
         Log.error("Failed to open file: {}", name);
     return rc;

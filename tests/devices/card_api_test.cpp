@@ -196,7 +196,9 @@ TEST(CardApi, TheGamesSaveSequenceOnAFolder) {
         EXPECT_EQ(again.file_no, 0);
         EXPECT_EQ(CARDCreateFile(0, kSave, 8192, &info), CARD_RESULT_EXIST);
         EXPECT_EQ(CARDOpenFile(0, "MISSING", &info), CARD_RESULT_NOFILE);
-        EXPECT_TRUE(card_logged(prism::LOG_ERROR, "Failed to open file: MISSING"));
+        // A file not there yet is no error.
+        EXPECT_TRUE(card_logged(prism::LOG_INFO, "Failed to open file: MISSING"));
+        EXPECT_FALSE(card_logged(prism::LOG_ERROR, "Failed to open file: MISSING"));
     });
 }
 
