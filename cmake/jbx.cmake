@@ -31,9 +31,9 @@ endif()
 if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-g1)
 endif()
-# The sanitizer build optimises less (the checks see every access all the same): about a
-# third less compile time.
-if(JBX_SANITIZE)
+# The sanitizer and fuzz builds optimise less (the checks see every access all the same):
+# about a third less compile time. -O1 is what libFuzzer's own guide builds targets with.
+if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-O1)
 endif()
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,16 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
         }
         return n == 0;
     };
-    Picture warn = shot_until(display, dir, 10, warning_shown);
+    // Each picture is looked for until it shows or the program has gone past it (its next
+    // line is out), never for a fixed time: a loaded machine's adapter may take long to
+    // draw it.
+    auto until_shown_or_past = [&](const std::function<bool(const Picture&)>& shown,
+                                   const char* next_line) {
+        return shot_until(display, dir, kSafety, [&](const Picture& p) {
+            return shown(p) || (next_line && jbx.output().find(next_line) != std::string::npos);
+        });
+    };
+    Picture warn = until_shown_or_past(warning_shown, "[JBX-DIAG-TITLE]");
     ASSERT_EQ(warn.width, kW) << "no screenshot of the warning";
     EXPECT_TRUE(warning_shown(warn)) << first;
 
@@ -84,7 +94,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
                    mismatches(p, 530, 547, 750, kH - 4, "0,0,0", &first) ==
                0;
     };
-    Picture logo = shot_until(display, dir, 30, logo_shown);
+    Picture logo = until_shown_or_past(logo_shown, "[AUDIO] vrxStreamPlay(streamId=1");
     ASSERT_EQ(logo.width, kW) << "no screenshot of the second logo";
     EXPECT_TRUE(logo_shown(logo)) << first;
 
@@ -93,7 +103,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
     auto word_shown = [&](const Picture& p) {
         return mismatches(p, 630, 470, 650, 490, "213,19,128", &first) == 0;
     };
-    Picture title = shot_until(display, dir, 20, word_shown);
+    Picture title = until_shown_or_past(word_shown, nullptr);
     ASSERT_EQ(title.width, kW) << "no screenshot of the title";
     EXPECT_TRUE(word_shown(title)) << first;
     const std::string out = jbx.output();
