@@ -31,9 +31,10 @@ endif()
 if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-g1)
 endif()
-# The sanitizer and fuzz builds optimise less (the checks see every access all the same):
-# about a third less compile time. -O1 is what libFuzzer's own guide builds targets with.
-if(JBX_SANITIZE OR JBX_LIBFUZZER)
+# The sanitizer build optimises less (the checks see every access all the same): about a
+# third less compile time. Not the fuzz build: with clang -O1 saves only about 7 % of a
+# compile, and the targets would run fewer inputs in their fixed time.
+if(JBX_SANITIZE)
   add_compile_options(-O1)
 endif()
 

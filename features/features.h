@@ -10,8 +10,8 @@ extern "C" {
 int jbx_savestate_was_restored(void);
 void jbx_savestate_tick(void);
 void jbx_motion_leak_test(void);
-// The developer console's override for a lever, else value.
-long jbx_lever_value(int lever, long value);
+// The developer console's override for a lever, else value (the reader's latched one).
+int32_t jbx_lever_value(int32_t lever, int32_t value);
 int jbx_fi_present_interpolated(int64_t deadline_ns, int64_t period_ns);
 int jbx_stat_anything_visible(void);
 // Records one process slice (entry word, duration) for the process profiler.
@@ -47,9 +47,10 @@ void jbx_fi_seal_tick(void);
 void jbx_freecam_reset_input(void);
 void jbx_freecam_handle_event(const void* sdl3_event);
 void jbx_freecam_poll_input(void);
-// The developer console: a command's handler gets the words after the command name.
+// The developer console: a command's handler gets the words, the command name first.
 typedef void (*jbx_console_handler)(int argc, const char* const* argv);
-void jbx_console_register(const char* name, const char* help, jbx_console_handler handler);
+// 1 when registered (or an existing name replaced), 0 when refused.
+int32_t jbx_console_register(const char* name, const char* help, jbx_console_handler handler);
 void jbx_console_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Drops all frame-interpolation state.
 void jbx_fi_reset(void);

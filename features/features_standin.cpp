@@ -1,26 +1,16 @@
-// Stand-in for the enhancements and developer tools until they are built: no lever is
-// overridden, nothing is shown and frame interpolation always declines.
+// Stand-in for the enhancements and developer tools until they are built: frame
+// interpolation always declines.
 #include "features/features_standin.h"
 #include "features/features.h"
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 
 extern "C" void jbx_motion_leak_test(void) {}
-extern "C" long jbx_lever_value(int, long value) {
-    return value;
-}
 extern "C" int jbx_fi_present_interpolated(int64_t, int64_t) {
     return 0;
 }
-extern "C" int jbx_stat_anything_visible(void) {
-    return 0;
-}
-extern "C" void jbx_stat_profile_process(uint32_t, int64_t) {}
 namespace {
 features_standin_counts g_calls;
-int g_stat_bar_visible;
 } // namespace
 
 extern "C" const features_standin_counts* features_standin_calls(void) {
@@ -28,9 +18,6 @@ extern "C" const features_standin_counts* features_standin_calls(void) {
 }
 extern "C" void features_standin_reset_calls(void) {
     g_calls = {};
-}
-extern "C" void features_standin_set_stat_bar_visible(int shown) {
-    g_stat_bar_visible = shown;
 }
 
 // No board scene capture: the board's calls are only counted.
@@ -53,44 +40,14 @@ extern "C" void jbx_ws_frame_update(void) {}
 extern "C" void jbx_shadow_dump(void) {}
 extern "C" void jbx_framedump_present(int) {}
 extern "C" void jbx_framedump_trigger(const char*) {}
-extern "C" void jbx_stat_bar_cycle(void) {
-    ++g_calls.cycle;
-}
-extern "C" void jbx_stat_bar_toggle_pin(void) {
-    ++g_calls.toggle_pin;
-}
-extern "C" int jbx_stat_bar_visible_alt(void) {
-    return g_stat_bar_visible;
-}
-extern "C" void jbx_stat_sample_present(int32_t, int32_t) {}
-extern "C" void jbx_stat_sample_tick(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                                     int64_t) {}
-extern "C" void jbx_stat_end_frame(void) {}
 extern "C" void jbx_fi_tag_position_load(void) {}
 extern "C" void jbx_fi_begin_tick(void) {}
 extern "C" void jbx_fi_seal_tick(void) {}
 extern "C" void jbx_freecam_reset_input(void) {}
 extern "C" void jbx_freecam_handle_event(const void*) {}
 extern "C" void jbx_freecam_poll_input(void) {}
-
-// No console screen yet: its lines go to the log.
-extern "C" void jbx_console_register(const char*, const char*, jbx_console_handler) {}
-extern "C" void jbx_console_print(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    vprintf(fmt, ap);
-    va_end(ap);
-    putchar('\n');
-    fflush(stdout);
-}
 extern "C" void jbx_fi_reset(void) {}
-extern "C" void jbx_stat_reset_after_restore(void) {}
 extern "C" void jbx_shadow_apply_quality(void) {}
-extern "C" void jbx_stat_count_primitive(uint32_t, uint32_t) {}
-extern "C" void jbx_stat_count_dl_call(uint32_t) {}
-extern "C" void jbx_stat_count_dl_recorded(uint32_t) {}
-extern "C" void jbx_stat_count_texture_bind(void) {}
-extern "C" void jbx_stat_count_efb_copy(void) {}
 
 // The 3D scene engine's calls: no free camera, no frame-interpolation identities, no
 // ambient-occlusion capture, shadow textures at their base size.

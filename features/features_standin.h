@@ -5,7 +5,6 @@
 
 extern "C" {
 struct features_standin_counts {
-    int cycle, toggle_pin;
     // The board scene capture's calls and the last model index each was given.
     int ao_set_board, ao_add_model, ao_note_model, ao_reset;
     int32_t ao_set_board_model, ao_add_model_model, ao_note_model_model;
@@ -13,5 +12,4 @@ struct features_standin_counts {
 // Forgets the counts.
 void features_standin_reset_calls(void);
 const features_standin_counts* features_standin_calls(void);
-void features_standin_set_stat_bar_visible(int shown);
 }

@@ -2,6 +2,7 @@
 // file beside the target, which then replaces the target; a failure leaves the target as
 // it was and no temporary file behind (unless the final replace itself failed).
 #include "features/savestate/savestate.h"
+#include "features/savestate/savestate_copy.h"
 #include "features/savestate/savestate_live.h"
 #include "features/widescreen/ws_snapshot.h"
 #include "runtime/disc/dvd_files.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr size_t kOutBytes = 1u << 20;
 // zlib counts input in 32 bits: a region is fed in pieces.
 constexpr uint64_t kFeedBytes = 1u << 30;
+// A sanitizer build feeds the regions through a staging buffer of this size.
+constexpr uint64_t kStageBytes = 1u << 20;
 constexpr size_t kTempNameBytes = 560;
 
 struct free_deleter {
@@ -74,8 +77,11 @@ struct deflater {
 int write_payload(FILE* f, const jbx_savestate_region* table, int count, uint64_t* out_bytes) {
     std::unique_ptr<unsigned char, free_deleter> out(static_cast<unsigned char*>(malloc(kOutBytes)));
     deflater d;
-    if (!out || deflateInit(&d.z, 1) != Z_OK)
+    std::unique_ptr<unsigned char, free_deleter> stage(
+        kSavestateStagesRegions ? static_cast<unsigned char*>(malloc(kStageBytes)) : nullptr);
+    if (!out || (kSavestateStagesRegions && !stage) || deflateInit(&d.z, 1) != Z_OK)
         return -6;
+    const uint64_t feed = kSavestateStagesRegions ? kStageBytes : kFeedBytes;
     d.started = true;
     auto drain = [&](int flush) -> int {
         for (;;) {
@@ -100,8 +106,13 @@ int write_payload(FILE* f, const jbx_savestate_region* table, int count, uint64_
     for (int i = 0; i < count; ++i) {
         auto* p = reinterpret_cast<const unsigned char*>(static_cast<uintptr_t>(table[i].address));
         for (uint64_t left = table[i].size; left > 0;) {
-            uint64_t piece = left < kFeedBytes ? left : kFeedBytes;
-            d.z.next_in = const_cast<Bytef*>(p);
+            uint64_t piece = left < feed ? left : feed;
+            const unsigned char* in = p;
+            if (kSavestateStagesRegions) {
+                savestate_copy_region(stage.get(), p, piece);
+                in = stage.get();
+            }
+            d.z.next_in = const_cast<Bytef*>(in);
             d.z.avail_in = static_cast<uInt>(piece);
             if (drain(Z_NO_FLUSH) != 0)
                 return -1;

@@ -2,6 +2,7 @@
 // written; then the regions are copied in and the owners of state outside them put it
 // right. A refusal leaves the process exactly as it was.
 #include "features/features.h"
+#include "features/savestate/savestate_copy.h"
 #include "features/savestate/savestate.h"
 #include "features/savestate/savestate_live.h"
 #include "features/widescreen/ws_snapshot.h"
@@ -45,22 +46,6 @@ struct inflater {
 unsigned long long ull(uint64_t v) {
     return static_cast<unsigned long long>(v);
 }
-
-// Copies a region in. The address sanitizer keeps redzones between the image's globals and
-// on coroutine stacks; a restore writes those bytes back as they were, so under it the copy
-// is a plain loop without its checks (its memcpy interceptor would refuse the redzones).
-#if defined(__SANITIZE_ADDRESS__)
-__attribute__((no_sanitize_address)) void
-copy_region(void* to, const unsigned char* from, uint64_t size) {
-    auto* d = static_cast<volatile unsigned char*>(to);
-    for (uint64_t i = 0; i < size; ++i)
-        d[i] = from[i];
-}
-#else
-void copy_region(void* to, const unsigned char* from, uint64_t size) {
-    memcpy(to, from, size);
-}
-#endif
 
 // The stream, inflated in one pass into out (raw + 1 bytes): it must end exactly at the
 // end of its compressed bytes and give exactly raw bytes.
@@ -318,7 +303,9 @@ int restore(const char* path) {
         void* to = table[i].kind == JBX_REGION_ARAM
                        ? aram
                        : reinterpret_cast<void*>(static_cast<uintptr_t>(table[i].address));
-        copy_region(to, p, table[i].size);
+        savestate_copy_region(to, p, table[i].size);
+        if (table[i].kind == JBX_REGION_CORO)
+            savestate_stack_restored(to, table[i].size);
         p += table[i].size;
     }
     aram_fake_buffer_set(aram);

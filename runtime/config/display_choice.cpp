@@ -437,12 +437,12 @@ extern "C" bool display_status(display_status_record* out) {
 }
 
 extern "C" void vsync_command(int argc, const char* const* argv) {
-    if (argc >= 1) {
-        if (strcmp(argv[0], "0") != 0 && strcmp(argv[0], "1") != 0) {
+    if (argc >= 2) {
+        if (strcmp(argv[1], "0") != 0 && strcmp(argv[1], "1") != 0) {
             jbx_console_print("vsync: expected 0 or 1 (no argument reports the live state)");
             return;
         }
-        present_sync_set(argv[0][0] == '1');
+        present_sync_set(argv[1][0] == '1');
     }
     jbx_console_print("present sync: %s  (booted %s)", on_off(g_disp.sync),
                       on_off(g_disp.booted_sync));

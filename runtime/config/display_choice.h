@@ -27,7 +27,7 @@ bool display_choose(int32_t launcher_active, uint32_t width, uint32_t height, in
 void window_place_after_create(void);
 // Takes the boot vsync choice and registers the "vsync" console command.
 void vsync_command_register(int32_t boot_vsync);
-// The "vsync" console command; args exclude the command name.
+// The "vsync" console command; the words begin with the command name.
 void vsync_command(int argc, const char* const* argv);
 void present_sync_set(bool on);
 bool present_sync_on(void);

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <new>
 #include <pthread.h>
 #include <unistd.h>
@@ -55,15 +57,26 @@ extern "C" int host_thread_start(host_thread_fn fn, void* arg) {
     return 0;
 }
 
+// Read without stdio: the stat overlay reads it on every panel build, which must not
+// allocate.
 extern "C" uint64_t host_working_set_bytes(void) {
     // Resident pages, second field of statm.
-    FILE* f = fopen("/proc/self/statm", "re");
-    if (!f)
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    unsigned long long size = 0, resident = 0;
-    int n = fscanf(f, "%llu %llu", &size, &resident);
-    fclose(f);
-    if (n != 2)
+    char text[128];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = '\0';
+    char* end = nullptr;
+    strtoull(text, &end, 10);
+    if (end == text)
+        return 0;
+    const char* at = end;
+    const unsigned long long resident = strtoull(at, &end, 10);
+    if (end == at)
         return 0;
     long page = sysconf(_SC_PAGESIZE);
     return page > 0 ? resident * static_cast<uint64_t>(page) : 0;

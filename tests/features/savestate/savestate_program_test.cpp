@@ -180,6 +180,11 @@ struct Mapping {
 // are not all zero counts (round floats have them zero). Other low anonymous mappings
 // are left out.
 TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
+    // The address sanitizer's own data and mappings fill the sanitized program's memory with
+    // words that look like host pointers (its shadow covers most 64-bit numbers, its heap
+    // and its global descriptors lie among the captured sections): the normal build checks.
+    if (jbx_test::kSanitized)
+        GTEST_SKIP() << "the sanitizer's own data in the captured sections; the normal build checks this";
     ASSERT_FALSE(xvfb_display().empty());
     std::string dir = make_temp_dir("pointers");
     ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"100000"},

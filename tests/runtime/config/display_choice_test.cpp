@@ -1,5 +1,6 @@
 // Launch placement, the move after create, the vsync command and the swapchain follow,
 // on made-up desktops.
+#include "features/console/console.h"
 #include "runtime/config/config.h"
 #include "runtime/config/display_choice.h"
 #include "runtime/config/launcher_config.h"
@@ -211,34 +212,44 @@ TEST_F(DisplayChoice, MoveToAnotherDisplayFollows) {
     EXPECT_EQ(swapchain_follow_count(), 1);
 }
 
+// The console lines printed since total, oldest first, each ended by a line feed.
+std::string console_lines_since(int32_t total) {
+    std::string out;
+    for (int32_t i = jbx_console_line_total() - total - 1; i >= 0; --i)
+        out += std::string(jbx_console_line(i)) + "\n";
+    return out;
+}
+
 TEST_F(DisplayChoice, VsyncCommand) {
     fake.d.window.exists = true;
     vsync_command_register(1);
     present_mode_learned("fifo (vsync on)");
-    const char* bad[] = {"2"};
-    testing::internal::CaptureStdout();
-    vsync_command(1, bad);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    const char* bad[] = {"vsync", "2"};
+    int32_t total = jbx_console_line_total();
+    vsync_command(2, bad);
+    EXPECT_EQ(console_lines_since(total),
               "vsync: expected 0 or 1 (no argument reports the live state)\n");
     EXPECT_TRUE(present_sync_on());
     EXPECT_TRUE(fake.d.vsync_calls.empty());
 
-    testing::internal::CaptureStdout();
-    vsync_command(0, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    const char* report[] = {"vsync"};
+    total = jbx_console_line_total();
+    vsync_command(1, report);
+    EXPECT_EQ(console_lines_since(total),
               "present sync: ON  (booted ON)\n"
               "boot present mode: FIFO  (exact, from prism's own log)\n"
               "output: Built-in 1920x1080 @ 60.000 Hz  (NOT the highest-refresh output)\n"
               "present mode now: FIFO\n"
               "swapchain follows: 0 cross-output reconfigure(s) this session\n");
 
-    const char* off[] = {"0"};
+    const char* off[] = {"vsync", "0"};
+    total = jbx_console_line_total();
     testing::internal::CaptureStdout();
-    vsync_command(1, off);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.substr(0, out.find("present sync: ")),
+    vsync_command(2, off);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[JBX-DISPLAY] present sync OFF -- requesting IMMEDIATE (surface reconfigures on "
               "the next event drain, between frames)\n");
+    const std::string out = console_lines_since(total);
     EXPECT_NE(out.find("boot present mode: FIFO  (superseded by a runtime toggle)\n"),
               std::string::npos);
     EXPECT_NE(out.find("present mode now: IMMEDIATE  (requested class)\n"), std::string::npos);

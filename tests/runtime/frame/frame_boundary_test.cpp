@@ -1,7 +1,7 @@
 // The frame boundary in-process: pad merge, hotkeys, scheduled START presses, frame
 // counting, callbacks, the orderly ends, the widescreen width and the auto-close.
 #include "devices/pad.h"
-#include "features/features_standin.h"
+#include "features/stats/stats.h"
 #include "features/savestate/savestate.h"
 #include "graphics/gx_front/gx.h"
 #include "graphics/gx_front/gx_fifo.h"
@@ -62,7 +62,7 @@ class FrameBoundary : public testing::Test {
         frame_boundary_set_key_state(fake_keys);
         input_script_reset_for_test();
         event_log_reset_for_test();
-        features_standin_set_stat_bar_visible(0);
+        jbx_stat_overlay_enable(1);
         prism_standin_set_frames_drawable(false);
         memset(g_keys, 0, sizeof g_keys);
         g_key_count = 512;
@@ -71,7 +71,10 @@ class FrameBoundary : public testing::Test {
         unsetenv("JBX_AUTO_START_TICKS");
         unsetenv("JBX_DIAG_DRAWCOUNT");
     }
-    void TearDown() override { frame_boundary_set_key_state(nullptr); }
+    void TearDown() override {
+        frame_boundary_set_key_state(nullptr);
+        jbx_stat_overlay_enable(0);
+    }
 
     // Runs one boundary and returns the buttons injected into port 0.
     uint16_t boundary(std::string* out = nullptr, std::string* err = nullptr) {
@@ -130,17 +133,16 @@ TEST_F(FrameBoundary, StatBarHidesKeyboardButNotTheScript) {
     CaptureStdout();
     input_script_parse("press:b");
     GetCapturedStdout();
-    features_standin_set_stat_bar_visible(1);
+    jbx_stat_bar_set_mode(1);
     g_keys[29] = 1;
     queue(key_event(40));
     EXPECT_EQ(boundary(), 0x200);
-    features_standin_set_stat_bar_visible(0);
+    jbx_stat_bar_hide();
     g_keys[29] = 0;
     EXPECT_EQ(boundary(), 0) << "nothing latched while the bar was shown";
 }
 
 TEST_F(FrameBoundary, HotkeysActOncePerPressRepeatsStillLatch) {
-    const features_standin_counts before = *features_standin_calls();
     const int completed = jbx_savestate_completion_count();
     int was_save = -1, code = 0;
     jbx_savestate_take_result(&was_save, &code);
@@ -154,13 +156,12 @@ TEST_F(FrameBoundary, HotkeysActOncePerPressRepeatsStillLatch) {
     queue(key_event(66, false, 0x0002));
     std::string out;
     EXPECT_EQ(boundary(&out), 0x200);
-    const features_standin_counts* after = features_standin_calls();
     // F5 then F8 in one drain: the load replaced the save, and this boundary served it.
     EXPECT_EQ(jbx_savestate_completion_count() - completed, 1);
     ASSERT_EQ(jbx_savestate_take_result(&was_save, &code), 1);
     EXPECT_EQ(was_save, 0);
-    EXPECT_EQ(after->cycle - before.cycle, 1);
-    EXPECT_EQ(after->toggle_pin - before.toggle_pin, 2);
+    // F9 cycled the closed bar to input; grave and F9 with Shift pinned it and let go.
+    EXPECT_EQ(jbx_stat_bar_mode(), 1);
     EXPECT_EQ(out.find("[SAVESTATE] F5 -- save queued for the next frame boundary\n"),
               out.rfind("[SAVESTATE] F5"));
     EXPECT_LT(out.find("[SAVESTATE] F5 -- save queued for the next frame boundary\n"),
