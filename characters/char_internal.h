@@ -40,6 +40,10 @@ extern CharEffTemplate charTmplDust, charTmplTrail, charTmplOrbit, charTmplBurst
 // elsewhere).
 extern int32_t (*charOverlayGet)(void);
 
+// How many trail particles fill the way from one hook position to the next: a fifth of the
+// distance, 1 to 5.
+int32_t CharTrailCount(const Vec3* from, const Vec3* to);
+
 // Kills every effect model and frees the work buffers; the layer returns to 0.
 void CharEffectAllKill(void);
 // Every effect id to -1, buffers null, layer 0.

@@ -100,6 +100,15 @@ Vec3 model_pos(int16_t model) {
     return p;
 }
 
+} // namespace
+
+int32_t CharTrailCount(const Vec3* from, const Vec3* to) {
+    // The distance through the console's estimate: its last bit decides at whole fives.
+    const int32_t k = static_cast<int32_t>(PSVECDistance(from, to) * 0.2f);
+    return k < 2 ? 1 : k > 5 ? 5 : k;
+}
+
+namespace {
 void trail(int16_t md, const char* hook, int16_t n, float start, float size, float shrink,
            Vec3* p, bool hand) {
     Vec3 q = char_obj_pos(md, hook);
@@ -109,11 +118,7 @@ void trail(int16_t md, const char* hook, int16_t n, float start, float size, flo
         CharTrailSpawn(md, q.x, q.y, q.z, start);
     } else {
         const float dx = q.x - p->x, dy = q.y - p->y, dz = q.z - p->z;
-        int32_t k = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz) * 0.2f);
-        if (k < 2)
-            k = 1;
-        if (k > 5)
-            k = 5;
+        const int32_t k = CharTrailCount(p, &q);
         const KY3DMODEL& m = Ky3DModel[md];
         for (int32_t i = 1; i <= k; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(k);

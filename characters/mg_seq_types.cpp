@@ -5,6 +5,7 @@
 
 #include "characters/mg_seq_banner.h"
 #include "src/game/kyaud.h"
+#include "src/game/random.h"
 #include "src/game/sprite.h"
 
 #include <algorithm>
@@ -361,7 +362,9 @@ void vsplit_exit(MgSeqWork* w, int32_t pass) {
         middle_swell(w, pass);
 }
 
-// Stamp (type 12): the letters land one by one from large, fading in.
+// Stamp (type 12): the letters land one by one from large, fading in; as each lands its
+// five echo copies (groups 1-5) swell from it and fade out, trembling.
+constexpr int kStampCopies = 6;
 int32_t stamp_active(int32_t f) {
     if (f < 1)
         return 0;
@@ -371,13 +374,47 @@ int32_t stamp_active(int32_t f) {
         return 3;
     return 3 + 2 * ((f - 31) / 14 + 1);
 }
+void stamp_echoes_hide(MgSeqWork* w) {
+    for (int k = 1; k < kStampCopies; ++k)
+        for (int16_t m = 0; w->grp[k] >= 0 && m < w->memberNum; ++m)
+            KySprAttrSet(w->grp[k], m, KYSPR_ATTR_DISPOFF);
+}
 void stamp_start(MgSeqWork* w, bool entry) {
+    for (int k = 1; k < kStampCopies; ++k)
+        MgSeqGrpCopy(w, 0);
+    for (int k = 1; k < kStampCopies; ++k)
+        if (w->grp[k] >= 0) {
+            KySprGrpPosSet(w->grp[k], 0.0f, 0.0f);
+            for (int16_t m = 0; m < w->memberNum; ++m)
+                KySprPriSet(w->grp[k], m, static_cast<int16_t>(5 + k));
+        }
+    stamp_echoes_hide(w);
     for (int i = 0; i < MgBannerLetters(w); ++i) {
         MgBannerLetter& l = MgBanner.letter[i];
         l.speed = entry ? 21.0f : 1.0f; // the letter's scale
         l.dx = entry ? 0.0f : 1.0f;     // its transparency
+        MgBanner.trailPass[i] = 0;      // passes since it landed
         put(w, i, row_x(w, i), w->y, entry ? 0.0f : 0.0f);
         KySprTPLvlSet(w->grp[0], static_cast<int16_t>(i), l.dx);
+    }
+}
+// Echo k of a landed letter, p passes on: scale 1 + 0.02 k p, transparency 0.5 - 0.02 p.
+void stamp_echo(MgSeqWork* w, int i, int32_t p) {
+    for (int k = 1; k < kStampCopies; ++k) {
+        const int16_t g = w->grp[k], m = static_cast<int16_t>(i);
+        if (g < 0)
+            continue;
+        const float tp = 0.5f - 0.02f * static_cast<float>(p);
+        if (tp <= 0.0f) {
+            KySprAttrSet(g, m, KYSPR_ATTR_DISPOFF);
+            continue;
+        }
+        const float scale = 1.0f + 0.02f * static_cast<float>(k * p);
+        const float jx = (KyRandF() * 2.0f - 1.0f) * 0.7f, jy = (KyRandF() * 2.0f - 1.0f) * 0.7f;
+        KySprAttrReset(g, m, KYSPR_ATTR_DISPOFF);
+        KySprPosSet(g, m, row_x(w, i) + jx, w->y + jy);
+        KySprScaleSet(g, m, scale * w->scaleX, scale * w->scaleY);
+        KySprTPLvlSet(g, m, tp);
     }
 }
 void stamp_entry(MgSeqWork* w, int32_t f) {
@@ -387,8 +424,10 @@ void stamp_entry(MgSeqWork* w, int32_t f) {
         MgBannerLetter& l = MgBanner.letter[i];
         l.speed = std::max(1.0f, l.speed - step);
         l.dx = std::min(1.0f, l.dx + 0.017f);
-        if (l.speed <= 1.0f)
+        if (l.speed <= 1.0f) {
             l.dx = 1.0f;
+            stamp_echo(w, i, MgBanner.trailPass[i]++);
+        }
         put(w, i, row_x(w, i), w->y, l.speed);
         KySprTPLvlSet(w->grp[0], static_cast<int16_t>(i), l.dx);
     }
@@ -460,6 +499,8 @@ void entry_pass(MgSeqWork* w, int32_t f) {
         else
             pulse(w, std::min(f, end + 20));
         if (at(f, end)) {
+            if (w->type == 12)
+                stamp_echoes_hide(w);
             KyAudSePlay(25);
             w->stat |= MGSEQ_STAT_MOMENT;
         }

@@ -59,6 +59,8 @@ void CARDSetCardKind(int32_t kind);
 void CARDSetBasePath(const char* folder, int32_t slot);
 void CARDDetectDolphin(int32_t slot);
 void CARDInit(const char* game_code, const char* maker_code);
+// 1 when CARDInit found the slot's card held by another program and runs without it.
+int32_t card_slot_in_use_elsewhere(int32_t slot);
 void CARDSetGameInfo(int32_t slot, const char* game_code, const char* maker_code);
 int32_t CARDGetModeFlag(void);
 int32_t CARDSetModeFlag(int32_t value);

@@ -19,14 +19,15 @@ run_one() {
   local corpus=$build/corpus/$target
   mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-  local exe
+  local exe inputs
   exe=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
+  inputs=$(find "$corpus" -maxdepth 1 -type f | wc -l)
   if (cd "$build" && "$exe" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
         > "$build/$target.log" 2>&1); then
-    echo "fuzzed $target for ${seconds}s: passed"
+    echo "fuzzed $target for ${seconds}s from a corpus of $inputs inputs: passed"
     echo pass > "$build/$target.result"
   else
-    echo "fuzzed $target for ${seconds}s: FAILED"
+    echo "fuzzed $target for ${seconds}s from a corpus of $inputs inputs: FAILED"
     tail -n 40 "$build/$target.log"
     echo fail > "$build/$target.result"
   fi

@@ -418,7 +418,7 @@ extern "C" void vrx_shadow_replay(const vrx_audio_shadow* b) {
         p.flags = 0x3;
         p.volume = static_cast<int8_t>(e.vol);
         p.pan = static_cast<int8_t>(e.pan);
-        const int32_t h = vrxSePlay(e.se_id, &p);
+        const int32_t h = vrx_se_play_unposted(e.se_id, &p);
         if (h < 0)
             vrx_shadow_fatal("SFX slot", i, h);
         vrx_free_list list{};

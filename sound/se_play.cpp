@@ -290,6 +290,10 @@ extern "C" int32_t vrxSePlay(int32_t id, const vrxSeParam* param) {
     char idtext[16];
     snprintf(idtext, sizeof idtext, "%d", id);
     event_emit("se.play", id, idtext);
+    return vrx_se_play_unposted(id, param);
+}
+
+extern "C" int32_t vrx_se_play_unposted(int32_t id, const vrxSeParam* param) {
     if (param)
         printf("[AUDIO] vrxSePlay(seId=%d, flag=%#x vol=%d pan=%d)\n", id, param->flags,
                param->volume, param->pan);

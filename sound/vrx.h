@@ -344,6 +344,9 @@ struct vrxSeParam {
     float x, y, z;
 };
 int32_t vrxSePlay(int32_t se_id, const vrxSeParam* param);
+// The same without its "se.play" event: a save-state load re-creating a voice that was
+// already playing is no new game event.
+int32_t vrx_se_play_unposted(int32_t se_id, const vrxSeParam* param);
 uint8_t vrx_is_initialised(void);
 uint32_t vrx_macro_life_frames(uint32_t life_ms, int32_t looping, uint32_t rate);
 // Fills the voice envelope; 1 when the voice got one.

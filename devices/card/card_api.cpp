@@ -4,6 +4,7 @@
 
 #include "devices/card/card_backend.h"
 #include "devices/card/card_gci_folder.h"
+#include "devices/card/card_lock.h"
 #include "devices/card/card_paths.h"
 #include "devices/card/card_raw_file.h"
 #include "graphics/log.h"
@@ -22,6 +23,8 @@ constexpr prism::LogModule Log("prism::card");
 struct Slot {
     std::string path;
     std::unique_ptr<ICard> card;
+    int lock_fd = -1; // held until the process ends
+    bool in_use_elsewhere = false;
 };
 
 // Slot B's back end goes before slot A's at exit, then the paths.
@@ -99,6 +102,20 @@ std::string base_folder() {
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
     return ec ? std::string() : cwd;
+}
+
+// Takes the card's hold; a card another program holds is dropped, and the slot runs as
+// one without a card.
+bool hold(int32_t index) {
+    Slot& slot = s_card.slots[index];
+    const bool folder = s_card.kind == CARD_KIND_GCI_FOLDER;
+    if (card_lock(slot.path, folder, slot.lock_fd) != CardLock::in_use)
+        return true;
+    Log.warn("Card {} at '{}' is in use by another program; this run goes on without it",
+             index == 0 ? 'A' : 'B', slot.path);
+    slot.in_use_elsewhere = true;
+    slot.card.reset();
+    return false;
 }
 
 std::unique_ptr<ICard> make_back_end(int32_t kind) {
@@ -183,6 +200,8 @@ void CARDInit(const char* game_code, const char* maker_code) {
         }
         if (kind == PathKind::missing)
             continue;
+        if (!hold(i))
+            continue;
         if (slot.card->open(slot.path)) {
             Log.info("Loaded GC Card Image: {}", slot.path);
             loaded = true;
@@ -197,8 +216,14 @@ void CARDInit(const char* game_code, const char* maker_code) {
         a.card->open(a.path);
         a.card->format(0, kCardMbit, 0);
         a.card->close();
-        a.card->open(a.path);
+        // Another program may have made it at the same moment.
+        if (hold(0))
+            a.card->open(a.path);
     }
+}
+
+int32_t card_slot_in_use_elsewhere(int32_t slot) {
+    return !bad_slot(slot) && s_card.slots[slot].in_use_elsewhere;
 }
 
 void CARDSetGameInfo(int32_t slot, const char* game_code, const char* maker_code) {
@@ -382,6 +407,8 @@ int32_t CARDOpenFile(int32_t slot, const char* name, CardFileInfo* info) {
     int32_t rc = card_of(slot).open_file(name, &handle);
     if (rc == 0)
         fill_info(info, slot, handle);
+    else if (rc == CARD_RESULT_NOFILE)
+        Log.info("Failed to open file: {}", name); // no save yet: the game makes one
     else
         Log.error("Failed to open file: {}", name);
     return rc;

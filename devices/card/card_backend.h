@@ -91,6 +91,8 @@ class CardHostFile {
     // Binds an existing file. With create, the file is first made (or emptied) through
     // a replace.
     bool open(const std::string& path, bool create);
+    // Binds an existing file that is only read (a read-only file opens too).
+    bool open_to_read(const std::string& path);
     bool is_open() const { return m_open && !m_path.empty(); }
     const std::string& path() const { return m_path; }
 
@@ -112,6 +114,9 @@ class CardHostFile {
     static bool remove_leftover_temporary(const std::string& path);
 
   private:
+    // Binds path when it is a regular file that opens with flags.
+    bool bind_existing(const std::string& path, int flags);
+
     std::string m_path;
     bool m_open = false;
 };

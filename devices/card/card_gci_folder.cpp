@@ -68,6 +68,19 @@ void CardGciFolder::open_record_at(uint32_t index, CardFileHandle* handle) {
     *handle = {static_cast<int32_t>(index), 0};
 }
 
+std::string CardGciFolder::gci_name(const char* name) const {
+    return std::string(m_codes.maker) + "-" + m_codes.game + "-" + name + ".gci";
+}
+
+int32_t CardGciFolder::refuse_unusable(const std::string& gci_name) {
+    if (std::find(m_unusable.begin(), m_unusable.end(), gci_name) == m_unusable.end()) {
+        Log.warn("Save file '{}' cannot be used; the card is reported as damaged",
+                 join_path(m_folder, gci_name));
+        m_unusable.push_back(gci_name);
+    }
+    return CARD_RESULT_BROKEN;
+}
+
 int32_t CardGciFolder::open_file(const char* name, CardFileHandle* handle) {
     for (size_t i = 0; i < m_files.size(); ++i) {
         if (card_entry_name_is(m_files[i].entry, name)) {
@@ -75,6 +88,11 @@ int32_t CardGciFolder::open_file(const char* name, CardFileHandle* handle) {
             return 0;
         }
     }
+    // The file this name is kept in is there but did not load (cut short, grown, another
+    // name in its entry, not a file): the game asks the player before anything changes.
+    if (name && !unsafe_path_part(name) && !m_folder.empty() &&
+        path_kind(join_path(m_folder, gci_name(name))) != PathKind::missing)
+        return refuse_unusable(gci_name(name));
     return CARD_RESULT_NOFILE;
 }
 
@@ -91,14 +109,14 @@ int32_t CardGciFolder::create_file(const char* name, uint32_t size, CardFileHand
     // A slot whose folder never loaded has no card to write to.
     if (m_folder.empty())
         return CARD_RESULT_NOCARD;
-    std::string gci_name = std::string(m_codes.maker) + "-" + m_codes.game + "-" + name + ".gci";
-    std::string path = join_path(m_folder, gci_name);
+    const std::string file_name = gci_name(name);
+    std::string path = join_path(m_folder, file_name);
     // A file of that name is somebody's save, loaded or not: never emptied by a create.
-    if (path_kind(path) != PathKind::missing)
-        return CARD_RESULT_EXIST;
     for (const GciFileRecord& r : m_files)
-        if (r.file_name == gci_name)
+        if (card_entry_name_is(r.entry, name))
             return CARD_RESULT_EXIST;
+    if (path_kind(path) != PathKind::missing)
+        return refuse_unusable(file_name);
 
     uint32_t blocks =
         static_cast<uint32_t>((static_cast<uint64_t>(size) + kBlockSize - 1) / kBlockSize);
@@ -114,7 +132,7 @@ int32_t CardGciFolder::create_file(const char* name, uint32_t size, CardFileHand
     card_entry_encode(entry, buffer.data());
     if (!CardHostFile(path).replace_all(buffer.data(), buffer.size()))
         return CARD_RESULT_IOERROR;
-    m_files.push_back({entry, entry, buffer.size(), gci_name, true});
+    m_files.push_back({entry, entry, buffer.size(), file_name, true});
     *handle = {static_cast<int32_t>(m_files.size() - 1), 0};
     return 0;
 }
@@ -173,7 +191,7 @@ int32_t CardGciFolder::read(CardFileHandle* handle, void* data, uint32_t length)
     if (!r)
         return CARD_RESULT_NOCARD;
     CardHostFile file;
-    if (!file.open(file_path(*r), false))
+    if (!file.open_to_read(file_path(*r)))
         return CARD_RESULT_NOFILE;
     if (length && !file.read_at(data, length, static_cast<uint64_t>(handle->position) + kEntrySize))
         return CARD_RESULT_IOERROR;
@@ -227,8 +245,25 @@ void CardGciFolder::format(int32_t, uint32_t, uint16_t encoding) {
     m_encoding = encoding;
     std::error_code ec;
     fs::create_directories(m_folder, ec);
-    if (ec || path_kind(m_folder) != PathKind::folder)
+    if (ec || path_kind(m_folder) != PathKind::folder) {
         Log.error("Failed to create directory: {}", m_folder);
+        return;
+    }
+    // The player chose to format a card whose save could not be used: the save is
+    // moved aside, never deleted, and its name is free again.
+    for (const std::string& name : m_unusable) {
+        std::erase_if(m_files, [&](const GciFileRecord& r) { return r.file_name == name; });
+        const std::string from = join_path(m_folder, name);
+        std::string to = from + ".bad";
+        for (int n = 2; path_kind(to) != PathKind::missing && n < 1000; ++n)
+            to = from + ".bad" + std::to_string(n);
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            Log.warn("Moved the unusable save file '{}' aside to '{}'", from, to);
+        else
+            Log.error("Failed to move the unusable save file '{}' aside: {}", from,
+                      strerror(errno));
+    }
+    m_unusable.clear();
 }
 
 void CardGciFolder::commit() {
@@ -316,8 +351,12 @@ bool CardGciFolder::open(const std::string& path) {
             Log.warn("Failed to inspect GCI folder entry '{}': {}", entry_path, kind_error);
             continue;
         }
-        if (kind == PathKind::file && name.size() > 4 && name.ends_with(".gci"))
-            load_file(entry_path, name);
+        if (name.size() > 4 && name.ends_with(".gci")) {
+            if (kind == PathKind::file)
+                load_file(entry_path, name);
+            else
+                Log.warn("GCI folder entry '{}' is not a regular file; skipped", entry_path);
+        }
         // A save interrupted part-way leaves its temporary copy: this layer's own file.
         if (name.size() > 8 && name.ends_with(".gci.tmp") &&
             CardHostFile::remove_leftover_temporary(entry_path.substr(0, entry_path.size() - 4)))
@@ -328,6 +367,7 @@ bool CardGciFolder::open(const std::string& path) {
 
 void CardGciFolder::close() {
     m_files.clear();
+    m_unusable.clear();
     m_folder.clear();
     card_bat_init(m_bat, 2048);
 }

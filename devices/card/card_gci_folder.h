@@ -62,6 +62,10 @@ class CardGciFolder final : public ICard {
     void open_record_at(uint32_t index, CardFileHandle* handle);
     std::string file_path(const GciFileRecord& record) const;
     void load_file(const std::string& path, const std::string& name);
+    // The GCI file name a card file name is kept under.
+    std::string gci_name(const char* name) const;
+    // Remembers a GCI file the game was told is damaged (formatting moves it aside).
+    int32_t refuse_unusable(const std::string& gci_name);
 
     std::vector<GciFileRecord> m_files;
     std::string m_folder;
@@ -69,6 +73,8 @@ class CardGciFolder final : public ICard {
     uint16_t m_encoding = 0;
     CardCodes m_codes;
     bool m_commit_ok = true;
+    std::vector<std::string> m_unusable; // GCI file names, inside the folder
+
 };
 
 } // namespace prism::card

@@ -42,19 +42,24 @@ bool CardHostFile::remove_leftover_temporary(const std::string& path) {
 }
 
 bool CardHostFile::open(const std::string& path, bool create) {
+    if (!create)
+        return bind_existing(path, O_RDWR);
+    m_path = path;
+    m_open = !m_path.empty() && replace_all(nullptr, 0);
+    return m_open;
+}
+
+bool CardHostFile::open_to_read(const std::string& path) {
+    return bind_existing(path, O_RDONLY);
+}
+
+bool CardHostFile::bind_existing(const std::string& path, int flags) {
     m_path = path;
     m_open = false;
-    if (m_path.empty())
+    int fd = m_path.empty() ? -1 : open_regular_file(m_path.c_str(), flags, 0);
+    if (fd < 0)
         return false;
-    if (create) {
-        if (!replace_all(nullptr, 0))
-            return false;
-    } else {
-        int fd = open_regular_file(m_path.c_str(), O_RDWR, 0);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
+    ::close(fd);
     m_open = true;
     return true;
 }

@@ -42,6 +42,8 @@ bool read_file(const std::string& path, std::vector<uint8_t>& bytes) {
         // A pipe, a device or a folder where the file belongs: never waited on.
         if (errno == EINVAL)
             Log.warn("'{}' is not a regular file; it is not read", path);
+        else if (errno != ENOENT)
+            Log.warn("'{}' cannot be read ({}); it is not read", path, strerror(errno));
         return false;
     }
     uint8_t buf[4096];

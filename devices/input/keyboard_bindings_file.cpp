@@ -33,6 +33,11 @@ bool axes_in_order(const KeyAxisBinding* a) {
 bool read_keyboard_bindings(const uint8_t* data, size_t size, KeyboardBindings ports[4]) {
     ByteReader r{data, size};
     uint32_t magic = 0, version_bits = 0;
+    // A file cut before its version says nothing of its version.
+    if (size < 8) {
+        Log.warn("keyboard_bindings.dat: truncated ({} bytes, the header alone needs 8)", size);
+        return false;
+    }
     if (!r.u32(&magic) || magic != kMagic) {
         Log.warn("keyboard_bindings.dat: invalid magic");
         return false;

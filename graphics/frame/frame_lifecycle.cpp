@@ -22,6 +22,7 @@
 #include "graphics/gx_back/texture_replacement.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
+#include "graphics/rmlui/draw_resources.h"
 #include "graphics/webgpu/gpu_prof.h"
 
 #include <algorithm>
@@ -239,6 +240,7 @@ void initialize_with(const FrameDevice& device) {
     create_shared_resources();
     staging::create();
     prism::gx::initialize();
+    rmlui::create_draw_resources();
     set_frame_op_executor(execute_frame_op);
     tex_copy_conv::initialize();
     tex_palette_conv::initialize();
@@ -475,6 +477,7 @@ void shutdown() {
     }
     shutdown_pipeline_cache();
     prism::gx::release_resources();
+    rmlui::release_draw_resources();
     clear_draw_types();
     prism::texture::clear_replacements();
     depth_peek::shutdown();

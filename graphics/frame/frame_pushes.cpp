@@ -105,6 +105,23 @@ void copy_vertices(uint8_t* to, const uint8_t* from, uint64_t size) {
 
 } // namespace
 
+bool region_has_room(StagingRegionIndex region, uint64_t size, uint64_t alignment) {
+    static constexpr ByteBuffer FramePacket::*kMembers[] = {
+        &FramePacket::vertices, &FramePacket::uniforms, &FramePacket::indices,
+        &FramePacket::storage};
+    FramePacket* packet = recording().packet;
+    if (!packet || region >= REGION_TEXTURE_UPLOAD)
+        return false;
+    if (region == REGION_UNIFORM)
+        alignment = frame_device().uniform_alignment;
+    else if (region == REGION_STORAGE)
+        alignment = frame_device().storage_alignment;
+    uint64_t start = (packet->*kMembers[region]).size();
+    if (alignment != 0 && start % alignment != 0)
+        start += alignment - start % alignment;
+    return start <= region_limit(region) && size <= region_limit(region) - start;
+}
+
 Range push_verts(const void* data, uint64_t size, uint64_t alignment) {
     Range range;
     if (uint8_t* at =

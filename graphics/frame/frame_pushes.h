@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/frame/frame_packet.h"
+#include "graphics/frame/staging_ring.h"
 
 #include <cstdint>
 
@@ -24,6 +25,12 @@ Range push_uniform(const void* data, uint64_t size);
 // push_indices would place them; null (and an empty range) outside a frame.
 uint16_t* reserve_indices(uint64_t count, uint64_t alignment, Range& range);
 Range push_storage(const void* data, uint64_t size);
+
+// Whether `size` more bytes fit the region this frame, padded as its pushes pad them
+// (uniforms and storage to the device's alignment, vertices and indices to `alignment`):
+// callers that can do without a draw skip it instead of overflowing. False outside a
+// frame.
+bool region_has_room(StagingRegionIndex region, uint64_t size, uint64_t alignment = 4);
 
 struct UniformWriter {
     ByteBuffer* staging = nullptr;

@@ -168,6 +168,10 @@ bool request_adapter(WGPUBackendType backend) {
         r->message = text(message);
         if (status == WGPURequestAdapterStatus_Success) {
             g_adapter = wgpu::Adapter::Acquire(adapter);
+        } else if (status == WGPURequestAdapterStatus_Unavailable) {
+            // A backend this system lacks is the start-up's next try, not an error.
+            if (adapter)
+                wgpuAdapterRelease(adapter);
         } else {
             Log.warn("Adapter request failed: {}: {}", webgpu::request_adapter_status_name(status),
                      r->message);
@@ -190,6 +194,9 @@ bool request_adapter(WGPUBackendType backend) {
     if (!g_adapter) {
         if (!req.ran)
             Log.error("Failed to create adapter: request callback did not complete");
+        else if (req.status == WGPURequestAdapterStatus_Unavailable)
+            Log.info("Backend {} is not available on this system: {}",
+                     webgpu::backend_type_name(backend), req.message);
         else
             Log.error("Failed to create adapter: request status {}, message: {}",
                       webgpu::request_adapter_status_name(req.status), req.message);

@@ -24,12 +24,17 @@ namespace prism::gpu::cache {
 namespace {
 
 constexpr LogModule Log("prism::gpu::cache");
-constexpr int kSchemaVersion = 2;
+// 3: each row carries a checksum of its blob (zstd frames carry none of their own).
+constexpr int kSchemaVersion = 3;
 // No blob Dawn keeps comes near this; a row claiming more is damaged, and its size is
 // never an allocation.
 constexpr int64_t kMaxBlobBytes = int64_t{64} << 20;
 
 using KeyHash = std::array<uint8_t, 16>;
+
+int64_t checksum(const void* blob, size_t size) {
+    return static_cast<int64_t>(XXH3_64bits(blob, size));
+}
 
 struct State {
     std::mutex mutex;
@@ -131,7 +136,8 @@ OpenResult open_and_check_schema(State& s, const std::string& path) {
                                                  "  key BLOB PRIMARY KEY NOT NULL,\n"
                                                  "  value BLOB NOT NULL,\n"
                                                  "  size INTEGER NOT NULL,\n"
-                                                 "  compressed INTEGER NOT NULL\n"
+                                                 "  compressed INTEGER NOT NULL,\n"
+                                                 "  checksum INTEGER NOT NULL\n"
                                                  ");\n"
                                                  "DELETE FROM prism_schema;\n"
                                                  "INSERT INTO prism_schema VALUES ({});",
@@ -149,10 +155,11 @@ OpenResult open_and_check_schema(State& s, const std::string& path) {
         Log.error("Failed to validate schema");
         return why;
     }
-    if (sqlite3_prepare_v3(s.db, "SELECT value, size, compressed FROM cache WHERE key = ?", -1,
+    if (sqlite3_prepare_v3(s.db, "SELECT value, size, compressed, checksum FROM cache WHERE key = ?", -1,
                            SQLITE_PREPARE_PERSISTENT, &s.load, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(s.db,
-                           "REPLACE INTO cache (key, value, size, compressed) VALUES (?, ?, ?, ?)",
+                           "REPLACE INTO cache (key, value, size, compressed, checksum) "
+                           "VALUES (?, ?, ?, ?, ?)",
                            -1, SQLITE_PREPARE_PERSISTENT, &s.store, nullptr) != SQLITE_OK) {
         Log.error("Failed to prepare statement: {}", errmsg(s.db));
         return failure(s.db);
@@ -169,7 +176,8 @@ bool open(State& s) {
     const char* dir = prism::config().cache_dir;
     std::string path = (std::filesystem::path(dir ? dir : "") / "dawn_cache.db").string();
     Log.debug("Using dawn cache at {}", path);
-    OpenResult result = open_and_check_schema(s, path);
+    OpenResult result =
+        move_aside_unless_regular(path, Log) ? open_and_check_schema(s, path) : OpenResult::Failed;
     if (result == OpenResult::Unreadable || result == OpenResult::OtherSchema) {
         std::string reason = result == OpenResult::OtherSchema
                                  ? fmt::format("another schema: {}", errmsg(s.db))
@@ -302,9 +310,12 @@ std::string damage(State& s, const KeyHash& hash, int64_t& size) {
         return fmt::format("compressed flag {}", flag);
     if (size < 0 || size > kMaxBlobBytes)
         return fmt::format("size {}", size);
+    const int64_t recorded = sqlite3_column_int64(s.load, 3);
     if (flag == 0) {
         if (length != static_cast<size_t>(size))
             return fmt::format("{} raw bytes for size {}", length, size);
+        if (checksum(data, length) != recorded)
+            return "the blob does not match its checksum";
         return {};
     }
     if (s.unpacked_valid && s.unpacked_key == hash && s.unpacked.size() == static_cast<size_t>(size))
@@ -319,6 +330,8 @@ std::string damage(State& s, const KeyHash& hash, int64_t& size) {
         return fmt::format("zstd decompression error: {}", ZSTD_getErrorName(got));
     if (got != static_cast<size_t>(size))
         return fmt::format("zstd decompression size mismatch: expected {}, got {}", size, got);
+    if (checksum(s.unpacked.data(), s.unpacked.size()) != recorded)
+        return "the blob does not match its checksum";
     s.unpacked_key = hash;
     s.unpacked_valid = true;
     return {};
@@ -429,6 +442,7 @@ void store_data(const void* key, size_t key_size, const void* value, size_t valu
         check(s.db, sqlite3_bind_blob64(s.store, 2, value, value_size, SQLITE_TRANSIENT));
     check(s.db, sqlite3_bind_int64(s.store, 3, static_cast<sqlite3_int64>(value_size)));
     check(s.db, sqlite3_bind_int(s.store, 4, compressed ? 1 : 0));
+    check(s.db, sqlite3_bind_int64(s.store, 5, checksum(value, value_size)));
     if (sqlite3_step(s.store) == SQLITE_DONE) {
         check(s.db, sqlite3_reset(s.store));
         check(s.db, sqlite3_bind_null(s.store, 2));

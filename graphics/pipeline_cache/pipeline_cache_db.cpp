@@ -337,9 +337,14 @@ bool open_pipeline_cache_db() {
     if (d.open)
         return true;
     std::string path = cache_path();
-    bool ok = open_cache_file(d, path);
-    if (!ok && sqlite_file_unreadable(d.db)) {
-        std::string reason = errmsg(d.db);
+    bool ok = move_aside_unless_regular(path, Log) && open_cache_file(d, path);
+    // A statement that fails on a file SQLite reads is a table of another shape: kept, that
+    // file would switch the cache off in every run.
+    const bool other_schema =
+        !ok && d.db && !sqlite_busy(d.db) && (sqlite3_errcode(d.db) & 0xff) == SQLITE_ERROR;
+    if (!ok && (sqlite_file_unreadable(d.db) || other_schema)) {
+        std::string reason = other_schema ? fmt::format("another schema: {}", errmsg(d.db))
+                                          : std::string(errmsg(d.db));
         release_connection(d);
         if (move_unreadable_database(path, reason.c_str(), Log))
             ok = open_cache_file(d, path);

@@ -1,6 +1,5 @@
 // Stand-in for the RmlUi back end until the UI toolkit decides: never initialised,
-// renders nothing, lets every event through, builds no pipeline; it only keeps a
-// context handed to it.
+// renders nothing, lets every event through; it only keeps a context handed to it.
 #include "graphics/rmlui/rmlui.h"
 
 namespace prism::rmlui {
@@ -26,8 +25,5 @@ void attach_context(Rml::Context* context) {
     g_context = context;
 }
 void set_text_input_type(int32_t) {}
-wgpu::RenderPipeline create_pipeline(const PipelineConfig&) {
-    return {};
-}
 
 } // namespace prism::rmlui

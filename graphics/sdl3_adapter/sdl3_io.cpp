@@ -12,6 +12,7 @@ struct SDL_IOStream {
     FILE* file;
     SDL_IOStatus status;
     bool readable, writable;
+    Sint64 memory_size; // -1 for a file
 };
 
 namespace {
@@ -38,7 +39,26 @@ extern "C" SDL_IOStream* SDL_IOFromFile(const char* file, const char* mode) {
         return nullptr;
     }
     bool plus = strchr(mode, '+') != nullptr;
-    return new SDL_IOStream{f, SDL_IO_STATUS_READY, mode[0] == 'r' || plus, mode[0] != 'r' || plus};
+    return new SDL_IOStream{f, SDL_IO_STATUS_READY, mode[0] == 'r' || plus, mode[0] != 'r' || plus,
+                            -1};
+}
+
+extern "C" SDL_IOStream* SDL_IOFromConstMem(const void* mem, size_t size) {
+    if (!mem) {
+        invalid("mem");
+        return nullptr;
+    }
+    if (size == 0) {
+        invalid("size");
+        return nullptr;
+    }
+    // Opened for reading only: the memory is never written.
+    FILE* f = fmemopen(const_cast<void*>(mem), size, "rb");
+    if (!f) {
+        SDL_SetError("Couldn't open memory stream: %s", strerror(errno));
+        return nullptr;
+    }
+    return new SDL_IOStream{f, SDL_IO_STATUS_READY, true, false, static_cast<Sint64>(size)};
 }
 
 extern "C" size_t SDL_ReadIO(SDL_IOStream* s, void* ptr, size_t size) {
@@ -91,6 +111,8 @@ extern "C" Sint64 SDL_SeekIO(SDL_IOStream* s, Sint64 offset, SDL_IOWhence whence
 extern "C" Sint64 SDL_GetIOSize(SDL_IOStream* s) {
     if (!s)
         return invalid("context"), -1;
+    if (s->memory_size >= 0)
+        return s->memory_size;
     struct stat st;
     if (fflush(s->file) != 0 || fstat(fileno(s->file), &st) != 0) {
         SDL_SetError("Couldn't get stream size: %s", strerror(errno));

@@ -20,6 +20,8 @@ typedef enum SDL_IOStatus {
 
 // Modes as fopen's ("rb", "wb", ...); null with the reason on failure.
 SDL_IOStream* SDL_IOFromFile(const char* file, const char* mode);
+// A read-only stream over memory the caller keeps until the stream is closed.
+SDL_IOStream* SDL_IOFromConstMem(const void* mem, size_t size);
 size_t SDL_ReadIO(SDL_IOStream* context, void* ptr, size_t size);
 size_t SDL_WriteIO(SDL_IOStream* context, const void* ptr, size_t size);
 Sint64 SDL_SeekIO(SDL_IOStream* context, Sint64 offset, SDL_IOWhence whence);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace prism {
 
@@ -27,6 +28,17 @@ bool move_unreadable_database(const std::string& path, const char* reason, const
     std::remove((path + "-shm").c_str());
     log.warn("Cache database '{}' is unreadable ({}); moved aside to '{}'", path, reason, bad);
     return true;
+}
+
+bool move_aside_unless_regular(const std::string& path, const LogModule& log) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return true;
+    const char* what = S_ISDIR(st.st_mode)    ? "a folder, not a file"
+                       : S_ISLNK(st.st_mode)  ? "a link, not a file"
+                       : S_ISFIFO(st.st_mode) ? "a pipe, not a file"
+                                              : "not a regular file";
+    return move_unreadable_database(path, what, log);
 }
 
 } // namespace prism

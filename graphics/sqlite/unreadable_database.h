@@ -17,4 +17,9 @@ bool sqlite_file_unreadable(sqlite3* db);
 // and logs the warning with `reason`. False when the file could not be moved.
 bool move_unreadable_database(const std::string& path, const char* reason, const LogModule& log);
 
+// A folder, pipe, link or device where the database belongs is moved aside the same way
+// before SQLite opens it (a pipe would stall the read of its header). False when such an
+// entry is there and could not be moved.
+bool move_aside_unless_regular(const std::string& path, const LogModule& log);
+
 } // namespace prism

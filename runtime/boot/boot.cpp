@@ -58,12 +58,13 @@ bool numeric_looking(const char* arg) {
     return digit(arg[0]) || ((arg[0] == '+' || arg[0] == '-') && digit(arg[1]));
 }
 
-// False after printing the refusal of a bad budget.
+// False after printing the refusal of a bad budget or of a script with no step.
 bool read_command_line(int argc, char* argv[], command_line* cl) {
+    int script_steps = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i] ? argv[i] : "";
         if (strcmp(arg, "--input-script") == 0 && i + 1 < argc) {
-            input_script_parse(argv[++i]);
+            script_steps = input_script_parse(argv[++i]);
             cl->script_given = true;
             continue;
         }
@@ -78,6 +79,12 @@ bool read_command_line(int argc, char* argv[], command_line* cl) {
             return false;
         }
         cl->ignored += (cl->ignored.empty() ? "'" : ", '") + std::string(arg) + "'";
+    }
+    // A scripted run that would press nothing is not the run that was asked for.
+    if (cl->script_given && script_steps == 0) {
+        fprintf(stderr, "[BOOT] the input script holds no valid step (see the input-script "
+                        "lines above); nothing was started\n");
+        return false;
     }
     return true;
 }
@@ -185,7 +192,9 @@ extern "C" int jbx_main(int argc, char* argv[]) {
     printf("[BOOT] calling prism_initialize() before GameMain() reaches the game's GXInit\n");
     fflush(stdout);
     prism_init_info info{};
+    const uint32_t requested_backend = config.backend;
     prism_initialize(&info, argc, argv, &config);
+    boot_gpu_backend_report(requested_backend, info.backend);
     free(cache_dir);
     SDL_Window* window = info.window;
     if (!window) {

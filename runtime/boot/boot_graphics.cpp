@@ -55,7 +55,10 @@ extern "C" char* gpu_cache_dir_create(const char* app_name) {
     if (!path)
         return nullptr;
     if (!SDL_CreateDirectory(path)) {
-        fprintf(stderr, "[BOOT] cannot create graphics cache '%s': %s\n", path, SDL_GetError());
+        fprintf(stderr,
+                "[BOOT] cannot create graphics cache '%s': %s -- remove what is in the way, or "
+                "set JBX_GPU_CACHE_PATH to a folder that can be written\n",
+                path, SDL_GetError());
         free(path);
         return nullptr;
     }
@@ -140,6 +143,13 @@ extern "C" uint32_t boot_aa_choice(prism_init_config* config) {
     }
 }
 
+namespace {
+// The lever's names, indexed by the graphics layer's backend number.
+const char* const kBackendNames[] = {"auto",   "d3d11",    "d3d12",  "metal", "vulkan",
+                                     "opengl", "opengles", "webgpu", "null"};
+constexpr uint32_t kBackendCount = sizeof kBackendNames / sizeof kBackendNames[0];
+} // namespace
+
 extern "C" void boot_gpu_levers(prism_init_config* config) {
     if (jbx_env_switch("JBX_ALLOW_CPU_ADAPTER")) {
         config->allow_cpu_adapter = 1;
@@ -148,19 +158,22 @@ extern "C" void boot_gpu_levers(prism_init_config* config) {
     const char* name = jbx_env_text("JBX_GPU_BACKEND");
     if (!name)
         return;
-    static const struct {
-        const char* name;
-        uint32_t backend;
-    } kBackends[] = {{"auto", 0},   {"d3d11", 1},    {"d3d12", 2},  {"metal", 3}, {"vulkan", 4},
-                     {"opengl", 5}, {"opengles", 6}, {"webgpu", 7}, {"null", 8}};
-    for (const auto& b : kBackends) {
-        if (strcmp(name, b.name) == 0) {
-            config->backend = b.backend;
-            printf("[BOOT] JBX_GPU_BACKEND=%s -- backend %u requested\n", name, b.backend);
+    for (uint32_t b = 0; b < kBackendCount; ++b) {
+        if (strcmp(name, kBackendNames[b]) == 0) {
+            config->backend = b;
+            printf("[BOOT] JBX_GPU_BACKEND=%s -- backend %u requested\n", name, b);
             return;
         }
     }
     printf("[BOOT] JBX_GPU_BACKEND=\"%s\" -- unknown backend name, ignoring\n", name);
+}
+
+extern "C" void boot_gpu_backend_report(uint32_t requested, uint32_t used) {
+    if (requested == 0 || requested == used || requested >= kBackendCount)
+        return;
+    fprintf(stderr, "[BOOT] graphics backend %s was asked for, but that backend is not available "
+                    "on this system; using %s\n",
+            kBackendNames[requested], used < kBackendCount ? kBackendNames[used] : "another");
 }
 
 extern "C" void prism_log_sink(uint32_t level, const char* module, const char* message,

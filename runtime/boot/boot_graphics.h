@@ -15,4 +15,6 @@ uint32_t boot_aa_choice(prism_init_config* config);
 // with '0') accepts software adapters; JBX_GPU_BACKEND names the backend to request
 // ("auto", "d3d12", "d3d11", "metal", "vulkan", "opengl", "opengles", "webgpu", "null").
 void boot_gpu_levers(prism_init_config* config);
+// Says when the backend the lever asked for was not the one the graphics layer started.
+void boot_gpu_backend_report(uint32_t requested, uint32_t used);
 }

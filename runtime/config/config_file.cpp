@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -139,13 +141,20 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
   public:
     explicit config_reader(jbx_launcher_config* out) : cfg_(out) {}
 
-    bool null() override { return scalar(); }
+    bool null() override {
+        if (!scalar())
+            return false;
+        of_kind(-1, "null");
+        return true;
+    }
     // Why the text was refused, naming the key when there is one.
     const std::string& reason() const { return reason_; }
+    // The keys whose values were not taken, each with why.
+    const std::vector<std::string>& ignored() const { return ignored_; }
     bool boolean(bool v) override {
         if (!scalar())
             return false;
-        if (taking() && kKeys[key_].kind == V_BOOL)
+        if (of_kind(V_BOOL, "true or false"))
             take_bool(v);
         return true;
     }
@@ -155,7 +164,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     bool string(string_t& v) override {
         if (!scalar())
             return false;
-        if (taking() && kKeys[key_].kind == V_TEXT)
+        if (of_kind(V_TEXT, "a text"))
             return take_text(v);
         return true;
     }
@@ -166,6 +175,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
             depth_ = 1;
             return true;
         }
+        of_kind(-1, "an object");
         return open();
     }
     bool end_object() override {
@@ -177,6 +187,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     bool start_array(std::size_t) override {
         if (depth_ == 0)
             return refuse("the file is not one JSON object"); // the text must be one object
+        of_kind(-1, "a list");
         return open();
     }
     bool end_array() override {
@@ -190,17 +201,24 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
             return refuse("a key of " + std::to_string(name.size()) +
                           " bytes is longer than keys are or holds a NUL character");
         key_ = find_key(name);
+        name_ = name;
+        awaiting_value_ = true;
         if (key_ != K_UNKNOWN) {
             if (seen_[key_])
                 return refuse(std::string("key \"") + kKeys[key_].name + "\" appears twice");
             seen_[key_] = true;
+        } else {
+            note("\"" + name + "\" is not a key this program reads");
         }
         return true;
     }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception&) override {
-        if (reason_.empty())
+        if (reason_.empty()) {
             reason_ = "not valid JSON at byte " + std::to_string(position);
+            if (depth_ == 1 && awaiting_value_)
+                reason_ += " (after the key \"" + name_ + "\")";
+        }
         return false;
     }
 
@@ -237,6 +255,26 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     // A scalar value: only legal inside the top-level object.
     bool scalar() { return depth_ >= 1 || refuse("the file is not one JSON object"); }
     bool taking() const { return depth_ == 1 && key_ != K_UNKNOWN; }
+    // Whether the value of a read key is of its kind (-1: of none); a known key given a
+    // value of another kind is noted once.
+    bool of_kind(int kind, const char* what) {
+        if (depth_ != 1)
+            return false;
+        awaiting_value_ = false;
+        if (key_ == K_UNKNOWN)
+            return false;
+        if (kKeys[key_].kind == kind)
+            return true;
+        static const char* const kWanted[] = {"true or false", "a number", "a text"};
+        const int wanted = kKeys[key_].kind;
+        note(std::string("\"") + kKeys[key_].name + "\" holds " + what + " where " +
+             (wanted >= 0 && wanted < 3 ? kWanted[wanted] : "another value") + " belongs");
+        return false;
+    }
+    void note(const std::string& text) {
+        if (std::find(ignored_.begin(), ignored_.end(), text) == ignored_.end())
+            ignored_.push_back(text);
+    }
     bool open() {
         if (depth_ + 1 > kMaxDepth)
             return refuse("values nest deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -284,7 +322,7 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
     bool number(double v) {
         if (!scalar())
             return false;
-        if (!taking() || kKeys[key_].kind != V_NUMBER)
+        if (!of_kind(V_NUMBER, "a number"))
             return true;
         switch (key_) {
         case K_WINDOW_SCALE:
@@ -383,6 +421,9 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
 
     jbx_launcher_config* cfg_;
     std::string reason_;
+    std::string name_; // the last key of the top-level object
+    bool awaiting_value_ = false;
+    std::vector<std::string> ignored_;
     int depth_ = 0;
     bool done_ = false;
     key_id key_ = K_UNKNOWN;
@@ -562,8 +603,11 @@ extern "C" int launcher_config_parse(const char* text, size_t size, jbx_launcher
         config_reader reader(&parsed);
         const auto* begin = reinterpret_cast<const uint8_t*>(text);
         ok = nlohmann::json::sax_parse(begin, begin + size, &reader) && reader.done();
-        if (ok)
+        if (ok) {
             reader.finish();
+            for (const std::string& note : reader.ignored())
+                printf("[LAUNCHER] config.json: %s; ignored\n", note.c_str());
+        }
         reason = !reader.reason().empty() ? reader.reason() : "the file is not one JSON object";
     }
     if (!ok) {

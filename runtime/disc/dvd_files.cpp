@@ -331,6 +331,13 @@ extern "C" int32_t dvd_files_path_to_entry(const char* path) {
     }
 }
 
+extern "C" const char* dvd_files_entry_path(int32_t entry) {
+    if (!s_table.loaded || entry < 0 || static_cast<uint32_t>(entry) >= s_table.count)
+        return nullptr;
+    const char* rel = s_table.paths[entry];
+    return rel && *rel ? rel : nullptr;
+}
+
 extern "C" int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle) {
     if (!s_table.loaded || entry < 0 || static_cast<uint32_t>(entry) >= s_table.count || !handle)
         return 0;

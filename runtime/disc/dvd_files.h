@@ -48,6 +48,8 @@ int dvd_files_auto_root_in(const char* base_dir);
 // Loads and validates the table (at most once per process); true when it is loaded.
 bool dvd_files_load_fst(void);
 int32_t dvd_files_path_to_entry(const char* path);
+// The disc path of a table entry; null when there is no such file entry.
+const char* dvd_files_entry_path(int32_t entry);
 int dvd_files_open(const char* path, DVDFileInfo* handle);
 int dvd_files_fast_open(int32_t entry, DVDFileInfo* handle);
 int dvd_files_open_entry(int32_t entry, DVDFileInfo* handle);

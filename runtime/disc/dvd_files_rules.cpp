@@ -125,9 +125,12 @@ bool check_entry(const uint8_t* fst, uint32_t i, const char* strings, uint64_t s
     }
     if (type == 1) {
         if (word4 != parent.index || word8 <= i || word8 > parent.end) {
-            refuse(message, "FST directory %llu has invalid parent/end %llu",
+            refuse(message, "FST directory %llu has invalid parent/end %u/%u (parent %llu, end "
+                   "after %llu and at most %llu)",
+                   static_cast<unsigned long long>(i), word4, word8,
+                   static_cast<unsigned long long>(parent.index),
                    static_cast<unsigned long long>(i),
-                   static_cast<unsigned long long>(static_cast<uint64_t>(word4) << 32 | word8));
+                   static_cast<unsigned long long>(parent.end));
             return false;
         }
         if (*depth >= FST_MAX_NESTING) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 enum step_kind : int32_t {
@@ -92,6 +93,16 @@ void copy_cut(char* dst, span s, size_t max) {
     dst[n] = '\0';
 }
 
+// An event key holds 23 characters: a longer one is cut, which may make another key, so
+// the step says so.
+void take_event_key(input_script_step_rec* st, span key) {
+    copy_cut(st->key, key, 23);
+    if (key.n > 23)
+        printf("[TEST] input-script: event key '%.*s' is longer than 23 characters; waiting "
+               "for '%s'\n",
+               static_cast<int>(key.n), key.p, st->key);
+}
+
 span split_at_slash(span* s) {
     const void* slash = memchr(s->p, '/', s->n);
     if (!slash) {
@@ -139,7 +150,7 @@ bool parse_step(span keyword, span arg, input_script_step_rec* st) {
     if (keyword.is("waitev")) {
         st->kind = k_waitev;
         span rest = arg;
-        copy_cut(st->key, split_at_slash(&rest), 23);
+        take_event_key(st, split_at_slash(&rest));
         copy_cut(st->value, rest, 39);
         return true;
     }
@@ -151,7 +162,7 @@ bool parse_step(span keyword, span arg, input_script_step_rec* st) {
         }
         span rest = arg;
         st->buttons = button_bits(split_at_slash(&rest));
-        copy_cut(st->key, split_at_slash(&rest), 23);
+        take_event_key(st, split_at_slash(&rest));
         copy_cut(st->value, rest, 39);
         return true;
     }
@@ -226,11 +237,12 @@ uint16_t wait_for_event(const input_script_step_rec& st) {
 }
 } // namespace
 
-extern "C" void input_script_parse(const char* text) {
+extern "C" int input_script_parse(const char* text) {
     if (!text)
         text = "";
     printf("[TEST] input-script armed: %s\n", text);
     const char* p = text;
+    std::string skipped; // segments without ':', quoted
     while (*p && s_run.count < INPUT_SCRIPT_MAX_STEPS) {
         const char* end = strchr(p, ';');
         size_t n = end ? static_cast<size_t>(end - p) : strlen(p);
@@ -239,6 +251,8 @@ extern "C" void input_script_parse(const char* text) {
             size_t k = static_cast<const char*>(colon) - p;
             if (parse_step(span{p, k}, span{p + k + 1, n - k - 1}, &s_steps[s_run.count]))
                 ++s_run.count;
+        } else if (n > 0) {
+            skipped += (skipped.empty() ? "'" : ", '") + std::string(p, n) + "'";
         }
         p = end ? end + 1 : p + n;
         if (!end)
@@ -253,8 +267,13 @@ extern "C" void input_script_parse(const char* text) {
     s_run.remaining = 0;
     s_run.waiting = false;
     s_run.active = s_run.count > 0;
-    printf("[TEST] input-script: parsed %d step(s)\n", s_run.count);
+    if (skipped.empty())
+        printf("[TEST] input-script: parsed %d step(s)\n", s_run.count);
+    else
+        printf("[TEST] input-script: parsed %d step(s); skipped, having no ':': %s\n",
+               s_run.count, skipped.c_str());
     fflush(stdout);
+    return s_run.count;
 }
 
 extern "C" uint16_t input_script_step(void) {

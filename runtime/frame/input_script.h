@@ -7,8 +7,9 @@
 extern "C" {
 enum { INPUT_SCRIPT_MAX_STEPS = 256 };
 
-// Appends the script's steps and restarts the run at its first step.
-void input_script_parse(const char* text);
+// Appends the script's steps and restarts the run at its first step; the number of steps
+// held now.
+int input_script_parse(const char* text);
 // Runs the script for one tick; returns the pad bits to press.
 uint16_t input_script_step(void);
 // This tick's stick push (0, 0 when none).

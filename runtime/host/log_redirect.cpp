@@ -31,12 +31,15 @@ void terminal_write(const char* text, size_t n) {
     }
 }
 
-// The log's lines that say why the run ended: errors, fatal and panic lines, the crash
-// report's first line and boot's last line.
+// The log's lines that say why the run ended (errors, fatal and panic lines, the crash
+// report's first line, boot's refusals and last line) or that a terminal user must see.
 bool end_line(const std::string& l) {
     static const char* const kMarks[] = {"[FATAL]",       "FATAL",          "[PANIC]",
                                          "[PRISM ERROR",  "[JBX-CRASH] Unhandled",
-                                         "invalid tick budget", "exiting 0", "exiting 1"};
+                                         "invalid tick budget", "holds no valid step",
+                                         "backend is not available on this system",
+                                         "cannot create graphics cache",
+                                         "exiting 0", "exiting 1"};
     for (const char* m : kMarks)
         if (l.find(m) != std::string::npos)
             return true;
@@ -46,6 +49,25 @@ bool end_line(const std::string& l) {
 void report_end_at_exit() {
     host_terminal_end_report();
 }
+// Whether the log's disk takes lines: room for a first stretch of them is reserved and
+// given back. A full disk would otherwise swallow every line, the reason for the end too.
+bool log_takes_lines(const char* log, int* error) {
+    int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    struct stat st;
+    off_t start = fstat(fd, &st) == 0 ? st.st_size : 0;
+    int rc = posix_fallocate(fd, start, 64 * 1024);
+    if (rc == 0 && ftruncate(fd, start) != 0)
+        rc = errno;
+    close(fd);
+    *error = rc;
+    // A file system that cannot reserve says nothing about its room.
+    return rc == 0 || rc == EOPNOTSUPP || rc == EINVAL;
+}
+
 // A file or a pipe was chosen by whoever started us; a terminal or a null device was not.
 bool stream_redirected(int fd) {
     struct stat st;
@@ -70,6 +92,15 @@ extern "C" int log_redirect_init(void) {
         return errno;
     if (rename(log, prev) != 0 && errno != ENOENT)
         return errno;
+    int error = 0;
+    if (!log_takes_lines(log, &error)) {
+        // The streams stay where they are; a terminal is told why the log stays empty.
+        unlink(log);
+        if (isatty(STDERR_FILENO))
+            fprintf(stderr, "jbx: the log cannot be written at %s (%s); its lines go here\n",
+                    log, strerror(error));
+        return error;
+    }
     // The terminal (or whatever the streams were) stays reachable for the few lines that
     // must be seen there.
     int original = !err_redirected ? STDERR_FILENO : STDOUT_FILENO;

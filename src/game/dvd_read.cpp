@@ -1,5 +1,6 @@
 // Whole-file disc reads into the game heaps, in chunks, synchronous or completed by
 // callback.
+#include "runtime/disc/dvd_files.h"
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/game_memory.h"
 #include "src/game/block_allocator.h"
@@ -24,7 +25,13 @@ void sync_callback(int32_t, DVDFileInfo*) {
     s_sync_done = 1;
 }
 
-void* alloc_buffer(uint32_t length, ReadMode mode, int32_t heap, uint32_t tag) {
+// The file a read is for, for the line that says why it cannot be read.
+struct FileName {
+    const char* path;
+    int32_t entry;
+};
+
+void* alloc_buffer(uint32_t length, ReadMode mode, int32_t heap, uint32_t tag, FileName name) {
     uint32_t size = round_up32(length);
     void* buf = mode == READ_DVD          ? KyMemDirectMalloc(HEAP_DVD, size)
                 : mode == READ_DVD_TAGGED ? KyMemDirectMallocNum(HEAP_DVD, size, tag)
@@ -33,6 +40,13 @@ void* alloc_buffer(uint32_t length, ReadMode mode, int32_t heap, uint32_t tag) {
     if (!buf) {
         sdk_report_printf("dvd: Memory Allocation Error (Length %x) (mode %d)\n", length, mode);
         sdk_report_printf("Rest Memory %x\n", rest);
+        const int32_t h = mode == READ_HEAP ? heap : HEAP_DVD;
+        const char* path = name.path ? name.path : dvd_files_entry_path(name.entry);
+        char entry[24];
+        snprintf(entry, sizeof entry, "entry %d", name.entry);
+        sdk_report_printf("dvd: the disc file \"%s\" (%u bytes) does not fit in heap %d (%u "
+                          "bytes)\n",
+                          path ? path : entry, length, h, jbx_heap_capacity(h));
         OSPanic("dvd", 63, "\n");
     }
     sdk_report_printf("Rest Memory %x\n", rest);
@@ -42,10 +56,10 @@ void* alloc_buffer(uint32_t length, ReadMode mode, int32_t heap, uint32_t tag) {
 // The common body of every whole-file read. Asynchronous reads go into the work entry,
 // whose image holds the buffer before the first chunk is issued.
 void* KyDvdReadMain(DVDFileInfo* file, ReadMode mode, int32_t heap, uint32_t tag,
-                    KYDATAWORK* async_work) {
+                    KYDATAWORK* async_work, FileName name) {
     uint32_t length = file->length;
     KyDataReadLength = length;
-    auto* buf = static_cast<uint8_t*>(alloc_buffer(length, mode, heap, tag));
+    auto* buf = static_cast<uint8_t*>(alloc_buffer(length, mode, heap, tag, name));
     if (async_work) {
         async_work->image = buf;
         async_work->imageSize = length;
@@ -70,7 +84,7 @@ void* read_path(const char* path, ReadMode mode, int32_t heap, int line) {
     DVDFileInfo file;
     if (!DVDOpen(path, &file))
         OSPanic("dvd", line, "dvd: File Open Error");
-    void* buf = KyDvdReadMain(&file, mode, heap, 0, nullptr);
+    void* buf = KyDvdReadMain(&file, mode, heap, 0, nullptr, {path, -1});
     DVDClose(&file);
     return buf;
 }
@@ -79,7 +93,7 @@ void* read_entry(int32_t entry, ReadMode mode, uint32_t tag, int line) {
     DVDFileInfo file;
     if (!DVDFastOpen(entry, &file))
         OSPanic("dvd", line, "dvd: File Open Error");
-    void* buf = KyDvdReadMain(&file, mode, 0, tag, nullptr);
+    void* buf = KyDvdReadMain(&file, mode, 0, tag, nullptr, {nullptr, entry});
     DVDClose(&file);
     return buf;
 }
@@ -106,7 +120,7 @@ extern "C" void KyDvdEntryReadAsync(int32_t entry, KYDATAWORK* work) {
         OSPanic("dvd", 236, "dvd: File Open Error");
     work->length = work->fileInfo.length;
     work->readSize = 0;
-    KyDvdReadMain(&work->fileInfo, READ_DVD, 0, 0, work);
+    KyDvdReadMain(&work->fileInfo, READ_DVD, 0, 0, work, {nullptr, entry});
 }
 
 extern "C" void KyDataAsyncCallback(int32_t result, DVDFileInfo* file_info) {

@@ -95,9 +95,8 @@ TEST_F(CharManager, AForeignNumberIsReadAsItIsAndRecordsNoFile) {
     ASSERT_GE(CharModelCreate(0, 1), 0);
     // An effect animation is no VXM: the loader makes an inert motion of it.
     int16_t m = CharMotionCreate(0, 0x210003);
-    if (m >= 0) {
-        EXPECT_EQ(char_motion_file_of(0, m), -1);
-    }
+    ASSERT_GE(m, 0);
+    EXPECT_EQ(char_motion_file_of(0, m), -1);
     EXPECT_GE(KyDataWorkIndexGet(0x210000), 0);
 }
 

@@ -177,3 +177,24 @@ TEST_F(CharProcess, TrackingCountsFramesOfTheMainAndShiftFiles) {
     EXPECT_EQ(charWork[0].trackFrames[1], 0);
     EXPECT_EQ(charWork[0].trackFrames[0], 5);
 }
+
+// A fifth of the distance through the console's length estimate, whose last bit decides at
+// whole fives: the first way below measures 19.9999981 (an exact root gives 20), the second
+// 25 (an exact root gives 24.9999981).
+TEST(CharTrail, TheCountIsAFifthOfTheEstimatedDistance) {
+    struct Case {
+        Vec3 to;
+        int32_t count;
+    } cases[] = {{{0, 0, 0}, 1},
+                 {{0, 0, 9}, 1},
+                 {{0, 0, 10}, 2},
+                 {{6, 8, 0}, 2},
+                 {{0, 20, 0}, 4},
+                 {{0, 0, 100}, 5},
+                 {{17.3416939f, -1.29384232f, -9.87884521f}, 3},
+                 {{7.85779953f, -7.53905487f, -22.5037231f}, 5}};
+    const Vec3 from{0, 0, 0};
+    for (const Case& c : cases)
+        EXPECT_EQ(CharTrailCount(&from, &c.to), c.count)
+            << c.to.x << " " << c.to.y << " " << c.to.z;
+}

@@ -131,6 +131,43 @@ TEST_F(MgSeqTypes, EveryBannerTypeKeepsTheCommonTimeline) {
     }
 }
 
+TEST_F(MgSeqTypes, TheStampsLandedLettersSwellIntoFiveFadingEchoes) {
+    uint16_t slot = create(12, 0);
+    const MgSeqWork* w = MgSeqGet(slot);
+    for (int k = 1; k < 6; ++k) {
+        ASSERT_GE(w->grp[k], 0) << k;
+        EXPECT_TRUE(letter(slot, 0, k)->attr & KYSPR_ATTR_DISPOFF) << k;
+    }
+    pass(2); // the first letter is active from frame 1, large
+    int landed = 2;
+    while (letter(slot, 0)->scaleX > 1.0f && landed < 40) {
+        pass();
+        ++landed;
+    }
+    ASSERT_LT(landed, 40);
+    pass(5);
+    const KYSPRITE* l = letter(slot, 0);
+    float scale = l->scaleX;
+    for (int k = 1; k < 6; ++k) {
+        const KYSPRITE* e = letter(slot, 0, k);
+        EXPECT_FALSE(e->attr & KYSPR_ATTR_DISPOFF) << k;
+        EXPECT_LE(dist(e, l->x, l->y), 0.7f * std::sqrt(2.0f) + 1e-4f) << k;
+        EXPECT_GT(e->scaleX, scale) << "each echo swells more than the one before";
+        EXPECT_LT(e->tpLvl, 128) << k;
+        scale = e->scaleX;
+    }
+    EXPECT_TRUE(letter(slot, 1, 1)->attr & KYSPR_ATTR_DISPOFF) << "the next one has not landed";
+    pass(25);
+    for (int k = 1; k < 6; ++k)
+        EXPECT_TRUE(letter(slot, 0, k)->attr & KYSPR_ATTR_DISPOFF) << "faded out " << k;
+    pass(111 - 31 - landed);
+    for (int k = 1; k < 6; ++k)
+        for (int16_t i = 0; i < w->memberNum; ++i)
+            EXPECT_TRUE(letter(slot, i, k)->attr & KYSPR_ATTR_DISPOFF) << k << " " << i;
+    passes_to_free(slot);
+    EXPECT_EQ(live_sprites(), 0);
+}
+
 TEST_F(MgSeqTypes, LanguageOneShiftsTheRowAndTheZoomedRow) {
     GwCommon.settings = 1;
     uint16_t slot = create(6, 1);

@@ -1,8 +1,10 @@
 // The minigame table and the score conversion.
 #include "characters/minigame.h"
+#include "tools/contentpack/mes_writer.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace {
@@ -64,15 +66,24 @@ TEST(MgTable, CategoriesHaveTheirRowCounts) {
         EXPECT_EQ(count[c], want[c]) << c;
 }
 
+// Every message a row names is a text of the pack's rules directory, each row's texts are
+// its own, and the pause screen's instruction entry 1 is there in every row but the last.
 TEST(MgTable, MessageSetsGiveEveryPauseLayoutARow) {
+    const jbx::contentpack::MesFile pack = jbx::contentpack::pack_messages(1);
+    const size_t rules = pack.dirs.at(0x41).messages.size();
+    std::map<uint32_t, int> owner;
     for (int k = 0; k < MGTABLE_ROWS; ++k) {
         const MgTableRow& r = MgTableRowTbl[k];
-        EXPECT_EQ(memcmp(r.mes0, r.mes1, sizeof r.mes0), 0);
-        EXPECT_EQ(memcmp(r.mes0, r.mes2, sizeof r.mes0), 0);
-        for (int i = 0; i < 5; ++i) {
-            bool cut = (k >= 78 && i == 2) || (k == 81 && i == 1);
-            EXPECT_EQ(r.mes0[i], cut ? 0u : 0x410000u + 5 * k + i) << k << " " << i;
-        }
+        for (const uint32_t* set : {r.mes0, r.mes1, r.mes2})
+            for (int i = 0; i < 5; ++i) {
+                const uint32_t id = set[i];
+                if (id == 0)
+                    continue;
+                EXPECT_EQ(id >> 16, 0x41u) << k << " " << i;
+                EXPECT_LT(id & 0xFFFF, rules) << k << " " << i;
+                EXPECT_EQ(owner.emplace(id, k).first->second, k) << std::hex << id;
+            }
+        EXPECT_EQ(r.mes0[1] != 0, k != 81) << k;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "runtime/disc/dvd.h"
 #include "runtime/memory/game_heaps.h"
 #include "runtime/memory/heap_census.h"
 #include "src/game/block_allocator.h"
@@ -244,6 +245,27 @@ TEST(DataBoot, AMissingArchivePanics) {
                 "(.*\n)*\\[FATAL\\] OSPanic data:66: \n"
                 "(.*\n)*\\[PANIC\\] PPCHalt\\(\\) -- game-side OSPanic \\(src/game/fault\\) "
                 "halted the system\n");
+}
+
+// A file grown past what its heap can hold ends the run with a line naming it and the
+// heap's size, read by path or by entry number.
+TEST(DataBoot, AFileLargerThanItsHeapIsNamedBeforeThePanic) {
+    for (bool by_entry : {false, true}) {
+        EXPECT_EXIT(
+            {
+                // 5 MiB of disc heap: a file of 6 MiB cannot fit.
+                data_content_boot("data_big", {{kEffect, Bytes(6u << 20, 0x5A)}});
+                dup2(2, 1);
+                if (by_entry)
+                    KyDvdEntryRead(DVDConvertPathToEntrynum("data/effect.bin"));
+                else
+                    KyDvdFileRead("data/effect.bin");
+            },
+            testing::ExitedWithCode(1),
+            "dvd: the disc file \"data/effect.bin\" \\(6291456 bytes\\) does not fit in heap 3 "
+            "\\(5242880 bytes\\)\n(.*\n)*\\[FATAL\\] OSPanic dvd:63:")
+            << by_entry;
+    }
 }
 
 TEST(DataBoot, AnUnopenableFilePanics) {

@@ -1,6 +1,7 @@
 // The CARD interface. Its slots are set up once per process, so every test runs its
 // body in a child of its own.
 #include "devices/card.h"
+#include "devices/card/card_lock.h"
 #include "devices/card/card_paths.h"
 #include "graphics/prism.h"
 
@@ -195,7 +196,9 @@ TEST(CardApi, TheGamesSaveSequenceOnAFolder) {
         EXPECT_EQ(again.file_no, 0);
         EXPECT_EQ(CARDCreateFile(0, kSave, 8192, &info), CARD_RESULT_EXIST);
         EXPECT_EQ(CARDOpenFile(0, "MISSING", &info), CARD_RESULT_NOFILE);
-        EXPECT_TRUE(card_logged(prism::LOG_ERROR, "Failed to open file: MISSING"));
+        // A file not there yet is no error.
+        EXPECT_TRUE(card_logged(prism::LOG_INFO, "Failed to open file: MISSING"));
+        EXPECT_FALSE(card_logged(prism::LOG_ERROR, "Failed to open file: MISSING"));
     });
 }
 
@@ -309,6 +312,48 @@ TEST(CardApi, ACardThatDidNotLoadIsLeftAsItIs) {
         EXPECT_EQ(CARDOpenFile(0, kSave, &info), CARD_RESULT_BROKEN);
     });
     EXPECT_EQ(read_bytes(path), junk);
+}
+
+// A card another program holds is not used at all: the slot answers as one without a
+// card, with one line naming it, and nothing of the card changes; a run alone takes it.
+TEST(CardApi, ACardAnotherProgramHoldsIsNotUsed) {
+    struct Case {
+        int32_t kind;
+        const char* card;
+    };
+    for (Case c : {Case{CARD_KIND_GCI_FOLDER, "/USA/Card A"},
+                   Case{CARD_KIND_RAW_IMAGE, "/MemoryCardA.USA.raw"}}) {
+        SCOPED_TRACE(c.card);
+        std::string saves = card_test_dir(c.kind ? "api_held_gci" : "api_held_raw");
+        std::string path = saves + c.card;
+        ASSERT_TRUE(ran_in_child([&] { init_at(saves, c.kind); })); // makes the card
+        const auto before = c.kind ? std::vector<uint8_t>{} : read_bytes(path);
+        int other = -1;
+        ASSERT_EQ(prism::card::card_lock(path, c.kind == CARD_KIND_GCI_FOLDER, other),
+                  prism::card::CardLock::held);
+        EXPECT_TRUE(ran_in_child([&] {
+            init_at(saves, c.kind);
+            EXPECT_TRUE(card_logged(prism::LOG_WARNING,
+                                    "Card A at '" + path +
+                                        "' is in use by another program; this run goes on "
+                                        "without it"));
+            EXPECT_EQ(card_slot_in_use_elsewhere(0), 1);
+            EXPECT_EQ(CARDProbeCardPresent(0), 0);
+            CardFileInfo info{};
+            EXPECT_EQ(CARDCreateFile(0, kSave, 8192, &info), CARD_RESULT_NOCARD);
+            EXPECT_EQ(CARDMountCard(0, nullptr, nullptr), CARD_RESULT_NOCARD);
+        }));
+        if (!c.kind)
+            EXPECT_EQ(read_bytes(path), before);
+        else
+            EXPECT_TRUE(std::filesystem::is_empty(path));
+        close(other);
+        EXPECT_TRUE(ran_in_child([&] {
+            init_at(saves, c.kind);
+            EXPECT_EQ(card_slot_in_use_elsewhere(0), 0);
+            EXPECT_EQ(CARDProbeCardPresent(0), 1);
+        }));
+    }
 }
 
 TEST(CardApi, EmulatorCardsAreFoundUnderDocuments) {

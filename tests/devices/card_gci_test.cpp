@@ -41,8 +41,16 @@ TEST(CardGci, ListsOnlyLowerCaseGciFiles) {
     write_bytes(dir + "/58-TQ4K-GALACRS.gci", bytes);
     write_bytes(dir + "/notes.txt", {'h', 'i'});
     write_bytes(dir + "/58-TQ4K-OTHER.GCI", gci_fixture(save_file("OTHER", 1, 2)));
+    // Entries of the right name that are no files: one line each, never opened.
+    ASSERT_EQ(mkdir((dir + "/58-TQ4K-DIR.gci").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/58-TQ4K-PIPE.gci").c_str(), 0644), 0);
+    capture_card_log();
     CardGciFolder card;
     open_folder(card, dir);
+    for (const char* name : {"DIR", "PIPE"})
+        EXPECT_TRUE(card_logged(prism::LOG_WARNING, "GCI folder entry '" + dir + "/58-TQ4K-" +
+                                                        name + ".gci' is not a regular file; "
+                                                        "skipped"));
     ASSERT_EQ(card.records().size(), 1u);
     EXPECT_FALSE(card.records()[0].open);
 
@@ -126,7 +134,7 @@ TEST(CardGci, CreateNeverEmptiesAnExistingFile) {
     open_folder(card, dir);
     CardFileHandle h;
     EXPECT_EQ(card.create_file("GALACRS", 8192, &h), CARD_RESULT_EXIST);
-    EXPECT_EQ(card.create_file("HIDDEN", 8192, &h), CARD_RESULT_EXIST);
+    EXPECT_EQ(card.create_file("HIDDEN", 8192, &h), CARD_RESULT_BROKEN);
     EXPECT_EQ(read_bytes(path), bytes);
     EXPECT_EQ(read_bytes(hidden), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(card.create_file("../ESCAPE", 8192, &h), CARD_RESULT_FATAL_ERROR);
@@ -156,6 +164,59 @@ TEST(CardGci, BrokenFilesAreSkippedAndTheRestLoad) {
     // Loading rewrote nothing.
     EXPECT_EQ(read_bytes(dir + "/a-long.gci"), longer);
     EXPECT_EQ(read_bytes(dir + "/b-short.gci"), shorter);
+}
+
+// A save that is there but cannot be used is a damaged card to the game, never a missing
+// file (the create that would follow could never succeed): the game's check and repair
+// question answers it, and only the format the player chose moves the file aside.
+TEST(CardGci, AnUnusableSaveIsADamagedCardUntilThePlayerFormats) {
+    const auto good = gci_fixture(save_file("GALACRS", 2, 3));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes; // empty with folder: a folder at the name
+        bool folder = false;
+    };
+    auto cut = good;
+    cut.pop_back();
+    auto grown = good;
+    grown.push_back(0);
+    auto renamed = gci_fixture(save_file("OTHERNAME", 2, 3));
+    auto blocks = good;
+    blocks[56] = 0x7F; // a block count its size does not hold
+    const Case cases[] = {
+        {"cut by one byte", cut},       {"grown by one byte", grown},
+        {"no bytes", {}},               {"half an entry", {good.begin(), good.begin() + 30}},
+        {"another name inside", renamed}, {"a block count it does not hold", blocks},
+        {"a folder at the name", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = card_test_dir(std::string("gci_unusable_") + c.what);
+        std::string path = dir + "/58-TQ4K-GALACRS.gci";
+        if (c.folder)
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else
+            write_bytes(path, c.bytes);
+        CardGciFolder card;
+        open_folder(card, dir);
+        capture_card_log();
+        CardFileHandle h;
+        EXPECT_EQ(card.open_file("GALACRS", &h), CARD_RESULT_BROKEN);
+        EXPECT_EQ(card.create_file("GALACRS", 16384, &h), CARD_RESULT_BROKEN);
+        EXPECT_TRUE(card_logged(prism::LOG_WARNING, "Save file '" + path +
+                                                        "' cannot be used; the card is "
+                                                        "reported as damaged"));
+        if (!c.folder)
+            EXPECT_EQ(read_bytes(path), c.bytes) << "nothing changes before the player answers";
+        card.format(0, 128, 0);
+        EXPECT_TRUE(card_logged(prism::LOG_WARNING, "Moved the unusable save file '" + path +
+                                                        "' aside to '" + path + ".bad'"));
+        EXPECT_EQ(card.open_file("GALACRS", &h), CARD_RESULT_NOFILE);
+        ASSERT_EQ(card.create_file("GALACRS", 16384, &h), 0);
+        EXPECT_EQ(file_size(path), 64u + 16384);
+        if (!c.folder)
+            EXPECT_EQ(read_bytes(path + ".bad"), c.bytes);
+    }
 }
 
 TEST(CardGci, ListingIsInNameOrder) {

@@ -1,6 +1,7 @@
 #include "tests/devices/card_test_support.h"
 
 #include "graphics/log.h"
+#include "tests/support/test_process.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +51,7 @@ bool card_logged_part(uint32_t level, const std::string& text) {
 
 // Card images are 16 MiB each: the folders go when the test process ends.
 std::string card_test_dir(const std::string& name) {
-    std::string dir = std::string(JBX_BINARY_DIR) + "/testwork/card/" + name;
+    std::string dir = test_work_root() + "/card/" + name;
     if (s_dirs.empty())
         atexit(remove_test_dirs);
     s_dirs.push_back(dir);

@@ -55,9 +55,9 @@ TEST(DiscRules, FileTableEdges) {
         {encode_fst({{true, "", 0, 2}, {false, "same", 0, 1}}), "valid"},
         // A folder ending past its parent's end, and one naming another parent.
         {encode_fst({{true, "", 0, 4}, {true, "a", 0, 3}, {true, "b", 1, 4}, {false, "c", 0, 1}}),
-         "FST directory 2 has invalid parent/end 4294967300"},
+         "FST directory 2 has invalid parent/end 1/4 (parent 1, end after 2 and at most 3)"},
         {encode_fst({{true, "", 0, 4}, {true, "a", 0, 4}, {true, "b", 0, 4}, {false, "c", 0, 1}}),
-         "FST directory 2 has invalid parent/end 4"},
+         "FST directory 2 has invalid parent/end 0/4 (parent 1, end after 2 and at most 4)"},
         {long_path, "FST entry 2 path exceeds 1023 bytes"},
         {files_at(0x57058000u - 10, 11), "FST file 1 offset/size exceeds the GameCube disc range"},
         {files_at(0x57058000u - 10, 10), "valid"},

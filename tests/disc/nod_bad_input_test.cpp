@@ -154,13 +154,14 @@ TEST(BadContainers, ReadPastTheImageEndIsAnError) {
 }
 
 // One block of 1024 bytes, stored as given.
-std::vector<uint8_t> one_block_gcz(const std::vector<uint8_t>& stored, bool raw) {
+std::vector<uint8_t> one_block_gcz(const std::vector<uint8_t>& stored, bool raw,
+                                   uint32_t block = 1024) {
     std::vector<uint8_t> b(32 + 12);
     put_le32(b, 0, 0xB10BC001u);
     put_le32(b, 4, 1);
     put_le64(b, 8, stored.size());
-    put_le64(b, 16, 1024);
-    put_le32(b, 24, 1024);
+    put_le64(b, 16, block);
+    put_le32(b, 24, block);
     put_le32(b, 28, 1);
     put_le64(b, 32, raw ? 1ull << 63 : 0);
     put_le32(b, 40, static_cast<uint32_t>(adler32(1, stored.data(), stored.size())));
@@ -191,6 +192,8 @@ TEST(BadContainers, GczBlocksInflateToExactlyTheirLength) {
         {"far more", one_block_gcz(deflated(1 << 20), false), false},
         {"raw, exact", one_block_gcz(std::vector<uint8_t>(1024, 7), true), true},
         {"raw, short", one_block_gcz(std::vector<uint8_t>(1023, 7), true), false},
+        // About 80 bytes claiming a 64 MiB block: refused before its buffer is made.
+        {"a few bytes for 64 MiB", one_block_gcz(deflated(1024), false, 64u << 20), false},
     };
     for (const Case& c : cases) {
         MemoryStream stream;

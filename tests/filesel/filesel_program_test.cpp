@@ -347,4 +347,38 @@ TEST_F(FileSelProgram, ABrokenBoxAndABrokenBannerAreRepairedOnTheCard) {
     EXPECT_TRUE(std::equal(f.bytes.begin() + SaveFile::kEntry + SaveFile::kBox[0], f.bytes.end(),
                            saved.bytes.begin() + SaveFile::kEntry + SaveFile::kBox[0]));
 }
+// A save cut by one byte between runs cannot be used: file select says the card is
+// damaged and offers its repair; the player (A: play without saving) goes on to mode
+// select and the file stays as it was.
+TEST_F(FileSelProgram, ASaveCutByOneByteIsAnsweredByTheRepairQuestion) {
+    ASSERT_NE(run_to_mode_select().find(kModeSelect), std::string::npos);
+    const fs::path path = fs::path(dir_) / kGci;
+    SaveFile cut = save();
+    ASSERT_TRUE(cut.whole());
+    cut.bytes.pop_back();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(cut.bytes.data()), static_cast<long>(cut.bytes.size()));
+    const std::string out = run_to_mode_select();
+    EXPECT_NE(out.find(kModeSelect), std::string::npos) << tail(out);
+    EXPECT_NE(out.find("' cannot be used; the card is reported as damaged"), std::string::npos)
+        << tail(out);
+    EXPECT_EQ(out.find("Failed to create file"), std::string::npos) << tail(out);
+    EXPECT_EQ(save().bytes, cut.bytes);
+}
+// A second program started on the same card folder while the first plays says so and
+// runs without the card, so that neither overwrites the other's saves.
+TEST_F(FileSelProgram, ASecondProgramOnTheSameCardRunsWithoutIt) {
+    auto first = start(kAEvery30);
+    ASSERT_TRUE(first->wait_for("[CARD] slot A wired", 1, 400)) << tail(first->output());
+    auto second = start(kAEvery30);
+    EXPECT_TRUE(second->wait_for("is in use by another program: this run has no card and saves "
+                                 "nothing",
+                                 1, 400))
+        << tail(second->output());
+    EXPECT_TRUE(second->wait_for("[CARD] self-probe slot A: result=-3 ", 1, 60))
+        << tail(second->output());
+    second->stop(SIGKILL);
+    first->stop(SIGKILL);
+    EXPECT_EQ(first->output().find("in use by another program"), std::string::npos);
+}
 #endif

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <random>
 #include <thread>
 #include <string>
@@ -243,7 +245,7 @@ TEST_F(BlobCacheDb, OlderSchemaIsEmptiedAndRecreated) {
     store("k", {1, 2, 3});
     cache::shutdown();
     EXPECT_EQ(rows().size(), 1u);
-    EXPECT_EQ(pragma("SELECT value FROM prism_schema"), 2);
+    EXPECT_EQ(pragma("SELECT value FROM prism_schema"), 3);
     EXPECT_EQ(pragma("SELECT COUNT(*) FROM prism_schema"), 1);
 }
 
@@ -264,13 +266,44 @@ TEST_F(BlobCacheDb, UnreadableFileIsMovedAsideOnceAndAFreshOneCreated) {
     EXPECT_EQ(rows().size(), 1u);
 }
 
+// A folder, pipe or link where the file belongs is moved aside and a fresh file made.
+TEST_F(BlobCacheDb, AFolderPipeOrLinkInPlaceOfTheFileIsMovedAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(db_path());
+        jbx_test::LogCapture::clear();
+        store("k", {1, 2});
+        std::vector<uint8_t> out(2);
+        EXPECT_EQ(load("k", &out), 2u);
+        EXPECT_TRUE(jbx_test::LogCapture::has("warning: Cache database '" + db_path().string() +
+                                              "' is unreadable (" + c.what +
+                                              ", not a file); moved aside to '" +
+                                              db_path().string() + ".bad'"))
+            << jbx_test::LogCapture::text();
+        cache::shutdown();
+        fs::remove_all(db_path().string() + ".bad");
+        fs::remove(db_path());
+    }
+}
+
+// One that cannot be moved (its ".bad" name is a folder with files) switches it off.
 TEST_F(BlobCacheDb, AFolderInPlaceOfTheFileSwitchesTheCacheOffForTheProcess) {
-    fs::create_directory(db_path());
+    fs::create_directories(db_path() / "inside");
+    fs::create_directories(db_path().string() + ".bad/inside");
     store("k", {1});
     EXPECT_EQ(load("k", nullptr), 0u);
     EXPECT_TRUE(jbx_test::LogCapture::has("error: SQLite DB init failed"));
     jbx_test::LogCapture::clear();
-    fs::remove(db_path());
+    fs::remove_all(db_path());
     EXPECT_EQ(load("k", nullptr), 0u); // no second try
     EXPECT_TRUE(jbx_test::LogCapture::empty());
     EXPECT_FALSE(fs::exists(db_path()));
@@ -323,6 +356,11 @@ TEST_F(BlobCacheDb, ARowThatDisagreesWithItsBlobIsAMissFromTheSizeQueryOn) {
          "raw bytes for size 4000"},
         {"compressed, a size the frame does not hold", "zipped:UPDATE cache SET size = 3999",
          "a zstd frame that does not hold 3999 bytes"},
+        // Bytes changed in place pass every check of shape: only the checksum sees them.
+        {"raw, other bytes of the same length", "UPDATE cache SET value = randomblob(300)",
+         "the blob does not match its checksum"},
+        {"a changed checksum", "UPDATE cache SET checksum = checksum + 1",
+         "the blob does not match its checksum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,12 +388,30 @@ TEST_F(BlobCacheDb, ARowThatDisagreesWithItsBlobIsAMissFromTheSizeQueryOn) {
     }
 }
 
+// A frame whose bytes changed and still unpacks to the recorded size (zstd frames carry no
+// checksum of their own) is a miss with the warning, and goes.
+TEST_F(BlobCacheDb, AFrameThatUnpacksToOtherBytesIsAMiss) {
+    store("k", std::vector<uint8_t>(4000, 3));
+    store("other", std::vector<uint8_t>(4000, 4));
+    cache::shutdown();
+    // One of the two rows gets the other's frame.
+    exec("UPDATE cache SET value = (SELECT value FROM cache WHERE key = (SELECT max(key) FROM "
+         "cache)) WHERE key = (SELECT min(key) FROM cache)");
+    jbx_test::LogCapture::clear();
+    EXPECT_EQ(load("k", nullptr) + load("other", nullptr), 4000u);
+    EXPECT_TRUE(jbx_test::LogCapture::has(
+        "warning: Dropping damaged Dawn cache entry: the blob does not match its checksum"))
+        << jbx_test::LogCapture::text();
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 1u);
+}
+
 // A file whose tables have another shape is moved aside and made again, once; the cache
 // stays on in this run and the next.
 TEST_F(BlobCacheDb, ADatabaseOfAnotherSchemaIsMovedAsideAndRebuilt) {
     for (const char* sql : {"CREATE TABLE prism_schema(version TEXT);",
                             "CREATE TABLE prism_schema(value INTEGER); INSERT INTO prism_schema "
-                            "VALUES (2); CREATE TABLE cache(key BLOB, blob BLOB);"}) {
+                            "VALUES (3); CREATE TABLE cache(key BLOB, blob BLOB);"}) {
         SCOPED_TRACE(sql);
         exec(sql);
         jbx_test::LogCapture::clear();

@@ -200,6 +200,19 @@ TEST_F(PipelineCacheDb, ForeignSchemaIsEmptiedAndTheCurrentOneKeepsItsRows) {
     EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 1);
 }
 
+// A table of another shape under the current schema row fails a statement in every run:
+// the file is moved aside once and the cache stays on.
+TEST_F(PipelineCacheDb, ATableOfAnotherShapeIsMovedAsideAndRebuilt) {
+    exec(cache_file(), "CREATE TABLE prism_schema(value INTEGER); INSERT INTO prism_schema "
+                       "VALUES (1); CREATE TABLE pipeline_cache(x TEXT);");
+    create_cache();
+    EXPECT_TRUE(jbx_test::LogCapture::contains("' is unreadable (another schema: "))
+        << jbx_test::LogCapture::text();
+    EXPECT_TRUE(fs::exists(cache_file().string() + ".bad"));
+    EXPECT_TRUE(prism::gfx::open_pipeline_cache_db());
+    EXPECT_EQ(query(cache_file(), "SELECT COUNT(*) FROM pipeline_cache"), 0);
+}
+
 TEST_F(PipelineCacheDb, NoSeedNamesTheFullPath) {
     create_cache();
     EXPECT_TRUE(jbx_test::LogCapture::has("info: No bundled initial pipeline cache found at '" +
@@ -265,8 +278,19 @@ TEST_F(PipelineCacheDb, UnreadableCacheIsMovedAsideAndAFolderSwitchesItOff) {
         "' is unreadable (file is not a database); moved aside to '" + bad + "'"));
     EXPECT_EQ(query(cache_file(), "SELECT value FROM prism_schema"), 1);
 
+    // A folder in its place is moved aside too; one that cannot be moved (its ".bad" name
+    // is a folder with files) switches the cache off until the next start.
+    prism::gfx::close_pipeline_cache_db();
+    prism::gfx::enable_pipeline_cache_db();
     fs::remove(cache_file());
-    fs::create_directory(cache_file());
+    fs::remove(bad);
+    fs::create_directories(cache_file() / "inside");
+    create_cache();
+    EXPECT_TRUE(jbx_test::LogCapture::contains("' is unreadable (a folder, not a file)"));
+    prism::gfx::close_pipeline_cache_db();
+    prism::gfx::enable_pipeline_cache_db();
+    fs::remove(cache_file());
+    fs::create_directories(cache_file() / "inside");
     EXPECT_FALSE(prism::gfx::open_pipeline_cache_db());
     EXPECT_FALSE(prism::gfx::open_pipeline_cache_db()); // off until the next start
 }

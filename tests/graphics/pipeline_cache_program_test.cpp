@@ -82,9 +82,24 @@ TEST(PipelineCacheProgram, TwoRunsShareTheCacheFolderAndTheSeedIsMerged) {
     EXPECT_EQ(column(cache + "pipeline_cache.db", "SELECT hash || ':' || first_frame_used FROM "
                                                   "pipeline_cache WHERE type = 0 AND hash = 4660"),
               "4660:3");
-    EXPECT_EQ(column(cache + "dawn_cache.db", "SELECT value FROM prism_schema"), "2");
+    EXPECT_EQ(column(cache + "dawn_cache.db", "SELECT value FROM prism_schema"), "3");
     EXPECT_EQ(column(cache + "dawn_cache.db", "SELECT name FROM pragma_table_info('cache')"),
-              "key,value,size,compressed");
+              "key,value,size,compressed,checksum");
+
+    // A row whose bytes no longer match its checksum is dropped with its warning, and the
+    // start goes on compiling what it held.
+    const std::string rows = column(cache + "dawn_cache.db", "SELECT COUNT(*) FROM cache");
+    ASSERT_NE(rows, "0");
+    exec(cache + "dawn_cache.db", "UPDATE cache SET checksum = checksum + 1 WHERE rowid IN "
+                                  "(SELECT rowid FROM cache LIMIT 3)");
+    process_result r = run_process(dir + "/jbx", {"5"}, opt);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Dropping damaged Dawn cache entry: the blob does not match "
+                                   "its checksum"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(column(cache + "dawn_cache.db", "SELECT COUNT(*) FROM cache"), rows)
+        << "the three rows were compiled and stored again";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "tests/rel/party_fixture.h"
 
 #include "src/game/gamework.h"
+#include "src/game/mes.h"
 #include "src/game/overlay.h"
+#include "src/game/window.h"
 
 #include <cstdio>
 
@@ -24,8 +26,19 @@ std::string result_of(const std::array<Standing, 4>& players) {
             GwPlayer[i].flag1 = static_cast<uint16_t>(players[i].computer ? 4 : 0);
         }
     });
-    EXPECT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 50));
+    EXPECT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 400));
     return pf_output();
+}
+
+// The text of the window showing the standings, empty while there is none.
+std::string standings_window() {
+    for (int16_t i = 0; i < 32; ++i) {
+        const KYWINDOW* w = KyWinGet(i);
+        const char* text = w ? KyWinMesPtrGet(w->mes) : nullptr;
+        if (text && std::string(text).rfind("Rank ", 0) == 0)
+            return text;
+    }
+    return "";
 }
 
 TEST_F(PartyResult, RanksByStarsThenCoinsAndBanksTheHumanPlayersStars) {
@@ -46,6 +59,30 @@ TEST_F(PartyResult, RanksByStarsThenCoinsAndBanksTheHumanPlayersStars) {
     EXPECT_EQ(g_pf.saves, 1);
 }
 
+// Before the bank the standings stand in a window, in rank order, until A is pressed.
+TEST_F(PartyResult, TheStandingsAreShownInRankOrderBeforeTheBank) {
+    pf_start(PF_OVL_RESULT, [] {
+        const int16_t stars[4] = {1, 3, 0, 3}, coins[4] = {4, 10, 7, 12};
+        for (int i = 0; i < 4; ++i) {
+            GwPlayer[i].stars = stars[i];
+            GwPlayer[i].coins = coins[i];
+        }
+    });
+    std::string shown;
+    for (int f = 0; f < 30 && shown.empty(); ++f) {
+        pf_frame();
+        shown = standings_window();
+    }
+    EXPECT_EQ(shown, "Rank 1  Player 4  Stars 3  Coins 12\n"
+                     "Rank 2  Player 2  Stars 3  Coins 10\n"
+                     "Rank 3  Player 1  Stars 1  Coins 4\n"
+                     "Rank 4  Player 3  Stars 0  Coins 7");
+    EXPECT_EQ(GwStarBankGet(), 0) << "nothing banked while the standings show";
+    ASSERT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 400));
+    const std::string out = pf_output();
+    EXPECT_LT(out.find("[PRESULT] standings shown"), out.find("[PRESULT] star bank"));
+}
+
 // Counts from a save may be negative: they bank nothing.
 TEST_F(PartyResult, ANegativeStarCountBanksNothing) {
     const std::string out =
@@ -62,7 +99,7 @@ void call_result_over(int32_t below) {
     omOvlHisChg(0, below, 5, 0);
     omOvlCallEx(PF_OVL_RESULT, 1, 0, 0);
     ASSERT_TRUE(pf_run_until(PF_OVL_RESULT, 10));
-    ASSERT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 50));
+    ASSERT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 400));
     EXPECT_EQ(omOvlHisDepthGet(), 0);
 }
 

@@ -2,9 +2,12 @@
 #include "src/game/game_main.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/builtin_textures.h"
+#include "src/game/scene3d/texanim.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/scene_textures.h"
+#include "tools/contentpack/vxm_writer.h"
 
 #include "runtime/frame/run_state.h"
 
@@ -159,11 +162,25 @@ TEST_F(Ky3DFrame, WithoutACameraOnlyTheFrontSpritesAndTheSteps) {
     s_hook_calls.clear();
     Ky3DLayerHookAllSet(0, record_hook);
     Ky3DHookFuncCreate(draw_hook);
+    // A model with a motion and a texture animation on its layer "tex0".
+    const int16_t m =
+        Ky3DModelCreate(vxm_in_heap(jbx::contentpack::write_vxm(jbx::contentpack::vxm_min())));
+    ASSERT_GE(m, 0);
+    jbx::contentpack::Anm a = jbx::contentpack::anm_solid(8, 8, 1, 2, 3, 255);
+    a.banks[0].frames = {{0, 1}, {0, 1}, {0, 1}, {0, -1}};
+    const int16_t anim = Ky3DTexAnimSet(vxm_in_heap(jbx::contentpack::write_anm(a)), m, "tex0");
+    ASSERT_GE(anim, 0);
+    KyRetraceRateSet(1);
+    const float motion = Ky3DModel[m].motTime, texture = Ky3DTexAnim[anim].time;
     s_drawn.clear();
     Ky3DFrameStart();
     Ky3DExec();
     EXPECT_TRUE(s_hook_calls.empty());
     EXPECT_TRUE(s_drawn.empty());
+    // Nothing was visited, yet the motion's time and the texture animation went on.
+    EXPECT_EQ(Ky3DModel[m].attr & 0x800, 0u);
+    EXPECT_GT(Ky3DModel[m].motTime, motion);
+    EXPECT_TRUE(Ky3DTexAnim[anim].time != texture || Ky3DTexAnim[anim].frame != 0);
 }
 
 TEST_F(Ky3DFrame, HooksRunAroundEveryLayerOfEveryCamera) {
@@ -188,18 +205,27 @@ TEST_F(Ky3DFrame, HalfRateModelsStepOnOddVisitsAndVisitsCountEveryCamera) {
     testing::internal::GetCapturedStdout();
     int16_t a = Ky3DHookFuncCreate(draw_hook);
     int16_t b = Ky3DHookFuncCreate(draw_hook);
+    int16_t c = Ky3DHookFuncCreate(draw_hook);
     Ky3DModelAttrSet(b, 0x100);
+    Ky3DModelAttrSet(c, 0x100);
     Ky3DModelCameraSet(a, 0x2);
+    Ky3DModelCameraSet(c, 0x1);
     s_drawn.clear();
     Ky3DFrameStart();
     Ky3DExec();
-    // a: camera 1 only; b: both cameras, stepped on its odd visit (visitCount starts at 1).
+    // a: camera 1 only; b: both cameras, stepped on its odd visit (visitCount starts at 1);
+    // c: camera 0 only, its one visit even (visitCount 2), so not stepped.
     EXPECT_EQ(Ky3DModel[a].visitCount, 1);
     EXPECT_EQ(Ky3DModel[b].visitCount, 3);
+    EXPECT_EQ(Ky3DModel[c].visitCount, 3);
     EXPECT_NE(Ky3DModel[a].attr & 0x800, 0u);
     EXPECT_NE(Ky3DModel[b].attr & 0x800, 0u);
+    EXPECT_EQ(Ky3DModel[c].attr & 0x800, 0u);
     Ky3DFrameStart();
     EXPECT_EQ(Ky3DModel[b].attr & 0x800, 0u);
+    // The next frame's visit of c is odd: it steps.
+    Ky3DExec();
+    EXPECT_NE(Ky3DModel[c].attr & 0x800, 0u);
 }
 
 TEST_F(Ky3DFrame, ZeroScaleAndHookedModelsAreCountedButNotDrawn) {
@@ -216,6 +242,10 @@ TEST_F(Ky3DFrame, ZeroScaleAndHookedModelsAreCountedButNotDrawn) {
     EXPECT_EQ(Ky3DModel[a].visitCount, a + 1);
     EXPECT_EQ(Ky3DModel[b].visitCount, b + 1);
     EXPECT_EQ(Ky3DModel[c].visitCount, c + 1);
+    // All three stepped; only c was drawn.
+    for (int16_t m : {a, b, c})
+        EXPECT_NE(Ky3DModel[m].attr & 0x800, 0u) << m;
+    EXPECT_EQ(s_drawn, std::vector<int16_t>{c});
 }
 
 TEST_F(Ky3DFrame, FrameStartRollsTheDrawCounters) {

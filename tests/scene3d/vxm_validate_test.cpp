@@ -279,6 +279,9 @@ TEST(VxmValidate, FullModelReasons) {
              v.patches = {{18, -1, 4, 4, 2}};
          },
          "matrix section has multiple headers (2, 1)"},
+        // A base no file of this size can use: 48 MB of palette from a few kilobytes.
+        {[](Vxm& v) { v.matrix->base = 1000000; },
+         "matrix palette larger than the file can use (1000000, 6)"},
     };
     for (const auto& [change, reason] : kCases) {
         Vxm v = vxm_full();
@@ -287,9 +290,9 @@ TEST(VxmValidate, FullModelReasons) {
     }
 }
 
-// Looking a cluster's target up among names that share long prefixes with it is paid
-// per byte compared, so it cannot run long.
-TEST(VxmValidate, LongSharedNamePrefixesSpendTheBudget) {
+// Names sharing long prefixes with a cluster's target cost the look-up no budget: the file
+// is accepted, and the first object named like the target is the one checked.
+TEST(VxmValidate, TargetsAmongLongSharedNamePrefixesAreFoundWithinTheBudget) {
     Vxm v = vxm_full();
     VxmObject cam;
     cam.type = 7;
@@ -297,10 +300,20 @@ TEST(VxmValidate, LongSharedNamePrefixesSpendTheBudget) {
     v.objects.insert(v.objects.end(), 200, cam);
     v.matrix->count = static_cast<int32_t>(v.objects.size());
     v.clusters[0].target = std::string(99999, 'a');
-    EXPECT_EQ(vxm_reason(write_vxm(v)).rfind("validation work budget exceeded", 0), 0u);
-    // With short names the same search passes.
-    for (size_t i = 6; i < v.objects.size(); ++i)
-        v.objects[i].name = "cam";
-    v.clusters[0].target = "nothing";
     EXPECT_EQ(vxm_reason(write_vxm(v)), "");
+    // The mesh named like the long names but for its last byte is the target.
+    const std::string mesh = std::string(99999, 'a') + "m";
+    v.objects[1].name = mesh;
+    v.motions[0].tracks[0].target = mesh;
+    v.clusters[0].target = mesh;
+    EXPECT_EQ(vxm_reason(write_vxm(v)), "");
+    v.vertices[0] = vxm_f32_array({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}, 3);
+    v.parts[0].indices = {0, 9};
+    EXPECT_EQ(vxm_reason(write_vxm(v)), "cluster part index outside target mesh (0, 1)");
+    // A camera of that name after it changes nothing; one before it is found first.
+    v.objects.back().name = mesh;
+    EXPECT_EQ(vxm_reason(write_vxm(v)), "cluster part index outside target mesh (0, 1)");
+    v.objects.back().name = "cam";
+    v.objects[0].name = mesh;
+    EXPECT_EQ(vxm_reason(write_vxm(v)), "cluster target is not a mesh (0, 0)");
 }

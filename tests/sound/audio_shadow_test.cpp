@@ -1,5 +1,6 @@
 // The save-state audio shadow: capture, the preflight's refusals and the replay into
 // the running sound system, on the pack's bank and stream file.
+#include "runtime/frame/event_log.h"
 #include "sound/audio_shadow.h"
 #include "sound/sound.h"
 #include "tests/sound/sound_fixture.h"
@@ -96,7 +97,9 @@ TEST_F(ShadowTest, VoiceReturnsToItsSlotWithItsHandleAndPosition) {
     vrx_reap_finished();
     vrxSePlay(7, nullptr);
     ASSERT_EQ(vrx_shadow_preflight(&b), 0);
+    const uint32_t seq = event_seq();
     vrx_shadow_replay(&b);
+    EXPECT_EQ(event_seq(), seq) << "re-created voices are no new se.play events";
     EXPECT_EQ(vrx_voices[3].active, 1);
     EXPECT_EQ(vrx_voices[3].handle, b.voices[3].handle);
     EXPECT_EQ(vrx_voices[3].pos, pos);

@@ -9,7 +9,7 @@
 
 #ifdef JBX_PROGRAM_PATH
 PartyRun party_run_until(const char* name, const std::string& script, const std::string& until,
-                         int seconds) {
+                         int seconds, const std::vector<std::string>& env) {
     PartyRun run;
     const std::string display = xvfb_display();
     if (display.empty()) {
@@ -17,9 +17,11 @@ PartyRun party_run_until(const char* name, const std::string& script, const std:
         return run;
     }
     const std::string dir = make_temp_dir(name);
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script},
-                     {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
+    std::vector<std::string> all = {"DISPLAY=" + display, "JBX_BOOT_TO=mdparty",
+                                    "JBX_GPU_BACKEND=null", "SDL_AUDIODRIVER=dummy",
+                                    "JBX_GPU_CACHE_PATH=" + dir + "/cache"};
+    all.insert(all.end(), env.begin(), env.end());
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script}, all);
     // A sanitized run takes minutes, and more on a loaded machine.
     run.reached =
         jbx.wait_for(until, 1, seconds > 0 ? seconds : jbx_test::full_or_sanitized(240, 720));

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -147,9 +148,17 @@ process_result run_process(const std::string& program, const std::vector<std::st
     return res;
 }
 
+std::string test_work_root() {
+    for (const char* name : {"JBX_TEST_WORK", "TMPDIR"})
+        if (const char* dir = getenv(name); dir && dir[0])
+            return std::string(dir) + (name[0] == 'T' ? "/jbx-testwork" : "");
+    return std::string(JBX_BINARY_DIR) + "/testwork";
+}
+
 std::string make_temp_dir(const std::string& tag) {
-    std::string base = std::string(JBX_BINARY_DIR) + "/testwork";
-    mkdir(base.c_str(), 0777);
+    std::string base = test_work_root();
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);
     std::string templ = base + "/" + tag + ".XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);

@@ -38,7 +38,11 @@ process_result run_process(const std::string& program, const std::vector<std::st
 // many programs started at once would; returns how many did not answer true (or died).
 int forked_runs_at_once(int count, const std::function<bool(int run)>& run);
 
-// A fresh empty folder below the build's test work folder. The folders a test binary
+// The folder test work goes below: JBX_TEST_WORK when set, else jbx-testwork in TMPDIR when
+// that is set, else the build's testwork folder; two runs of one build given their own
+// folders share none.
+std::string test_work_root();
+// A fresh empty folder below the test work folder. The folders a test binary
 // made are removed when all its tests pass (unless JBX_KEEP_TESTWORK is set), so that
 // repeated runs do not fill the disk; a failing run keeps them to look at.
 std::string make_temp_dir(const std::string& tag);

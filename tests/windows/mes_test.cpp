@@ -141,6 +141,19 @@ TEST_F(Mes, LanguagesPickTheirFileAndSixAndSevenUseEnglish) {
     EXPECT_EQ(text_at(KyWinMesPtrGet(kLanguageMarker)), "Language 1");
 }
 
+// The pack's file holds what the opening shows: its help line and its narration.
+TEST_F(Mes, ThePacksFileHoldsTheOpeningsLines) {
+    std::vector<uint8_t> f = write_mes(pack_messages(1));
+    KyWinMesFileSet(f.data(), uint32_t(f.size()));
+    for (uint32_t id : {0x10002u, 0x10004u, 0x10005u, 0xB0000u, 0xB0010u}) {
+        CaptureStdout();
+        const std::string text = text_at(KyWinMesPtrGet(id));
+        EXPECT_EQ(GetCapturedStdout(), "") << std::hex << id;
+        EXPECT_FALSE(text.empty()) << std::hex << id;
+    }
+    EXPECT_EQ(text_at(KyWinMesPtrGet(0x10002)), "Pick the new box.");
+}
+
 TEST_F(Mes, MeasuringTwoGlyphsGivesFortyEightByFortyTwo) {
     float size[2];
     KyWinMesMaxSizeGet(1, size, text("ab"));

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -51,22 +52,75 @@ int write_seeds(const std::string& dir,
     return 0;
 }
 
-// Writes beside the destination and swaps it in, so a failed run leaves the old
-// folder whole.
-int write_pack(const std::string& dest) {
-    std::string staging = dest + ".staging";
+// The file at the top of every folder this tool writes: only such a folder (or one that
+// holds nothing but what the pack writes, from before the marker) is replaced.
+constexpr char kMarker[] = ".jbx-contentpack";
+
+// Why dest may not be replaced, empty when it may.
+std::string foreign_content(const std::string& dest, const ContentPack& pack) {
     std::error_code ec;
-    fs::remove_all(staging, ec);
+    const fs::file_status st = fs::symlink_status(dest, ec);
+    if (ec || st.type() == fs::file_type::not_found)
+        return {};
+    if (st.type() != fs::file_type::directory)
+        return "\"" + dest + "\" is not a folder; give a new or empty folder";
+    if (fs::is_regular_file(fs::symlink_status(dest + "/" + kMarker, ec)))
+        return {};
+    std::set<std::string> ours = {"sys/boot.bin", "sys/fst.bin"};
+    for (const PackFile& f : pack.files)
+        ours.insert("files/" + f.path);
+    for (fs::recursive_directory_iterator it(dest, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            continue;
+        const std::string rel = fs::relative(it->path(), dest, ec).generic_string();
+        if (!ours.count(rel))
+            return "\"" + dest + "\" holds files this tool did not write (\"" + rel +
+                   "\"); nothing was changed: give a new or empty folder";
+    }
+    if (ec)
+        return "cannot read \"" + dest + "\": " + ec.message();
+    return {};
+}
+
+// Writes into a fresh folder beside the destination and swaps it in, so a failed run
+// leaves the old folder whole and nothing but the tool's own files is ever removed.
+int write_pack(std::string dest) {
+    while (dest.size() > 1 && dest.back() == '/')
+        dest.pop_back(); // the folders beside it, never inside it
     ContentPack pack = default_content_pack();
+    const std::string refusal = foreign_content(dest, pack);
+    if (!refusal.empty())
+        return report(refusal);
+    std::string tmpl = dest + ".staging-XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+        return report("cannot make a folder beside " + dest + ": " + strerror(errno));
+    const std::string staging = tmpl;
+    std::error_code ec;
     std::string error;
-    if (!write_content_folder(staging, pack, &error)) {
+    if (!write_content_folder(staging, pack, &error) ||
+        !write_bytes(staging + "/" + kMarker, {'J', 'B', 'X', '-', 'C', 'P', '1', '\n'},
+                     &error)) {
         fs::remove_all(staging, ec);
         return report(error);
     }
-    fs::remove_all(dest, ec);
-    fs::rename(staging, dest, ec);
-    if (ec)
-        return report("cannot put " + dest + " in place: " + ec.message());
+    std::string old;
+    if (fs::exists(fs::symlink_status(dest, ec))) {
+        std::string old_tmpl = dest + ".old-XXXXXX";
+        if (!mkdtemp(old_tmpl.data()) || rename(dest.c_str(), old_tmpl.c_str()) != 0) {
+            fs::remove_all(staging, ec);
+            return report("cannot move the old " + dest + " aside: " + strerror(errno));
+        }
+        old = old_tmpl;
+    }
+    if (rename(staging.c_str(), dest.c_str()) != 0) {
+        const std::string why = strerror(errno);
+        if (!old.empty())
+            rename(old.c_str(), dest.c_str());
+        fs::remove_all(staging, ec);
+        return report("cannot put " + dest + " in place: " + why);
+    }
+    if (!old.empty())
+        fs::remove_all(old, ec);
     printf("[CONTENTPACK] wrote %zu files to \"%s\"\n", pack.files.size(), dest.c_str());
     return 0;
 }

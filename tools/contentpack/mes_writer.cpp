@@ -377,8 +377,9 @@ MesFile pack_messages(int lang) {
         if (d == 9) {
             f.dirs.push_back(save_dir());
         } else if (d == 1) {
+            // 0x10005 is the opening's help line.
             MesDir help;
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 6; ++i) {
                 char text[32];
                 snprintf(text, sizeof text, i == 2 ? "Pick the new box." : i == 4 ? "A: choose  B: back" : "Message 01-%02X", i);
                 help.messages.push_back(mes_text(text));
@@ -388,10 +389,10 @@ MesFile pack_messages(int lang) {
             f.dirs.push_back(mic_dir());
         } else if (d == 0xA) {
             f.dirs.push_back(mdsel_dir());
-        } else if (d == 1 || d == 0xB) {
-            // The opening's help line (0x10005) and its narration (0xB0000-0xB0010).
+        } else if (d == 0xB) {
+            // The opening's narration (0xB0000-0xB0010).
             MesDir dir;
-            for (uint32_t i = 0; i < (d == 1 ? 6u : 17u); ++i) {
+            for (uint32_t i = 0; i < 17u; ++i) {
                 char text[32];
                 snprintf(text, sizeof text, "Message %02X-%02X", d, i);
                 dir.messages.push_back(mes_text(text));

@@ -1,13 +1,19 @@
 // The party result screen. The standings follow the board's rank rule (stars, then
-// coins; equal players share a rank); the human players' stars go to the star bank.
+// coins; equal players share a rank) and are shown in a window before the human players'
+// stars go to the star bank.
 #include "src/REL/mdpresultdll/result.h"
 
 #include "src/REL/module_entries.h"
 #include "src/board/players/players.h"
 #include "src/game/gamework.h"
+#include "src/game/mes.h"
 #include "src/game/overlay.h"
+#include "src/game/pad.h"
 #include "src/game/save.h"
+#include "src/game/window.h"
 #include "src/null/shims_manual.h"
+
+#include <cstdio>
 
 namespace {
 constexpr uint16_t kComputerBit = 0x04; // first flag word of a game-wide player
@@ -25,7 +31,52 @@ void back_to_mode_select(void) {
     omOvlJumpEx(PZ_OVL_MODE_SELECT, 1, 0, 0);
 }
 
+// The standings window: one line a player in rank order (equal ranks by player number),
+// shown until A or START is pressed or for kShowFrames.
+constexpr int32_t kShowFrames = 240;
+constexpr uint16_t kPadA = 0x0100, kPadStart = 0x1000;
+char s_standings[4 * 64];
+
+const char* standings_text(void) {
+    int32_t order[4] = {0, 1, 2, 3};
+    for (int32_t a = 0; a < 3; ++a)
+        for (int32_t b = a + 1; b < 4; ++b)
+            if (tqPlayerRankGet(order[b]) < tqPlayerRankGet(order[a])) {
+                const int32_t t = order[a];
+                order[a] = order[b];
+                order[b] = t;
+            }
+    // A line break is the text code 10.
+    size_t at = 0;
+    for (int32_t k = 0; k < 4 && at < sizeof s_standings; ++k) {
+        const int32_t i = order[k];
+        at += static_cast<size_t>(std::snprintf(
+            s_standings + at, sizeof s_standings - at, "%sRank %d  Player %d  Stars %d  Coins %d",
+            k ? "\n" : "", tqPlayerRankGet(i) + 1, i + 1, GwStarGet(i), GwCoinGet(i)));
+    }
+    return s_standings;
+}
+
+void standings_show(void) {
+    KyWinSysInit(1);
+    const int16_t win = KyWinCreate(-10000, 140, 544, 160, 0);
+    if (win < 0)
+        return;
+    KyWinAttrSet(win, KYWIN_ATTR_CENTER | KYWIN_ATTR_NOWAIT);
+    KyWinSpeedSet(win, 0);
+    KyWinMesSet(win, KyMesAddr(standings_text()));
+    KyWinOpen(win);
+    sdk_report_printf("[PRESULT] standings shown\n");
+    for (int32_t f = 0; f < kShowFrames; ++f) {
+        KyPrcYield();
+        if (KyPadState.pressed[0] & (kPadA | kPadStart))
+            break;
+    }
+    KyWinKill(win);
+}
+
 void result_process(void) {
+    standings_show();
     int32_t banked = 0;
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t stars = GwStarGet(i);

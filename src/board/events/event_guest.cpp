@@ -50,6 +50,13 @@ constexpr int8_t kFaces[] = {0, 1, 2, 3, 4, -1};
 constexpr int32_t kFaceCoins[4] = {5, 10, 20, 30};
 constexpr int32_t kWheelBanks[10] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 2};
 
+} // namespace
+
+int32_t tqev::wheel_multiplier(int32_t position) {
+    return kWheelBanks[position < 0 ? 0 : position > 9 ? 9 : position] + 1;
+}
+
+namespace {
 Vec3 tree_hook(int32_t tree) {
     Vec3 h;
     tqev::hook_pos(tree, "tree_fook", &h);
@@ -200,7 +207,7 @@ int32_t multiplier_wheel(CapsuleEffectWork* w, const GuestScratch& s) {
     KyESprDispOff(frame);
     KyESprDispOff(digit);
     tqModelMotionShift(static_cast<int16_t>(s.guest), 1, 0.0f, 8.0f, kLoop);
-    const int32_t m = kWheelBanks[shown] + 1;
+    const int32_t m = tqev::wheel_multiplier(shown);
     tqWinOpen(2, 0x3E0007, 255);
     tqev::insert_num(m, 0);
     tqWinWaitTop();

@@ -36,6 +36,9 @@ int32_t board_no();
 // The chance picture: bank 1 for the chance, 0 else; the guest's and the antagonist's
 // entries differ in their path.
 void chance_picture(CapsuleWorkArea* area, int32_t bank, bool guestPath);
+// The guest's multiplier for the wheel position 0..9 it stops on: x3 at 9, else x1 on even
+// and x2 on odd positions.
+int32_t wheel_multiplier(int32_t position);
 // Copies of a scratch block, so that its words need no alignment.
 template <typename T> T scratch_get(const CapsuleEffectWork* w) {
     static_assert(sizeof(T) <= TQ_CAPSULE_SCRATCH);

@@ -3,6 +3,8 @@
 // cursor view that follows a cursor over the ground. Leaving puts the turn back as it was.
 #include "src/board/events/mapview_internal.h"
 
+#include "runtime/host/host.h"
+#include "runtime/host/host_section.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
@@ -55,7 +57,7 @@ const float kSpeedFast = [] {
 }();
 constexpr float kFollowStep = 50.0f, kReturnStep = 200.0f;
 
-tqMapViewWork s_mv = {-1, 0, nullptr, nullptr, nullptr, {-78.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+tqMapViewWork s_mv = {-1, 0, nullptr, 0, nullptr, {-78.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
                       20000.0f, nullptr, nullptr, nullptr, nullptr, {}, {}};
 Vec3 s_focus;
 
@@ -257,6 +259,27 @@ View cursor_view(int32_t player, int32_t port) {
         tqSePlay(kSeSwitch);
     return next;
 }
+// The prepared faces this process made and their key: host memory, like the faces.
+JBX_HOST_BSS tqMapViewTerrain* s_terrain;
+JBX_HOST_BSS uint64_t s_terrainKey;
+JBX_HOST_BSS uint32_t s_terrainsMade;
+
+void terrain_drop() {
+    tq_mapview_terrain_free(s_terrain);
+    s_terrain = nullptr;
+    s_terrainKey = 0;
+    s_mv.terrainKey = 0;
+}
+
+// A key no other process gives: the process id and a count.
+void terrain_build(const tqMapViewMesh& m) {
+    terrain_drop();
+    s_terrain = tq_mapview_terrain_make(&m, s_mv.outline, s_mv.outlineNum);
+    if (s_terrain)
+        s_terrainKey = static_cast<uint64_t>(static_cast<uint32_t>(host_pid())) << 32 |
+                       ++s_terrainsMade;
+    s_mv.terrainKey = s_terrainKey;
+}
 } // namespace
 
 void tq_mapview_cursor_focus(Vec3* point, Vec3* focus) {
@@ -270,11 +293,23 @@ tqMapViewWork* tqMapViewWorkGet(void) {
     return &s_mv;
 }
 
+tqMapViewTerrain* tqMapViewTerrainGet(void) {
+    if (s_mv.terrainKey == 0)
+        return nullptr;
+    if (s_mv.terrainKey != s_terrainKey) {
+        tqMapViewMesh m;
+        if (s_mv.model >= 0 && tq_mapview_mesh(&m))
+            terrain_build(m);
+        else
+            terrain_drop();
+    }
+    return s_terrain;
+}
+
 void tqMapViewCreate(int32_t dataNum) {
     const uint32_t num = tqModelDataNumPhase(static_cast<uint32_t>(dataNum));
     // What a board left behind went with its heaps; only the prepared faces are ours.
-    tq_mapview_terrain_free(s_mv.terrain);
-    s_mv.terrain = nullptr;
+    terrain_drop();
     s_mv.model = -1;
     s_mv.outlineNum = 0;
     s_mv.outline = nullptr;
@@ -288,7 +323,7 @@ void tqMapViewCreate(int32_t dataNum) {
                 s_mv.outline = static_cast<VXMFace*>(
                     tqMemAllocZero(static_cast<uint32_t>(m.faceNum) * TQ_MAPVIEW_FACE_SIZE));
                 s_mv.outlineNum = tq_mapview_outline_make(&m, s_mv.outline);
-                s_mv.terrain = tq_mapview_terrain_make(&m, s_mv.outline, s_mv.outlineNum);
+                terrain_build(m);
             }
         }
     }
@@ -312,8 +347,7 @@ void tqMapViewKill(void) {
         KyMemDirectFree(s_mv.outline);
     s_mv.outline = nullptr;
     s_mv.outlineNum = 0;
-    tq_mapview_terrain_free(s_mv.terrain);
-    s_mv.terrain = nullptr;
+    terrain_drop();
     texture_release(s_mv.spaceTex);
     texture_release(s_mv.pathTex);
 }

@@ -48,7 +48,10 @@ struct tqMapViewWork {
     int16_t model; // terrain, -1 none; never drawn
     int32_t outlineNum;
     VXMFace* outline; // board heap
-    tqMapViewTerrain* terrain;
+    // The prepared faces are host data that a save state does not carry: the record keeps
+    // only their key (0 none), and tqMapViewTerrainGet rebuilds them for a key this process
+    // did not make.
+    uint64_t terrainKey;
     tqMapViewTargetFunc target;
     float rot[3];
     float centre[3];
@@ -84,6 +87,9 @@ int16_t tqMapViewTargetDefault(int32_t player);
 void tqMapViewIconAdd(int32_t kind, int32_t space);
 void tqMapViewIconLayout(void);
 
+// The board's prepared terrain faces, rebuilt from the terrain model when the record's key
+// came from another process (a loaded save state); null without a terrain.
+tqMapViewTerrain* tqMapViewTerrainGet(void);
 int32_t tqMapViewRayHit(const Vec3* origin, const Vec3* dir, Vec3* out);
 // 1 when an outline point was found (moved and out set), else 0 with both untouched.
 int32_t tqMapViewOutlineClamp(const Vec3* dir, const Vec3* point, Vec3* moved, Vec3* out);

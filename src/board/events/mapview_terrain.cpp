@@ -505,13 +505,13 @@ int32_t tqMapViewRayHit(const Vec3* origin, const Vec3* dir, Vec3* out) {
     const tqMapViewWork* w = tqMapViewWorkGet();
     if (!origin || !dir || !out || w->model < 0)
         return 0;
-    return tq_mapview_terrain_ray(w->terrain, origin, dir, out);
+    return tq_mapview_terrain_ray(tqMapViewTerrainGet(), origin, dir, out);
 }
 
 int32_t tqMapViewOutlineClamp(const Vec3* dir, const Vec3* point, Vec3* moved, Vec3* out) {
     const tqMapViewWork* w = tqMapViewWorkGet();
     if (!dir || !point || !out || w->model < 0)
         return 0;
-    return tq_mapview_terrain_clamp(w->terrain, dir, point, moved, out);
+    return tq_mapview_terrain_clamp(tqMapViewTerrainGet(), dir, point, moved, out);
 }
 }

@@ -10,6 +10,7 @@
 #include "src/board/players/players.h"
 #include "src/game/kyaud.h"
 #include "src/game/scene3d/motion.h"
+#include "src/game/scene3d/scene_state.h"
 #include "src/null/shims_manual.h"
 
 #include <cmath>
@@ -199,8 +200,12 @@ void hold_serve() {
         s_held = 0;
 }
 
-// Each character's voice follows its player across the screen.
+// Each character's voice follows its player across the screen. Until the board camera first
+// places camera 0 its eye is its target: nothing can be projected and the pans stay.
 void voice_pans() {
+    const KY3DCAMERA& c = Ky3DCamera[0];
+    if (c.pos.x == c.target.x && c.pos.y == c.target.y && c.pos.z == c.target.z)
+        return;
     for (int32_t p = 0; p < 4; p++) {
         Vec3 pos;
         tqPlayerPosGet(p, &pos);

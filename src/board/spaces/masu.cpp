@@ -15,6 +15,7 @@
 #include "src/game/scene3d/motion.h"
 #include "src/null/shims_manual.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -109,6 +110,22 @@ bool tq_masu_file_check(const uint8_t* p, uint32_t size, uint32_t dataNum) {
                 return refuse(dataNum, "a link to a space outside the file");
             if (++into[to] > TQ_MASU_FROM_MAX)
                 return refuse(dataNum, "more than 256 links into one space");
+        }
+        // A space nobody can stand on or land on would stall the party for ever.
+        for (int f = 0; f < 9; ++f) {
+            const uint32_t bits = jbx_be32(p + at + 4 * f);
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                return refuse(dataNum, f < 3   ? "a space position that is not a finite number"
+                                       : f < 6 ? "a space rotation that is not a finite number"
+                                               : "a space scale that is not a finite number");
+        }
+        const uint32_t type = jbx_be16(p + at + 42);
+        if (type > TQ_MASU_TYPE_MAX) {
+            char why[64];
+            std::snprintf(why, sizeof why, "a space of type %u, which no space type has", type);
+            return refuse(dataNum, why);
         }
         at += TQ_MASU_ENTRY_SIZE + 2u * links;
     }

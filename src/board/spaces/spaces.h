@@ -11,6 +11,7 @@ enum {
     TQ_MASU_FROM_MAX = TQ_MASU_MAX + 1, // links into one space a file may have
     TQ_MASU_ENTRY_SIZE = 46,            // file entry before its links
     TQ_MASU_HEADER_SIZE = 4,
+    TQ_MASU_TYPE_MAX = 11, // the last space type the dispatchers and tiles know
     TQ_MASU_GLOW_MAX = 4,
 };
 

@@ -411,11 +411,9 @@ void mesh_build(VXMObject* mesh) {
         written = std::min<uint32_t>(estimate, (written + 31) & ~31u);
     }
     KyMemDirectFree(counts);
+    // No over-run report: each list is recorded within what is left of the estimate and the
+    // write position is held inside it, so the bytes written never exceed it.
     cd->dl = buf;
-    if (written > estimate) {
-        sdk_report_printf("DLBuf Over >>>>>>>>>>>>>");
-        sdk_report_printf("%x:%x:%x\n", unsigned(uintptr_t(buf)), written, estimate);
-    }
     Ky3DDLDump(mesh, s_build.data, cd, nb, written, estimate);
 }
 

@@ -4,10 +4,12 @@
 #include "src/game/scene3d/vxm_validate.h"
 
 #include "src/game/scene3d/vxm_format.h"
+#include "src/game/scene3d/vxm_validate_names.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -455,35 +457,13 @@ bool check_parts(Ctx& c) {
     return true;
 }
 
-// The first object named like the string at offset name, -1 for none, -2 when the
-// budget ran out. Bytes compared beyond the first of each comparison are paid for:
-// names sharing long prefixes would otherwise make the search quadratic in the file.
-int64_t object_named(Ctx& c, uint32_t name) {
-    const char* table = reinterpret_cast<const char*>(at(c, c.sec[VXM_SEC_STRING].offset));
-    const char* want = table + name;
-    for (uint32_t o = 0; o < count(c, VXM_SEC_OBJECT); ++o) {
-        uint32_t other = u32(c, elem(c, VXM_SEC_OBJECT, o));
-        if (other == name)
-            return o;
-        const char* have = table + other;
-        size_t i = 0;
-        while (have[i] && have[i] == want[i])
-            ++i;
-        if (i && !vxm_budget_charge(c, i))
-            return -2;
-        if (have[i] == want[i])
-            return o;
-    }
-    return -1;
-}
-
 // L.4: the part's indices lie inside the target mesh's vertices.
-bool check_cluster_target(Ctx& c, uint32_t k, uint64_t cl, uint32_t p) {
+// o: the first object named like the cluster's target, -1 for none.
+bool check_cluster_target(Ctx& c, uint32_t k, int64_t o, uint32_t p) {
     if (!vxm_budget_charge(c, count(c, VXM_SEC_OBJECT)))
         return false;
-    int64_t o = object_named(c, u32(c, cl + 8));
     if (o < 0)
-        return o == -1;
+        return true;
     uint64_t obj = elem(c, VXM_SEC_OBJECT, o);
     if (u32(c, obj + 4) != 2)
         return fail(c, "cluster target is not a mesh", k, o);
@@ -501,8 +481,22 @@ bool check_cluster_target(Ctx& c, uint32_t k, uint64_t cl, uint32_t p) {
 }
 
 // L: clusters.
+// The first object named like each cluster's target, found once for all clusters.
+std::vector<int64_t> cluster_targets(const Ctx& c) {
+    if (count(c, VXM_SEC_CLUSTER) == 0)
+        return {};
+    std::vector<uint32_t> names(count(c, VXM_SEC_OBJECT)), targets(count(c, VXM_SEC_CLUSTER));
+    for (uint32_t o = 0; o < names.size(); ++o)
+        names[o] = u32(c, elem(c, VXM_SEC_OBJECT, o));
+    for (uint32_t k = 0; k < targets.size(); ++k)
+        targets[k] = u32(c, elem(c, VXM_SEC_CLUSTER, k) + 8);
+    return vxm_first_named(at(c, c.sec[VXM_SEC_STRING].offset), count(c, VXM_SEC_STRING), names,
+                           targets);
+}
+
 bool check_clusters(Ctx& c) {
     uint32_t parts = count(c, VXM_SEC_PART);
+    const std::vector<int64_t> target = cluster_targets(c);
     for (uint32_t k = 0; k < count(c, VXM_SEC_CLUSTER); ++k) {
         uint64_t cl = elem(c, VXM_SEC_CLUSTER, k);
         if (!vxm_check_name(c, u32(c, cl), "cluster name[0] outside strings") ||
@@ -524,7 +518,7 @@ bool check_clusters(Ctx& c) {
             if (p >= 0 && vertex_count(c, a) < part_count(c, p))
                 return fail(c, "cluster source vertex buffer shorter than part", k, s);
         }
-        if (n > 0 && p >= 0 && !check_cluster_target(c, k, cl, p))
+        if (n > 0 && p >= 0 && !check_cluster_target(c, k, target[k], p))
             return false;
     }
     return true;
@@ -696,6 +690,10 @@ bool check_matrix(Ctx& c) {
             need = v > need ? v : need;
         if (need + 64 >= 0x2AAAAABu)
             return fail(c, "matrix palette allocation overflow", b, q);
+        // The palette is the one array a few header words size: bounded by what the file
+        // holds, so that a small file cannot make the loader ask for gigabytes.
+        if ((need + 64) * 48 > 64 * c.logical + (1u << 20))
+            return fail(c, "matrix palette larger than the file can use", b, q);
     }
     if (!count(c, VXM_SEC_CENV))
         return true;

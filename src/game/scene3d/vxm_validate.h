@@ -1,6 +1,7 @@
 // The VXM validator: proves that every offset, count, index and name the loader will
 // follow stays inside the image, that the objects form a tree, and that the proof's
-// own work stays bounded by the file's size. Reads only; allocates nothing.
+// own work stays bounded by the file's size. Reads only; allocates only the look-up of the
+// cluster targets by name.
 #pragma once
 
 #include <cstddef>

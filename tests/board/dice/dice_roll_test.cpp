@@ -17,7 +17,10 @@ size_t s_padAt;
 int32_t s_wantFace = -1; // with >= 0: A only while the block shows this face index
 float s_hitTime;
 
+std::vector<int32_t> s_faces; // the face shown at each ask of the pad hook
+
 uint16_t script_pad(int32_t slot) {
+    s_faces.push_back(tqDiceFaceGet(slot));
     if (s_wantFace >= 0)
         return tqDiceFaceGet(slot) == s_wantFace ? TQ_DICE_PAD_A : 0;
     return s_padAt < s_pad.size() ? s_pad[s_padAt++] : TQ_DICE_PAD_A;
@@ -57,6 +60,7 @@ class DiceRoll : public DiceScene {
         s_padAt = 0;
         s_wantFace = -1;
         s_hitTime = -1.0f;
+        s_faces.clear();
     }
     // Starts a roll in slot 0 with the scripted hooks and runs it to its end.
     int32_t roll(const Game& g, int32_t kind, const int32_t* forced = nullptr,
@@ -68,6 +72,19 @@ class DiceRoll : public DiceScene {
         tqDiceHook3Set(0, script_hit);
         EXPECT_LT(ds_run_until([] { return tqDiceDone(0) != 0; }, 3000), 3000);
         return tqDiceResultGet(0);
+    }
+    // A roll of the kind left 120 frames unstruck: the frames at which the face shown changed
+    // (s_faces holds the faces).
+    std::vector<size_t> idle_face_changes(int32_t kind) {
+        s_pad.assign(120, 0);
+        roll({}, kind);
+        EXPECT_GE(s_faces.size(), 120u);
+        s_faces.resize(120);
+        std::vector<size_t> at;
+        for (size_t i = 1; i < s_faces.size(); ++i)
+            if (s_faces[i] != s_faces[i - 1])
+                at.push_back(i);
+        return at;
     }
 };
 
@@ -150,6 +167,44 @@ TEST_F(DiceRoll, SmallBlockRangeFollowsTheMode) {
         }
         EXPECT_EQ(seen, want) << (party ? "party" : "single");
     }
+}
+
+// The frames at which the face shown changed, and whether any change kept the face.
+TEST_F(DiceRoll, FacesChangeEverySixFramesAndNeverShowTheSameTwice) {
+    const std::vector<size_t> at = idle_face_changes(0);
+    ASSERT_GE(at.size(), 18u);
+    for (size_t k = 1; k < at.size(); ++k)
+        EXPECT_EQ(at[k] - at[k - 1], 6u) << k;
+}
+
+TEST_F(DiceRoll, TheSlowBlockStepsItsFacesInOrderAndAComputerAimsAtItsNumber) {
+    const std::vector<size_t> at = idle_face_changes(14);
+    ASSERT_GE(at.size(), 4u);
+    for (size_t k = 0; k < at.size(); ++k) {
+        if (k > 0)
+            EXPECT_EQ(at[k] - at[k - 1], 22u) << k;
+        EXPECT_EQ(s_faces[at[k]], (s_faces[at[k] - 1] + 1) % 10) << k;
+    }
+    ds_stop();
+    // A computer waits for the face of its number: 7 is face index 6, 10 the last one.
+    for (const auto& [want, face] : {std::pair{7, 6}, std::pair{0, 9}}) {
+        ds_start();
+        game_set({});
+        GwPlayer[0].flag1 |= 4;
+        const int32_t forced[3] = {want, -1, -1};
+        tqDiceRollMulti(0, 14, nullptr, forced, 1, 0, nullptr, 0);
+        tqDiceHook3Set(0, script_hit);
+        ASSERT_LT(ds_run_until([] { return tqDiceDone(0) != 0; }, 3000), 3000);
+        EXPECT_EQ(tqDiceResultGet(0), face + 1) << want;
+        GwPlayer[0].flag1 &= ~4;
+        ds_stop();
+    }
+}
+
+TEST_F(DiceRoll, AWithAnotherButtonOnTheSameFrameDoesNotStrike) {
+    s_pad = {TQ_DICE_PAD_A | TQ_DICE_PAD_B, 0, 0, TQ_DICE_PAD_A};
+    EXPECT_GE(roll({}, 0), 1);
+    EXPECT_EQ(s_padAt, 4u) << "the block was struck by the lone A";
 }
 
 TEST_F(DiceRoll, KindsOutsideTheTableStartNothing) {

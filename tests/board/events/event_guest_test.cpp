@@ -4,6 +4,7 @@
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/capsule_events.h"
 #include "src/board/capsules/capsule_use.h"
+#include "src/board/events/event_internal.h"
 #include "src/board/players/players.h"
 #include "src/game/gamework.h"
 #include "tests/board/events/event_fixture.h"
@@ -105,6 +106,12 @@ TEST_F(EventGuest, WithResultsNotStoredTheKeptScoresDecideThePayout) {
     EXPECT_EQ(g_coin.voices.back(), (std::array<int32_t, 3>{0, 12, 579}));
 }
 
+TEST(EventGuestWheel, NineGivesThreeOddPositionsTwoAndEvenOnesOne) {
+    const int32_t want[10] = {1, 2, 1, 2, 1, 2, 1, 2, 1, 3};
+    for (int32_t k = 0; k < 10; ++k)
+        EXPECT_EQ(tqev::wheel_multiplier(k), want[k]) << k;
+}
+
 TEST_F(EventGuest, TheWheelDrawsEveryScoreAndPaysByTheMultiplier) {
     tc_start();
     tev_board(10);
@@ -117,6 +124,9 @@ TEST_F(EventGuest, TheWheelDrawsEveryScoreAndPaysByTheMultiplier) {
     const int32_t m = tqEventResult[2];
     ASSERT_GE(m, 1);
     ASSERT_LE(m, 3);
+    // The multiplier told in the window is the one paid.
+    ASSERT_FALSE(g_ev.numbers.empty());
+    EXPECT_EQ(g_ev.numbers.front(), std::to_string(m));
     EXPECT_EQ(tqEventResult[0], 0);
     ASSERT_EQ(g_ev.moves.size(), 1u);
     EXPECT_EQ(g_ev.moves[0], (std::array<int32_t, 4>{3 * m, 0, 9 * m, m}));

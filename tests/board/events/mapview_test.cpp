@@ -114,6 +114,23 @@ TEST_F(MapView, TheBoardsTerrainGivesTwoOutlineFacesAndTheRayMeetsIt) {
     EXPECT_EQ(tqMapViewTargetDefault(0), 12); // the star space from space 2
 }
 
+// A loaded save state brings back the record with the key another process gave its
+// prepared faces, which are host data it did not carry: they are built again from the
+// terrain model, and the ray test answers as before.
+TEST_F(MapView, ATerrainKeyFromAnotherProcessIsBuiltAgain) {
+    const uint64_t key = mv().terrainKey;
+    ASSERT_NE(key, 0u);
+    ASSERT_NE(tqMapViewTerrainGet(), nullptr);
+    mv().terrainKey = key ^ 0xFFFF000000000000ull;
+    const Vec3 origin = {100, 500, -200}, down = {0, -1, 0};
+    Vec3 out;
+    ASSERT_EQ(tqMapViewRayHit(&origin, &down, &out), 1);
+    EXPECT_FLOAT_EQ(out.y, 0.0f);
+    EXPECT_NE(mv().terrainKey, 0u);
+    EXPECT_NE(mv().terrainKey, key ^ 0xFFFF000000000000ull);
+    EXPECT_EQ(tqMapViewTerrainGet(), tqMapViewTerrainGet()) << "built once";
+}
+
 TEST_F(MapView, AMissingCameraPartKeepsItsValue) {
     const float rot[3] = {-60, 10, 0}, centre[3] = {1, 2, 3};
     tqMapViewCameraSet(rot, centre, 9000);

@@ -57,9 +57,12 @@ TEST_F(TurnOrder, AnAllComputerStartAnswersTheHostShowsEveryWindowAndSeatsByTheD
     for (int k = 0; k < 4; ++k)
         coins[k] = GwPlayer[k].coins;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     g_rec.realGameStart = true;
     const int frames = tc_run(tqGameStart, 20000, true);
     const std::string out = testing::internal::GetCapturedStdout();
+    // No voice is panned through a camera that has not been placed yet.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[HWCAST]"), std::string::npos);
     ASSERT_GT(frames, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     // The first star's presentation (0x270010, 0x27000E) comes before the host's star line.
     EXPECT_EQ((std::vector<int32_t>{0x2C0000, 0x2C0009, 0x2C000A, 0x260002, 0x2C000B, 0x2C000C,

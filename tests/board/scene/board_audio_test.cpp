@@ -8,6 +8,7 @@
 #include "src/board/players/players.h"
 #include "src/game/gamework.h"
 #include "src/game/kyaud.h"
+#include "src/game/scene3d/scene_state.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 
 #include <array>
@@ -251,8 +252,13 @@ TEST_F(BoardAudio, EachPassPansEveryCharactersVoiceToItsPlayer) {
         g_playerPos[p] = {x[p], 240.0f, 0.0f};
         GwPlayer[p].flag1 = static_cast<uint8_t>(chars[p] << 3);
     }
+    // Before the board camera places camera 0 (its eye on its target) no pan is given.
+    Ky3DCamera[0].pos = Ky3DCamera[0].target = {0.0f, 0.0f, 0.0f};
     start();
     g_pans.clear();
+    frame();
+    EXPECT_TRUE(g_pans.empty());
+    Ky3DCamera[0].pos = {0.0f, 0.0f, 100.0f};
     frame();
     using Pan = std::array<int16_t, 2>;
     EXPECT_EQ(g_pans, (std::vector<Pan>{{3, 32}, {0, 32}, {7, 64}, {5, 96}}));

@@ -172,6 +172,49 @@ TEST_F(Junction, TheComputersRandomPickFollowsItsDifficultyAndATargetWins) {
     EXPECT_EQ(tqJunctionComChoose(0, 2, deadEnds, 0), 0);
 }
 
+int32_t s_back;
+void choose_back() {
+    s_back = tqJunctionChoose(0, &s_out, 1);
+}
+
+// Backward mode offers the spaces behind as well: the stick toward one takes it at once
+// (no confirming sound), and B gives the choice up.
+TEST_F(Junction, BackwardTheStickTakesASpaceBehindAtOnceAndBCancels) {
+    start();
+    std::vector<SpaceFileSpace> line(3);
+    for (int i = 0; i < 3; ++i)
+        line[static_cast<size_t>(i)].pos[0] = 600.0f * static_cast<float>(i);
+    line[0].links = {2};
+    line[1].links = {3};
+    load(line);
+    GwPlayer[0].space = 2;
+    pad_clear();
+    tc_spawn(choose_back);
+    for (int i = 0; i < 3; ++i)
+        tc_frame();
+    EXPECT_FALSE(tc_spawned_done()) << "one way on is still a choice backward";
+    stick(screen_angle(2, 1));
+    for (int i = 0; i < 30 && !tc_spawned_done(); ++i)
+        tc_frame();
+    pad_clear();
+    ASSERT_TRUE(tc_spawned_done());
+    EXPECT_EQ(s_back, 0);
+    EXPECT_EQ(s_out, 1);
+    EXPECT_EQ(tc_se_count(0), 1);
+    EXPECT_EQ(tc_se_count(2), 0);
+
+    tc_spawn(choose_back);
+    for (int i = 0; i < 3; ++i)
+        tc_frame();
+    KyPadState.pressed[port0()] = 0x200;
+    for (int i = 0; i < 30 && !tc_spawned_done(); ++i)
+        tc_frame();
+    pad_clear();
+    ASSERT_TRUE(tc_spawned_done());
+    EXPECT_EQ(s_back, 1);
+    EXPECT_EQ(tc_se_count(2), 0);
+}
+
 TEST_F(Junction, FiveWaysOnGetFiveArrowsAndAllGoOnClose) {
     start();
     std::vector<SpaceFileSpace> s(6);

@@ -174,6 +174,7 @@ struct Refusal {
     const char* name;
     SpaceFileKnobs knobs;
     const char* reason;
+    void (*edit)(std::vector<SpaceFileSpace>&) = nullptr; // on the first board's spaces
 };
 
 TEST_F(MasuData, RefusedFilesLeaveTheLayerAsItWas) {
@@ -190,12 +191,29 @@ TEST_F(MasuData, RefusedFilesLeaveTheLayerAsItWas) {
     cases.push_back({"link to 17", k, "outside the file"});
     k = {}; k.badLinkSpace = 5; k.badLinkStored = 0xFFFF;
     cases.push_back({"link stored -1", k, "outside the file"});
+    // Values no space can have: a party would wait on such a space for ever.
+    k = {};
+    cases.push_back({"NaN position", k, "a space position that is not a finite number",
+                     [](std::vector<SpaceFileSpace>& s) { s[3].pos[1] = NAN; }});
+    cases.push_back({"infinite rotation", k, "a space rotation that is not a finite number",
+                     [](std::vector<SpaceFileSpace>& s) { s[0].rot[2] = -INFINITY; }});
+    cases.push_back({"NaN scale", k, "a space scale that is not a finite number",
+                     [](std::vector<SpaceFileSpace>& s) { s[15].scale[0] = NAN; }});
+    cases.push_back({"type 12", k, "a space of type 12, which no space type has",
+                     [](std::vector<SpaceFileSpace>& s) { s[4].type = 12; }});
+    cases.push_back({"type 99", k, "a space of type 99, which no space type has",
+                     [](std::vector<SpaceFileSpace>& s) { s[4].type = 99; }});
+    cases.push_back({"type 0xFFFF", k, "a space of type 65535, which no space type has",
+                     [](std::vector<SpaceFileSpace>& s) { s[9].type = 0xFFFF; }});
     int32_t ok;
     std::vector<SpaceFileSpace> ring = space_file_ring();
     load(space_file_encode(ring), &ok);
     ASSERT_EQ(ok, 1);
     for (const Refusal& c : cases) {
-        const std::string log = load(space_file_encode(space_file_board1(), c.knobs), &ok);
+        std::vector<SpaceFileSpace> spaces = space_file_board1();
+        if (c.edit)
+            c.edit(spaces);
+        const std::string log = load(space_file_encode(spaces, c.knobs), &ok);
         EXPECT_EQ(ok, 0) << c.name;
         EXPECT_NE(log.find("[MASU-DIAG] tqMasuDataRead(dataNum=00d70000): refused: "),
                   std::string::npos)

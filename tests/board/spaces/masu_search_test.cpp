@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -325,12 +326,22 @@ std::vector<SpaceFileSpace> random_graph(std::mt19937& rng) {
     return s;
 }
 
+// Types past the table reach a space only at run time (the loader refuses them in a file).
+void load_graph(const std::vector<SpaceFileSpace>& spaces) {
+    std::vector<SpaceFileSpace> file = spaces;
+    for (SpaceFileSpace& s : file)
+        s.type = std::min<uint16_t>(s.type, TQ_MASU_TYPE_MAX);
+    load_ok(file);
+    for (size_t i = 0; i < spaces.size(); ++i)
+        tqMasuTypeSet(static_cast<int32_t>(i + 1), spaces[i].type);
+}
+
 TEST_F(MasuSearch, BoundedWalkMatchesThePlainWalkOnRandomGraphs) {
     std::mt19937 rng(62);
     tqMasuLinkHookSet(odd_hook);
     for (int g = 0; g < 300; ++g) {
         GwSystem.mode = static_cast<uint8_t>(g & 1);
-        load_ok(random_graph(rng));
+        load_graph(random_graph(rng));
         compare_all("random");
         if (HasFatalFailure()) {
             ADD_FAILURE() << "graph " << g;
@@ -386,7 +397,7 @@ TEST_F(MasuSearch, ComTargetMatchesThePlainWalk) {
                     s[i].links.push_back(i == 15 ? 1 : i + 2);
             }
         }
-        load_ok(s);
+        load_graph(s);
         for (int start = 1; start < tqMasuNumGet() && !HasFatalFailure(); ++start)
             compare_com(start, g & 3);
     }

@@ -99,13 +99,15 @@ TEST_F(MasuData, PositionIsTheOffsetTiltedAndMoved) {
     EXPECT_NEAR(p.y, 120.0f, 0.1f);
 }
 
+// The loader refuses such positions; the game's own setters can still make them.
 TEST_F(MasuData, NeighbourAtANonFinitePositionCountsDuePlusX) {
-    load_ok(pair_at(std::nanf(""), 0, false));
+    load_ok(pair_at(500, 0, false));
+    tqMasuPosSet(2, std::nanf(""), 0, 0);
     EXPECT_EQ(octant(1, 7), 0);
-    load_ok(pair_at(500, std::nanf(""), false));
+    tqMasuPosSet(2, 500, 0, std::nanf(""));
     EXPECT_EQ(octant(1, 7), 0);
     // Both at infinity: the difference is NaN.
-    load_ok(pair_at(INFINITY, 0, false));
+    tqMasuPosSet(2, INFINITY, 0, 0);
     tqMasuPosSet(1, INFINITY, 0, 0);
     EXPECT_EQ(octant(1, 7), 0);
 }

@@ -3,6 +3,7 @@
 #include "src/board/board.h"
 #include "src/board/players/players.h"
 #include "src/board/players/turns.h"
+#include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 
@@ -47,6 +48,28 @@ TEST_F(TollGate, TenCoinsPayAndTheGateOpensThenClosesOnceThePlayerHasLeft) {
     EXPECT_FLOAT_EQ(gate8()->yaw, gate8()->homeYaw);
     ASSERT_GT(g_coin.se.size(), before);
     EXPECT_EQ(g_coin.se.back()[0], 927);
+}
+
+// While it walks open, the gate steps on the frames its walk passes 5 and 30 (the test's
+// frames do not run the 3D manager: the walk's time is moved by hand, 0 to 39 and again).
+TEST_F(TollGate, TheWalkingGateStepsAtItsMotionsFramesFiveAndThirty) {
+    start(1);
+    ASSERT_NE(gate8(), nullptr);
+    GwPlayer[0].space = 8;
+    tqPlayerCoinSet(0, 10);
+    tc_spawn([] { s_took = tqGateCheck(0, 8, 9); });
+    while (gate8()->state != 1 && !tc_spawned_done())
+        tc_frame();
+    std::vector<int> at;
+    for (int f = 0; f < 100 && gate8()->state == 1; ++f) {
+        tqModelMotionTimeSet(gate8()->model, static_cast<float>(f % 40));
+        const size_t heard = g_coin.se.size();
+        tc_frame();
+        for (size_t k = heard; k < g_coin.se.size(); ++k)
+            if (g_coin.se[k][0] == 927)
+                at.push_back(f);
+    }
+    EXPECT_EQ(at, (std::vector<int>{5, 30, 45, 70, 85}));
 }
 
 TEST_F(TollGate, WantingTheSecondLinkAsksNothing) {

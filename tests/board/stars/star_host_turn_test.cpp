@@ -116,6 +116,70 @@ TEST_F(StarHostTurn, ARouteEndingAtTwoOpenLinksCountsTwiceAndNoRouteLeavesTheLis
     EXPECT_EQ(route[0], 0);
 }
 
+// Space 1 links first to a tree of dead ends (type 3 spaces, no stop in them) whose walk
+// takes 65,512 steps, then to a dead chain of `chain` spaces, then to a line of stops. A
+// roll of 10 plans routes 20 spaces deep: with a chain of 3 the walk reaches the line's
+// twentieth space on its 65,536th step, the last it may take.
+std::vector<SpaceFileSpace> dead_tree_then_line(int chain) {
+    std::vector<SpaceFileSpace> s(1);
+    s[0].flag |= 0x8000;
+    auto add = [&](uint16_t type) {
+        s.emplace_back();
+        s.back().type = type;
+        return static_cast<int>(s.size());
+    };
+    // Hub, 4 spaces, hub, 4 spaces, hub, 3, ... : 2 (4 + 16 + 48 + ... + 20736) steps.
+    const int widths[] = {4, 4, 3, 3, 2, 4, 3, 2, 3};
+    int hub = add(3);
+    s[0].links.push_back(hub);
+    for (int w : widths) {
+        std::vector<int> middle;
+        for (int k = 0; k < w; ++k)
+            middle.push_back(add(3));
+        const int next = add(3);
+        for (int m : middle)
+            s[static_cast<size_t>(m - 1)].links = {next};
+        s[static_cast<size_t>(hub - 1)].links = middle;
+        hub = next;
+    }
+    int at = 1;
+    for (int k = 0; k < chain; ++k) {
+        const int c = add(3);
+        s[static_cast<size_t>(at - 1)].links.push_back(c);
+        at = c;
+    }
+    at = 1;
+    for (int k = 0; k < 21; ++k) {
+        const int l = add(1);
+        s[static_cast<size_t>(at - 1)].links.push_back(l);
+        at = l;
+    }
+    return s;
+}
+
+// The walk stops after 65,536 steps: a board whose paths hold no stop would otherwise be
+// walked path by path (a fan of five links on each of twenty spaces has 5^20 of them); a
+// real board's routes of at most twenty spaces are found in a few thousand steps.
+TEST_F(StarHostTurn, ARouteFoundOnTheWalksLastStepIsPlannedAndOneStepBeyondIsNot) {
+    for (const auto& [chain, found] : {std::pair{3, true}, std::pair{4, false}}) {
+        const std::vector<SpaceFileSpace> board = dead_tree_then_line(chain);
+        ASSERT_LE(board.size(), 255u);
+        tb_stop(); // each on a fresh board
+        load(board);
+        for (int p = 0; p < 4; ++p)
+            GwPlayer[p].space = static_cast<int16_t>(board.size());
+        int16_t route[TQ_STAR_HOST_ROUTE_MAX];
+        const int32_t n = tqStarHostRoutePlan(1, 10, 0.5f, route);
+        if (found) {
+            EXPECT_GT(n, 0) << chain;
+            EXPECT_EQ(route[0], board.size() - 20) << "the line's first space";
+        } else {
+            EXPECT_EQ(n, -1) << chain;
+            EXPECT_EQ(route[0], 0);
+        }
+    }
+}
+
 struct Met {
     int coins, stars;
 };

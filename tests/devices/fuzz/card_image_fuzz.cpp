@@ -3,6 +3,7 @@
 #include "devices/card/card_raw_file.h"
 
 #include "graphics/log.h"
+#include "tests/devices/fuzz/card_fuzz_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +15,7 @@ using namespace prism::card;
 
 namespace {
 const std::string& image_path() {
-    static std::string path = [] {
-        char dir[] = "/tmp/card_image_fuzz.XXXXXX";
-        if (!mkdtemp(dir))
-            abort();
-        return std::string(dir) + "/card.raw";
-    }();
+    static const std::string path = card_fuzz_folder("card_image_fuzz") + "/card.raw";
     return path;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "devices/card/card_gci_folder.h"
 
 #include "graphics/log.h"
+#include "tests/devices/fuzz/card_fuzz_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +15,7 @@ using namespace prism::card;
 
 namespace {
 const std::string& folder() {
-    static std::string path = [] {
-        char dir[] = "/tmp/gci_file_fuzz.XXXXXX";
-        if (!mkdtemp(dir))
-            abort();
-        return std::string(dir);
-    }();
+    static const std::string path = card_fuzz_folder("gci_file_fuzz");
     return path;
 }
 } // namespace
@@ -37,17 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CardGciFolder card;
         card.set_game_info("TQ4K", "58");
         card.open(folder());
-        std::vector<uint8_t> buffer;
-        for (uint32_t i = 0; i < card.records().size(); ++i) {
-            CardFileHandle h;
-            if (card.open_file_by_index(i, &h) != 0)
-                continue;
-            CardStat st;
-            card.get_status(&h, &st);
-            buffer.resize(st.length);
-            card.read(&h, buffer.data(), st.length);
-            card.close_file(&h);
-        }
+        card_fuzz_read_all(card);
     }
     unlink(path.c_str());
     return 0;

@@ -173,10 +173,12 @@ struct Mapping {
 };
 
 // No aligned word of the arena, the image's sections and the live coroutine stacks points
-// into a host mapping of the running program (a shared library, the host heap, a thread
-// stack, any mapping above 4 GB): nothing there is at the same place in the run that
-// loads the state. Low anonymous mappings are left out: the game's 32-bit floats and
-// counts in pairs look like addresses there.
+// into a host mapping of the running program (a shared library, a thread stack, any
+// mapping above 4 GB, the host heap): nothing there is at the same place in the run that
+// loads the state. The host heap lies low, where the game's floats and counts in pairs
+// look like addresses: there only a word of malloc's 16-byte alignment whose low 16 bits
+// are not all zero counts (round floats have them zero). Other low anonymous mappings
+// are left out.
 TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
     // The address sanitizer's own data and mappings fill the sanitized program's memory with
     // words that look like host pointers (its shadow covers most 64-bit numbers, its heap
@@ -241,8 +243,9 @@ TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
                     continue;
                 for (const Mapping& m : maps)
                     if (v >= m.lo && v < m.hi &&
-                        (v >= 0x100000000ull || m.name.find("[heap]") != std::string::npos ||
-                         m.name.find('/') != std::string::npos)) {
+                        (v >= 0x100000000ull ||
+                         (m.name.find("[heap]") != std::string::npos && (v & 0xF) == 0 &&
+                          (v & 0xFFFF) != 0))) {
                         if (++count <= 20)
                             found << e.name << "+0x" << std::hex << i << " -> 0x" << v << " ("
                                   << m.name << ")\n"

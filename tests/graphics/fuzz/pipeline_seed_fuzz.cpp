@@ -1,5 +1,7 @@
 // Arbitrary bytes as the seed pipeline cache beside the program, opened through the seed
-// file system and merged into a fresh cache database.
+// file system and merged into a fresh cache database; built with JBX_FUZZ_CACHE_FILE, the
+// bytes are the cache database itself, as a damaged disk or another program leaves it,
+// read by the start's load path.
 #include "graphics/config.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache_db.h"
@@ -38,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove(folders.cache + "/pipeline_cache.db");
     std::filesystem::remove(folders.cache + "/pipeline_cache.db-wal");
     std::filesystem::remove(folders.cache + "/pipeline_cache.db-shm");
+    std::filesystem::remove(folders.cache + "/pipeline_cache.db.bad");
+#ifdef JBX_FUZZ_CACHE_FILE
+    std::string seed = folders.cache + "/pipeline_cache.db";
+#else
     std::string seed = folders.base + "/initial_pipeline_cache.db";
+#endif
     if (FILE* f = std::fopen(seed.c_str(), "wb")) {
         if (size)
             std::fwrite(data, 1, size, f);
@@ -46,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     prism::gfx::enable_pipeline_cache_db();
     if (prism::gfx::open_pipeline_cache_db() && prism::gfx::prune_pipeline_cache_db())
-        prism::gfx::load_pipeline_cache_db([](prism::gfx::ShaderType, const uint8_t*, uint32_t) {});
+        prism::gfx::load_pipeline_cache_db([](prism::gfx::ShaderType, const uint8_t* config,
+                                              uint32_t) {
+            if (!config)
+                abort();
+        });
     prism::gfx::stop_pipeline_cache_writer();
     return 0;
 }

@@ -151,6 +151,18 @@ TEST(BootProgram, NumericLookingBadBudgetsExitTwo) {
     }
 }
 
+// A script that holds no step would run unscripted: nothing starts, the segments it
+// skipped are named.
+TEST(BootProgram, AnInputScriptWithoutAValidStepExitsTwo) {
+    process_result r = run_jbx({"4", "--input-script", "garbage;wait3"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(has(r.out, "[TEST] input-script: parsed 0 step(s); skipped, having no ':': "
+                           "'garbage', 'wait3'\n"))
+        << r.out;
+    EXPECT_TRUE(has(r.err, "[BOOT] the input script holds no valid step")) << r.err;
+    EXPECT_FALSE(has(r.out, kStart));
+}
+
 TEST(BootProgram, BudgetArgumentsLastValidWinsOthersIgnored) {
     struct {
         std::vector<std::string> args;

@@ -9,6 +9,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +65,12 @@ void link_content(const Place& p) {
     fs::create_directory_symlink(JBX_CONTENT_PACK_DIR, p.dir + "/content/TQ4K58");
 }
 
+// The content, and a plain file at {dir}/plain where a folder is asked for.
+void content_and_a_plain_file(const Place& p) {
+    link_content(p);
+    write_file(p.dir + "/plain", "a file");
+}
+
 std::string pref(const Place& p, const std::string& name) {
     return p.prefs + "/" + name;
 }
@@ -109,11 +118,14 @@ const std::vector<Case>& cases() {
         {"graphics cache below a file",
          {"5"},
          {"JBX_GPU_CACHE_PATH={dir}/plain"},
-         [](const Place& p) {
-             link_content(p);
-             write_file(p.dir + "/plain", "a file");
-         },
+         content_and_a_plain_file,
          2, "[BOOT] cannot create graphics cache '{dir}/plain/gpu-cache-v3': "},
+        {"graphics cache below a file, on a terminal",
+         {"5"},
+         {"JBX_GPU_CACHE_PATH={dir}/plain"},
+         content_and_a_plain_file,
+         2, "-- remove what is in the way, or set JBX_GPU_CACHE_PATH to a folder that can be "
+            "written", "", child_stdio::terminal},
         {"configuration is a pipe",
          {},
          {},
@@ -168,6 +180,17 @@ const std::vector<Case>& cases() {
              ASSERT_EQ(mkfifo((p.dir + "/initial_pipeline_cache.db").c_str(), 0644), 0);
          },
          0, "keyboard_bindings.dat' is not a regular file; it is not read"},
+        {"keyboard_bindings.dat a link to itself",
+         {"5"},
+         {},
+         [](const Place& p) {
+             link_content(p);
+             ASSERT_EQ(symlink(pref(p, "keyboard_bindings.dat").c_str(),
+                               pref(p, "keyboard_bindings.dat").c_str()),
+                       0);
+         },
+         0, "keyboard_bindings.dat' cannot be read (Too many levels of symbolic links); it is "
+            "not read"},
         {"window wider than the device allows",
          {"5"},
          {"JBX_WINDOW_SIZE=8193x600"},
@@ -199,7 +222,13 @@ const std::vector<Case>& cases() {
          link_content,
          0, "jbx: writing the log to {dir}/logs/jbx.log (arguments not understood, ignored: "
             "'--help'",
-         "", child_stdio::terminal},
+         "Failed to create adapter", child_stdio::terminal},
+        {"a graphics backend this system does not have",
+         {"5"},
+         {"JBX_GPU_BACKEND=metal"},
+         link_content,
+         0, "[BOOT] graphics backend metal was asked for, but that backend is not available on "
+            "this system; using "},
     };
     return all;
 }
@@ -268,6 +297,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInputs, testing::Range<size_t>(0, cases()
                              return n;
                          });
 
+// A full disk under the log and the saves: the terminal is told that the log cannot be
+// written and gets its lines instead, and the run ends as it would have.
+TEST(HostileInputs, AFullDiskUnderTheLogSendsItsLinesToTheTerminal) {
+    Place p = make_place("full_disk");
+    link_content(p);
+    const std::string full = p.dir + "/full";
+    fs::create_directories(full);
+    if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
+    fs::create_directories(full + "/logs");
+    fs::create_directories(full + "/saves");
+    {
+        FILE* f = fopen((full + "/filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        static const char block[4096] = {};
+        while (fwrite(block, 1, sizeof block, f) == sizeof block && fflush(f) == 0) {
+        }
+        fclose(f);
+    }
+    fs::create_directory_symlink(full + "/logs", p.dir + "/logs");
+    fs::create_directory_symlink(full + "/saves", p.dir + "/saves");
+    process_options opt;
+    opt.cwd = p.dir;
+    opt.stdio = child_stdio::terminal;
+    opt.timeout_seconds = 60;
+    opt.env = {"HOME=" + p.user, "XDG_DATA_HOME=" + p.dir + "/data",
+               "JBX_GPU_CACHE_PATH=" + p.dir + "/gpu"};
+    process_result r = run_process(p.program, {"5"}, opt);
+    umount(full.c_str());
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("jbx: the log cannot be written at " + p.dir +
+                         "/logs/jbx.log (No space left on device); its lines go here"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[CARD] could not create a safe save directory tree"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[BOOT] reached 5 VIWaitForRetrace ticks"), std::string::npos) << r.out;
+}
+
 #ifdef JBX_CONTENTPACK_PATH
 // The content tool refuses a chunk size its format does not take, at once, naming the
 // range, and writes nothing.
@@ -284,6 +352,34 @@ TEST(HostileInputs, TheContentToolRefusesAChunkItsFormatDoesNotTake) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(file_exists(dir + "/x.gcz"));
+}
+
+// The content tool writes a folder of its own: one holding the user's files is refused,
+// unchanged, with a line saying so; its own folder, or an empty one, is written (again).
+TEST(HostileInputs, TheContentToolNeverReplacesAFolderItDidNotWrite) {
+    std::string dir = make_temp_dir("hostile_pack");
+    process_options opt;
+    opt.timeout_seconds = 120;
+    fs::create_directories(dir + "/mine");
+    write_file(dir + "/mine/letter.txt", "dear");
+    process_result r = run_process(JBX_CONTENTPACK_PATH, {dir + "/mine/"}, opt);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("[CONTENTPACK] \"" + dir + "/mine\" holds files this tool did not "
+                         "write (\"letter.txt\"); nothing was changed"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir + "/mine/letter.txt"), "dear");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    fs::create_directories(dir + "/pack");
+    for (int run = 0; run < 2; ++run) {
+        r = run_process(JBX_CONTENTPACK_PATH, {dir + "/pack"}, opt);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(file_exists(dir + "/pack/sys/fst.bin"));
+        EXPECT_TRUE(file_exists(dir + "/pack/.jbx-contentpack"));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+        << "no staging or old folder is left";
 }
 #endif
 

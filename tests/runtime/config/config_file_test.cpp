@@ -142,7 +142,9 @@ TEST_F(ConfigFile, ARefusalSaysWhy) {
         {"{\"video.vsync\": true, \"video.vsync\": false}", "key \"video.vsync\" appears twice"},
         {"{\"video.display\": \"" + std::string(1024, 'd') + "\"}",
          "the value of \"video.display\" is longer than 1023 bytes"},
-        {"{\"video.aa\" 3}", "not valid JSON at byte 13"}, // counted from 1
+        {"{\"video.aa\" 3}", "not valid JSON at byte 13 (after the key \"video.aa\")"}, // from 1
+        {"{\"video.vsync\": true, \"video.window_x\": 1e400}",
+         "not valid JSON at byte 45 (after the key \"video.window_x\")"},
         {"[]", "the file is not one JSON object"},
         {"\xEF\xBB\xBF{}", "the file begins with a byte-order mark"},
         {"", "the file is empty"},
@@ -166,6 +168,26 @@ TEST_F(ConfigFile, AcceptedEdges) {
     };
     for (const auto& text : cases)
         EXPECT_EQ(parse(text).rc, JBX_CONFIG_LOADED) << text;
+}
+
+// A value the reader does not take is named, once per key, and the rest is read.
+TEST_F(ConfigFile, KeysNotTakenAreNamedOnce) {
+    parsed p = parse("{\"extra\": 1, \"extra\": 2, \"video.vsync\": \"yes\", \"video.window_x\": "
+                     "{\"a\": 1}, \"video.show_fps\": [true], \"game.tick_hz\": null, "
+                     "\"video.fps_corner\": 2}");
+    EXPECT_EQ(p.rc, JBX_CONFIG_LOADED);
+    EXPECT_EQ(p.out,
+              "[LAUNCHER] config.json: \"extra\" is not a key this program reads; ignored\n"
+              "[LAUNCHER] config.json: \"video.vsync\" holds a text where true or false belongs; "
+              "ignored\n"
+              "[LAUNCHER] config.json: \"video.window_x\" holds an object where a number belongs; "
+              "ignored\n"
+              "[LAUNCHER] config.json: \"video.show_fps\" holds a list where true or false "
+              "belongs; ignored\n"
+              "[LAUNCHER] config.json: \"game.tick_hz\" holds null where a number belongs; "
+              "ignored\n");
+    EXPECT_EQ(p.cfg.fps_corner, 2);
+    EXPECT_EQ(parse("{\"video.vsync\": false}").out, "");
 }
 
 TEST_F(ConfigFile, SizeCap) {

@@ -151,11 +151,13 @@ TEST_F(FrameBoundary, HotkeysActOncePerPressRepeatsStillLatch) {
     queue(key_event(62, true));
     queue(key_event(27, true)); // a repeating X still latches B
     queue(key_event(65));
+    std::string out;
+    EXPECT_EQ(boundary(&out), 0x200);
+    // The bar's keys in the next drain: once it shows, the keyboard is the bar's.
     queue(key_event(66));
     queue(key_event(53, false, 0x0001));
     queue(key_event(66, false, 0x0002));
-    std::string out;
-    EXPECT_EQ(boundary(&out), 0x200);
+    EXPECT_EQ(boundary(), 0);
     // F5 then F8 in one drain: the load replaced the save, and this boundary served it.
     EXPECT_EQ(jbx_savestate_completion_count() - completed, 1);
     ASSERT_EQ(jbx_savestate_take_result(&was_save, &code), 1);

@@ -98,7 +98,14 @@ TEST_F(InputScript, RefusalsTable) {
         {"timeout:0", 0, "[TEST] input-script: invalid timeout (expected 1..10000000 ticks)\n"},
         {"jump:1", 0, "[TEST] input-script: unrecognized step keyword (len=4)\n"},
         {" wait:1", 0, "unrecognized step keyword (len=5)"},
-        {"nocolon;;", 0, nullptr},
+        {"nocolon;;", 0, "parsed 0 step(s); skipped, having no ':': 'nocolon'\n"},
+        {"garbage;wait3;press:a", 1, "parsed 1 step(s); skipped, having no ':': 'garbage', 'wait3'\n"},
+        {"waitev:ovl.call.with.a.very.long.key", 1,
+         "[TEST] input-script: event key 'ovl.call.with.a.very.long.key' is longer than 23 "
+         "characters; waiting for 'ovl.call.with.a.very.lo'\n"},
+        {"pressuntil:a/abcdefghijklmnopqrstuvwx/1", 1,
+         "event key 'abcdefghijklmnopqrstuvwx' is longer than 23 characters"},
+        {"waitev:abcdefghijklmnopqrstuvw", 1, nullptr},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script);

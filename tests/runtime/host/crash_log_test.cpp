@@ -3,6 +3,9 @@
 #include "tests/support/test_process.h"
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -102,17 +105,43 @@ TEST(CardWiring, CreatesFoldersAndProbesSlotA) {
     EXPECT_TRUE(file_exists(dir + "/saves/USA/Card A"));
 }
 
-TEST(CardWiring, RefusesUnsafeTree) {
-    std::string dir = fresh_dir("cardlink");
-    ASSERT_EQ(symlink("/tmp", (dir + "/saves").c_str()), 0);
-    EXPECT_EXIT(
-        {
-            if (chdir(dir.c_str()) != 0)
-                exit(3);
-            card_wire_slot_a();
-            exit(0);
-        },
-        testing::ExitedWithCode(0),
-        "\\[CARD\\] could not create a safe save directory tree at \"saves\" -- CARD backend not "
-        "initialized");
+// The line names the part of the tree that is not a folder.
+TEST(CardWiring, RefusesUnsafeTreeNamingThePart) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"saves a link", [](const std::string& d) { ASSERT_EQ(symlink("/tmp", (d + "/saves").c_str()), 0); },
+         "\"saves\" is a link, not a folder"},
+        {"USA a file",
+         [](const std::string& d) {
+             mkdir((d + "/saves").c_str(), 0755);
+             fclose(fopen((d + "/saves/USA").c_str(), "w"));
+         },
+         "\"saves/USA\" is a file, not a folder"},
+        {"Card A a pipe",
+         [](const std::string& d) {
+             mkdir((d + "/saves").c_str(), 0755);
+             mkdir((d + "/saves/USA").c_str(), 0755);
+             mkfifo((d + "/saves/USA/Card A").c_str(), 0644);
+         },
+         "\"saves/USA/Card A\" is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = fresh_dir(std::string("cardtree_") + c.what);
+        c.make(dir);
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.c_str()) != 0)
+                    exit(3);
+                card_wire_slot_a();
+                exit(0);
+            },
+            testing::ExitedWithCode(0),
+            std::string("\\[CARD\\] could not create a safe save directory tree at \"saves\": ") +
+                c.line + " -- CARD backend not initialized");
+    }
 }

@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)heaps;
     if (size > 0x40000)
         return 0;
-    // Rejections print a line each; the fuzzer's own output is what matters.
-    static FILE* quiet = freopen("/dev/null", "w", stderr);
+    // Rejections print a line each: only the game's stream goes quiet. libFuzzer keeps the
+    // stream it took at start-up and the sanitizers write to the descriptor, so their
+    // reports, a crash's among them, still arrive.
+    static bool quiet = (stderr = fopen("/dev/null", "w"), true);
     (void)quiet;
     std::vector<uint8_t> copy(data, data + size);
     void* p = copy.empty() ? nullptr : copy.data();

@@ -68,7 +68,7 @@ class GczSource : public Source {
                         return false;
                 } else {
                     cached_ = -1;
-                    decoded_.resize(block_);
+                    decoded_.resize(block_length(k));
                     if (!decode(k, stored, decoded_.data()))
                         return false;
                     cached_ = static_cast<int64_t>(k);
@@ -94,10 +94,13 @@ class GczSource : public Source {
     }
     bool raw(uint64_t b) const { return (offsets_[b] & STORED_RAW) != 0; }
 
-    // A raw block is stored at its length; a zlib stream of a block is never far above it.
+    // A raw block is stored at its length; a zlib stream of a block is never far above it,
+    // and deflate never shrinks more than 1032 to 1: a few stored bytes claiming a block of
+    // 64 MiB are refused before a buffer of the block's size is made.
     bool plausible(uint64_t b) const {
         uint64_t stored = stored_end(b) - stored_start(b), length = block_length(b);
-        if (raw(b) ? stored == length : stored != 0 && stored <= 2 * length + 1024)
+        if (raw(b) ? stored == length
+                   : stored != 0 && stored <= 2 * length + 1024 && length <= 1032 * stored + 1032)
             return true;
         return fail("GCZ block %llu has an implausible stored size of %llu bytes",
                     static_cast<unsigned long long>(b), static_cast<unsigned long long>(stored));
