@@ -162,7 +162,8 @@ wgpu::BindGroup resample_bind_group(const Viewport& viewport) {
     return gfx::get_bind_group(desc);
 }
 
-wgpu::BindGroup copy_bind_group(const gpu::RenderTexture& texture) {
+// The copy layout's group for a texture: its sampler and view.
+template <typename Use> auto with_copy_group(const gpu::RenderTexture& texture, Use use) {
     WGPUBindGroupEntry entries[2] = {WGPU_BIND_GROUP_ENTRY_INIT, WGPU_BIND_GROUP_ENTRY_INIT};
     entries[0].binding = 0;
     entries[0].sampler = texture.sampler.Get();
@@ -172,7 +173,13 @@ wgpu::BindGroup copy_bind_group(const gpu::RenderTexture& texture) {
     desc.layout = pipelines().copy_layout.Get();
     desc.entryCount = 2;
     desc.entries = entries;
-    return gfx::get_bind_group(desc);
+    return use(desc);
+}
+
+wgpu::BindGroup copy_bind_group(const gpu::RenderTexture& texture) {
+    return with_copy_group(texture, [](const WGPUBindGroupDescriptor& d) {
+        return gfx::get_bind_group(d);
+    });
 }
 
 void draw_fullscreen(WGPURenderPassEncoder pass, const wgpu::RenderPipeline& pipeline,
@@ -315,6 +322,12 @@ Viewport fit(uint32_t sw, uint32_t sh, uint32_t w, uint32_t h) {
     if (fitted >= static_cast<int32_t>(sh))
         vw = std::min<int32_t>(std::max(1, rounded(double(w) * vh / h)), static_cast<int32_t>(sw));
     return {(static_cast<int32_t>(sw) - vw) / 2, (static_cast<int32_t>(sh) - vh) / 2, vw, vh};
+}
+
+uint64_t texture_bind_group_id(const gpu::RenderTexture& texture) {
+    return with_copy_group(texture, [](const WGPUBindGroupDescriptor& d) {
+        return gfx::get_bind_group_id(d);
+    });
 }
 
 void set_sampler_mode(uint32_t mode) {

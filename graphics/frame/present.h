@@ -2,6 +2,7 @@
 // over it and presents. Runs on the render worker.
 #pragma once
 
+#include "graphics/gpu/gpu.h"
 #include "graphics/imgui/imgui.h"
 #include "graphics/webgpu/wgpu.h"
 
@@ -15,6 +16,10 @@ struct Viewport {
 };
 Viewport fit(uint32_t surface_width, uint32_t surface_height, uint32_t source_width,
              uint32_t source_height);
+
+// The bind group id through which the present step samples a render texture (the UI
+// target); asking again marks it used this frame.
+uint64_t texture_bind_group_id(const gpu::RenderTexture& texture);
 
 // Made once the device and the surface format are known; replace earlier ones.
 void create_pipelines();

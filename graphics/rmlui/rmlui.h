@@ -9,7 +9,8 @@
 
 namespace Rml {
 class Context;
-}
+class Element;
+} // namespace Rml
 
 namespace prism::rmlui {
 
@@ -31,6 +32,48 @@ Rml::Context* get_context();
 void attach_context(Rml::Context* context);
 // The kind of text input the next keyboard activation asks for: 1 numbers, 0 text.
 void set_text_input_type(int32_t type);
+
+// Sizes the context: width in the low 32 bits, height in the high 32 bits; the density
+// follows the UI scale override, else the display scale.
+void resize(uint64_t packed_size);
+// Not above 0 (or NaN): the display scale again; otherwise clamped to 0.25 .. 4. Takes
+// effect at the next resize.
+void set_ui_scale(float scale);
+float get_ui_scale();
+
+// A window point (window pixels) in the context: valid when the context and the window
+// have a size, inside when it falls on the picture area.
+struct MappedPoint {
+    bool valid;
+    bool inside;
+    float x, y;
+};
+MappedPoint map_window_point(float x, float y);
+// The first visible element below root, depth first over DOM children, that shows
+// through to the game picture: opacity above 0 and a backdrop filter. Null for none.
+Rml::Element* find_backdrop_element(Rml::Element* root);
+
+class WebGPURenderInterface;
+class SystemInterface_Prism;
+// Both back-end objects (always made); deleted system interface first.
+void create_backend();
+void destroy_backend();
+WebGPURenderInterface* get_render_interface();
+SystemInterface_Prism* get_system_interface();
+
+// One finger on the UI; a free slot is all zeros.
+struct TouchSlot {
+    uint64_t finger_id;
+    float position[2];           // last position, context pixels
+    float delivered_position[2]; // the last one the context's touch input was given
+    float start_position[2];
+    Rml::Element* target;        // what the touch start went to
+    bool active;
+};
+constexpr int kTouchSlots = 16;
+const TouchSlot& touch_slot(int index);
+// Bit n: the press of button n reached the context and its release not yet.
+uint32_t held_buttons();
 
 // The key of a UI pipeline: nine 32-bit fields, hashed and stored as their 36 bytes.
 struct PipelineConfig {

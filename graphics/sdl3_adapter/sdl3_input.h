@@ -144,4 +144,6 @@ SDL_MouseButtonFlags SDL_GetMouseState(float* x, float* y);
 // key array (null: SDL's own again) and a mouse button mask in place of SDL's.
 void jbx_sdl3_override_keyboard_state(const bool* keys, int numkeys);
 void jbx_sdl3_override_mouse_buttons(bool active, SDL_MouseButtonFlags buttons);
+// A pointer position (window coordinates) in place of SDL's.
+void jbx_sdl3_override_mouse_position(bool active, float x, float y);
 }

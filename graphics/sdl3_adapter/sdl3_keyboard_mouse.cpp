@@ -10,6 +10,8 @@ const bool* g_keys;
 int g_key_count;
 bool g_mouse_override;
 SDL_MouseButtonFlags g_mouse_buttons;
+bool g_position_override;
+float g_mouse_x, g_mouse_y;
 } // namespace
 
 extern "C" const bool* jbx_SDL3_GetKeyboardState(int* numkeys) {
@@ -26,9 +28,9 @@ extern "C" SDL_MouseButtonFlags jbx_SDL3_GetMouseState(float* x, float* y) {
     int ix = 0, iy = 0;
     Uint32 buttons = SDL_GetMouseState(&ix, &iy);
     if (x)
-        *x = static_cast<float>(ix);
+        *x = g_position_override ? g_mouse_x : static_cast<float>(ix);
     if (y)
-        *y = static_cast<float>(iy);
+        *y = g_position_override ? g_mouse_y : static_cast<float>(iy);
     return g_mouse_override ? g_mouse_buttons : buttons;
 }
 
@@ -40,4 +42,10 @@ extern "C" void jbx_sdl3_override_keyboard_state(const bool* keys, int numkeys) 
 extern "C" void jbx_sdl3_override_mouse_buttons(bool active, SDL_MouseButtonFlags buttons) {
     g_mouse_override = active;
     g_mouse_buttons = buttons;
+}
+
+extern "C" void jbx_sdl3_override_mouse_position(bool active, float x, float y) {
+    g_position_override = active;
+    g_mouse_x = x;
+    g_mouse_y = y;
 }

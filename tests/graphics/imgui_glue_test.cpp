@@ -292,14 +292,7 @@ class ImGuiGlue : public jbx_test::LayerTest, public testing::WithParamInterface
     void start_window(const char* test) {
         dir = work_dir(std::string(GetParam().name) + "-" + test);
         paths = dir.string();
-        prism_init_config config{};
-        config.app_name = kTitle;
-        config.config_dir = config.cache_dir = paths.c_str();
-        config.msaa_samples = 1;
-        config.ssaa_factor = 1;
-        config.window_width = kWidth;
-        config.window_height = kHeight;
-        start(GetParam().adapter, true, config);
+        start(GetParam().adapter, true, window_config(kTitle, paths.c_str(), kWidth, kHeight));
         ASSERT_NE(info.window, nullptr);
         prism::gx::draw_state.clear_color[0] = 20 / 255.0f;
         prism::gx::draw_state.clear_color[1] = 40 / 255.0f;

@@ -61,6 +61,18 @@ void LayerTest::start(CpuAdapter adapter, bool allow_cpu, prism_init_config conf
     started = true;
 }
 
+prism_init_config LayerTest::window_config(const char* title, const char* dir, uint32_t w,
+                                           uint32_t h) {
+    prism_init_config config{};
+    config.app_name = title;
+    config.config_dir = config.cache_dir = dir;
+    config.msaa_samples = 1;
+    config.ssaa_factor = 1;
+    config.window_width = w;
+    config.window_height = h;
+    return config;
+}
+
 bool LayerTest::logged(const std::string& text) const {
     std::lock_guard lock(g_mutex);
     for (const LogLine& l : lines())

@@ -23,6 +23,10 @@ class LayerTest : public testing::Test {
     void TearDown() override;
     // Starts the layer; the config starts from all zeros with these changes.
     void start(CpuAdapter adapter, bool allow_cpu = true, prism_init_config config = {});
+    // A window of w x h titled `title`, without anti-aliasing, keeping its settings and
+    // caches in `dir` (which must outlive the layer).
+    static prism_init_config window_config(const char* title, const char* dir, uint32_t w,
+                                           uint32_t h);
     bool logged(const std::string& text) const;
     // Pumps until a record of the kind arrives (bounded). Every record pumped, ends
     // included, goes to seen; the first match's index there, or -1.

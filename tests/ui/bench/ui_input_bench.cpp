@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 struct Figure {
@@ -66,10 +67,16 @@ int main() {
     Rml::SetRenderInterface(&render);
     Rml::Initialise();
     Rml::Context* context = Rml::CreateContext("main", Rml::Vector2i(1280, 960));
+    // Four focusable rows, styled through a sheet file (the engine reads sheets from links).
+    const char* sheet = "/tmp/ui_input_bench.rcss";
+    if (FILE* f = fopen(sheet, "w")) {
+        fputs("body { width: 100%; height: 100%; } div { display: block; height: 40px; }", f);
+        fclose(f);
+    }
     Rml::ElementDocument* doc = context->LoadDocumentFromMemory(
-        "<rml><head><style>div { display: block; height: 40px; }</style></head><body>"
-        "<div tabindex='0' id='a'/><div tabindex='0'/><div tabindex='0'/><div tabindex='0'/>"
-        "</body></rml>");
+        std::string("<rml><head><link type='text/rcss' href='") + sheet +
+        "'/></head><body><div tabindex='0' id='a'/><div tabindex='0'/><div tabindex='0'/>"
+        "<div tabindex='0'/></body></rml>");
     doc->Show(Rml::ModalFlag::None, Rml::FocusFlag::None);
     doc->GetElementById("a")->Focus();
     context->Update();
