@@ -2,6 +2,7 @@
 #include "tests/support/xvfb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -13,10 +14,19 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+// A file of each child's own: two programs started in one folder (a second program on the
+// same card) would otherwise write over each other's output.
+std::string next_log_path(const std::string& dir) {
+    static std::atomic<int> next{0};
+    return dir + "/out." + std::to_string(next++) + ".txt";
+}
+} // namespace
+
 ProgramChild::ProgramChild(const char* program, const std::string& dir,
                            const std::vector<std::string>& args,
                            const std::vector<std::string>& env)
-    : log_(dir + "/out.txt") {
+    : log_(next_log_path(dir)) {
     // No earlier run's output is ever taken for this one's.
     unlink(log_.c_str());
     // A loaded machine can refuse a fork for a moment.
