@@ -26,6 +26,14 @@ if(JBX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# In the sanitizer and fuzz builds thread-local variables use the initial-exec model (every
+# library is loaded with the program): with the general-dynamic model a thread's first use
+# allocates dynamic TLS, and the leak checker's scan of it at exit crashed ("Tracer caught
+# signal 11", the run's exit code 1) on this system's C library.
+if(JBX_SANITIZE OR JBX_LIBFUZZER)
+  add_compile_options(-ftls-model=initial-exec)
+endif()
+
 # The sanitizer and fuzz builds keep line tables only: their reports name files and lines,
 # and they compile about a fifth faster than with full debug information.
 if(JBX_SANITIZE OR JBX_LIBFUZZER)

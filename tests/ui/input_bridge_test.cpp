@@ -316,6 +316,8 @@ TEST_F(UiInputBridge, ControllerChangesAreAnnouncedOnTheRoot) {
         translate_sdl_event_for_ui(&e);
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"added 7", "remapped 7", "removed 7"}));
+    // The listener ends with this test; the root lives on to the fixture's shutdown.
+    context->GetRootElement()->RemoveEventListener("controllerchange", &announcements);
 }
 
 } // namespace
