@@ -51,16 +51,17 @@ int main(int argc, char** argv) {
         } else if (a == "--font" && has_value) {
             fonts.push_back(argv[++i]);
         } else if (a == "--provider" && has_value) {
-            std::string spec = argv[++i];
-            size_t comma = spec.find(',');
+            const std::string value = argv[++i]; // NAME,W,H,R,G,B,A
+            size_t comma = value.find(',');
             int w, h, r, g, b, alpha;
             if (comma == std::string::npos || comma == 0 ||
-                sscanf(spec.c_str() + comma + 1, "%d,%d,%d,%d,%d,%d", &w, &h, &r, &g, &b, &alpha) != 6 || w <= 0 ||
+                sscanf(value.c_str() + comma + 1, "%d,%d,%d,%d,%d,%d", &w, &h, &r, &g, &b, &alpha) != 6 || w <= 0 ||
                 h <= 0)
                 return Usage();
-            providers.emplace_back(spec.substr(0, comma), Rml::Vector2i(w, h));
-            provider_sizes[spec.substr(0, comma)] = Rml::Vector2i(w, h);
-            std::vector<uint8_t>& pixels = provider_pixels[spec.substr(0, comma)];
+            const std::string name = value.substr(0, comma);
+            providers.emplace_back(name, Rml::Vector2i(w, h));
+            provider_sizes[name] = Rml::Vector2i(w, h);
+            std::vector<uint8_t>& pixels = provider_pixels[name];
             pixels.clear();
             for (int p = 0; p < w * h; ++p)
                 pixels.insert(pixels.end(), {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(alpha)});
