@@ -11,6 +11,16 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n";
 }
 
+// The sanitizer's own record of dynamic TLS blocks is off: it places a block it records
+// by a guess at glibc's block header, and a block that happens to start 16 bytes past a
+// page boundary (the Vulkan driver's, depending on the run's paths) is recorded with a
+// made-up start and size, on which the leak checker's tracer crashes at exit. The blocks
+// are found anyway: glibc's table of them hangs off the thread's static TLS, which is
+// scanned.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 // Libraries stay loaded to the end: a driver that SDL or the GL loader opens and closes
 // again would leave its allocations in an unloaded module, which the leak report can
 // neither name nor excuse by library.

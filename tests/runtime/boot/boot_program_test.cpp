@@ -1,6 +1,5 @@
 // The program run as a child process: command line, launcher decision, start-up lines
 // and exit codes.
-#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <csignal>
@@ -114,10 +113,6 @@ TEST(BootProgram, APipeAsTheConfigurationFileIsRejectedNotWaitedOn) {
     ASSERT_EQ(mkfifo((dir + "/jbx_config.json").c_str(), 0644), 0);
     process_options opt;
     opt.timeout_seconds = 20;
-    // Under the sanitizers this run's leak check cannot run: its tracer crashes at exit on a
-    // dynamic TLS block of the run ("Tracer caught signal 11"), which would fail the exit code.
-    if (jbx_test::kSanitized)
-        opt.env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=0");
     process_result r = run_lone(dir, opt);
     EXPECT_EQ(r.signal, 0) << "hung until killed";
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
