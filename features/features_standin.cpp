@@ -123,3 +123,6 @@ void jbx_ws_track_model_mdsel(int16_t) {}
 void jbx_ws_track_model_filesel(int16_t) {}
 void jbx_ao_camera_pass(int16_t, int32_t) {}
 }
+
+// No ambient-occlusion resources exist to report or release.
+extern "C" void jbx_ao_report(void) {}
