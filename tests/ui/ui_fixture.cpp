@@ -128,7 +128,8 @@ jbx::ui::Document* UiTest::push_document(const std::string& body, bool show) {
 
 jbx::ui::Document* UiTest::push_styled(const std::string& body) {
     const std::string rml =
-        "<rml><head><link type=\"text/rcss\" href=\"res/rml/window.rcss\"/></head><body>" +
+        "<rml><head><link type=\"text/rcss\" href=\"res/rml/tabbing.rcss\"/>"
+        "<link type=\"text/rcss\" href=\"res/rml/window.rcss\"/></head><body>" +
         body + "</body></rml>";
     return jbx::ui::jbx_ui_push_document(
         std::make_unique<jbx::ui::Document>(jbx::ui::rewrite_rml(rml.c_str())), true, false);

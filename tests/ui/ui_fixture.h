@@ -41,7 +41,7 @@ class UiTest : public testing::Test {
     static void hover(Rml::Element* element);
     // A plain document on the main stack (body markup, no sheets), shown when asked.
     static jbx::ui::Document* push_document(const std::string& body, bool show = true);
-    // The same styled by the program's window sheet, the body in a 1280-wide block.
+    // The same styled by the program's window and tab-bar sheets, the body in a 1280-wide block.
     static jbx::ui::Document* push_styled(const std::string& body);
     static std::string resource_dir();
 };
