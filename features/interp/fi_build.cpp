@@ -146,6 +146,12 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
     uint8_t* out = b.out;
     uint32_t o = 0, f = 0, event = 0;
     bool offscreen = false;
+    uint32_t run_from = 0, run_to = 0, run_length = 0;
+    auto flush = [&]() {
+        if (run_length)
+            std::memcpy(out + run_to, src + run_from, run_length);
+        run_length = 0;
+    };
     for (uint32_t ci = 0; ci < sealed->command_count; ++ci) {
         const jbx_fi_command& c = sealed->commands[ci];
         for (; event < sealed->event_count && sealed->events[event].position <= c.start; ++event) {
@@ -182,6 +188,7 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
         } else if (c.opcode >= 0x60 && c.opcode <= 0x67 && c.reg == 0x52) {
             if (be32(cmd + 1) & 0x800) { // clear after copy: clear as the copy would have
                 static const uint8_t kClear[4] = {0x50, 0x00, 0x3D, 0x01};
+                flush();
                 std::memcpy(out + o, kClear, 4);
                 o += 4;
                 ++census.copy_clear;
@@ -196,7 +203,17 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
             }
             continue;
         }
-        std::memcpy(out + o, cmd, c.length);
+        // Kept commands are copied in runs; a command about to be rewritten ends its run.
+        const uint32_t at = o;
+        if (run_length && run_from + run_length == c.start) {
+            run_length += c.length;
+        } else {
+            flush();
+            run_from = c.start;
+            run_to = o;
+            run_length = c.length;
+        }
+        o += c.length;
         if (position) {
             ++census.seen;
             bool done = false;
@@ -260,7 +277,8 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
                         // A result equal to the recorded matrix (alpha 0) keeps the recorded
                         // bytes, and the normal matrix that follows stays as recorded too.
                         if (!same_floats(mat, m->cur_m)) {
-                            jbx_fi_write_matrix(out + o + 5, mat);
+                            flush();
+                            jbx_fi_write_matrix(out + at + 5, mat);
                             rewritten[slot] = true;
                             done = true;
                         }
@@ -295,10 +313,11 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
             if (!done)
                 rewritten[slot] = false;
         } else if (const int ns = normal_slot(c); ns >= 0 && rewritten[ns]) {
-            jbx_fi_write_normal_matrix(out + o + 5, slot_matrix[ns]);
+            flush();
+            jbx_fi_write_normal_matrix(out + at + 5, slot_matrix[ns]);
         }
-        o += c.length;
     }
+    flush();
     for (; event < sealed->event_count && sealed->events[event].position == sealed->length;
          ++event) {
         b.events[b.event_count] = sealed->events[event];

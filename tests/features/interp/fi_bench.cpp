@@ -57,6 +57,9 @@ int main() {
     for (int i = 0; i < kRuns; ++i)
         seal_us += seal_once(i % 2 ? b : a);
     seal_us /= kRuns;
+    // The caches are grown by a first tick's build; the figures are those of the next tick.
+    jbx_fi_build_frame(&g_fi.records[g_fi.sealed], &g_fi.records[g_fi.previous], 1, 0.25);
+    seal_once(kRuns % 2 ? b : a);
     const jbx_fi_tick_record* sealed = &g_fi.records[g_fi.sealed];
     const jbx_fi_tick_record* prev = &g_fi.records[g_fi.previous];
     uint32_t paired = 0;
