@@ -13,8 +13,6 @@
 
 namespace jbx::ws {
 namespace {
-Extension s_ext[JBX_WS_EXTENSIONS_MAX];
-
 bool buffer_ok(const VXMBuffer* b) {
     return b && b->num > 0 && b->data;
 }
@@ -89,21 +87,32 @@ void rebuild_display_lists(int16_t model, VXMData* d) {
 }
 } // namespace
 
+// The record's object still has the arrays the growth gave it: a model re-created at the
+// same address holds its authored arrays, and its record is stale.
+bool applied(const Extension& e) {
+    const VXMData* d = e.data;
+    const VXMObject* o = e.object;
+    if (!live(e.model, d) || !d->object || o < d->object || o >= d->object + d->objectNum)
+        return false;
+    const VXMBuffer* v = o->node.mesh.vertex;
+    return v && v->data == e.vertices && v->num == e.first_vertex + e.added_vertices;
+}
+
 Extension* extension_of(int16_t model, const VXMObject* object) {
-    for (Extension& e : s_ext)
-        if (e.taken && e.object == object && e.model == model && live(e.model, e.data))
+    for (Extension& e : jbx_ws_tables.extension)
+        if (e.taken && e.object == object && e.model == model && applied(e))
             return &e;
     return nullptr;
 }
 
 Extension* extension_take(int16_t model, VXMObject* object, int32_t kind) {
     Extension* slot = nullptr;
-    for (Extension& e : s_ext)
-        if (e.taken && !live(e.model, e.data)) {
+    for (Extension& e : jbx_ws_tables.extension)
+        if (e.taken && !applied(e)) {
             slot = &e;
             break;
         }
-    for (Extension& e : s_ext)
+    for (Extension& e : jbx_ws_tables.extension)
         if (!slot && !e.taken)
             slot = &e;
     if (!slot)
@@ -187,7 +196,7 @@ void extension_layout(Extension* e, float f) {
 }
 
 void extensions_relayout(float f) {
-    for (Extension& e : s_ext)
+    for (Extension& e : jbx_ws_tables.extension)
         if (e.taken && live(e.model, e.data))
             extension_layout(&e, f);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/widescreen/widescreen.h"
+#include "features/widescreen/ws_tables.h"
 
 #include "graphics/gx_front/gxmath.h"
 #include "src/game/scene3d/vxm_data.h"
@@ -52,36 +53,14 @@ template <typename F> void walk(const VXMObject* o, const Mtx34 parent, int32_t 
 }
 void transform(const Mtx34 m, const float in[3], float out[3]);
 
-// Extension records of the geometry extenders.
+// Extension records of the geometry extenders (the table is jbx_ws_tables.extension).
+using Extension = jbx_ws_extension;
 enum ExtensionKind : int32_t {
     kTileStrip = 0,
     kMirrorStrip = 1,
     kFan = 2,
     kPillar = 3,
     kResultsBorder = 4,
-};
-constexpr int32_t kPointsMax = 16;
-
-struct Extension {
-    int16_t model;
-    VXMData* data;
-    VXMObject* object;
-    int32_t kind;
-    float* vertices; // the object's arrays right after the growth
-    float* sts;
-    int32_t first_vertex, first_st;
-    float half_width;
-    float edge_y[2]; // max y, min y
-    float z;
-    float edge_t[2]; // top t, bottom t
-    float tile_width[2], tile_frac[2];
-    int16_t tiles[2];
-    int16_t points;
-    int16_t point_vertex[kPointsMax];
-    float point_x[kPointsMax], point_y[kPointsMax], point_z[kPointsMax];
-    float box_min[3], box_max[3]; // before the growth
-    int32_t added_vertices, added_sts;
-    bool taken;
 };
 
 // The layouts of the kinds (the record checked to still own its arrays).
@@ -90,13 +69,14 @@ void layout_mirror_strip(Extension* e, float f);
 void layout_fan(Extension* e, float f);
 void layout_pillar(Extension* e, float f);
 void layout_results_border(Extension* e, float f);
-// The record's appended vertex i.
+// The record's appended vertex i and ST i.
 inline float* added_vertex(Extension* e, int32_t i) {
     return e->vertices + 3 * (e->first_vertex + i);
 }
 inline float* added_st(Extension* e, int32_t i) {
     return e->sts + 2 * (e->first_st + i);
 }
+void restore_box(Extension* e);
 // The corner's indices lie inside the object's arrays (a negative ST or normal index
 // allowed where `optional`).
 bool corner_ok(const VXMObject* o, const VXMCorner& c, bool optional);
@@ -108,7 +88,6 @@ inline const float* sts(const VXMObject* o) {
 }
 // A quad face derived from `from`: its material and trailing floats, colours -1.
 void quad_from(VXMFace* out, const VXMFace& from);
-void restore_box(Extension* e);
 
 // The live record of this object under its model's data, or null.
 Extension* extension_of(int16_t model, const VXMObject* object);

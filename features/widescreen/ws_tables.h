@@ -18,6 +18,7 @@ enum {
     JBX_WS_WIDENED_MAX = 4,
     JBX_WS_EXTENSIONS_MAX = 8,
     JBX_WS_FLOOR_COPIES_MAX = 4,
+    JBX_WS_POINTS_MAX = 16,
 };
 
 struct jbx_ws_camera_entry {
@@ -53,6 +54,29 @@ struct jbx_ws_widened_object {
     VXMObject* object; // checked to still own the array before each write
 };
 
+// A mesh grown by an extender: its appended vertices are laid out again every frame.
+struct jbx_ws_extension {
+    int16_t model;
+    VXMData* data;
+    VXMObject* object;
+    int32_t kind; // 0 tile strip, 1 mirrored strip, 2 fan, 3 pillar, 4 results border
+    float* vertices; // the object's arrays right after the growth
+    float* sts;
+    int32_t first_vertex, first_st;
+    int32_t added_vertices, added_sts;
+    float half_width;
+    float edge_y[2]; // max y, min y
+    float z;
+    float edge_t[2]; // top t, bottom t
+    float tile_width[2], tile_frac[2];
+    int16_t tiles[2];
+    int16_t points;
+    int16_t point_vertex[JBX_WS_POINTS_MAX];
+    float point_x[JBX_WS_POINTS_MAX], point_y[JBX_WS_POINTS_MAX], point_z[JBX_WS_POINTS_MAX];
+    float box_min[3], box_max[3]; // before the growth
+    bool taken;
+};
+
 struct jbx_ws_floor_copy {
     int16_t model;
     VXMData* data;
@@ -65,6 +89,9 @@ struct jbx_ws_table_state {
     jbx_ws_stretch_entry stretch[JBX_WS_STRETCH_MAX];
     jbx_ws_widened_object widened[JBX_WS_WIDENED_MAX]; // count: the copy table's class 2
     jbx_ws_floor_copy floor[JBX_WS_FLOOR_COPIES_MAX];
+    jbx_ws_extension extension[JBX_WS_EXTENSIONS_MAX];
 };
 extern jbx_ws_table_state jbx_ws_tables;
+// Empties every table and frees the widened objects' copies (a fresh start for tests).
+void jbx_ws_tables_reset(void);
 }
