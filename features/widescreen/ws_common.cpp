@@ -59,6 +59,12 @@ void transform(const Mtx34 m, const float in[3], float out[3]) {
         out[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2] + m[r][3];
 }
 
+bool model_box(const VXMData* d, float min[3], float max[3]) {
+    Mtx34 id;
+    MTXIdentity(id);
+    return d && d->root && jbx_ws_hierarchy_box(d->root, id, min, max);
+}
+
 bool diag_on() {
     return getenv("JBX_WS_VXM_DIAG") != nullptr;
 }
@@ -102,13 +108,8 @@ extern "C" bool jbx_ws_hierarchy_box(const VXMObject* root, const float parent[3
 }
 
 extern "C" float jbx_ws_model_centre_x(int16_t model) {
-    VXMData* d = jbx_ws_active() ? model_data(model) : nullptr;
-    if (!d || !d->root)
-        return 0;
-    Mtx34 id;
-    MTXIdentity(id);
     float mn[3], mx[3];
-    if (!jbx_ws_hierarchy_box(d->root, id, mn, mx))
+    if (!jbx_ws_active() || !model_box(model_data(model), mn, mx))
         return 0;
     return (mn[0] + mx[0]) / 2;
 }

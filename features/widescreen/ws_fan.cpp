@@ -2,8 +2,6 @@
 // copy of its rim, and the copy grows with f in the x-y plane.
 #include "features/widescreen/ws_internal.h"
 
-#include "graphics/gx_front/gx.h"
-
 namespace jbx::ws {
 namespace {
 constexpr int32_t kChords = 16;
@@ -102,14 +100,10 @@ void layout_fan(Extension* e, float f) {
 using namespace jbx::ws;
 
 extern "C" void jbx_ws_fan_extend(int16_t model, const char* name) {
-    VXMObject* o = jbx_ws_grow_object_buffers(model, name);
+    bool again = false;
+    VXMObject* o = extension_candidate(model, name, &again);
     if (!o)
         return;
-    if (Extension* e = extension_of(model, o)) {
-        extension_layout(e, jbx_ws_factor());
-        GXInvalidateVtxCache();
-        return;
-    }
     int16_t rim[kChords];
     if (const char* why = measure(o, rim)) {
         jbx_ws_refuse(name, why);
@@ -130,6 +124,5 @@ extern "C" void jbx_ws_fan_extend(int16_t model, const char* name) {
         extension_free(e);
         return;
     }
-    extension_layout(e, jbx_ws_factor());
-    GXInvalidateVtxCache();
+    extension_relayout_now(e);
 }

@@ -3,6 +3,7 @@
 #include "features/widescreen/ws_internal.h"
 #include "features/widescreen/ws_tables.h"
 
+#include "graphics/gx_front/gx.h"
 #include "runtime/gx_bridge/gxarray_registry.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/scene3d/display_list.h"
@@ -199,6 +200,24 @@ void extensions_relayout(float f) {
     for (Extension& e : jbx_ws_tables.extension)
         if (e.taken && live(e.model, e.data))
             extension_layout(&e, f);
+}
+
+VXMObject* extension_candidate(int16_t model, const char* name, bool* again) {
+    *again = false;
+    VXMObject* o = jbx_ws_grow_object_buffers(model, name);
+    if (!o)
+        return nullptr;
+    if (Extension* e = extension_of(model, o)) {
+        extension_relayout_now(e);
+        *again = true;
+        return nullptr;
+    }
+    return o;
+}
+
+void extension_relayout_now(Extension* e) {
+    extension_layout(e, jbx_ws_factor());
+    GXInvalidateVtxCache();
 }
 
 bool append_geometry(int16_t model, VXMObject* o, int32_t add_vertices, int32_t add_sts,

@@ -52,6 +52,8 @@ template <typename F> void walk(const VXMObject* o, const Mtx34 parent, int32_t 
         walk(o->node.child[i], hier, depth + 1, fn);
 }
 void transform(const Mtx34 m, const float in[3], float out[3]);
+// The hierarchy box of the model data's tree under the identity.
+bool model_box(const VXMData* d, float min[3], float max[3]);
 
 // Extension records of the geometry extenders (the table is jbx_ws_tables.extension).
 using Extension = jbx_ws_extension;
@@ -98,6 +100,12 @@ void extension_free(Extension* e);
 // the recorded vertex array).
 void extension_layout(Extension* e, float f);
 void extensions_relayout(float f);
+
+// The grow check for an extender; an object that already has a live record is only laid
+// out again (*again set) and null returned.
+VXMObject* extension_candidate(int16_t model, const char* name, bool* again);
+// Lays the record out with the current f and invalidates the vertex cache.
+void extension_relayout_now(Extension* e);
 
 // Builds the appended faces: gets the record, the first added face and the old faces.
 typedef bool (*FaceBuilder)(Extension* e, VXMFace* added, const VXMFace* old);

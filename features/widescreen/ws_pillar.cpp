@@ -3,8 +3,6 @@
 // faces drawn out to the widened edge.
 #include "features/widescreen/ws_internal.h"
 
-#include "graphics/gx_front/gx.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -296,14 +294,10 @@ void layout_pillar(Extension* e, float f) {
 using namespace jbx::ws;
 
 extern "C" void jbx_ws_pillar_extend(int16_t model, const char* name) {
-    VXMObject* o = jbx_ws_grow_object_buffers(model, name);
+    bool again = false;
+    VXMObject* o = extension_candidate(model, name, &again);
     if (!o)
         return;
-    if (Extension* e = extension_of(model, o)) {
-        extension_layout(e, jbx_ws_factor());
-        GXInvalidateVtxCache();
-        return;
-    }
     Pillar p{o, vertices(o), faces(o), o->node.mesh.face->num, 0, {}};
     if (const char* why = measure(p)) {
         jbx_ws_refuse(name, why);
@@ -342,6 +336,5 @@ extern "C" void jbx_ws_pillar_extend(int16_t model, const char* name) {
         t[0] = st_values[j][0];
         t[1] = st_values[j][1];
     }
-    extension_layout(e, jbx_ws_factor());
-    GXInvalidateVtxCache();
+    extension_relayout_now(e);
 }

@@ -88,13 +88,11 @@ extern "C" void jbx_ws_stretch_object_mdsel_b(int16_t model, jbx_ws_name_filter 
 
 extern "C" float jbx_ws_extend_group_mdsel(int16_t model, const char* name) {
     VXMData* d = jbx_ws_active() ? model_data(model) : nullptr;
-    if (!d || !d->root || !name)
+    float mn[3], mx[3];
+    if (!name || !model_box(d, mn, mx))
         return 0;
     Mtx34 id;
     MTXIdentity(id);
-    float mn[3], mx[3];
-    if (!jbx_ws_hierarchy_box(d->root, id, mn, mx))
-        return 0;
     const float cx = (mn[0] + mx[0]) / 2;
     bool named = false, others = false;
     float nmin = 0, nmax = 0, omin = 0, omax = 0;

@@ -2,8 +2,6 @@
 // title grid continued by the mirror image of its ends.
 #include "features/widescreen/ws_internal.h"
 
-#include "graphics/gx_front/gx.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -88,11 +86,6 @@ void quad(Extension* e, int32_t first, float sign, float outer, float inner) {
     }
 }
 
-void relayout_only(Extension* e) {
-    extension_layout(e, jbx_ws_factor());
-    GXInvalidateVtxCache();
-}
-
 int32_t tiles(float d, float h, float w) {
     int32_t n = static_cast<int32_t>(std::ceil((d - 1) * h / w - 0.000001f));
     return n < 1 ? 1 : n > 12 ? 12 : n;
@@ -157,30 +150,42 @@ void layout_mirror_strip(Extension* e, float f) {
 
 using namespace jbx::ws;
 
+namespace {
+// What both strips share: the grow check, a parameter refusal, the measure and a record.
+// The new record, or null with *result the call's answer.
+Extension* strip_begin(int16_t model, const char* name, float h, const char* bad_parameters,
+                       int32_t kind, int* result) {
+    bool again = false;
+    VXMObject* o = extension_candidate(model, name, &again);
+    *result = again ? 1 : 0;
+    if (!o)
+        return nullptr;
+    if (bad_parameters) {
+        jbx_ws_refuse(name, bad_parameters);
+        return nullptr;
+    }
+    Measure m;
+    if (const char* why = measure(o, h, &m)) {
+        jbx_ws_refuse(name, why);
+        return nullptr;
+    }
+    Extension* e = extension_take(model, o, kind);
+    if (e)
+        store(e, h, m, o);
+    return e;
+}
+} // namespace
+
 extern "C" int jbx_ws_tile_strip(int16_t model, const char* name, float half_width,
                                  int32_t texture_width, int32_t left_tile, int32_t right_tile,
                                  float max_factor) {
-    VXMObject* o = jbx_ws_grow_object_buffers(model, name);
-    if (!o)
-        return 0;
-    if (Extension* e = extension_of(model, o)) {
-        relayout_only(e);
-        return 1;
-    }
-    if (!(max_factor > 1) || !(half_width > 0) || texture_width <= 0 || left_tile <= 0 ||
-        right_tile <= 0) {
-        jbx_ws_refuse(name, "bad tile parameters");
-        return 0;
-    }
-    Measure m;
-    if (const char* why = measure(o, half_width, &m)) {
-        jbx_ws_refuse(name, why);
-        return 0;
-    }
-    Extension* e = extension_take(model, o, kTileStrip);
+    const bool bad = !(max_factor > 1) || !(half_width > 0) || texture_width <= 0 ||
+                     left_tile <= 0 || right_tile <= 0;
+    int result = 0;
+    Extension* e = strip_begin(model, name, half_width, bad ? "bad tile parameters" : nullptr,
+                               kTileStrip, &result);
     if (!e)
-        return 0;
-    store(e, half_width, m, o);
+        return result;
     const float h = half_width, t = static_cast<float>(texture_width);
     e->tile_width[0] = 2 * h * static_cast<float>(left_tile) / t;
     e->tile_width[1] = 2 * h * static_cast<float>(right_tile) / t;
@@ -189,7 +194,7 @@ extern "C" int jbx_ws_tile_strip(int16_t model, const char* name, float half_wid
     e->tiles[0] = static_cast<int16_t>(tiles(max_factor, h, e->tile_width[0]));
     e->tiles[1] = static_cast<int16_t>(tiles(max_factor, h, e->tile_width[1]));
     const int32_t n = e->tiles[0] + e->tiles[1];
-    if (!append_geometry(model, o, 4 * n, 4 * n, n, strip_faces, e)) {
+    if (!append_geometry(model, e->object, 4 * n, 4 * n, n, strip_faces, e)) {
         extension_free(e);
         return 0;
     }
@@ -204,35 +209,20 @@ extern "C" int jbx_ws_tile_strip(int16_t model, const char* name, float half_wid
             st[1] = e->edge_t[k & 1];
         }
     }
-    relayout_only(e);
+    extension_relayout_now(e);
     return 1;
 }
 
 extern "C" int jbx_ws_mirror_tile_strip(int16_t model, const char* name, float half_width) {
-    VXMObject* o = jbx_ws_grow_object_buffers(model, name);
-    if (!o)
-        return 0;
-    if (Extension* e = extension_of(model, o)) {
-        relayout_only(e);
-        return 1;
-    }
-    if (!(half_width > 0)) {
-        jbx_ws_refuse(name, "bad mirror halfW");
-        return 0;
-    }
-    Measure m;
-    if (const char* why = measure(o, half_width, &m)) {
-        jbx_ws_refuse(name, why);
-        return 0;
-    }
-    Extension* e = extension_take(model, o, kMirrorStrip);
+    int result = 0;
+    Extension* e = strip_begin(model, name, half_width,
+                               half_width > 0 ? nullptr : "bad mirror halfW", kMirrorStrip, &result);
     if (!e)
-        return 0;
-    store(e, half_width, m, o);
-    if (!append_geometry(model, o, 8, 8, 2, strip_faces, e)) {
+        return result;
+    if (!append_geometry(model, e->object, 8, 8, 2, strip_faces, e)) {
         extension_free(e);
         return 0;
     }
-    relayout_only(e);
+    extension_relayout_now(e);
     return 1;
 }

@@ -45,12 +45,8 @@ using namespace jbx::ws;
 
 extern "C" void jbx_ws_track_model(int16_t model, int32_t mode) {
     VXMData* d = jbx_ws_active() ? model_data(model) : nullptr;
-    if (!d || !d->root)
-        return;
-    Mtx34 id;
-    MTXIdentity(id);
     float mn[3], mx[3];
-    if (!jbx_ws_hierarchy_box(d->root, id, mn, mx))
+    if (!model_box(d, mn, mx))
         return;
     const float centre[3] = {(mn[0] + mx[0]) / 2, (mn[1] + mx[1]) / 2, (mn[2] + mx[2]) / 2};
     jbx_ws_table_state& s = jbx_ws_tables;
