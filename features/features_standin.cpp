@@ -46,10 +46,9 @@ extern "C" void jbx_freecam_reset_input(void) {}
 extern "C" void jbx_freecam_handle_event(const void*) {}
 extern "C" void jbx_freecam_poll_input(void) {}
 extern "C" void jbx_fi_reset(void) {}
-extern "C" void jbx_shadow_apply_quality(void) {}
 
 // The 3D scene engine's calls: no free camera, no frame-interpolation identities, no
-// ambient-occlusion capture, shadow textures at their base size.
+// ambient-occlusion capture.
 extern "C" {
 void jbx_freecam_apply(void) {}
 void jbx_fi_bump_model_generation(int32_t) {}
@@ -74,17 +73,6 @@ void jbx_ao_scene_object_offset(const KY3DMODEL*, const VXMObject*, float (*)[4]
 const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
     return nullptr;
 }
-int32_t jbx_shadow_scaled_size(int32_t base_edge) {
-    return base_edge;
-}
-int32_t jbx_shadow_track_texture(void*, int32_t edge) {
-    return edge;
-}
-void jbx_shadow_note_texture(void*, int32_t) {}
-void jbx_shadow_forget_texture(void*) {}
-void jbx_shadow_copy_size(int32_t) {}
-void jbx_shadow_copy_src(int32_t, int32_t, int32_t, int32_t) {}
-void jbx_shadow_copy_end(void) {}
 }
 
 extern "C" {
