@@ -12,15 +12,17 @@ void place(const jbx_ws_tracked_model& t, float f) {
     float p[3] = {t.pos[0], t.pos[1], t.pos[2]};
     float s[3] = {t.scale[0], t.scale[1], t.scale[2]};
     // Axes the mode widens: 0 all, 1 x and y, 2 x and z, 3 x.
-    const bool axis[4][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}};
+    static constexpr bool axis[4][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}};
     const int32_t mode = t.mode < 0 || t.mode > 3 ? 3 : t.mode;
     for (int k = 0; k < 3; ++k)
         if (axis[mode][k]) {
             p[k] += g * t.scale[k] * t.centre[k];
             s[k] = t.scale[k] * f;
         }
-    Ky3DModelPosSet(t.model, p[0], p[1], p[2]);
-    Ky3DModelScaleSet(t.model, s[0], s[1], s[2]);
+    // The slot was checked live: the record is written directly, every frame.
+    KY3DMODEL& m = Ky3DModel[t.model];
+    m.pos = {p[0], p[1], p[2]};
+    m.scale = {s[0], s[1], s[2]};
 }
 
 void fill(jbx_ws_tracked_model* t, int16_t model, VXMData* data) {

@@ -67,6 +67,17 @@ Vxm ws_model() {
     return v;
 }
 
+Vxm ws_all_shapes() {
+    Vxm v = ws_model();
+    ws_add_strip(v, "sora", 3000, 3, 600, -600, -50, 0);
+    ws_add_strip(v, "grid5", 288, 2, 100, -100, 0, 0);
+    ws_add_fan(v, "CP", 100, 0);
+    ws_add_pillar(v, "pillar", 0);
+    ws_add_results_border(v, 0);
+    ws_add_lattice(v, "yuka", 200, 100, 0);
+    return v;
+}
+
 void ws_add_strip(Vxm& v, const std::string& name, float half_width, int columns, float y0,
                   float y1, float z, uint16_t material) {
     Mesh m;

@@ -30,5 +30,7 @@ void ws_add_results_border(Vxm& v, uint16_t material);
 void ws_add_lattice(Vxm& v, const std::string& name, float hx, float hz, uint16_t material);
 // A model of a root and one plain material, for the meshes above.
 Vxm ws_model();
+// One model holding every shape above (a seed of the extenders' fuzz target).
+Vxm ws_all_shapes();
 
 } // namespace jbx::contentpack
