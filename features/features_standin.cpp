@@ -37,9 +37,6 @@ extern "C" void jbx_ao_scene_reset(void) {
     ++g_calls.ao_reset;
 }
 extern "C" void jbx_ws_frame_update(void) {}
-extern "C" void jbx_shadow_dump(void) {}
-extern "C" void jbx_framedump_present(int) {}
-extern "C" void jbx_framedump_trigger(const char*) {}
 extern "C" void jbx_fi_tag_position_load(void) {}
 extern "C" void jbx_fi_begin_tick(void) {}
 extern "C" void jbx_fi_seal_tick(void) {}
