@@ -33,9 +33,6 @@ extern "C" void jbx_ao_scene_reset(void) {
     ++g_calls.ao_reset;
 }
 extern "C" void jbx_ws_frame_update(void) {}
-extern "C" void jbx_shadow_dump(void) {}
-extern "C" void jbx_framedump_present(int) {}
-extern "C" void jbx_framedump_trigger(const char*) {}
 extern "C" void jbx_freecam_reset_input(void) {}
 extern "C" void jbx_freecam_handle_event(const void*) {}
 extern "C" void jbx_freecam_poll_input(void) {}
