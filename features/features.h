@@ -68,11 +68,13 @@ void jbx_fi_clear_identity(void);
 void jbx_fi_set_camera(int32_t camera);
 void jbx_fi_set_model(int32_t model);
 void jbx_fi_set_camera_attached(int32_t slot, void (*hook)(int32_t));
-void jbx_fi_set_model_sub(int32_t model, int32_t object);
+// The model, or -1 when the sub-object index is out of range.
+int32_t jbx_fi_set_model_sub(int32_t model, int32_t object);
 void jbx_fi_clear_model(void);
 void jbx_fi_reset_ordinals(void);
 void jbx_fi_assign_ordinal(int32_t entry);
-void jbx_fi_restore_identity(int32_t entry);
+// The restored sub (the object's ordinal), -1 when the object has none.
+int16_t jbx_fi_restore_identity(int32_t entry);
 void jbx_ao_depth_token_a(int32_t camera);
 void jbx_ao_depth_token_b(int32_t camera);
 void jbx_ao_capture_camera(int32_t camera);
@@ -99,6 +101,22 @@ void jbx_ws_stretch_object_mdsel_b(int16_t model, const char* filter, int32_t mo
 void jbx_ws_track_model_boot(int16_t model);
 void jbx_ws_track_model_mdsel(int16_t model);
 void jbx_ws_track_model_filesel(int16_t model);
+// One camera's ambient-occlusion set-up, as the composite of a tick used it.
+struct jbx_ao_frame_params {
+    float tan_half_fov, aspect, near, far;
+    float viewport[4]; // x, y, width, height over the framebuffer's
+    float scissor[4];
+    float depth_near, depth_far;
+    uint32_t camera;
+};
+// The ambient-occlusion steps of a tick, recorded for frame interpolation to replay at
+// the same stream positions; the replay's own entry points.
+void jbx_fi_record_scene_event(const jbx_ao_frame_params* params);
+void jbx_fi_record_depth_event(int32_t camera, int32_t end);
+void jbx_fi_record_foliage_event(int32_t camera, int32_t end);
+void jbx_ao_begin_frame(void);
+void jbx_ao_depth_pass(int32_t camera, int32_t end);
+bool jbx_ao_encode_frame(jbx_ao_frame_params params);
 // Marks a camera's depth pass (0 begin, 1 end) for the ambient-occlusion recorder.
 void jbx_ao_camera_pass(int16_t camera, int32_t end);
 // The board scene the ambient occlusion adapts, as the first board map module builds it:
@@ -117,6 +135,7 @@ void jbx_shadow_copy_end(void);
 
 // Lever indexes.
 enum {
+    JBX_LEVER_FI_DIAG = 0,
     JBX_LEVER_TICKRATELOG = 1,
     JBX_LEVER_PRESENTRATELOG = 2,
     JBX_LEVER_FRAMESCOPE = 4,
