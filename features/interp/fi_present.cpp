@@ -173,6 +173,10 @@ extern "C" int64_t jbx_fi_margin_ns(int64_t period_ns) {
     return period_ns / read_levers().margin_div;
 }
 
+void jbx_fi_levers_reset_for_test(void) {
+    g_levers = levers{};
+}
+
 extern "C" const char* jbx_fi_outcome_name(int32_t index) {
     return index >= 0 && index < JBX_FI_OUTCOMES ? kOutcomeNames[index] : "?";
 }

@@ -261,7 +261,21 @@ extern "C" void jbx_fi_seal_tick(void) {
     jbx_fi_anim_digest(g_fi.seal_calls);
     if (g_fi.recording < 0 || !g_fi.armed)
         return;
-    jbx_fi_seal_record();
+    if (jbx_fi_seal_record()) {
+        // The front end has decoded the tick: what a replay would start from.
+        jbx_fi_tick_record* r = &g_fi.records[g_fi.sealed];
+        uint8_t desc[JBX_FI_ATTRS], count[JBX_FI_FORMATS][JBX_FI_ATTRS],
+            type[JBX_FI_FORMATS][JBX_FI_ATTRS];
+        prism::gx::fifo::get_vertex_formats(desc, count, type);
+        if (!jbx_fi_replay_sizes_agree(r, desc, count, type)) {
+            r->complete = false;
+            ++g_fi.walk_failures;
+            if (diag)
+                fprintf(stderr, "[JBX-FI] tick=%ld not replayable: its draws change size from "
+                                "the vertex state it ends with\n",
+                        r->tick);
+        }
+    }
     jbx_fi_snapshot_cameras();
     g_fi.tick_start_ns = g_fi.last_present_ns = host_monotonic_ns();
     g_fi.tick_presents = 0;

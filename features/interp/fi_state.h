@@ -124,6 +124,11 @@ void jbx_fi_free_record(jbx_fi_tick_record* record);
 // Walks a record's stream from its stored vertex state, filling its load and command
 // lists; true when the whole stream was consumed with every event on a command boundary.
 bool jbx_fi_walk(jbx_fi_tick_record* record, int32_t diag);
+// A replay starts from the vertex state the tick ended with, not the one it began with:
+// true when every draw of the walked stream keeps its length from that state too.
+bool jbx_fi_replay_sizes_agree(const jbx_fi_tick_record* record, const uint8_t desc[JBX_FI_ATTRS],
+                               const uint8_t count[JBX_FI_FORMATS][JBX_FI_ATTRS],
+                               const uint8_t type[JBX_FI_FORMATS][JBX_FI_ATTRS]);
 // Bytes of one vertex of `format`; 0 when unknown.
 uint32_t jbx_fi_vertex_size(const uint8_t desc[JBX_FI_ATTRS], const uint8_t count[JBX_FI_ATTRS],
                             const uint8_t type[JBX_FI_ATTRS]);
@@ -149,6 +154,9 @@ uint32_t jbx_fi_build_event_count(void);
 const jbx_fi_scene_event* jbx_fi_build_event(uint32_t index);
 void jbx_fi_drop_build_cache(void);
 void jbx_fi_free_build(void);
+
+// The levers are read again at their next use.
+void jbx_fi_levers_reset_for_test(void);
 
 // The census line, and the counters it shows starting again.
 void jbx_fi_census_line(long tick);

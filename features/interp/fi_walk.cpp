@@ -148,6 +148,39 @@ uint32_t jbx_fi_vertex_size(const uint8_t desc[JBX_FI_ATTRS], const uint8_t coun
     return size > 0 ? static_cast<uint32_t>(size) : 0;
 }
 
+bool jbx_fi_replay_sizes_agree(const jbx_fi_tick_record* r, const uint8_t desc[JBX_FI_ATTRS],
+                               const uint8_t count[JBX_FI_FORMATS][JBX_FI_ATTRS],
+                               const uint8_t type[JBX_FI_FORMATS][JBX_FI_ATTRS]) {
+    if (!std::memcmp(desc, r->desc, sizeof r->desc) &&
+        !std::memcmp(count, r->count, sizeof r->count) &&
+        !std::memcmp(type, r->type, sizeof r->type))
+        return true;
+    vertex_state v;
+    std::memcpy(v.desc, desc, sizeof v.desc);
+    std::memcpy(v.count, count, sizeof v.count);
+    std::memcpy(v.type, type, sizeof v.type);
+    forget_sizes(v);
+    const uint8_t* s = r->bytes;
+    for (uint32_t i = 0; i < r->command_count; ++i) {
+        const jbx_fi_command& c = r->commands[i];
+        const uint8_t* p = s + c.start;
+        uint64_t length = c.length;
+        bool ok = true;
+        if (c.opcode >= 0x08 && c.opcode <= 0x0F) {
+            cp_load(v, c.reg, be32(p + 2));
+        } else if (draw_opcode(c.opcode)) {
+            const uint32_t size = format_size(v, c.opcode & 7);
+            ok = size != 0;
+            length = 3 + uint64_t{be16(p + 1)} * size;
+        } else if (c.opcode >= 0x50 && c.opcode <= 0x57 && (c.sub == 0x0040 || c.sub == 0x0041)) {
+            length = 3 + extension_payload(v, p + 3, c.length - 3, c.sub, &ok);
+        }
+        if (!ok || length != c.length)
+            return false;
+    }
+    return true;
+}
+
 bool jbx_fi_walk(jbx_fi_tick_record* r, int32_t diag) {
     vertex_state v;
     std::memcpy(v.desc, r->desc, sizeof v.desc);

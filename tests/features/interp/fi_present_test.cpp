@@ -5,6 +5,8 @@
 #include "features/interp/interp.h"
 #include "runtime/host/host.h"
 
+#include <cstdlib>
+
 namespace {
 
 class FiPresent : public FiFixture {};
@@ -50,6 +52,42 @@ TEST_F(FiPresent, ATickWithoutTimeLeftIsRefused) {
     jbx_fi_stats after;
     jbx_fi_stats_snapshot(&after);
     EXPECT_EQ(after.outcomes[3] - before.outcomes[3], 1); // dl-entry
+}
+
+TEST_F(FiPresent, LeversOutOfRangeTakeTheirDefaults) {
+    struct Case {
+        const char* margin_div; // null: unset
+        int64_t margin;         // of a 1,000 ns period
+        const char* scale_snap;
+        double snap;
+        const char* no_interp;
+        int interp_off;
+    };
+    const Case cases[] = {
+        {nullptr, 31, nullptr, 0.03, nullptr, 0}, {"1", 500, "0", 0.03, "0", 0},
+        {"2", 500, "-1", 0.03, "0x1", 0},         {"0", 500, "nan", 0.03, "1", 1},
+        {"abc", 500, "inf", 0.03, "yes", 1},      {"10000", 1, "0.1", 0.1, "", 0},
+        {"64", 15, "x", 0.03, "false", 1},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.margin_div ? c.margin_div : "unset");
+        set("JBX_FI_MARGIN_DIV", c.margin_div);
+        set("JBX_FI_SCALE_SNAP", c.scale_snap);
+        set("JBX_FI_NO_INTERP", c.no_interp);
+        jbx_fi_levers_reset_for_test();
+        EXPECT_EQ(jbx_fi_margin_ns(1000), c.margin);
+        EXPECT_DOUBLE_EQ(jbx_fi_scale_snap(), c.snap);
+        EXPECT_EQ(jbx_fi_no_interp(), c.interp_off);
+    }
+    for (const char* name : {"JBX_FI_MARGIN_DIV", "JBX_FI_SCALE_SNAP", "JBX_FI_NO_INTERP"})
+        unsetenv(name);
+    jbx_fi_levers_reset_for_test();
 }
 
 } // namespace

@@ -113,4 +113,25 @@ TEST_F(FiWalk, VertexFormatLoadsChangeTheDrawSize) {
     EXPECT_EQ(r->commands[2].length, 2u);
 }
 
+TEST_F(FiWalk, ATickIsReplayedOnlyWhenItsDrawsKeepTheirSizeFromItsEndState) {
+    // The draw comes before the load that halves format 0's vertices.
+    Stream s;
+    s.triangle().cp(0x70, 3 << 1);
+    jbx_fi_tick_record* r = fi_test::record(s);
+    ASSERT_EQ(jbx_fi_seal_record(), 1);
+    uint8_t desc[JBX_FI_ATTRS], count[JBX_FI_FORMATS][JBX_FI_ATTRS],
+        type[JBX_FI_FORMATS][JBX_FI_ATTRS];
+    fi_test::position_format(desc, count, type);
+    EXPECT_TRUE(jbx_fi_replay_sizes_agree(r, desc, count, type));
+    count[0][9] = 0; // xy
+    type[0][9] = 3;  // s16
+    EXPECT_FALSE(jbx_fi_replay_sizes_agree(r, desc, count, type));
+    // Set before the draw, the same end state changes nothing.
+    Stream t;
+    t.cp(0x70, 1 | 4 << 1).triangle().cp(0x70, 3 << 1);
+    r = fi_test::record(t);
+    ASSERT_EQ(jbx_fi_seal_record(), 1);
+    EXPECT_TRUE(jbx_fi_replay_sizes_agree(r, desc, count, type));
+}
+
 } // namespace
