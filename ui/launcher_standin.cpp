@@ -67,6 +67,9 @@ extern "C" void jbx_launcher_apply_content_root(void) {
 extern "C" void jbx_ui_game_frame(void) {}
 extern "C" void jbx_ui_toggle_settings(void) {}
 extern "C" void jbx_ui_controller_event(const SDL3_Event*) {}
+extern "C" int jbx_ui_any_document_visible(void) {
+    return 0;
+}
 
 extern "C" void launcher_standin_menu_answer(int quit) {
     g_menu_answer = quit;
