@@ -3,37 +3,18 @@
 // playing that motion and drawing it, and the kill, which gives all its memory back.
 #include "graphics/gx_front/gx_fifo.h"
 #include "runtime/memory/game_heaps.h"
-#include "runtime/memory/process.h"
-#include "src/game/game_main.h"
-#include "src/game/scene.h"
-#include "src/game/scene3d/camera.h"
 #include "src/game/scene3d/model.h"
-#include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/vxm_validate.h"
-#include "src/game/sprite.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 #include "tests/scene3d/fuzz/vxm_palette_bound.h"
+#include "tests/scene3d/scene_setup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
-
-void scene_setup() {
-    game_heaps_setup();
-    KyPrcListReset();
-    KyRenderModeSet(&s_mode);
-    KyRetraceRateSet(1);
-    KySprInit();
-    Ky3DInit();
-    Ky3DCameraCreate(1);
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (scene_setup(), true);
+    static bool ready = (game_heaps_setup(), scene3d_setup(), true);
     (void)ready;
     if (size == 0 || size > 0x100000)
         return 0;
