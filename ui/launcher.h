@@ -20,11 +20,11 @@ void jbx_ui_game_frame(void);
 void jbx_ui_toggle_settings(void);
 // Controller connect and disconnect notices.
 void jbx_ui_controller_event(const SDL3_Event* event);
-// 1 while a document of the main interface stack is shown (it takes the input).
-int jbx_ui_any_document_visible(void);
 
 // Finds the game content for the launcher; 1 when usable content was found.
 int jbx_launcher_resolve_content(void);
 // Decodes the title art once; true when the wordmark image exists.
 bool jbx_launcher_decode_title_art(void);
+// Serves the title art's pictures under "jbxtex"; true when registered.
+bool jbx_register_texture_provider(void);
 }

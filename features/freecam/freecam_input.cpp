@@ -7,7 +7,7 @@
 #include "features/features.h"
 #include "graphics/sdl3_adapter/sdl3_events.h"
 #include "graphics/sdl3_adapter/sdl3_input.h"
-#include "ui/launcher.h"
+#include "ui/toolkit/ui_services.h"
 
 #include <cmath>
 
