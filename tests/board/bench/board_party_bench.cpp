@@ -3,13 +3,13 @@
 // unpaced, in board_party_timed, and prints the ticks per second and the board ticks' CPU
 // time against the empty warning screen's. Goal: a board tick within 0.3 ms on average,
 // the worst within 2 ms (the console had 16.7 ms for logic and drawing).
+#include "tests/board/board_party_script.h"
 #include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -18,12 +18,7 @@ constexpr int kSeconds = 1800; // ends a run gone astray
 } // namespace
 
 int main() {
-    std::ifstream in(JBX_BOARD_PARTY_SCRIPT);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    while (!script.empty() && (script.back() == '\n' || script.back() == '\r'))
-        script.pop_back();
+    const std::string script = board_party_script();
     const std::string display = xvfb_display();
     if (script.empty() || display.empty()) {
         printf("board_party_bench: skipped (%s)\n", script.empty() ? "no party script" : "no Xvfb");
