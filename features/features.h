@@ -26,6 +26,8 @@ void jbx_savestate_request_quick_load(void);
 void jbx_shadow_dump(void);
 void jbx_framedump_present(int interpolated);
 void jbx_framedump_trigger(const char* text);
+// Ambient-occlusion counters (with JBX_AO_DIAG) and release of its resources.
+void jbx_ao_report(void);
 // The stat bar and the samplers.
 void jbx_stat_bar_cycle(void);
 void jbx_stat_bar_toggle_pin(void);

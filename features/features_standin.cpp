@@ -56,3 +56,6 @@ const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
 extern "C" {
 void jbx_ao_camera_pass(int16_t, int32_t) {}
 }
+
+// No ambient-occlusion resources exist to report or release.
+extern "C" void jbx_ao_report(void) {}
