@@ -1,6 +1,5 @@
-// Stand-in for the launcher menu and the title art until they are built: the menu
-// answers Quit (unless a test chose Play), there is no title art and no picture is
-// served under "jbxtex".
+// Stand-in for the launcher menu until it is built: the menu answers Quit (unless a
+// test chose Play).
 #include "ui/launcher_standin.h"
 #include "ui/launcher.h"
 
@@ -18,12 +17,4 @@ extern "C" int run_launcher_menu(SDL_Window*) {
 
 extern "C" void launcher_standin_menu_answer(int quit) {
     g_menu_answer = quit;
-}
-
-extern "C" bool jbx_launcher_decode_title_art(void) {
-    return false;
-}
-
-extern "C" bool jbx_register_texture_provider(void) {
-    return false;
 }

@@ -51,11 +51,10 @@ void apply_window_settings(void);
 void config_apply_window(void);
 void config_apply_volume(void);
 
-// What the launcher answers about content and title art. The user interface installs
-// its hooks when it comes up; before that there is no content and no title art.
+// What the launcher answers about content. The user interface installs its hooks when
+// it comes up; before that there is no content.
 struct config_launcher_hooks {
     int (*resolve_content)(void); // 1 when usable content was found
-    bool (*decode_title_art)(void);
 };
 void config_set_launcher_hooks(const config_launcher_hooks* hooks);
 bool content_present(void);
@@ -66,5 +65,4 @@ void launcher_play_request(void);
 void launcher_quit_request(void);
 bool launcher_play_requested(void);
 bool launcher_quit_requested(void);
-bool wordmark_available(void);
 }

@@ -24,11 +24,10 @@ struct live_state {
     int32_t pending_aa; // -1 none
     int32_t play_requested, quit_requested;
     int32_t content_resolved, content_result;
-    int32_t wordmark_decoded, wordmark;
 };
 
 // Port state: requests of this run, never brought back by a save state.
-JBX_HOST_DATA live_state g_live = {0, 0, -1, 0, 0, 0, 0, 0, 0};
+JBX_HOST_DATA live_state g_live = {0, 0, -1, 0, 0, 0, 0};
 JBX_HOST_BSS const config_launcher_hooks* g_launcher;
 JBX_HOST_BSS bool (*s_heap_scale_changed)(void);
 
@@ -240,10 +239,3 @@ extern "C" bool launcher_quit_requested(void) {
     return g_live.quit_requested;
 }
 
-extern "C" bool wordmark_available(void) {
-    if (!g_live.wordmark_decoded) {
-        g_live.wordmark = g_launcher && g_launcher->decode_title_art() ? 1 : 0;
-        g_live.wordmark_decoded = 1;
-    }
-    return g_live.wordmark;
-}

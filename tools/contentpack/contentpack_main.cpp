@@ -12,6 +12,7 @@
 //   jbx_contentpack --anm-seeds <folder>
 //   jbx_contentpack --vxm-seeds <folder>
 //   jbx_contentpack --mes-seeds <folder>    (file/ and text/ below it)
+//   jbx_contentpack --title-seeds <folder>
 //   jbx_contentpack --scene-textures <source>  (the 3D manager's built-in textures)
 //   jbx_contentpack --boot-images <source>     (the boot screen's own pictures)
 #include "tools/contentpack/anm_writer.h"
@@ -199,6 +200,20 @@ int write_disc(int argc, char** argv) {
            image.c_str());
     return 0;
 }
+// The pack's title archive whole and cut short at its header, its table and its middle.
+int write_title_seeds(const std::string& dir) {
+    const ContentPack pack = default_content_pack();
+    const PackFile* title = pack.find("data/title.bin");
+    if (!title)
+        return report("the pack has no data/title.bin");
+    const std::vector<uint8_t>& bytes = title->bytes;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {{"title.bin", bytes}};
+    for (size_t cut : {size_t{4}, size_t{90}, bytes.size() / 2, bytes.size() - 1})
+        if (cut < bytes.size())
+            seeds.push_back({"title_cut" + std::to_string(cut) + ".bin",
+                             std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)});
+    return write_seeds(dir, seeds);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +231,8 @@ int main(int argc, char** argv) {
         return write_seeds(argv[2], space_file_seeds());
     if (argc == 3 && strcmp(argv[1], "--vxm-seeds") == 0)
         return write_seeds(argv[2], vxm_seed_files());
+    if (argc == 3 && strcmp(argv[1], "--title-seeds") == 0)
+        return write_title_seeds(argv[2]);
     if (argc == 3 && strcmp(argv[1], "--mes-seeds") == 0) {
         std::string dir = argv[2];
         int rc = write_seeds(dir + "/file", mes_seed_files());
@@ -244,6 +261,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --scene-textures <source> | --boot-images <source>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --title-seeds <folder> | --scene-textures <source> | --boot-images <source>\n");
     return 2;
 }

@@ -32,8 +32,7 @@ Console* g_console;
 SDL_Window* g_window;
 char g_title[96];
 
-const config_launcher_hooks k_launcher_hooks = {jbx_launcher_resolve_content,
-                                                jbx_launcher_decode_title_art};
+const config_launcher_hooks k_launcher_hooks = {jbx_launcher_resolve_content};
 
 const char* const kFonts[] = {
     "fonts/AlegreyaSC-Regular.ttf", "fonts/AlegreyaSC-Bold.ttf",

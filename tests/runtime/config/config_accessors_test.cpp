@@ -217,14 +217,13 @@ int counted_resolve() {
     return 1;
 }
 
-TEST(ConfigLauncherHooks, ContentAndTitleArtComeFromTheInstalledLauncher) {
+TEST(ConfigLauncherHooks, ContentComesFromTheInstalledLauncher) {
     EXPECT_EQ(content_resolve(), 0);
-    const config_launcher_hooks hooks = {counted_resolve, [] { return true; }};
+    const config_launcher_hooks hooks = {counted_resolve};
     config_set_launcher_hooks(&hooks);
     EXPECT_EQ(content_resolve(), 1);
     EXPECT_TRUE(content_present()) << "resolved once already";
     EXPECT_EQ(g_resolves, 1);
-    EXPECT_TRUE(wordmark_available());
     config_set_launcher_hooks(nullptr);
     EXPECT_EQ(content_resolve(), 0);
 }
