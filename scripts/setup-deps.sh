@@ -13,7 +13,7 @@ packages=(
   zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libzstd-dev nettle-dev
   python3 npm
   libvulkan1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl1
-  xvfb x11-apps x11-utils imagemagick
+  xvfb x11-apps x11-utils imagemagick xdotool
   wit
   sox
   ccache

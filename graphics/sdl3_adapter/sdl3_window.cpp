@@ -1,6 +1,10 @@
 // SDL3's window, surface and renderer calls over SDL2's.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
 
 // SDL2's own calls, taken before the adapter renames them.
 namespace sdl2 {
@@ -48,6 +52,21 @@ int set_render_scale(SDL_Renderer* r, float x, float y) {
 }
 void destroy_window(SDL_Window* w) {
     SDL_DestroyWindow(w);
+}
+// SDL2 gives an X11 window its desktop name (_NET_WM_NAME) only while the process's
+// character type is UTF-8, which it is not in the default C locale; SDL3's titles are
+// UTF-8 in every locale, so the adapter names the window itself.
+void set_x11_utf8_title(SDL_Window* w, const char* t) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, info.info.x11.window, name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(t), static_cast<int>(strlen(t)));
+    XFlush(display);
 }
 } // namespace sdl2
 
@@ -203,6 +222,7 @@ extern "C" bool SDL_SetWindowTitle(SDL_Window* window, const char* title) {
     if (!need_window(window))
         return false;
     sdl2::set_title(window, title ? title : "");
+    sdl2::set_x11_utf8_title(window, title ? title : "");
     return true;
 }
 

@@ -123,6 +123,29 @@ TEST_F(WindowSystemSeam, AnswersForTheLayersWindowAndSetsItsAspect) {
     window_resize_policy(nullptr);
 }
 
+// The desktop's name of the window, as X holds it.
+TEST_F(WindowSystemSeam, AUtf8TitleNamesTheWindowInTheCLocale) {
+    start();
+    const char title[] = "Gala Crossing \xE2\x80\x94 Native Port";
+    ASSERT_TRUE(SDL_SetWindowTitle(prism_window(), title));
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(prism_window(), &wm));
+    Display* display = wm.info.x11.display;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, wm.info.x11.window,
+                                 XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                                 XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                                 &count, &after, &value),
+              Success);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(value), count), title);
+    XFree(value);
+}
+
 // A window whose top lies above the screen is moved down so its title bar shows.
 TEST_F(WindowSystemSeam, TheTitleBarCheckMovesAWindowAboveTheScreenIntoView) {
     start();
