@@ -58,6 +58,8 @@ void jbx_fi_reset(void);
 void jbx_stat_reset_after_restore(void);
 // Re-creates the active cameras' shadow textures for the effective shadow quality.
 void jbx_shadow_apply_quality(void);
+// Ambient occlusion's counters (JBX_AO_DIAG) and the release of its GPU resources, at exit.
+void jbx_ao_report(void);
 // What the 3D scene engine calls of the enhancements while it draws. Without them:
 // no offset, no override, the base size, the mesh's own arrays.
 struct KY3DMODEL;
@@ -99,6 +101,22 @@ void jbx_ws_stretch_object_mdsel_b(int16_t model, const char* filter, int32_t mo
 void jbx_ws_track_model_boot(int16_t model);
 void jbx_ws_track_model_mdsel(int16_t model);
 void jbx_ws_track_model_filesel(int16_t model);
+// One camera's ambient-occlusion set-up, as the composite of a tick used it.
+struct jbx_ao_frame_params {
+    float tan_half_fov, aspect, near, far;
+    float viewport[4]; // x, y, width, height over the framebuffer's
+    float scissor[4];
+    float depth_near, depth_far;
+    uint32_t camera;
+};
+// The ambient-occlusion steps of a tick, recorded for frame interpolation to replay at
+// the same stream positions; the replay's own entry points.
+void jbx_fi_record_scene_event(const jbx_ao_frame_params* params);
+void jbx_fi_record_depth_event(int32_t camera, int32_t end);
+void jbx_fi_record_foliage_event(int32_t camera, int32_t end);
+void jbx_ao_begin_frame(void);
+void jbx_ao_depth_pass(int32_t camera, int32_t end);
+bool jbx_ao_encode_frame(jbx_ao_frame_params params);
 // Marks a camera's depth pass (0 begin, 1 end) for the ambient-occlusion recorder.
 void jbx_ao_camera_pass(int16_t camera, int32_t end);
 // The board scene the ambient occlusion adapts, as the first board map module builds it:

@@ -49,7 +49,7 @@ extern "C" void jbx_freecam_poll_input(void) {}
 extern "C" void jbx_fi_reset(void) {}
 
 // The 3D scene engine's calls: no free camera, no frame-interpolation identities, no
-// ambient-occlusion capture.
+// board scene capture for ambient occlusion.
 extern "C" {
 void jbx_freecam_apply(void) {}
 void jbx_fi_bump_model_generation(int32_t) {}
@@ -62,14 +62,6 @@ void jbx_fi_clear_model(void) {}
 void jbx_fi_reset_ordinals(void) {}
 void jbx_fi_assign_ordinal(int32_t) {}
 void jbx_fi_restore_identity(int32_t) {}
-void jbx_ao_depth_token_a(int32_t) {}
-void jbx_ao_depth_token_b(int32_t) {}
-void jbx_ao_capture_camera(int32_t) {}
-void jbx_ao_set_camera_viewport(int32_t) {}
-int jbx_ao_foliage_receiver_begin(int32_t) {
-    return 0;
-}
-void jbx_ao_foliage_receiver_end(int32_t) {}
 void jbx_ao_scene_object_offset(const KY3DMODEL*, const VXMObject*, float (*)[4], int32_t) {}
 const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
     return nullptr;
@@ -109,5 +101,4 @@ void jbx_ws_stretch_object_mdsel_b(int16_t, const char*, int32_t, float, float) 
 void jbx_ws_track_model_boot(int16_t) {}
 void jbx_ws_track_model_mdsel(int16_t) {}
 void jbx_ws_track_model_filesel(int16_t) {}
-void jbx_ao_camera_pass(int16_t, int32_t) {}
 }

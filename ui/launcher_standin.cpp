@@ -5,6 +5,7 @@
 #include "ui/launcher_standin.h"
 #include "ui/launcher.h"
 
+#include "features/features.h"
 #include "runtime/config/config.h"
 #include "runtime/disc/dvd_files.h"
 #include "sound/sound.h"
@@ -22,7 +23,12 @@ const config_launcher_hooks k_launcher_hooks = {jbx_launcher_resolve_content,
 extern "C" void jbx_ui_init(SDL_Window*) {
     config_set_launcher_hooks(&k_launcher_hooks);
 }
-extern "C" void jbx_ui_shutdown(void) {}
+// Ambient occlusion's report and release, when the program has the enhancements.
+#pragma weak jbx_ao_report
+extern "C" void jbx_ui_shutdown(void) {
+    if (jbx_ao_report)
+        jbx_ao_report();
+}
 
 extern "C" int run_launcher_menu(SDL_Window*) {
     printf("[LAUNCHER] launcher menu stand-in: answering %s\n", g_menu_answer ? "Quit" : "Play");
