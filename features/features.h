@@ -70,11 +70,13 @@ void jbx_fi_clear_identity(void);
 void jbx_fi_set_camera(int32_t camera);
 void jbx_fi_set_model(int32_t model);
 void jbx_fi_set_camera_attached(int32_t slot, void (*hook)(int32_t));
-void jbx_fi_set_model_sub(int32_t model, int32_t object);
+// The model, or -1 when the sub-object index is out of range.
+int32_t jbx_fi_set_model_sub(int32_t model, int32_t object);
 void jbx_fi_clear_model(void);
 void jbx_fi_reset_ordinals(void);
 void jbx_fi_assign_ordinal(int32_t entry);
-void jbx_fi_restore_identity(int32_t entry);
+// The restored sub (the object's ordinal), -1 when the object has none.
+int16_t jbx_fi_restore_identity(int32_t entry);
 void jbx_ao_depth_token_a(int32_t camera);
 void jbx_ao_depth_token_b(int32_t camera);
 void jbx_ao_capture_camera(int32_t camera);
@@ -135,9 +137,11 @@ void jbx_shadow_copy_end(void);
 
 // Lever indexes.
 enum {
+    JBX_LEVER_FI_DIAG = 0,
     JBX_LEVER_TICKRATELOG = 1,
     JBX_LEVER_PRESENTRATELOG = 2,
     JBX_LEVER_FRAMESCOPE = 4,
+    JBX_LEVER_FRAMEDUMP = 5,
     JBX_LEVER_ALLOCCENSUS = 6,
     JBX_LEVER_DRAWCOUNT = 7,
     JBX_LEVER_SKIPDRAWLO = 8,

@@ -1,14 +1,10 @@
-// Stand-in for the enhancements and developer tools until they are built: frame
-// interpolation always declines.
+// Stand-in for the enhancements and developer tools until they are built.
 #include "features/features_standin.h"
 #include "features/features.h"
 
 #include <cstdint>
 
 extern "C" void jbx_motion_leak_test(void) {}
-extern "C" int jbx_fi_present_interpolated(int64_t, int64_t) {
-    return 0;
-}
 namespace {
 features_standin_counts g_calls;
 } // namespace
@@ -37,31 +33,14 @@ extern "C" void jbx_ao_scene_reset(void) {
     ++g_calls.ao_reset;
 }
 extern "C" void jbx_ws_frame_update(void) {}
-extern "C" void jbx_shadow_dump(void) {}
-extern "C" void jbx_framedump_present(int) {}
-extern "C" void jbx_framedump_trigger(const char*) {}
-extern "C" void jbx_fi_tag_position_load(void) {}
-extern "C" void jbx_fi_begin_tick(void) {}
-extern "C" void jbx_fi_seal_tick(void) {}
 extern "C" void jbx_freecam_reset_input(void) {}
 extern "C" void jbx_freecam_handle_event(const void*) {}
 extern "C" void jbx_freecam_poll_input(void) {}
-extern "C" void jbx_fi_reset(void) {}
 
-// The 3D scene engine's calls: no free camera, no frame-interpolation identities, no
-// board scene capture for ambient occlusion.
+// The 3D scene engine's calls: no free camera, no board scene capture for ambient
+// occlusion.
 extern "C" {
 void jbx_freecam_apply(void) {}
-void jbx_fi_bump_model_generation(int32_t) {}
-void jbx_fi_clear_identity(void) {}
-void jbx_fi_set_camera(int32_t) {}
-void jbx_fi_set_model(int32_t) {}
-void jbx_fi_set_camera_attached(int32_t, void (*)(int32_t)) {}
-void jbx_fi_set_model_sub(int32_t, int32_t) {}
-void jbx_fi_clear_model(void) {}
-void jbx_fi_reset_ordinals(void) {}
-void jbx_fi_assign_ordinal(int32_t) {}
-void jbx_fi_restore_identity(int32_t) {}
 void jbx_ao_scene_object_offset(const KY3DMODEL*, const VXMObject*, float (*)[4], int32_t) {}
 const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
     return nullptr;

@@ -249,6 +249,20 @@ extern "C" void vrx_shadow_hash_log(const char* label, const vrx_audio_shadow* b
     fflush(stdout);
 }
 
+extern "C" uint8_t vrx_shadow_hold(void) {
+    vrx_audio_lock_enter();
+    const uint8_t previous = vrx_output_muted;
+    vrx_output_muted = 1;
+    vrx_audio_lock_leave();
+    return previous;
+}
+
+extern "C" void vrx_shadow_release(uint8_t previous) {
+    vrx_audio_lock_enter();
+    vrx_output_muted = previous;
+    vrx_audio_lock_leave();
+}
+
 extern "C" [[noreturn]] void vrx_shadow_fatal(const char* label, int32_t value, int32_t result) {
     vrx_audio_lock_enter();
     vrx_output_muted = 0;

@@ -52,6 +52,11 @@ static_assert(sizeof(vrx_audio_shadow) == 2208, "the audio shadow is 2208 bytes"
 
 // 0 when the block is exactly replayable, -1 otherwise (and for null).
 int32_t vrx_shadow_capture(vrx_audio_shadow* block);
+// Holds the mixer still (voices and streams keep their positions, the output is silent)
+// from the shadow's capture until the rest of the state is written; returns what
+// `vrx_shadow_release` puts back.
+uint8_t vrx_shadow_hold(void);
+void vrx_shadow_release(uint8_t previous);
 // 0 when the block can be replayed into the running sound system.
 int32_t vrx_shadow_preflight(const vrx_audio_shadow* block);
 // Rebuilds the sound state; any failure ends the program.

@@ -6,7 +6,6 @@
 
 #include "graphics/frame/offscreen_passes.h"
 #include "graphics/gx_front/gx.h"
-#include "runtime/frame/run_state.h"
 #include "src/game/game_main.h"
 #include "src/game/scene3d/effects.h"
 #include "src/game/scene3d/scene_state.h"
@@ -41,7 +40,6 @@ void take_token(int32_t camera) {
     g_tokens[camera].set = false;
     if (jbx_ao_level() <= 0)
         return;
-    jbx_ao_ensure_frame();
     g_tokens[camera] = {prism::gfx::flush_and_count_depth_draws(), true};
 }
 

@@ -6,7 +6,6 @@
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/offscreen_passes.h"
 #include "runtime/config/enhancements.h"
-#include "runtime/frame/run_state.h"
 
 #include <cmath>
 #include <cstddef>
@@ -134,7 +133,6 @@ int32_t jbx_ao_level(void) {
 
 void jbx_ao_begin_frame(void) {
     ++jbx_ao.serial;
-    jbx_ao.begun_tick = static_cast<int64_t>(jbx_tick_count);
     jbx_ao_clear_depth_tokens();
     for (auto& d : jbx_ao.decals)
         d = {};
@@ -144,15 +142,9 @@ void jbx_ao_begin_frame(void) {
     jbx_ao.receiver_width = jbx_ao.receiver_height = 0;
 }
 
-void jbx_ao_ensure_frame(void) {
-    if (jbx_ao.begun_tick != static_cast<int64_t>(jbx_tick_count))
-        jbx_ao_begin_frame();
-}
-
 void jbx_ao_depth_pass(int32_t camera, int32_t end) {
     if (!camera_ok(camera) || !ao_on())
         return;
-    jbx_ao_ensure_frame();
     jbx_ao_decal_snapshot& d = jbx_ao.decals[camera];
     if (end == 0)
         d = {};
@@ -178,7 +170,6 @@ void jbx_ao_depth_pass(int32_t camera, int32_t end) {
 int jbx_ao_foliage_receiver_begin(int32_t camera) {
     if (!camera_ok(camera))
         return 0;
-    jbx_ao_ensure_frame();
     if (jbx_ao.open_camera >= 0)
         return 0;
     uint32_t width = 0, height = 0;
@@ -221,7 +212,6 @@ bool jbx_ao_encode_frame(jbx_ao_frame_params params) {
     const int32_t level = jbx_ao_level();
     if (level <= 0 || !valid(params))
         return false;
-    jbx_ao_ensure_frame();
     register_types();
     jbx_ao_frame_slot* slot = nullptr;
     for (auto& s : jbx_ao.slots)

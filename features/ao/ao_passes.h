@@ -72,7 +72,6 @@ struct jbx_ao_state {
     jbx_ao_decal_snapshot decals[JBX_AO_CAMERAS];
     jbx_ao_foliage_texture foliage[JBX_AO_CAMERAS];
     uint64_t serial = 0;
-    int64_t begun_tick = -1;
     int32_t open_camera = -1;
     uint32_t receiver_width = 0, receiver_height = 0;
     uint64_t seed_type = 0, composite_type = 0, task_type = 0;
@@ -86,9 +85,6 @@ extern "C" {
 // The effective level (0 off, 1 subtle, 2 strong).
 int32_t jbx_ao_level(void);
 void jbx_ao_begin_frame(void);
-// Begins the AO frame at the first hook of a tick that nobody began (frame
-// interpolation, which begins every tick, absent).
-void jbx_ao_ensure_frame(void);
 void jbx_ao_depth_pass(int32_t camera, int32_t end);
 bool jbx_ao_receiver_size(uint32_t* width, uint32_t* height);
 bool jbx_ao_encode_frame(jbx_ao_frame_params params);

@@ -33,6 +33,14 @@ struct free_deleter {
 };
 
 // The temporary file: removed unless kept.
+struct mixer_hold {
+    uint8_t previous = vrx_shadow_hold();
+    mixer_hold() = default;
+    mixer_hold(const mixer_hold&) = delete;
+    mixer_hold& operator=(const mixer_hold&) = delete;
+    ~mixer_hold() { vrx_shadow_release(previous); }
+};
+
 struct temp_file {
     char path[kTempNameBytes];
     FILE* f = nullptr;
@@ -165,6 +173,10 @@ int capture(const char* path) {
     h.region_count = static_cast<uint32_t>(count);
     h.os_time = os_time_now();
     h.raw_bytes = total;
+    // The audio thread must not move voices and streams on while memory is written after
+    // the shadow: the state would hold two moments of the sound, and this run would go on
+    // from a later one than a load of the state does.
+    const mixer_hold hold;
     if (vrx_shadow_capture(&h.audio_shadow) != 0)
         return -5;
 

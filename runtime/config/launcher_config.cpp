@@ -72,7 +72,9 @@ void set_up_saves(config_state& st) {
         snprintf(st.saves, sizeof st.saves, "saves");
 }
 
-// A content root from the file is only used once it passes the content rules.
+// A content root from the file is only used once it passes the content rules. A refused
+// one is not replaced by the content beside the program: the launcher opens its menu so
+// that the player picks the content again, and the line says so.
 void check_root(config_state& st, bool report) {
     const char* root = st.cfg.content_root;
     if (st.checked && !strcmp(root, st.checked_root))
@@ -86,7 +88,7 @@ void check_root(config_state& st, bool report) {
     st.root_usable = s_root_rule && s_root_rule(root, why, sizeof why) == 1;
     if (!st.root_usable && report) {
         printf("[LAUNCHER] config.json: game.content_root \"%s\" is not usable content (%s) -- "
-               "keeping auto resolution\n",
+               "not used: the launcher menu opens to choose the game content\n",
                root, why);
         fflush(stdout);
     }

@@ -108,6 +108,26 @@ TEST_F(ShadowTest, VoiceReturnsToItsSlotWithItsHandleAndPosition) {
     EXPECT_EQ(vrx_output_muted, 0);
 }
 
+// While a state is written the mixer renders silence and moves nothing; the release puts
+// back whatever muting there was before.
+TEST_F(ShadowTest, AHeldMixerKeepsItsPositions) {
+    ASSERT_GT(vrxSePlay(2, nullptr), 0);
+    mix(100);
+    const uint64_t pos = vrx_voices[0].pos;
+    const uint8_t previous = vrx_shadow_hold();
+    EXPECT_EQ(previous, 0);
+    mix(100);
+    EXPECT_EQ(vrx_voices[0].pos, pos);
+    vrx_shadow_release(previous);
+    EXPECT_EQ(vrx_output_muted, 0);
+    mix(100);
+    EXPECT_GT(vrx_voices[0].pos, pos);
+    vrx_output_muted = 1;
+    vrx_shadow_release(vrx_shadow_hold());
+    EXPECT_EQ(vrx_output_muted, 1);
+    vrx_output_muted = 0;
+}
+
 TEST_F(ShadowTest, HandleCounterIsRestored) {
     vrx_handle_counter = 40;
     ASSERT_EQ(vrxSePlay(2, nullptr), 40);

@@ -49,20 +49,29 @@ TEST(SavestatePartyProgram, AStateTakenOnTheBoardContinuesTheParty) {
     // The boot waits on real time, so the board starts at a tick that follows the machine's
     // load (between about 6,800 and 36,000 ticks were seen): a first run to the board's start
     // finds it, and the capture is taken 6,000 ticks after it (the board lasts over 30,000).
+    // A run that reaches the board at another tick than the one before it tells its own for
+    // the next try.
     const std::string board = "[EVENT] ovl.start=w01dll ";
-    const PartyRun to_board = party_run_until("party_board", kScript, board, kSafetySeconds);
-    ASSERT_TRUE(to_board.reached) << to_board.out.substr(to_board.out.size() > 3000 ? to_board.out.size() - 3000 : 0);
-    const size_t tick_at = to_board.out.find(" tick=", to_board.out.find(board));
-    ASSERT_NE(tick_at, std::string::npos);
-    const long capture_tick = std::stol(to_board.out.substr(tick_at + 6)) + 6000;
-    const PartyRun taken = party_run_until(
-        "party_save", kScript, kEnd, kSafetySeconds,
-        {"JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_TICK=" + std::to_string(capture_tick)});
-    ASSERT_TRUE(taken.reached) << taken.out.substr(taken.out.size() > 3000 ? taken.out.size() - 3000 : 0);
-    const size_t captured = taken.out.find("[SAVESTATE] captured " + state);
-    ASSERT_NE(captured, std::string::npos);
-    ASSERT_LT(taken.out.find("[EVENT] ovl.start=w01dll"), captured)
-        << "the capture at tick " << capture_tick << " came before the board started";
+    PartyRun taken = party_run_until("party_board", kScript, board, kSafetySeconds);
+    size_t captured = std::string::npos;
+    for (int run = 0; run < 4; ++run) {
+        const size_t board_at = taken.out.find(board);
+        ASSERT_NE(board_at, std::string::npos)
+            << taken.out.substr(taken.out.size() > 3000 ? taken.out.size() - 3000 : 0);
+        const size_t tick_at = taken.out.find(" tick=", board_at);
+        ASSERT_NE(tick_at, std::string::npos);
+        const long capture_tick = std::stol(taken.out.substr(tick_at + 6)) + 6000;
+        taken = party_run_until("party_save", kScript, kEnd, kSafetySeconds,
+                                {"JBX_SAVESTATE_PATH=" + state,
+                                 "JBX_SAVESTATE_SAVE_AT_TICK=" + std::to_string(capture_tick)});
+        ASSERT_TRUE(taken.reached)
+            << taken.out.substr(taken.out.size() > 3000 ? taken.out.size() - 3000 : 0);
+        captured = taken.out.find("[SAVESTATE] captured " + state);
+        if (captured != std::string::npos && taken.out.find(board) < captured)
+            break;
+        captured = std::string::npos;
+    }
+    ASSERT_NE(captured, std::string::npos) << "no run took its state on the board";
     const PartyRun loaded = party_run_until(
         "party_load", kScript, kEnd, kSafetySeconds,
         {"JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});

@@ -571,6 +571,10 @@ TEST_F(ConfigFile, ContentRootIsUsedOnlyOnceValid) {
                        "\" is not usable content ("),
               std::string::npos)
         << out;
+    // What happens instead: the menu, never the content beside the program.
+    EXPECT_NE(out.find(") -- not used: the launcher menu opens to choose the game content\n"),
+              std::string::npos)
+        << out;
     EXPECT_STREQ(config_content_root(), "");
     EXPECT_STREQ(launcher_config()->content_root, missing.c_str()); // kept for the next save
 
