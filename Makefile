@@ -8,7 +8,7 @@ TICKS      ?= 120
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test test-unit test-asan test-fuzz bench clean \
+.PHONY: all setup configure build run party test test-unit test-asan test-fuzz bench clean \
   unit-tests asan-build asan-tests test-normal test-later timed-asan-tests timed-fuzz
 
 all: build
@@ -35,6 +35,14 @@ build: setup $(BUILD)/build.ninja
 run: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
 	@bash scripts/run-jbx.sh $(BUILD) $(TICKS)
+
+# Plays the repository's party (tests/board/board_party.script: four computers on the
+# pack's first board, from boot to the result and mode select) in a window, the same way;
+# the budget covers the party on a paced run.
+PARTY_TICKS ?= 150000
+party: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
+	@JBX_BOOT_TO=mdparty bash scripts/run-jbx.sh $(BUILD) $(PARTY_TICKS) tests/board/board_party.script
 
 # The CPU adapters' threads for each test: a device test counts as two of ctest's jobs
 # (PROCESSORS 2), so two threads are its share; a thread per core in every device test

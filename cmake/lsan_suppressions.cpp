@@ -1,5 +1,6 @@
 // Linked into every program of the sanitizer build: the system libraries below keep
-// allocations until the process ends (GPU drivers, D-Bus under SDL); only they are
+// allocations until the process ends (GPU drivers, D-Bus under SDL, Xlib's text
+// conversion behind a window title); only they are
 // excused from the leak report.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri.so\n"
@@ -8,7 +9,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libvk_swiftshader.so\n"
            "leak:libwebgpu_wrapper.so\n"
            "leak:libLLVM\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:libX11.so\n";
 }
 
 // The sanitizer's own record of dynamic TLS blocks is off: it places a block it records

@@ -1,6 +1,8 @@
 // Services of the save states, enhancements and developer tools that the runtime calls.
 #pragma once
 
+#include "features/widescreen/widescreen.h"
+
 #include <cstdint>
 
 extern "C" {
@@ -21,10 +23,11 @@ void jbx_stat_profile_process(uint32_t entry, int64_t ns);
 void jbx_savestate_request_quick_save(void);
 void jbx_savestate_request_quick_load(void);
 // Per-frame services of the enhancements and dumps.
-void jbx_ws_frame_update(void);
 void jbx_shadow_dump(void);
 void jbx_framedump_present(int interpolated);
 void jbx_framedump_trigger(const char* text);
+// Ambient-occlusion counters (with JBX_AO_DIAG) and release of its resources.
+void jbx_ao_report(void);
 // The stat bar and the samplers.
 void jbx_stat_bar_cycle(void);
 void jbx_stat_bar_toggle_pin(void);
@@ -88,21 +91,6 @@ void jbx_ao_scene_object_offset(const KY3DMODEL* model, const VXMObject* object,
 // A captured replacement of the mesh's vertex positions, or null: the mesh's own array.
 const void* jbx_ao_scene_object_hook(const KY3DMODEL* model, const VXMObject* object);
 int32_t jbx_shadow_scaled_size(int32_t base_edge);
-// Widescreen extension of the 4:3 screens. The camera set-up: perspective with the aspect
-// widened by the widescreen factor, viewport and scissor over the logical width.
-void jbx_ws_setup_camera(uint16_t mask, float fov, float near, float far, float aspect,
-                         float height);
-void jbx_ws_mirror_tile_strip(int16_t model, const char* object, float half_width);
-void jbx_ws_tile_strip(int16_t model, const char* object, float length, int32_t tile,
-                       int32_t first, int32_t last, float scale);
-// Re-places a model's objects for widescreen; the width used.
-int32_t jbx_ws_extend_group_mdsel(int16_t model, const char* object);
-void jbx_ws_stretch_object_mdsel_a(int16_t model, const char* filter, int32_t mode, float width);
-void jbx_ws_stretch_object_mdsel_b(int16_t model, const char* filter, int32_t mode, float width,
-                                   float width2);
-void jbx_ws_track_model_boot(int16_t model);
-void jbx_ws_track_model_mdsel(int16_t model);
-void jbx_ws_track_model_filesel(int16_t model);
 // One camera's ambient-occlusion set-up, as the composite of a tick used it.
 struct jbx_ao_frame_params {
     float tan_half_fov, aspect, near, far;

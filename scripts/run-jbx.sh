@@ -3,10 +3,14 @@
 # SwiftShader (unless VK_ICD_FILENAMES is set) with CPU adapters accepted, leaves a
 # picture of the program's own window (the last taken while it ran) in screen.png and
 # says what the window showed.
-# Usage: run-jbx.sh BUILD_DIR TICKS   (runs in BUILD_DIR/run)
+# Usage: run-jbx.sh BUILD_DIR TICKS [INPUT_SCRIPT_FILE]   (runs in BUILD_DIR/run)
 set -u
 build=$(cd "$1" && pwd)
 ticks=$2
+script=()
+if [ -n "${3:-}" ]; then
+  script=(--input-script "$(tr -d '\r\n' < "$3")") || exit 1
+fi
 mkdir -p "$build/run"
 cd "$build/run"
 xvfb_pid=
@@ -21,7 +25,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v Xvfb >/d
   export VK_ICD_FILENAMES="${VK_ICD_FILENAMES:-$build/third_party/swiftshader/vk_swiftshader_icd.json}"
   shot=1
 fi
-../bin/jbx "$ticks" &
+../bin/jbx "$ticks" "${script[@]}" &
 jbx_pid=$!
 if [ -n "${shot:-}" ]; then
   # ImageMagick's own convert (a same-named helper may come first on PATH).

@@ -25,4 +25,6 @@ void jbx_ui_controller_event(const SDL3_Event* event);
 int jbx_launcher_resolve_content(void);
 // Decodes the title art once; true when the wordmark image exists.
 bool jbx_launcher_decode_title_art(void);
+// Serves the title art's pictures under "jbxtex"; true when registered.
+bool jbx_register_texture_provider(void);
 }

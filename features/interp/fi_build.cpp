@@ -29,6 +29,12 @@ struct build_state {
     const jbx_fi_tick_record* key_previous;
     long key_tick, key_previous_tick;
     uint32_t key_loads;
+    // The commands a build must look at one by one, in stream order; the rest are copied
+    // (or, inside an offscreen pass, dropped) as whole spans.
+    uint32_t* specials;
+    uint32_t special_count, special_capacity;
+    const jbx_fi_tick_record* specials_of;
+    long specials_tick;
 };
 build_state g_build;
 
@@ -57,6 +63,31 @@ int normal_slot(const jbx_fi_command& c) {
     return d % 9 == 0 && d / 9 < kSlots ? static_cast<int>(d / 9) : -1;
 }
 
+bool is_special(const jbx_fi_command& c) {
+    const bool extension = c.opcode >= 0x50 && c.opcode <= 0x57;
+    return is_position_load(c) || normal_slot(c) >= 0 ||
+           (extension && c.sub >= 0x0032 && c.sub <= 0x003C) ||
+           (c.opcode >= 0x60 && c.opcode <= 0x67 && c.reg == 0x52);
+}
+
+bool index_specials(const jbx_fi_tick_record* r) {
+    build_state& b = g_build;
+    if (b.specials_of == r && b.specials_tick == r->tick)
+        return true;
+    b.specials_of = nullptr;
+    b.special_count = 0;
+    for (uint32_t k = 0; k < r->command_count; ++k) {
+        if (!is_special(r->commands[k]))
+            continue;
+        if (!jbx_fi_grow_to(&b.specials, &b.special_capacity, b.special_count + 1ull))
+            return false;
+        b.specials[b.special_count++] = k;
+    }
+    b.specials_of = r;
+    b.specials_tick = r->tick;
+    return true;
+}
+
 // Keys the decomposition cache to the pair of records; a new key forgets every entry.
 void key_cache(const jbx_fi_tick_record* sealed, const jbx_fi_tick_record* previous, uint32_t n) {
     build_state& b = g_build;
@@ -80,10 +111,16 @@ void key_cache(const jbx_fi_tick_record* sealed, const jbx_fi_tick_record* previ
     }
 }
 
-bool same_floats(const double a[12], const double b[12]) {
-    for (int i = 0; i < 12; ++i)
-        if (static_cast<float>(a[i]) != static_cast<float>(b[i]))
+// The matrix as floats equals the recorded load's 12 big-endian floats.
+bool same_floats(const double m[12], const uint8_t* recorded) {
+    for (int i = 0; i < 12; ++i) {
+        const float f = static_cast<float>(m[i]);
+        float r;
+        const uint32_t w = be32(recorded + 4 * i);
+        std::memcpy(&r, &w, 4);
+        if (f != r)
             return false;
+    }
     return true;
 }
 
@@ -152,8 +189,44 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
             std::memcpy(out + run_to, src + run_from, run_length);
         run_length = 0;
     };
-    for (uint32_t ci = 0; ci < sealed->command_count; ++ci) {
-        const jbx_fi_command& c = sealed->commands[ci];
+    if (!index_specials(sealed))
+        return 0;
+    const jbx_fi_command* commands = sealed->commands;
+    uint32_t next = 0; // the first command not placed yet
+    for (uint32_t si = 0;; ++si) {
+        const uint32_t stop = si < b.special_count ? b.specials[si] : sealed->command_count;
+        if (stop > next) {
+            // The commands before the next special one: one span, kept or dropped whole.
+            const uint32_t from = commands[next].start;
+            const uint32_t to = commands[stop - 1].start + commands[stop - 1].length;
+            if (to > sealed->length)
+                return 0;
+            for (; event < sealed->event_count && sealed->events[event].position < to; ++event) {
+                const uint32_t at = sealed->events[event].position;
+                if (at < from)
+                    return 0;
+                b.events[b.event_count] = sealed->events[event];
+                b.events[b.event_count++].position = offscreen ? o : o + (at - from);
+            }
+            if (offscreen) {
+                for (uint32_t k = next; diag >= 3 && k < stop; ++k)
+                    census.drop_offscreen += commands[k].opcode <= 0x07 ? commands[k].length : 1;
+            } else {
+                if (run_length && run_from + run_length == from) {
+                    run_length += to - from;
+                } else {
+                    flush();
+                    run_from = from;
+                    run_to = o;
+                    run_length = to - from;
+                }
+                o += to - from;
+            }
+        }
+        if (stop >= sealed->command_count)
+            break;
+        next = stop + 1;
+        const jbx_fi_command& c = commands[stop];
         for (; event < sealed->event_count && sealed->events[event].position <= c.start; ++event) {
             if (sealed->events[event].position != c.start)
                 return 0;
@@ -268,15 +341,14 @@ uint32_t jbx_fi_build_frame(const jbx_fi_tick_record* sealed, const jbx_fi_tick_
                         if (!residual_off) {
                             for (int row = 0; row < 3; ++row)
                                 for (int col = 0; col < 3; ++col) {
-                                    const int i = 4 * row + col;
-                                    const double r = m->cur_m[i] - m->recomposed[i];
-                                    mat[i] += r;
+                                    const double r = m->residual[3 * row + col];
+                                    mat[4 * row + col] += r;
                                     resid = std::fmax(resid, std::fabs(r));
                                 }
                         }
                         // A result equal to the recorded matrix (alpha 0) keeps the recorded
                         // bytes, and the normal matrix that follows stays as recorded too.
-                        if (!same_floats(mat, m->cur_m)) {
+                        if (!same_floats(mat, src + sealed->loads[load])) {
                             flush();
                             jbx_fi_write_matrix(out + at + 5, mat);
                             rewritten[slot] = true;
@@ -344,11 +416,13 @@ const jbx_fi_scene_event* jbx_fi_build_event(uint32_t index) {
 
 void jbx_fi_drop_build_cache(void) {
     g_build.keyed = false;
+    g_build.specials_of = nullptr;
 }
 
 void jbx_fi_free_build(void) {
     free(g_build.out);
     free(g_build.cache);
     free(g_build.state);
+    free(g_build.specials);
     g_build = build_state{};
 }

@@ -151,8 +151,13 @@ int jbx_fi_decompose_pair(const uint8_t* prev, const uint8_t* cur, jbx_fi_pair_m
             out->scale_change = change;
     }
     out->qdot = std::fabs(qdot4(out->prev.q, out->cur.q));
-    if (jbx_fi_gate_passed(*out))
+    if (jbx_fi_gate_passed(*out)) {
         jbx_fi_compose_matrix(out->cur, out->recomposed);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                out->residual[3 * row + col] =
+                    out->cur_m[4 * row + col] - out->recomposed[4 * row + col];
+    }
     return JBX_FI_DECOMP_OK;
 }
 

@@ -19,10 +19,14 @@ enum {
 };
 
 struct jbx_fi_pair_motion {
+    // What every replayed frame of the tick reads first.
     jbx_fi_trs prev, cur;
+    // The current matrix's rotation-and-scale elements (row by row, 3 x 3) minus those
+    // of its decomposition put together again: what the decomposition cannot express.
+    double residual[9];
+    double dist2, qdot, scale_change;
     double prev_m[12], cur_m[12];
     double recomposed[12]; // the current decomposition put together again
-    double dist2, qdot, scale_change;
 };
 
 // The 12 big-endian floats of a load as doubles, row by row.

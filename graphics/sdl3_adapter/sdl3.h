@@ -135,6 +135,9 @@ SDL_DisplayID* SDL_GetDisplays(int* count);
 const char* SDL_GetDisplayName(SDL_DisplayID display);
 bool SDL_GetDisplayBounds(SDL_DisplayID display, SDL3_Rect* rect);
 bool SDL_GetDisplayUsableBounds(SDL_DisplayID display, SDL3_Rect* rect);
+// The part of the window that no notch or rounded corner covers; SDL2 knows none, so it
+// is the whole window.
+bool SDL_GetWindowSafeArea(SDL_Window* window, SDL3_Rect* rect);
 const SDL3_DisplayMode* SDL_GetCurrentDisplayMode(SDL_DisplayID display);
 SDL_DisplayID SDL_GetDisplayForWindow(SDL_Window* window);
 bool SDL_GetWindowPosition(SDL_Window* window, int* x, int* y);

@@ -94,6 +94,27 @@ extern "C" const char* SDL_GetGamepadName(SDL_Gamepad* gamepad) {
     return gamepad ? SDL_GameControllerName(gamepad) : nullptr;
 }
 
+extern "C" const char* SDL_GetGamepadNameForID(SDL_JoystickID instance_id) {
+    int index = device_index_of(instance_id);
+    if (index >= 0)
+        return SDL_GameControllerNameForIndex(index);
+    // Gone from the device list (a removal): the name of the one still open.
+    SDL_GameController* open = SDL_GameControllerFromInstanceID(instance_id);
+    return open ? SDL_GameControllerName(open) : nullptr;
+}
+
+extern "C" SDL_Gamepad* SDL_GetGamepadFromID(SDL_JoystickID instance_id) {
+    return SDL_GameControllerFromInstanceID(instance_id);
+}
+
+extern "C" bool SDL_GamepadConnected(SDL_Gamepad* gamepad) {
+    return gamepad && SDL_GameControllerGetAttached(gamepad) == SDL_TRUE;
+}
+
+extern "C" SDL_JoystickConnectionState SDL_GetGamepadConnectionState(SDL_Gamepad* gamepad) {
+    return gamepad ? SDL_JOYSTICK_CONNECTION_UNKNOWN : SDL_JOYSTICK_CONNECTION_INVALID;
+}
+
 extern "C" Uint16 SDL_GetGamepadVendor(SDL_Gamepad* gamepad) {
     return gamepad ? SDL_GameControllerGetVendor(gamepad) : 0;
 }

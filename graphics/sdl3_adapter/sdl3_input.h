@@ -81,6 +81,14 @@ enum : int {
 
 enum : int { SDL_POWERSTATE_ERROR = -1 };
 
+typedef int SDL_JoystickConnectionState;
+enum : int {
+    SDL_JOYSTICK_CONNECTION_INVALID = -1,
+    SDL_JOYSTICK_CONNECTION_UNKNOWN = 0,
+    SDL_JOYSTICK_CONNECTION_WIRED = 1,
+    SDL_JOYSTICK_CONNECTION_WIRELESS = 2,
+};
+
 #define SDL_PROP_JOYSTICK_CAP_RUMBLE_BOOLEAN "SDL.joystick.cap.rumble"
 #define SDL_PROP_JOYSTICK_CAP_RGB_LED_BOOLEAN "SDL.joystick.cap.rgb_led"
 
@@ -90,6 +98,13 @@ void SDL_CloseGamepad(SDL_Gamepad* gamepad);
 SDL_Joystick* SDL_GetGamepadJoystick(SDL_Gamepad* gamepad);
 SDL_JoystickID SDL_GetJoystickID(SDL_Joystick* joystick);
 const char* SDL_GetGamepadName(SDL_Gamepad* gamepad);
+// The name of a gamepad by id, also of one not opened (null when SDL knows none).
+const char* SDL_GetGamepadNameForID(SDL_JoystickID instance_id);
+// The opened gamepad of an id, or null.
+SDL_Gamepad* SDL_GetGamepadFromID(SDL_JoystickID instance_id);
+bool SDL_GamepadConnected(SDL_Gamepad* gamepad);
+// SDL2 cannot tell wired from wireless: always unknown.
+SDL_JoystickConnectionState SDL_GetGamepadConnectionState(SDL_Gamepad* gamepad);
 Uint16 SDL_GetGamepadVendor(SDL_Gamepad* gamepad);
 Uint16 SDL_GetGamepadProduct(SDL_Gamepad* gamepad);
 // SDL3's type numbers; the console adapter and the console-style pad SDL2 reports as

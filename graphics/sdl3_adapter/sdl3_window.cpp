@@ -165,6 +165,14 @@ extern "C" bool SDL_GetWindowSize(SDL_Window* window, int* w, int* h) {
     return true;
 }
 
+extern "C" bool SDL_GetWindowSafeArea(SDL_Window* window, SDL3_Rect* rect) {
+    int w = 0, h = 0;
+    if (!rect || !SDL_GetWindowSize(window, &w, &h))
+        return false;
+    *rect = {0, 0, w, h};
+    return true;
+}
+
 extern "C" SDL3_WindowFlags SDL_GetWindowFlags(SDL_Window* window) {
     if (!window)
         return 0;

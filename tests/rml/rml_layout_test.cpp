@@ -107,6 +107,18 @@ TEST_F(RmlLayout, ScrollIntoViewCentresSmoothlyOnTheSystemClock) {
     EXPECT_FLOAT_EQ(list->GetScrollTop(), 400);
 }
 
+TEST_F(RmlLayout, ASmoothScrollEndsWithTheDocumentItMoves) {
+    Rml::ElementDocument* doc = Load("<div id='list'><p/><p/><p/><p/><p id='item'/><p/></div>",
+                                     "#list{display:block;height:100px;overflow-y:auto}p{display:block;height:50px}");
+    context->Update();
+    doc->GetElementById("item")->ScrollIntoView({Rml::ScrollAlignment::Center, Rml::ScrollAlignment::Nearest,
+                                                 Rml::ScrollBehavior::Smooth, Rml::ScrollParentage::Closest});
+    doc->Close();
+    At(0.05);
+    At(0.2);
+    EXPECT_EQ(context->GetNumDocuments(), 0);
+}
+
 TEST_F(RmlLayout, ImagesTakeTheirTextureSize) {
     render.providers["t"] = Rml::Vector2i(30, 20);
     Rml::ElementDocument* doc = Load("<img id='a' src='jbxtex://t'/><img id='b' src='jbxtex://missing'/>");

@@ -1,4 +1,5 @@
 #include "tests/scene3d/motion_fixture.h"
+#include "tests/scene3d/scene_setup.h"
 
 #include "src/game/game_main.h"
 #include "src/game/sprite.h"
@@ -10,18 +11,9 @@
 
 using namespace jbx::contentpack;
 
-namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
-} // namespace
-
 void MotionScene::SetUp() {
     vxm_heaps();
-    KyPrcListReset();
-    KyRenderModeSet(&s_mode);
-    KyRetraceRateSet(1);
-    KySprInit();
-    Ky3DInit();
-    Ky3DCameraCreate(1);
+    scene3d_setup();
     base_ = jbx_heap_used(HEAP_MODEL);
 }
 

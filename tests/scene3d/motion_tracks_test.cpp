@@ -79,8 +79,9 @@ TEST_F(MotionTracks, MaterialTracksClampToTheByteRange) {
         int16_t channel;
         float value;
         uint8_t want;
-    } cases[] = {{0, 1.3f, 255}, {1, -0.2f, 0}, {49, 0.5f, 127}};
+    } cases[] = {{0, 1.3f, 255}, {1, -0.2f, 0}, {49, 0.5f, 127}, {50, NAN, 0}};
     VXMMaterial& m = Ky3DModel[id].vxm->material[0];
+    m.matColor[1] = 9;
     for (const Case& c : cases) {
         tr.channel = c.channel;
         Ky3DTrackMaterialApply(id, &tr, c.value);
@@ -88,6 +89,7 @@ TEST_F(MotionTracks, MaterialTracksClampToTheByteRange) {
     EXPECT_EQ(m.ambColor[0], 255);
     EXPECT_EQ(m.ambColor[1], 0);
     EXPECT_EQ(m.matColor[0], 127);
+    EXPECT_EQ(m.matColor[1], 0) << "a NaN key counts as 0";
     tr.channel = 57;
     Ky3DTrackMaterialApply(id, &tr, 1.5f);
     EXPECT_FLOAT_EQ(m.transparency, 1.0f);

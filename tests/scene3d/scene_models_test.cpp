@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -224,6 +226,23 @@ TEST_F(Ky3DDisplayLists, MinVxmCompilesToOneTriangleBatch) {
     EXPECT_EQ(std::vector<uint8_t>(cd->dl, cd->dl + 64), want);
 }
 
+// The draw counts a mesh's records by the size of their block, which the heap rounds
+// up: the records past the built ones are empty, whatever the memory held before.
+TEST_F(Ky3DDisplayLists, RecordsPastTheBuiltOnesAreEmpty) {
+    void* dirty = KyMemDirectMalloc(HEAP_MODEL, 1 << 20);
+    ASSERT_NE(dirty, nullptr);
+    memset(dirty, 0xAB, 1 << 20);
+    KyMemDirectFree(dirty);
+    int16_t id = create(vxm_min());
+    const VXMConstData* cd = Ky3DConstData(mesh_of(id));
+    ASSERT_NE(cd, nullptr);
+    const uint32_t records = jbx_heap_block_size(cd->batch) / sizeof(Ky3DDLBatch);
+    ASSERT_GT(records, 1u) << "the block holds only the built record";
+    EXPECT_EQ(cd->batch[0].dlSize, 64u);
+    for (uint32_t k = 1; k < records; ++k)
+        EXPECT_EQ(cd->batch[k].dlSize, 0u) << "record " << k;
+}
+
 TEST_F(Ky3DDisplayLists, DumpFileOfTheNamedMesh) {
     setenv("JBX_DL_DUMP", "mesh", 1);
     Ky3DDLDumpReset();
@@ -310,6 +329,22 @@ TEST_F(Ky3DDisplayLists, TheLastBumpLayerMovesToTheFront) {
         EXPECT_EQ(Ky3DConstData(mesh_of(id))->batch[0].flags, 0x2u);
         Ky3DModelKill(id);
     }
+}
+
+// A bump-mapped face's frame comes from its corners: a corner at infinity gives a NaN
+// tangent, which the list holds as 0 (and no conversion of it is undefined).
+TEST_F(Ky3DDisplayLists, ANonFiniteTangentIsWrittenAsZero) {
+    Vxm v = vxm_min();
+    v.attributes[0].bump_scale = 1.0f;
+    v.vertices = {vxm_f32_array({INFINITY, -50, 0, 50, -50, 0, 50, 50, 0, -50, 50, 0}, 3)};
+    int16_t id = create(v);
+    ASSERT_GE(id, 0);
+    const VXMConstData* cd = Ky3DConstData(mesh_of(id));
+    ASSERT_NE(cd, nullptr);
+    ASSERT_EQ(cd->batch[0].flags, 0x2u);
+    // After the 3-byte primitive header: the position index, the normal, the tangent.
+    const uint8_t* tangent = cd->dl + 3 + 2 * 4;
+    EXPECT_EQ(tangent[0] << 8 | tangent[1], 0);
 }
 
 TEST_F(Ky3DObjectQueries, ObjectPositionUnderTheModelTransform) {

@@ -6,7 +6,8 @@
 #include "tests/devices/pad_fixture.h"
 #include "tests/rml/rml_fixture.h"
 #include "ui/toolkit/input_bridge.h"
-#include "ui/toolkit/ui_stack_standin.h"
+#include "ui/toolkit/document.h"
+#include "ui/toolkit/ui_stack.h"
 
 #include <dlfcn.h>
 
@@ -18,6 +19,19 @@ uint64_t test_clock() {
 }
 
 std::vector<bool> g_block_calls;
+
+// One document on the main stack, shown or hidden: what the bridge reports follows it.
+void set_window_shown(bool shown) {
+    if (jbx::ui::jbx_ui_main_stack().empty())
+        jbx::ui::jbx_ui_push_document(
+            std::make_unique<jbx::ui::Document>("<rml><head></head><body></body></rml>"), false,
+            false);
+    jbx::ui::Document& d = *jbx::ui::jbx_ui_main_stack().front();
+    if (shown)
+        d.show();
+    else
+        d.hide(false);
+}
 } // namespace
 
 // Every report the bridge makes reaches the controller layer through here.
@@ -54,7 +68,7 @@ protected:
     }
     void TearDown() override {
         jbx_ui_reset_input_state();
-        ui_stack_standin_set_visible(false);
+        jbx::ui::jbx_ui_clear_stacks();
         jbx_ui_release_input_capture();
         jbx_ui_set_clock(nullptr);
         prism::rmlui::attach_context(nullptr);
@@ -284,16 +298,16 @@ TEST_F(UiInputBridge, TheDefaultTouchLayoutFormatsAndParsesBack) {
 TEST_F(UiInputBridge, TheControllerLayerHearsOnlyChanges) {
     jbx_ui_sync_input_capture();
     EXPECT_TRUE(g_block_calls.empty());
-    ui_stack_standin_set_visible(true);
+    set_window_shown(true);
     jbx_ui_sync_input_capture();
     jbx_ui_sync_input_capture();
     VirtualPad pad;
     ASSERT_GE(add(pad), 0);
     button(pad, SDL_GAMEPAD_BUTTON_SOUTH, true); // syncs after the event
-    ui_stack_standin_set_visible(false);
+    set_window_shown(false);
     jbx_ui_sync_input_capture();
     jbx_ui_release_input_capture();
-    ui_stack_standin_set_visible(true);
+    set_window_shown(true);
     jbx_ui_sync_input_capture();
     jbx_ui_release_input_capture();
     jbx_ui_release_input_capture();

@@ -83,18 +83,45 @@ std::vector<SpaceFileSpace> space_file_board1() {
 std::vector<SpaceFileSpace> space_file_w01() {
     std::vector<SpaceFileSpace> b = space_file_board1();
     // The start leads past a second dispenser on 10 and the shop, so every player holds a
-    // capsule and is asked in at the first move. From the junction on 4 both ways come back
-    // to 2: the star's way past 11 and the star, every step space of it blue, so the coins
-    // grow by 3 a turn and the star's 20 come within a party; the other way past the first
-    // dispenser and 7. The toll gate on 8 and the shop's second way in stand off both.
+    // capsule and is asked in at the first move; the shop's way on climbs up to 2. From
+    // the junction on 4 the star's way (11 and the star, both blue) goes on through the
+    // event row 18-22 (red, then guest or antagonist and miracle in turn) to the toll gate
+    // on 8: through the gate it leads over red 9 with a jump onto 17 and back to 3, past
+    // the gate by the shop to 2, both equally far from the star, so a computer takes the
+    // gate's way and pays. The junction's other way passes the first dispenser and 7 back
+    // to 2. Space 3, where every round passes, holds the guest or antagonist too.
+    struct New {
+        uint16_t type, flag;
+        std::vector<int> links;
+        float x, z;
+    };
+    const New added[] = {
+        {1, 0x0001, {3}, -400, -200}, // 17: the jump's landing
+        {2, 0, {19}, 650, -750},      // 18
+        {6, 0, {20}, 350, -1000},     // 19: the guest by day, the antagonist by night
+        {4, 0, {21}, 500, -1550},     // 20: the miracle
+        {6, 0, {22}, 100, -1650},     // 21
+        {4, 0, {8}, -250, -1500},     // 22
+    };
     b[0].links = {10};
+    b[1].flag = 0x0004;
+    b[2].type = 6;
     b[3].type = 1;
     b[6].links = {2};
-    b[8].links = {2};
+    b[8].links = {17};
     b[9].type = 8;
     b[9].links = {13};
-    b[11].links = {2};
+    b[11].links = {18};
     b[12].links = {2, 15};
+    for (const New& n : added) {
+        SpaceFileSpace s;
+        s.type = n.type;
+        s.flag = n.flag;
+        s.links = n.links;
+        s.pos[0] = n.x;
+        s.pos[2] = n.z;
+        b.push_back(s);
+    }
     return b;
 }
 

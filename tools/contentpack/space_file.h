@@ -30,9 +30,11 @@ std::vector<uint8_t> space_file_encode(const std::vector<SpaceFileSpace>& spaces
 // The first board's spaces.
 std::vector<SpaceFileSpace> space_file_board1();
 // The first board's space file in the pack: board 1 with the start leading past a second
-// dispenser and the shop (1 -> 10 -> 13 -> 2), both ways from the junction on 4 closed
-// into loops back to 2 (past 11 and the star, past 5, 6 and 7), 9 going on to 2 and space
-// 4 blue.
+// dispenser and the shop (1 -> 10 -> 13 -> 2, climbing onto 2); from the junction on 4
+// the star's way past 11, the star and the event row 18-22 to the toll gate on 8, whose
+// gate leads over red 9 with a jump onto 17 and back to 3 and whose other way goes by the
+// shop; the junction's other way past 5, 6 and 7 back to 2; space 3 the guest's and
+// space 4 blue: spaces 17-22 follow board 1's sixteen.
 std::vector<SpaceFileSpace> space_file_w01();
 // A ring: start 1 -> 2, 2 -> ... -> 10 -> 2, radius 1200.
 std::vector<SpaceFileSpace> space_file_ring();

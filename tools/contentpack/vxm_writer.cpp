@@ -1,6 +1,7 @@
 #include "tools/contentpack/vxm_writer.h"
 
 #include "tools/contentpack/gx_texel_encoder.h"
+#include "tools/contentpack/widescreen_shapes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -890,6 +891,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> vxm_seed_files() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
     out.push_back({"min.vxm", write_vxm(vxm_min())});
     out.push_back({"full.vxm", write_vxm(vxm_full())});
+    out.push_back({"ws_shapes.vxm", write_vxm(ws_all_shapes())});
     for (VxmRule r : vxm_rules())
         out.push_back(
             {std::string("break_") + static_cast<char>(r) + ".vxm", write_vxm(vxm_breaking(r))});

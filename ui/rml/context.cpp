@@ -331,6 +331,9 @@ void Context::OnElementDetach(Element* element) {
         SetChainPseudoClass(active_, "active", false);
         active_ = nullptr;
     }
+    // A smooth scroll of an element on its way out would run on a destroyed element.
+    if (inside(smooth_.element))
+        smooth_.element = nullptr;
     for (ElementDocument* d : order_)
         if (inside(d->last_focus_))
             d->last_focus_ = nullptr;

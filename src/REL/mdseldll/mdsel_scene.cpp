@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 OMOBJECT* MdSelStageObj;
 OMOBJECT* MdSelBuildingObj;
@@ -65,6 +66,14 @@ OMOBJECT* add(OMOBJFUNC setup) {
     return o;
 }
 
+// The sky's stretched objects, by name prefix.
+int star_name(const char* name) {
+    return strncmp(name, "star", 4) == 0;
+}
+int cloud_name(const char* name) {
+    return strncmp(name, "cloud", 5) == 0;
+}
+
 void stage_setup(OMOBJECT* o) {
     for (int i = 0; i < 3; ++i) {
         o->model[i] = model(0x990000 + static_cast<uint32_t>(i), 0);
@@ -74,9 +83,9 @@ void stage_setup(OMOBJECT* o) {
     if (o->model[1] >= 0)
         jbx_ws_track_model_mdsel(o->model[1]);
     if (int16_t sky = o->model[2]; sky >= 0) {
-        float x = static_cast<float>(jbx_ws_extend_group_mdsel(sky, "sora"));
-        jbx_ws_stretch_object_mdsel_a(sky, "star", 1, x);
-        jbx_ws_stretch_object_mdsel_b(sky, "cloud", 2, x, 350 + x);
+        float x = jbx_ws_extend_group_mdsel(sky, "sora");
+        jbx_ws_stretch_object_mdsel_a(sky, star_name, 1, x);
+        jbx_ws_stretch_object_mdsel_b(sky, cloud_name, 2, x, 350 + x);
         jbx_ws_tile_strip(sky, "sora", 3000, 512, 93, 95, 4.0f);
     }
     o->func = nullptr;

@@ -3,6 +3,7 @@
 // return and the status panels shown or hidden together.
 #include "src/board/capsules/capsule_use.h"
 
+#include "runtime/frame/event_log.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
@@ -35,6 +36,20 @@ constexpr uint32_t kClosedDirs[6] = {0x130000, 0xD0000, 0xE0000, 0xF0000, 0x1000
 constexpr int32_t kDetachFamily[TQ_CAPSULE_DETACH] = {
     TQ_FX_DRIFT,     TQ_FX_FADE,     TQ_FX_SWAY,     TQ_FX_BURST, TQ_FX_PULSE,
     TQ_FX_COIN_DROP, TQ_FX_COIN_FLY, TQ_FX_STAR_FLY, TQ_FX_TOSS};
+
+// The event log's line of a started effect: the board events by name, capsules by kind.
+void effect_post(int32_t kind, int32_t player) {
+    static const char* const kEvents[] = {"ride", "duel", "miracle", "antagonist", "guest",
+                                          nullptr, "thief"};
+    const char* name = kind >= 40 && kind <= 46 ? kEvents[kind - 40] : nullptr;
+    if (name) {
+        event_emit("board.event", player, name);
+        return;
+    }
+    char text[12];
+    snprintf(text, sizeof text, "%d", static_cast<int>(kind));
+    event_emit("board.capsule", player, text);
+}
 
 bool kind_ok(int32_t kind) {
     return kind >= 0 && kind < TQ_CAPSULE_KINDS;
@@ -313,6 +328,7 @@ KYPROCESS* tqCapsuleEffectStart(const CapsuleEffectWork* from, int32_t wait) {
     p->user = work;
     KyPrcSetDestructorOf(p, tqCapsuleEffectKill);
     s_slot[slot] = p;
+    effect_post(work->kind, work->user);
     if (wait) {
         while (s_slot[slot] == p)
             KyPrcYield();

@@ -15,6 +15,7 @@
 #include "src/game/scene.h"
 #include "src/game/scene3d/vxm_data.h"
 
+#include "runtime/frame/event_log.h"
 #include "runtime/memory/game_heaps.h"
 
 #include <algorithm>
@@ -498,6 +499,7 @@ void tqDiceNumSpinOut(int32_t slot) {
             counter(o) = 0;
             limit(o) = 30;
             o->func = spin_out;
+            event_emit("board.dicespinout", slot, nullptr);
         }
 }
 

@@ -1,6 +1,7 @@
 // Player movement: the move object that carries a player's model from one point to
 // another (a walk, a jump between jump-linked spaces, a climb) and the turn object that
 // turns it about y with an eased motion. One of each per player at most.
+#include "runtime/frame/event_log.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/players/player_internal.h"
@@ -157,6 +158,8 @@ void tqPlayerMoveExec(int32_t player, const Vec3* start, const Vec3* end, int32_
     } else {
         tqMasuPosGet(gw.stepDest, &w->end);
         mode = mode_of(gw.stepStart, gw.stepDest);
+        if (mode != MODE_WALK)
+            event_emit("board.step", player, mode == MODE_JUMP ? "jump" : "climb");
     }
     if (motion == 0) {
         switch (mode) {

@@ -1,6 +1,7 @@
 // What happens when a player passes or lands on a space: the passing and landing
 // dispatchers, the landing counters, the status colour of the landed space and the
 // runners of the board map module's step, passing and landing hooks.
+#include "runtime/frame/event_log.h"
 #include "src/board/board_state.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/coins/coins.h"
@@ -13,6 +14,8 @@
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/sysobj.h"
+
+#include <cstdio>
 
 namespace {
 enum { SE_LAND_HOOK = 1104 };
@@ -197,6 +200,9 @@ int32_t tqMasuLandExec(int32_t player, int32_t space) {
         }
         return 1;
     }
+    char at[8];
+    snprintf(at, sizeof at, "%d", static_cast<int>(space));
+    event_emit("board.land", player, at);
     if (own_capsule(player, space, 1) > 0) {
         tqMasuOwnCapsuleExec(player);
         return 1;

@@ -3,6 +3,7 @@
 // and a player who will not or cannot pay takes the space's second link.
 #include "src/board/players/turns.h"
 
+#include "runtime/frame/event_log.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
@@ -209,6 +210,7 @@ int32_t tqGateExec(int32_t player) {
         tqWinWaitTop();
         const int8_t answer = tqWinChoiceGet();
         if (answer != 1 && answer != -1) {
+            event_emit("board.gate", player, "paid");
             tqCoinChange(player, -kToll, 1, 1);
             tqSePlay(kSeGate);
             message(kMesPaid);
@@ -244,6 +246,7 @@ int32_t tqGateExec(int32_t player) {
         tqSePlay(kSeGate);
         mes = kMesDeclined;
     }
+    event_emit("board.gate", player, mes == kMesDeclined ? "declined" : "short");
     message(mes);
     camera_back(player);
     return 0;

@@ -242,10 +242,16 @@ struct Record {
     uint16_t w[13];
     int n = 0;
     void add(int32_t v) { w[n++] = uint16_t(v); }
+    // In 8.8 fixed point; a file's degenerate corners can make a tangent far outside it
+    // (or NaN), which is held at the ends (NaN as 0).
+    static int16_t fixed88(float v) {
+        const float f = v * 256.0f;
+        return f >= 32767.0f ? 32767 : f > -32768.0f ? int16_t(f) : f <= -32768.0f ? -32768 : 0;
+    }
     void nbt(const Vec3& v) {
-        add(int16_t(v.x * 256.0f));
-        add(int16_t(v.y * 256.0f));
-        add(int16_t(v.z * 256.0f));
+        add(fixed88(v.x));
+        add(fixed88(v.y));
+        add(fixed88(v.z));
     }
     // Three words a writer call where it can: the list holds the same bytes as one
     // index writer a word, at a third of the calls.
@@ -348,7 +354,9 @@ void mesh_build(VXMObject* mesh) {
     cd->triNum = triangles;
     uint32_t nb = uint32_t(batches.size());
     cd->batch = static_cast<Ky3DDLBatch*>(heap_alloc(nb ? nb * sizeof(Ky3DDLBatch) : 16));
-    memset(cd->batch, 0, nb * sizeof(Ky3DDLBatch));
+    // The draw counts the records by the block's size, which the heap rounds up: the
+    // records past the built ones are empty lists, never what the block held before.
+    memset(cd->batch, 0, jbx_heap_block_size(cd->batch));
     auto* buf = static_cast<uint8_t*>(heap_alloc(estimate));
     mesh->constData = cd;
 

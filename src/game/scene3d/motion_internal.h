@@ -25,9 +25,9 @@ void Ky3DTrackApply(int16_t model, KY3DMODEL* m, VXMData* data, int16_t motion,
 // The camera tracks of a motion on a model: object tracks aimed at camera objects of the
 // motion's own data (camera models) or of the model's data (other models).
 bool Ky3DCameraTrackSelect(const KY3DMODEL* m, const VXMData* own, const VXMTrack* track);
-// A track's value held within 0..1.
+// A track's value held within 0..1; a NaN from the file's keys counts as 0.
 inline float clamp01(float v) {
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 // A node object (it has transforms); cameras and lights are not.
 inline bool Ky3DObjIsNode(const VXMObject* o) {

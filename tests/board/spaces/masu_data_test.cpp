@@ -64,9 +64,9 @@ TEST_F(MasuData, ReadsTheFirstBoardFromThePack) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(tqMasuDataRead(num), 1) << std::hex << num;
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find("masuNum=16 bytes=00 01 00 10 00 00 00 00\n"), std::string::npos)
+        EXPECT_NE(log.find("masuNum=22 bytes=00 01 00 16 00 00 00 00\n"), std::string::npos)
             << log;
-        EXPECT_EQ(tqMasuCountGet(), 16);
+        EXPECT_EQ(tqMasuCountGet(), static_cast<int>(space_file_w01().size()));
         EXPECT_EQ(tqMasuLinkGet(13, 1), 15);
     }
     KyDataCloseAll();
@@ -93,7 +93,7 @@ TEST_F(MasuData, InitFromThePackBuildsTheDrawingAndKillFreesIt) {
         EXPECT_NE(log.find("[MASU-DIAG] tqMasuDataRead(dataNum=00d70000): buf=0x"),
                   std::string::npos)
             << log;
-        EXPECT_EQ(tqMasuCountGet(), 16);
+        EXPECT_EQ(tqMasuCountGet(), static_cast<int>(space_file_w01().size()));
         const tqMasuDrawRes* r = tq_masu_draw_res();
         ASSERT_NE(r->spaceAnm, nullptr);
         ASSERT_NE(r->ownerAnm, nullptr);

@@ -125,6 +125,29 @@ TEST_F(FiBuild, EventsMoveWithTheOutput) {
     EXPECT_EQ(jbx_fi_build_event(0)->camera, 2u);
 }
 
+TEST_F(FiBuild, EventsInsideADroppedPassMoveToWhereItWas) {
+    uint8_t desc[JBX_FI_ATTRS], count[JBX_FI_FORMATS][JBX_FI_ATTRS],
+        type[JBX_FI_FORMATS][JBX_FI_ATTRS];
+    fi_test::position_format(desc, count, type);
+    jbx_fi_begin_recording(desc, count, type);
+    auto chunk = [](const Stream& s) { jbx_fi_capture_chunk(s.bytes.data(), s.size(), nullptr); };
+    chunk(Stream().triangle());
+    jbx_fi_record_foliage_event(1, 0);
+    chunk(Stream().ext(0x0039).u32(8).u32(8).triangle());
+    jbx_fi_record_foliage_event(1, 1);
+    chunk(Stream().triangle().ext(0x003A).triangle().triangle());
+    jbx_fi_record_depth_event(1, 0);
+    ASSERT_EQ(jbx_fi_seal_record(), 1);
+    const uint32_t n = build(0.0);
+    const Stream tri = Stream().triangle();
+    ASSERT_EQ(n, 3 * tri.size());
+    ASSERT_EQ(jbx_fi_build_event_count(), 3u);
+    EXPECT_EQ(jbx_fi_build_event(0)->position, tri.size());
+    EXPECT_EQ(jbx_fi_build_event(1)->position, tri.size());
+    EXPECT_EQ(jbx_fi_build_event(2)->position, n);
+    EXPECT_EQ(jbx_fi_build_event(2)->kind, static_cast<uint32_t>(JBX_FI_EVENT_DEPTH_BEGIN));
+}
+
 TEST_F(FiBuild, OutcomesHaveNames) {
     EXPECT_STREQ(jbx_fi_outcome_name(0), "inactive");
     EXPECT_STREQ(jbx_fi_outcome_name(10), "ok");

@@ -77,4 +77,19 @@ TEST_F(FiPair, TooManyEventsDropEveryRecord) {
     EXPECT_EQ(sealed()->pairs[0], -1);
 }
 
+TEST_F(FiPair, AfterAResetTheFirstTickHasNoPrevious) {
+    tick(loads(1), 7, 1);
+    tick(loads(1), 7, 1);
+    ASSERT_EQ(sealed()->pairs[0], 0);
+    jbx_fi_reset(); // as after a save-state restore: the capture stays armed
+    EXPECT_TRUE(g_fi.armed);
+    EXPECT_EQ(g_fi.sealed, -1);
+    tick(loads(1), 7, 1);
+    EXPECT_EQ(previous(), nullptr);
+    EXPECT_EQ(sealed()->pairs[0], -1);
+    EXPECT_EQ(sealed()->tick, 1);
+    tick(loads(1), 7, 1);
+    EXPECT_EQ(sealed()->pairs[0], 0);
+}
+
 } // namespace

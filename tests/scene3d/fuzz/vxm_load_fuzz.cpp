@@ -10,6 +10,7 @@
 #include "src/game/scene3d/vxm_load.h"
 #include "src/game/scene3d/vxm_validate.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
+#include "tests/scene3d/fuzz/vxm_palette_bound.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,20 +90,6 @@ void map_queries(VXMData* d) {
     Ky3DModel = table;
 }
 
-// The matrix palette's bytes the loader allocates for a validated image: its base and
-// count may ask for up to 2 GB, which ends the program as any exhausted heap does.
-uint64_t palette_bytes(const uint8_t* img) {
-    if (jbx_be32(img + 12 + 8 * 18) != 1)
-        return 0;
-    const uint8_t* m = img + jbx_be32(img + 8 + 8 * 18);
-    uint64_t b = jbx_be32(m), q = jbx_be32(m + 4), n = jbx_be32(img + 12 + 8 * 8), meshes = 0;
-    for (uint64_t i = 0; i < n; ++i)
-        meshes += jbx_be32(img + jbx_be32(img + 8 + 8 * 8) + 324 * i + 4) == 2;
-    uint64_t need = b + n;
-    for (uint64_t v : {meshes, b + n + meshes * q, b + q * (meshes + 1)})
-        need = v > need ? v : need;
-    return (need + 64) * 48;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,0 +1,130 @@
+// The widescreen frame update with every table full (8 cameras, 32 tracked models, 16
+// stretched objects, 4 widened floors, 8 extensions) at f 1.5: microseconds a frame beside
+// a plain pass over the same run's arrays writing the same vertex words. Goal: at most 2x
+// the plain pass, and no allocation in a frame (every malloc, calloc and realloc counted).
+// Prints figures; never fails.
+#include "features/widescreen/ws_snapshot.h"
+#include "features/widescreen/ws_tables.h"
+#include "features/widescreen/widescreen.h"
+#include "graphics/sdl3_adapter/sdl3.h"
+#include "runtime/config/window_policy.h"
+#include "runtime/frame/frame_boundary.h"
+#include "runtime/memory/game_heaps.h"
+#include "src/game/game_main.h"
+#include "src/game/scene3d/scene_state.h"
+#include "src/game/sprite.h"
+#include "tests/scene3d/vxm_fixture.h"
+#include "tools/contentpack/widescreen_shapes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+extern "C" {
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t n, size_t size);
+void* __real_realloc(void* p, size_t size);
+}
+
+namespace {
+long s_allocations = 0;
+render_mode_record s_mode = {0, 640, 480, 480};
+
+int any_name(const char*) {
+    return 1;
+}
+
+// The same vertex words the update writes: the widened copies into their arrays and the
+// extensions' appended vertices.
+void plain_pass(float k) {
+    const jbx_ws_table_state& t = jbx_ws_tables;
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_WIDENED]; ++i) {
+        const auto* src = reinterpret_cast<const float*>(jbx_ws_copies.widened[i].words);
+        for (int32_t w = 0; w < 3 * t.widened[i].count; ++w)
+            t.widened[i].vertices[w] = src[w] * k;
+    }
+    for (const jbx_ws_extension& e : t.extension)
+        for (int32_t w = 0; w < 3 * e.added_vertices; ++w)
+            e.vertices[3 * e.first_vertex + w] = k * static_cast<float>(w);
+}
+
+template <typename F> double us_per_frame(int frames, F&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        fn(i);
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    return us / frames;
+}
+} // namespace
+
+extern "C" {
+void* __wrap_malloc(size_t size) {
+    ++s_allocations;
+    return __real_malloc(size);
+}
+void* __wrap_calloc(size_t n, size_t size) {
+    ++s_allocations;
+    return __real_calloc(n, size);
+}
+void* __wrap_realloc(void* p, size_t size) {
+    ++s_allocations;
+    return __real_realloc(p, size);
+}
+}
+
+int main() {
+    using namespace jbx::contentpack;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (!SDL_Init(SDL_INIT_VIDEO))
+        return 1;
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 960, 480, 0);
+    main_window_set(window);
+    widescreen_setting_set(1);
+    vxm_heaps();
+    KyRenderModeSet(&s_mode);
+    KySprInit();
+    Ky3DInit();
+    // Quiet the loads' lines.
+    FILE* out = fdopen(dup(fileno(stdout)), "w");
+    if (!freopen("/dev/null", "w", stdout))
+        return 1;
+    Ky3DCameraCreate(0xFF);
+    for (int c = 0; c < 8; ++c)
+        jbx_ws_setup_camera(static_cast<uint16_t>(1 << c), 30, 10, 10000, 1.2f, 480);
+    const Bytes image = write_vxm(ws_all_shapes());
+    for (int m = 0; m < 32; ++m) {
+        const int16_t id = Ky3DModelCreate(vxm_in_heap(image));
+        jbx_ws_track_model(id, m % 4);
+        if (m < 2)
+            jbx_ws_stretch_objects(id, any_name, 2, 100, -1.0e30f);
+        if (m < 4) {
+            jbx_ws_widen_object(id, "yuka");
+            jbx_ws_tile_strip(id, "sora", 3000, 512, 93, 95, 4.0f);
+            jbx_ws_fan_extend(id, "CP");
+        }
+    }
+    int32_t words = 0;
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_WIDENED]; ++i)
+        words += 3 * jbx_ws_tables.widened[i].count;
+    for (const jbx_ws_extension& e : jbx_ws_tables.extension)
+        words += 3 * e.added_vertices;
+
+    constexpr int kFrames = 200000;
+    jbx_ws_frame_update();
+    const long before = s_allocations;
+    const double update = us_per_frame(kFrames, [](int) { jbx_ws_frame_update(); });
+    const long allocations = s_allocations - before;
+    const double plain = us_per_frame(kFrames, [](int i) { plain_pass(1.0f + 1e-7f * i); });
+    fprintf(out,
+            "bench_ws_frame_update: tables cameras=%d tracked=%d stretched=%d widened=%d "
+            "extensions=8, %d vertex words a frame\n",
+            jbx_ws_tables.cameras, jbx_ws_tables.tracked, jbx_ws_tables.stretched,
+            jbx_ws_copies.count[JBX_WS_CLASS_WIDENED], words);
+    fprintf(out, "  update %.2f us/frame, plain pass %.2f us/frame, ratio %.2fx (goal <= 2x)\n",
+            update, plain, plain > 0 ? update / plain : 0.0);
+    fprintf(out, "  allocations in %d frames: %ld (goal 0)\n", kFrames, allocations);
+    fclose(out);
+    return 0;
+}

@@ -1,0 +1,96 @@
+// The toolkit's windows drawn by the real layer on both CPU adapters: a modal over a
+// tabbed window, checked against the rules at exact pixels, its dialog centred.
+#include "tests/support/param_names.h"
+#include "tests/support/xvfb.h"
+#include "tests/ui/screen_check.h"
+#include "tests/ui/ui_fixture.h"
+
+#include "graphics/sdl3_adapter/sdl3_ui.h"
+#include "runtime/config/config.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace jbx::ui;
+using uitest::UiTest;
+
+class UiWindowPictures : public UiTest, public testing::WithParamInterface<const char*> {
+  public:
+    static void SetUpTestSuite() {}
+
+  protected:
+    void SetUp() override {
+        start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
+                                                    : jbx_test::CpuAdapter::OpenGLES);
+        UiTest::SetUp();
+    }
+    // Presents frames for about `ms` milliseconds.
+    static void present_for(int ms) {
+        const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
+        while (SDL_GetTicksNS() < end) {
+            prism_update();
+            jbx_ui_frame();
+            if (prism_begin_frame())
+                prism_end_frame();
+        }
+    }
+};
+
+TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
+    auto* window = jbx_ui_push(std::make_unique<Window>(), true);
+    window->add_tab("General", [window](Rml::Element* content) {
+        Pane& list = window->add_pane(content, Pane::Type::List);
+        list.add_heading("Display");
+        list.add_child<ControlledSelectButton>(ControlledSelectButton::Props{
+            "Window mode", [] { return std::string("Windowed"); }, nullptr, nullptr, true});
+        list.add_child<ControlledSelectButton>(ControlledSelectButton::Props{
+            "Scale", [] { return std::string("2x"); }, nullptr, [] { return true; }, true});
+        Pane& detail = window->add_pane(content, Pane::Type::Detail);
+        detail.add_text("Choose how the game shows.");
+    });
+    window->add_tab("Audio", nullptr);
+    auto* modal = jbx_ui_push(
+        std::make_unique<Modal>(Modal::Props{"Quit the game?", "Progress since the last save is lost.",
+                                             {{"Quit", nullptr}, {"Stay", nullptr}}, nullptr, "", ""}),
+        true);
+    const std::string dir = testing::TempDir() + "ui_pictures_" + GetParam();
+    std::filesystem::create_directories(dir);
+    char title[128];
+    snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
+    uitest::ScreenCheck check;
+    jbx_test::Picture picture;
+    for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
+        present_for(attempt == 0 ? 600 : 200);
+        ASSERT_EQ(context()->GetDimensions(), Rml::Vector2i(uitest::kWidth, uitest::kHeight));
+        picture = jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
+        ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
+        check = uitest::check_screen(picture, {window->document(), modal->document()});
+    }
+    EXPECT_TRUE(check.passed()) << check.wrong << " wrong of " << check.background << " + "
+                                << check.ink << " pixels; first " << check.first;
+    EXPECT_GT(check.ink, 500u);
+    // The dialog, found by its own colour, sits in the middle of the window.
+    Rml::Element* dialog = modal->dialog();
+    const uint32_t want = uint32_t(dialog->GetComputedValues().background_color().red) << 16 |
+                          uint32_t(dialog->GetComputedValues().background_color().green) << 8 |
+                          dialog->GetComputedValues().background_color().blue;
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x)
+            if (picture.rgb_at(x, y) == want) {
+                x0 = std::min(x0, int(x));
+                y0 = std::min(y0, int(y));
+                x1 = std::max(x1, int(x) + 1);
+                y1 = std::max(y1, int(y) + 1);
+            }
+    ASSERT_GE(x1, 0) << "no dialog on screen";
+    EXPECT_NEAR((x0 + x1) / 2.0, uitest::kWidth / 2.0, 1.0);
+    EXPECT_NEAR((y0 + y1) / 2.0, uitest::kHeight / 2.0, 1.0);
+    EXPECT_NEAR(x1 - x0, dialog->GetOffsetWidth(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, UiWindowPictures, testing::Values("sv", "gl"),
+                         jbx_test::ParamText{});
+
+} // namespace
