@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-extern "C" void jbx_motion_leak_test(void) {}
 namespace {
 features_standin_counts g_calls;
 } // namespace
@@ -32,14 +31,9 @@ extern "C" void jbx_ao_scene_note_model(int32_t model) {
 extern "C" void jbx_ao_scene_reset(void) {
     ++g_calls.ao_reset;
 }
-extern "C" void jbx_freecam_reset_input(void) {}
-extern "C" void jbx_freecam_handle_event(const void*) {}
-extern "C" void jbx_freecam_poll_input(void) {}
 
-// The 3D scene engine's calls: no free camera, no board scene capture for ambient
-// occlusion.
+// The 3D scene engine's calls: no board scene capture for ambient occlusion.
 extern "C" {
-void jbx_freecam_apply(void) {}
 void jbx_ao_scene_object_offset(const KY3DMODEL*, const VXMObject*, float (*)[4], int32_t) {}
 const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
     return nullptr;

@@ -281,16 +281,31 @@ extern "C" void jbx_framedump_present(int replay) {
     const uint32_t w = static_cast<uint32_t>(g.s.crop_w), h = static_cast<uint32_t>(g.s.crop_h);
     frame_info f{};
     int32_t format = 0;
-    const uint32_t needed = capture(nullptr, 0, x, y, w, h, &f.src_width, &f.src_height,
-                                    &f.crop_w, &f.crop_h, &format);
-    if (needed == 0 || f.crop_w == 0 || f.crop_h == 0)
-        return;
-    if (!grow(&g.readback, needed)) {
-        jbx_framedump_finish("out of memory sizing the readback buffer");
-        return;
+    auto read = [&](uint8_t* into, size_t capacity) {
+        return capture(into, static_cast<uint32_t>(capacity), x, y, w, h, &f.src_width,
+                       &f.src_height, &f.crop_w, &f.crop_h, &format);
+    };
+    // One call reads the crop when the buffer is large enough already (every frame of a
+    // burst after the first); a result above the capacity is the size it needs.
+    uint32_t got = read(g.readback.bytes, g.readback.capacity);
+    bool failed = false;
+    if (got == 0 && g.readback.capacity > 0) {
+        // No frame to capture, or the readback failed: the size alone tells them apart.
+        got = read(nullptr, 0);
+        failed = got != 0 && got <= g.readback.capacity;
     }
-    if (capture(g.readback.bytes, static_cast<uint32_t>(g.readback.capacity), x, y, w, h,
-                &f.src_width, &f.src_height, &f.crop_w, &f.crop_h, &format) == 0) {
+    if (!failed) {
+        if (got == 0 || f.crop_w == 0 || f.crop_h == 0)
+            return;
+        if (got > g.readback.capacity) {
+            if (!grow(&g.readback, got)) {
+                jbx_framedump_finish("out of memory sizing the readback buffer");
+                return;
+            }
+            failed = read(g.readback.bytes, g.readback.capacity) == 0;
+        }
+    }
+    if (failed) {
         printf("[FRAMEDUMP] readback failed at present %u -- stopping the burst\n",
                g.present_index);
         jbx_framedump_finish("readback failure");

@@ -42,6 +42,14 @@ void jbx_ws_stretch_object_mdsel_b(int16_t model, jbx_ws_name_filter filter, flo
 void jbx_ws_widen_object(int16_t model, const char* name);
 // The pivot x for the scene's stretchers; changes nothing.
 float jbx_ws_extend_group_mdsel(int16_t model, const char* name);
+// The further adapters, which no scene uses: the model grown uniformly about its centre
+// with its textures keeping their texel size; the selected meshes stretched in model x;
+// each mesh split at its centre and spread apart, optionally pushed back by depth x (f - 1).
+void jbx_ws_scale_model(int16_t model);
+void jbx_ws_stretch_meshes(int16_t model, jbx_ws_name_filter filter);
+void jbx_ws_spread_model(int16_t model, float depth);
+void jbx_ws_spread_model_flat(int16_t model);
+void jbx_ws_spread_model_depth(int16_t model, int32_t u, int32_t v);
 // Re-applies every live entry with the current f.
 void jbx_ws_frame_update(void);
 

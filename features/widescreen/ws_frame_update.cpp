@@ -10,8 +10,11 @@ extern "C" void jbx_ws_frame_update(void) {
     const int32_t width = jbx_ws_width();
     const float f = static_cast<float>(width) / 640.0f;
     jbx::ws::tracked_apply(f);
+    jbx::ws::scaled_apply(f);
     jbx::ws::cameras_apply(f, width);
+    jbx::ws::meshes_apply(f);
     jbx::ws::widened_apply(f);
+    jbx::ws::spread_apply(f);
     jbx::ws::stretched_apply(f);
     jbx::ws::extensions_relayout(f);
     GXInvalidateVtxCache();

@@ -119,6 +119,9 @@ void cameras_apply(float f, int32_t width);
 void tracked_apply(float f);
 void stretched_apply(float f);
 void widened_apply(float f);
+void scaled_apply(float f);
+void meshes_apply(float f);
+void spread_apply(float f);
 
 // True when JBX_WS_VXM_DIAG is set at all.
 bool diag_on();

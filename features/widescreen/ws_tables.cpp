@@ -10,8 +10,9 @@ extern "C" {
 jbx_ws_table_state jbx_ws_tables;
 
 void jbx_ws_tables_reset(void) {
-    for (jbx_ws_copy& c : jbx_ws_copies.widened)
-        free(c.words);
+    for (uint32_t k = 0; k < JBX_WS_CLASSES; ++k)
+        for (int32_t i = 0; i < jbx_ws_class_bound(k); ++i)
+            free(jbx_ws_class_entries(k)[i].words);
     memset(&jbx_ws_copies, 0, sizeof jbx_ws_copies);
     memset(&jbx_ws_tables, 0, sizeof jbx_ws_tables);
 }

@@ -19,6 +19,9 @@ enum {
     JBX_WS_EXTENSIONS_MAX = 8,
     JBX_WS_FLOOR_COPIES_MAX = 4,
     JBX_WS_POINTS_MAX = 16,
+    JBX_WS_SCALED_MAX = 32,
+    JBX_WS_MESHES_MAX = 16,
+    JBX_WS_SPREAD_MAX = 4,
 };
 
 struct jbx_ws_camera_entry {
@@ -77,6 +80,45 @@ struct jbx_ws_extension {
     bool taken;
 };
 
+// The further adapters (no scene uses them): a uniformly scaled array, a mesh stretched
+// in model x, an object split at its centre and spread apart. Their copies live in the
+// snapshot's copy tables of classes 0, 1 and 3 at the same index.
+struct jbx_ws_scaled_array {
+    float* array; // vertices, a box point or texture coordinates of `object`
+    int32_t count;
+    int16_t width; // 3 positions and box points, 2 texture coordinates
+    int16_t what;  // 0 vertices, 1 box min, 2 box max, 3 texture coordinates
+    VXMObject* object;
+    float pivot[3];
+    float st_pivot[2];
+    int16_t model;
+    VXMData* data;
+};
+
+struct jbx_ws_stretched_mesh {
+    float* vertices;
+    int32_t count;
+    float centre[3];       // the model's hierarchy box centre
+    float m[3][4], mi[3][4]; // the object's local matrix and its inverse
+    float* obj_min;
+    float* obj_max;
+    VXMObject* object;
+    int16_t model;
+    VXMData* data;
+};
+
+struct jbx_ws_spread_object {
+    float* vertices;
+    int32_t count;
+    float centre_x, half_width, depth;
+    float box_min[3], box_max[3]; // as first recorded
+    float* obj_min;
+    float* obj_max;
+    VXMObject* object;
+    int16_t model;
+    VXMData* data;
+};
+
 struct jbx_ws_floor_copy {
     int16_t model;
     VXMData* data;
@@ -90,6 +132,10 @@ struct jbx_ws_table_state {
     jbx_ws_widened_object widened[JBX_WS_WIDENED_MAX]; // count: the copy table's class 2
     jbx_ws_floor_copy floor[JBX_WS_FLOOR_COPIES_MAX];
     jbx_ws_extension extension[JBX_WS_EXTENSIONS_MAX];
+    // Counts: the copy tables' classes 0, 1 and 3.
+    jbx_ws_scaled_array scaled[JBX_WS_SCALED_MAX];
+    jbx_ws_stretched_mesh meshes[JBX_WS_MESHES_MAX];
+    jbx_ws_spread_object spread[JBX_WS_SPREAD_MAX];
 };
 extern jbx_ws_table_state jbx_ws_tables;
 // Empties every table and frees the widened objects' copies (a fresh start for tests).

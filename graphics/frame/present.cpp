@@ -407,7 +407,8 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
 
     bool drawn = false;
     if (!surface_view || !p.copy_opaque) {
-        Log.info("Skipping present; window not presentable");
+        if (!gpu::headless())
+            Log.info("Skipping present; window not presentable");
     } else {
         const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
         const gpu::RenderTexture& source = gpu::present_source();

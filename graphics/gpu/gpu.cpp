@@ -114,13 +114,25 @@ const char* shown(WGPUStringView s, std::string& keep) {
     return keep.c_str();
 }
 
-bool create_surface() {
+// A window of a video driver without native windows (SDL's offscreen and dummy drivers,
+// a server without a display) has nothing to present into: the null backend, which shows
+// nothing anyway, then draws without a surface.
+bool g_headless = false;
+
+bool create_surface(bool null_backend) {
     SDL_Window* window = window::get_sdl_window();
     if (!window) {
         Log.error("Failed to create surface: no window");
         return false;
     }
     std::shared_ptr<WGPUChainedStruct> source = surface_source_from_window(window);
+    g_headless = !source && null_backend;
+    if (g_headless) {
+        unconfigure();
+        g_surface = nullptr;
+        Log.info("The window has no native surface: the null backend draws without presenting");
+        return true;
+    }
     if (!source) {
         Log.error("Failed to create surface descriptor for current window");
         return false;
@@ -382,7 +394,7 @@ bool initialize(prism_backend backend, bool allow_cpu_adapter) {
     WGPUBackendType type = map_backend(backend);
     bool explicit_backend = type != WGPUBackendType_Null;
     Log.info("Attempting to initialize {}", webgpu::backend_type_name(type));
-    if (!create_surface())
+    if (!create_surface(type == WGPUBackendType_Null))
         return false;
     if (!request_adapter(type))
         return false;
@@ -453,10 +465,26 @@ bool initialize(prism_backend backend, bool allow_cpu_adapter) {
 
     if (g_have_caps)
         wgpuSurfaceCapabilitiesFreeMembers(g_caps);
+    g_have_caps = false;
     g_caps = WGPU_SURFACE_CAPABILITIES_INIT;
-    WGPUStatus caps = wgpuSurfaceGetCapabilities(g_surface.Get(), g_adapter.Get(), &g_caps);
-    g_have_caps = caps == WGPUStatus_Success;
-    if (!g_have_caps) {
+    // Without a surface the targets take the format a surface would most likely offer.
+    static WGPUTextureFormat kHeadlessFormat = WGPUTextureFormat_BGRA8Unorm;
+    static WGPUPresentMode kHeadlessMode = WGPUPresentMode_Fifo;
+    static WGPUCompositeAlphaMode kHeadlessAlpha = WGPUCompositeAlphaMode_Opaque;
+    if (g_headless) {
+        g_caps.usages = WGPUTextureUsage_RenderAttachment;
+        g_caps.formatCount = 1;
+        g_caps.formats = &kHeadlessFormat;
+        g_caps.presentModeCount = 1;
+        g_caps.presentModes = &kHeadlessMode;
+        g_caps.alphaModeCount = 1;
+        g_caps.alphaModes = &kHeadlessAlpha;
+    }
+    WGPUStatus caps = g_headless
+                          ? WGPUStatus_Success
+                          : wgpuSurfaceGetCapabilities(g_surface.Get(), g_adapter.Get(), &g_caps);
+    g_have_caps = caps == WGPUStatus_Success && !g_headless;
+    if (caps != WGPUStatus_Success) {
         Log.error("Failed to get surface capabilities: {}", webgpu::status_name(caps));
         return false;
     }
@@ -521,7 +549,8 @@ bool configure_surface(bool recreate) {
         return false;
     }
     DeviceWork work;
-    if ((!recreate && g_surface) || create_surface()) {
+    if ((!recreate && (g_surface || g_headless)) ||
+        create_surface(g_backend_type == WGPUBackendType_Null)) {
         uint32_t fbw = g_config.surface.width, fbh = g_config.surface.height;
         uint32_t sw = fbw, sh = fbh;
         if (window::get_sdl_window()) {
@@ -563,7 +592,8 @@ void clamp_to_device(uint32_t* fb_width, uint32_t* fb_height, uint32_t* surface_
 
 void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_width,
                     uint32_t surface_height, bool force) {
-    if (!g_surface || !g_device || !fb_width || !fb_height || !surface_width || !surface_height)
+    if ((!g_surface && !g_headless) || !g_device || !fb_width || !fb_height || !surface_width ||
+        !surface_height)
         return;
     DeviceWork work;
     clamp_to_device(&fb_width, &fb_height, &surface_width, &surface_height);
@@ -584,8 +614,10 @@ void resize_targets(uint32_t fb_width, uint32_t fb_height, uint32_t surface_widt
     sc.width = surface_width;
     sc.height = surface_height;
     sc.device = g_device.Get();
-    wgpuSurfaceConfigure(g_surface.Get(), &sc);
-    g_surface_configured = true;
+    if (g_surface) {
+        wgpuSurfaceConfigure(g_surface.Get(), &sc);
+        g_surface_configured = true;
+    }
     g_color = create_render_texture(fb.width, fb.height, true);
     // Only a multisampled EFB resolves: without one the texture would be a frame's worth
     // of memory that nothing reads.
@@ -727,6 +759,9 @@ WGPUQueue queue() {
 }
 WGPUSurface surface() {
     return g_surface.Get();
+}
+bool headless() {
+    return g_headless;
 }
 WGPUSurface presentable_surface() {
     return g_surface_request.load() == kKeepSurface ? g_surface.Get() : nullptr;

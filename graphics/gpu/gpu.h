@@ -50,6 +50,8 @@ WGPUQueue queue();
 WGPUSurface surface();
 // The surface the render worker may present to: none once it asked for it to go.
 WGPUSurface presentable_surface();
+// True while the null backend draws for a window without a native surface.
+bool headless();
 WGPUBackendType backend_type();
 GraphicsConfig& graphics_config();
 float ssaa_scale();

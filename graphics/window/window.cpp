@@ -9,6 +9,7 @@
 #include "graphics/log.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace prism::window {
 namespace {
@@ -48,6 +49,14 @@ void push_resize() {
 bool init_sdl() {
     if (!set_hint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight"))
         return false;
+    // The null backend shows nothing, so a run on it needs no display: without one (and
+    // no driver named by the user) it takes SDL's offscreen video driver.
+    if (config().backend == PRISM_BACKEND_NULL && !getenv("DISPLAY") &&
+        !getenv("WAYLAND_DISPLAY") && !SDL_GetHint("SDL_VIDEODRIVER")) {
+        if (!set_hint("SDL_VIDEODRIVER", "offscreen"))
+            return false;
+        Log.info("No display: the null backend runs on SDL's offscreen video driver");
+    }
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         Log.error("Error initializing SDL: {}", SDL_GetError());
         return false;

@@ -194,6 +194,37 @@ TEST(GpuProgram, WithoutTheLeverTheNullBackendStillRuns) {
     EXPECT_NE(r.out.find("  API: Null"), std::string::npos);
 }
 
+// The null backend shows nothing: without a display it runs on SDL's offscreen video
+// driver, and with a driver that has no native windows it draws without a surface.
+TEST(GpuProgram, TheNullBackendNeedsNoDisplay) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        bool offscreen_line;
+    } cases[] = {
+        {"no display", {"JBX_GPU_BACKEND=null", "SDL_AUDIODRIVER=dummy"}, true},
+        {"the dummy driver", {"JBX_GPU_BACKEND=null", "SDL_AUDIODRIVER=dummy",
+                              "SDL_VIDEODRIVER=dummy"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        process_result r = run_jbx(c.env, {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.find("No display: the null backend runs on SDL's offscreen video "
+                             "driver") != std::string::npos,
+                  c.offscreen_line)
+            << r.out;
+        EXPECT_NE(r.out.find("The window has no native surface: the null backend draws "
+                             "without presenting"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("  API: Null"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Skipping present"), std::string::npos) << "said every frame";
+        EXPECT_NE(r.out.find("[BOOT] reached 60 VIWaitForRetrace ticks"), std::string::npos)
+            << r.out;
+    }
+}
+
 TEST(GpuProgram, OpenGlesChosenByName) {
     process_result r = run_jbx({"JBX_GPU_BACKEND=opengles", "JBX_ALLOW_CPU_ADAPTER=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;

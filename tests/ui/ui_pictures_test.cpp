@@ -6,6 +6,7 @@
 #include "tests/ui/ui_fixture.h"
 
 #include "graphics/sdl3_adapter/sdl3_ui.h"
+#include "characters/minigame.h"
 #include "runtime/config/config.h"
 
 #include <filesystem>
@@ -88,6 +89,38 @@ TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
     EXPECT_NEAR((x0 + x1) / 2.0, uitest::kWidth / 2.0, 1.0);
     EXPECT_NEAR((y0 + y1) / 2.0, uitest::kHeight / 2.0, 1.0);
     EXPECT_NEAR(x1 - x0, dialog->GetOffsetWidth(), 1.0);
+}
+
+TEST_P(UiWindowPictures, ASkippedMinigameShowsItsNoticeOnce) {
+    testing::internal::CaptureStdout();
+    jbx_minigame_skip_turn_end();
+    jbx_minigame_skip_duel();
+    testing::internal::GetCapturedStdout();
+    jbx_ui_game_frame();
+    jbx_ui_game_frame();
+    auto& queue = jbx_ui_toast_queue();
+    ASSERT_EQ(queue.size(), 1u) << "one notice for the skips before a frame";
+    EXPECT_EQ(queue.front().kind, "minigame");
+    EXPECT_EQ(queue.front().title, "Minigame Skipped");
+    EXPECT_EQ(queue.front().text,
+              "Minigames are not available yet. The board continues without minigame coin awards.");
+    Document* overlay = jbx_ui_overlay_stack().front().get();
+    const std::string dir = testing::TempDir() + "ui_toast_" + GetParam();
+    std::filesystem::create_directories(dir);
+    char title[128];
+    snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
+    uitest::ScreenCheck check;
+    for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
+        present_for(200);
+        const jbx_test::Picture picture =
+            jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
+        ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
+        check = uitest::check_screen(picture, {overlay->document()});
+    }
+    EXPECT_TRUE(check.passed()) << check.wrong << " wrong of " << check.background << " + "
+                                << check.ink << " pixels; first " << check.first;
+    // Both lines of the notice ink: its title's 14 letters and its text's 70 and more.
+    EXPECT_GT(check.ink, 84u * 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, UiWindowPictures, testing::Values("sv", "gl"),

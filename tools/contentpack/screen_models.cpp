@@ -12,6 +12,7 @@
 #include "tools/contentpack/filesel_pictures.h"
 #include "tools/contentpack/mdsel_pictures.h"
 #include "tools/contentpack/shop_content.h"
+#include "tools/contentpack/widescreen_shapes.h"
 
 #include <string>
 
@@ -31,7 +32,20 @@ struct ModelEntry {
     std::vector<std::pair<std::string, uint16_t>> big; // bitmaps of an edge of their own
     uint32_t type = archive::STORED;
     uint32_t marker_flags = 0x2;      // 0x2000: drawn by the model's material hook
+    void (*shapes)(Vxm&) = nullptr;   // the meshes the widescreen extenders measure
 };
+
+// The title star model's grids: the title camera (fov 20 from 1000 units) shows x +-288
+// at z -361 exactly across the 4:3 screen; two bands low on it, away from the markers.
+void title_grids(Vxm& v) {
+    ws_add_strip(v, "grid5", 288, 4, -130, -150, -361, 1);
+    ws_add_strip(v, "grid14", 288, 4, -155, -175, -361, 1);
+}
+
+// The mode-select sky strip, far above the scene.
+void sky_strip(Vxm& v) {
+    ws_add_strip(v, "sora", 3000, 6, 5010, 5000, -9000, 1);
+}
 
 // A quad of edge e at (x, y, 0) facing +z, as a vertex array.
 VxmArray quad_at(float x, float y, float e) {
@@ -154,6 +168,8 @@ Vxm build(const ModelEntry& s) {
         cl.arrays = {static_cast<uint32_t>(base + 1), static_cast<uint32_t>(base + 2)};
         v.clusters = {cl};
     }
+    if (s.shapes)
+        s.shapes(v);
     if (s.motion > 0) {
         VxmTrack turn;
         turn.type = 2;
@@ -184,8 +200,9 @@ std::vector<ModelEntry> model_entries() {
     std::vector<ModelEntry> out;
     // Title models and the opening's.
     out.push_back({0xD50013, 91, {}, {}, {"tavo_ex"}});
-    ModelEntry star{0xD50014, 501, {}, {"grid5", "grid14"}, {}};
+    ModelEntry star{0xD50014, 501};
     star.big = {{"jbx_title_e", 128}};
+    star.shapes = title_grids;
     star.type = archive::ZLIB;
     out.push_back(star);
     out.push_back({0xD50015, 71});
@@ -215,7 +232,9 @@ std::vector<ModelEntry> model_entries() {
     // Mode select: stage, sky, buildings, cursor, crowd and hosts.
     out.push_back({0x990000, 60});
     out.push_back({0x990001, 60});
-    out.push_back({0x990002, 60, {}, {"sora", "star01", "star02", "cloud01", "cloud02"}});
+    ModelEntry sky{0x990002, 60, {}, {"star01", "star02", "cloud01", "cloud02"}};
+    sky.shapes = sky_strip;
+    out.push_back(sky);
     for (uint32_t b = 0x990003; b <= 0x990008; ++b)
         out.push_back({b, 200});
     out.push_back({0x990009, 60});

@@ -227,11 +227,20 @@ TEST_F(FramedumpBurst, AShortWriteStopsTheBurst) {
 }
 
 TEST_F(FramedumpBurst, AFailedReadbackStopsTheBurst) {
-    g_fail_copy = 1;
-    const std::string out = run({}, 2);
-    EXPECT_EQ(out.substr(out.find("[FRAMEDUMP] readback")),
-              "[FRAMEDUMP] readback failed at present 1 -- stopping the burst\n"
-              "[FRAMEDUMP] burst finished (readback failure): 0 frames in '" + dir_ + "'\n");
+    // At the first frame (the buffer sized first) and at a later one (read at once).
+    for (int written : {0, 1}) {
+        framedump_test::clear_levers();
+        setenv("JBX_FRAME_DUMP", dir_.c_str(), 1);
+        run({}, written);
+        g_fail_copy = 1;
+        const std::string out = run({}, 2);
+        g_fail_copy = 0;
+        const std::string present = std::to_string(written + 1);
+        EXPECT_EQ(out.substr(out.find("[FRAMEDUMP] readback")),
+                  "[FRAMEDUMP] readback failed at present " + present +
+                      " -- stopping the burst\n[FRAMEDUMP] burst finished (readback failure): " +
+                      std::to_string(written) + " frames in '" + dir_ + "'\n");
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "src/game/scene3d/display_list.h"
 #include "src/game/scene3d/scene_state.h"
+#include "tools/contentpack/screen_models.h"
 
 #include <cmath>
 
@@ -223,4 +224,22 @@ TEST_F(WsTest, ResultsBorderPinsQuadsAlongEachRowsEdge) {
     jbx_ws_frame_update();
     EXPECT_FLOAT_EQ(vertex(id, "obj29", 67)[0], 237.645f);
     EXPECT_FLOAT_EQ(o->node.mesh.bboxMax[0], 237.645f);
+}
+
+TEST_F(WsTest, ThePacksTitleGridsAndSkyPassTheirEdgeTests) {
+    window(960, 480);
+    for (const ScreenModel& m : screen_models()) {
+        if (m.number != 0xD50014 && m.number != 0x990002)
+            continue;
+        const int16_t id = create(m.vxm);
+        const std::string out = diag([&] {
+            if (m.number == 0xD50014) {
+                EXPECT_EQ(jbx_ws_mirror_tile_strip(id, "grid5", 288), 1);
+                EXPECT_EQ(jbx_ws_mirror_tile_strip(id, "grid14", 288), 1);
+            } else {
+                EXPECT_EQ(jbx_ws_tile_strip(id, "sora", 3000, 512, 93, 95, 4.0f), 1);
+            }
+        });
+        EXPECT_EQ(out, "") << m.number;
+    }
 }

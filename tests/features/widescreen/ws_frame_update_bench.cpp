@@ -1,7 +1,8 @@
 // The widescreen frame update with every table full (8 cameras, 32 tracked models, 16
-// stretched objects, 4 widened floors, 8 extensions) at f 1.5: microseconds a frame beside
+// stretched objects, 4 widened floors, 8 extensions, 32 scaled arrays, 16 stretched
+// meshes, 4 spread objects) at f 1.5: microseconds a frame beside
 // a plain pass over the same run's arrays writing the same vertex words. Goal: at most 2x
-// the plain pass, and no allocation in a frame (every malloc, calloc and realloc counted).
+// the plain pass, and no allocation in a frame (every allocation of the process counted).
 // Prints figures; never fails.
 #include "features/widescreen/ws_snapshot.h"
 #include "features/widescreen/ws_tables.h"
@@ -14,6 +15,7 @@
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/allocation_count.h"
 #include "tools/contentpack/widescreen_shapes.h"
 
 #include <chrono>
@@ -21,14 +23,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-extern "C" {
-void* __real_malloc(size_t size);
-void* __real_calloc(size_t n, size_t size);
-void* __real_realloc(void* p, size_t size);
-}
-
 namespace {
-long s_allocations = 0;
 render_mode_record s_mode = {0, 640, 480, 480};
 
 int any_name(const char*) {
@@ -47,6 +42,21 @@ void plain_pass(float k) {
     for (const jbx_ws_extension& e : t.extension)
         for (int32_t w = 0; w < 3 * e.added_vertices; ++w)
             e.vertices[3 * e.first_vertex + w] = k * static_cast<float>(w);
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_SCALED]; ++i) {
+        const auto* src = reinterpret_cast<const float*>(jbx_ws_copies.scaled[i].words);
+        for (int32_t w = 0; w < t.scaled[i].width * t.scaled[i].count; ++w)
+            t.scaled[i].array[w] = src[w] * k;
+    }
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_STRETCHED]; ++i) {
+        const auto* src = reinterpret_cast<const float*>(jbx_ws_copies.stretched[i].words);
+        for (int32_t w = 0; w < 3 * t.meshes[i].count; ++w)
+            t.meshes[i].vertices[w] = src[w] * k;
+    }
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_SPREAD]; ++i) {
+        const auto* src = reinterpret_cast<const float*>(jbx_ws_copies.spread[i].words);
+        for (int32_t w = 0; w < 3 * t.spread[i].count; ++w)
+            t.spread[i].vertices[w] = src[w] * k;
+    }
 }
 
 template <typename F> double us_per_frame(int frames, F&& fn) {
@@ -58,21 +68,6 @@ template <typename F> double us_per_frame(int frames, F&& fn) {
     return us / frames;
 }
 } // namespace
-
-extern "C" {
-void* __wrap_malloc(size_t size) {
-    ++s_allocations;
-    return __real_malloc(size);
-}
-void* __wrap_calloc(size_t n, size_t size) {
-    ++s_allocations;
-    return __real_calloc(n, size);
-}
-void* __wrap_realloc(void* p, size_t size) {
-    ++s_allocations;
-    return __real_realloc(p, size);
-}
-}
 
 int main() {
     using namespace jbx::contentpack;
@@ -99,6 +94,12 @@ int main() {
         jbx_ws_track_model(id, m % 4);
         if (m < 2)
             jbx_ws_stretch_objects(id, any_name, 2, 100, -1.0e30f);
+        if (m == 4)
+            jbx_ws_scale_model(id);
+        if (m == 5 || m == 6)
+            jbx_ws_stretch_meshes(id, any_name);
+        if (m == 7)
+            jbx_ws_spread_model(id, 2);
         if (m < 4) {
             jbx_ws_widen_object(id, "yuka");
             jbx_ws_tile_strip(id, "sora", 3000, 512, 93, 95, 4.0f);
@@ -110,18 +111,26 @@ int main() {
         words += 3 * jbx_ws_tables.widened[i].count;
     for (const jbx_ws_extension& e : jbx_ws_tables.extension)
         words += 3 * e.added_vertices;
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_SCALED]; ++i)
+        words += jbx_ws_tables.scaled[i].width * jbx_ws_tables.scaled[i].count;
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_STRETCHED]; ++i)
+        words += 3 * jbx_ws_tables.meshes[i].count;
+    for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_SPREAD]; ++i)
+        words += 3 * jbx_ws_tables.spread[i].count;
 
     constexpr int kFrames = 200000;
     jbx_ws_frame_update();
-    const long before = s_allocations;
+    allocation_count_start();
     const double update = us_per_frame(kFrames, [](int) { jbx_ws_frame_update(); });
-    const long allocations = s_allocations - before;
+    const long allocations = allocation_count_stop();
     const double plain = us_per_frame(kFrames, [](int i) { plain_pass(1.0f + 1e-7f * i); });
     fprintf(out,
             "bench_ws_frame_update: tables cameras=%d tracked=%d stretched=%d widened=%d "
-            "extensions=8, %d vertex words a frame\n",
+            "extensions=8 scaled=%d meshes=%d spread=%d, %d vertex words a frame\n",
             jbx_ws_tables.cameras, jbx_ws_tables.tracked, jbx_ws_tables.stretched,
-            jbx_ws_copies.count[JBX_WS_CLASS_WIDENED], words);
+            jbx_ws_copies.count[JBX_WS_CLASS_WIDENED], jbx_ws_copies.count[JBX_WS_CLASS_SCALED],
+            jbx_ws_copies.count[JBX_WS_CLASS_STRETCHED], jbx_ws_copies.count[JBX_WS_CLASS_SPREAD],
+            words);
     fprintf(out, "  update %.2f us/frame, plain pass %.2f us/frame, ratio %.2fx (goal <= 2x)\n",
             update, plain, plain > 0 ? update / plain : 0.0);
     fprintf(out, "  allocations in %d frames: %ld (goal 0)\n", kFrames, allocations);

@@ -64,10 +64,16 @@ void run_all(int16_t id) {
         jbx_ws_diag_verts(id, n, "fuzz");
     }
     jbx_ws_results_border(id);
+    jbx_ws_scale_model(id);
+    jbx_ws_stretch_meshes(id, any_name);
+    jbx_ws_spread_model_depth(id, 2, 3);
     jbx_ws_diag_model(id, "fuzz");
     jbx_ws_diag_world_box(id, "fuzz");
     for (float f : {1.7f, 0.5f, 4.0f}) {
         jbx::ws::tracked_apply(f);
+        jbx::ws::scaled_apply(f);
+        jbx::ws::meshes_apply(f);
+        jbx::ws::spread_apply(f);
         jbx::ws::widened_apply(f);
         jbx::ws::stretched_apply(f);
         jbx::ws::extensions_relayout(f);
