@@ -39,4 +39,3 @@ const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
     return nullptr;
 }
 }
-
