@@ -15,7 +15,7 @@ namespace {
 
 // Boot to the party set-up, A past the warning, then A every 12 ticks on the board; the
 // board starts near tick 1440 and draws its scene from about 1750: the budget leaves AO
-// some fifty frames (each about a second on a loaded CPU adapter).
+// some fifty frames, in a small window (the CPU adapter's AO costs by the pixel).
 process_result run_board(const char* level) {
     const std::string dir = make_temp_dir("ao_program");
     process_options opt;
@@ -25,9 +25,10 @@ process_result run_board(const char* level) {
         {"DISPLAY=" + xvfb_display(), "JBX_BOOT_TO=mdparty", "SDL_AUDIODRIVER=dummy",
          "JBX_ALLOW_CPU_ADAPTER=1", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
          std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
-         std::string("JBX_ENH_AMBIENT_OCCLUSION=") + level, "JBX_AO_DIAG=1"},
+         "JBX_WINDOW_SIZE=320x240", std::string("JBX_ENH_AMBIENT_OCCLUSION=") + level,
+         "JBX_AO_DIAG=1"},
         true);
-    opt.timeout_seconds = 600;
+    opt.timeout_seconds = 1200;
     return run_process(JBX_PROGRAM_PATH,
                        {"1800", "--input-script",
                         "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
