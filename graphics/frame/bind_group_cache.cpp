@@ -161,6 +161,17 @@ wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor) {
     return c.samplers.try_emplace(key, sampler).first->second;
 }
 
+bool touch_bind_group(uint64_t id) {
+    Caches& c = caches();
+    const uint32_t frame = get_frame_counter();
+    std::lock_guard lock(c.bind_group_mutex);
+    auto it = c.bind_groups.find(id);
+    if (it == c.bind_groups.end())
+        return false;
+    it->second.last_used = frame;
+    return true;
+}
+
 void age_bind_groups(uint32_t frame_counter) {
     Caches& c = caches();
     std::lock_guard lock(c.bind_group_mutex);

@@ -23,6 +23,10 @@ wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor);
 
 // Every 16th frame, drops bind groups unused for 33 frames or more.
 void age_bind_groups(uint32_t frame_counter);
+// Marks a group whose id a caller keeps across frames used this frame (the aging would
+// otherwise let it go while the caller still draws with it); false when the cache no
+// longer holds it, and the caller asks for it again.
+bool touch_bind_group(uint64_t id);
 size_t bind_group_count();
 void clear_bind_group_cache();
 // Changes whenever bind groups leave the cache (ageing, clearing): an id returned while

@@ -63,10 +63,12 @@ uint32_t vertex_kind_of(FragmentShader shader) {
     }
 }
 
-// A cached id, asked for again once the cache may have let its group go.
+// A cached id, marked used for this frame's draws (the cache lets go of groups that
+// frames stop using, and this one is used without being asked for), and asked for again
+// once the cache may have let its group go.
 uint64_t cached_group(uint64_t& id, uint64_t& generation, const wgpu::TextureView& view) {
     const uint64_t now = gfx::bind_group_generation().load(std::memory_order_acquire);
-    if (id == 0 || generation != now) {
+    if (id == 0 || generation != now || !gfx::touch_bind_group(id)) {
         id = make_texture_bind_group(view);
         generation = now;
     }

@@ -59,6 +59,12 @@ extern "C" void event_emit(const char* key, int32_t number, const char* value) {
     if (!rec && s_record_count < EVENT_KEY_MAX) {
         rec = &s_records[s_record_count++];
         copy_cut(rec->key, key, kKeyMax);
+        // Said once, when the key's record is made: a script waiting on the whole key is
+        // matched by its first 23 characters, which another key may share.
+        if (strlen(key) > kKeyMax)
+            printf("[EVENTLOG] the event key \"%s\" is longer than %zu characters: it is kept "
+                   "and matched as \"%s\"\n",
+                   key, kKeyMax, rec->key);
         rec->value[0] = '\0';
         rec->count = 0;
     }

@@ -4,29 +4,18 @@
 // they meet the board's spaces and events: the shop, the dispensers, the guest by day and
 // the antagonist by night, the miracle, the red space, the toll gate paid at, the jump and
 // the climb, capsule uses and the duel of the last turns; then the result and mode select.
+#include "tests/board/board_party_script.h"
 #include "tests/support/party_run.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 #if defined(JBX_PROGRAM_PATH) && defined(JBX_BOARD_PARTY_SCRIPT)
 namespace {
 constexpr int kSafetySeconds = 1200;
 
-std::string party_script() {
-    std::ifstream in(JBX_BOARD_PARTY_SCRIPT);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
-
 TEST(BoardPartyProgram, FourComputersMeetEverySpaceAndEventOfTheBoard) {
-    const std::string script = party_script();
+    const std::string script = board_party_script();
     ASSERT_FALSE(script.empty()) << JBX_BOARD_PARTY_SCRIPT;
     const PartyRun run =
         party_run_until("board_party_program", script, "[EVENT] ovl.start=mdseldll", kSafetySeconds);

@@ -358,16 +358,25 @@ TEST_F(FramePipeline, BindGroupsUnusedFor33FramesGoAtTheNextMultipleOf16) {
     auto view_a = view_of(texture), view_b = view_of(other);
     auto layout = texture_layout();
     auto request = [&](const wgpu::TextureView& view) { return request_group(layout, view); };
+    auto third = make_texture(gpu.device.Get(), 4, 4, WGPUTextureFormat_RGBA8Unorm,
+                              WGPUTextureUsage_TextureBinding);
+    auto view_c = view_of(third);
     const uint64_t untouched = request(view_a); // last used at frame 0
+    const uint64_t kept = request(view_c);      // its id kept and marked every frame
     uint32_t gone_at = 0;
     for (uint32_t f = 0; f < 64 && gone_at == 0; ++f) {
-        frame([&] { request(view_b); }); // touched every frame
+        frame([&] {
+            request(view_b); // asked for every frame
+            EXPECT_TRUE(gfx::touch_bind_group(kept));
+        });
         rw::sync();
         if (!gfx::get_bind_group_by_id(untouched))
             gone_at = gfx::get_frame_counter();
     }
     EXPECT_EQ(gone_at, 48u) << "33 frames untouched at 33, removed at 48";
-    EXPECT_EQ(gfx::bind_group_count(), 1u) << "the one touched every frame stays";
+    EXPECT_EQ(gfx::bind_group_count(), 2u) << "the ones used every frame stay";
+    EXPECT_TRUE(gfx::get_bind_group_by_id(kept));
+    EXPECT_FALSE(gfx::touch_bind_group(untouched)) << "gone: asked for again";
 }
 
 TEST_F(FramePipeline, SamplersAreSharedAcrossLabels) {

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 using namespace jbx::contentpack;
 
@@ -85,7 +86,12 @@ std::string WsTest::diag(const std::function<void()>& fn) {
     setenv("JBX_WS_VXM_DIAG", "", 1);
     testing::internal::CaptureStdout();
     fn();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::stringstream in(testing::internal::GetCapturedStdout());
     unsetenv("JBX_WS_VXM_DIAG");
+    // The widescreen lines only (model loads print their own).
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("[JBX-WS", 0) == 0)
+            out += line + "\n";
     return out;
 }

@@ -24,7 +24,7 @@ class WsTest : public testing::Test {
     int16_t create(const jbx::contentpack::Vxm& v);
     static VXMObject* mesh(int16_t model, const char* name);
     static const float* vertex(int16_t model, const char* name, int32_t i);
-    // Standard output of fn with JBX_WS_VXM_DIAG set.
+    // The widescreen lines fn prints with JBX_WS_VXM_DIAG set.
     static std::string diag(const std::function<void()>& fn);
 
     std::vector<void*> images_;

@@ -2,7 +2,7 @@
 // stretched objects, 4 widened floors, 8 extensions, 32 scaled arrays, 16 stretched
 // meshes, 4 spread objects) at f 1.5: microseconds a frame beside
 // a plain pass over the same run's arrays writing the same vertex words. Goal: at most 2x
-// the plain pass, and no allocation in a frame (every malloc, calloc and realloc counted).
+// the plain pass, and no allocation in a frame (every allocation of the process counted).
 // Prints figures; never fails.
 #include "features/widescreen/ws_snapshot.h"
 #include "features/widescreen/ws_tables.h"
@@ -15,6 +15,7 @@
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/allocation_count.h"
 #include "tools/contentpack/widescreen_shapes.h"
 
 #include <chrono>
@@ -22,14 +23,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-extern "C" {
-void* __real_malloc(size_t size);
-void* __real_calloc(size_t n, size_t size);
-void* __real_realloc(void* p, size_t size);
-}
-
 namespace {
-long s_allocations = 0;
 render_mode_record s_mode = {0, 640, 480, 480};
 
 int any_name(const char*) {
@@ -74,21 +68,6 @@ template <typename F> double us_per_frame(int frames, F&& fn) {
     return us / frames;
 }
 } // namespace
-
-extern "C" {
-void* __wrap_malloc(size_t size) {
-    ++s_allocations;
-    return __real_malloc(size);
-}
-void* __wrap_calloc(size_t n, size_t size) {
-    ++s_allocations;
-    return __real_calloc(n, size);
-}
-void* __wrap_realloc(void* p, size_t size) {
-    ++s_allocations;
-    return __real_realloc(p, size);
-}
-}
 
 int main() {
     using namespace jbx::contentpack;
@@ -141,9 +120,9 @@ int main() {
 
     constexpr int kFrames = 200000;
     jbx_ws_frame_update();
-    const long before = s_allocations;
+    allocation_count_start();
     const double update = us_per_frame(kFrames, [](int) { jbx_ws_frame_update(); });
-    const long allocations = s_allocations - before;
+    const long allocations = allocation_count_stop();
     const double plain = us_per_frame(kFrames, [](int i) { plain_pass(1.0f + 1e-7f * i); });
     fprintf(out,
             "bench_ws_frame_update: tables cameras=%d tracked=%d stretched=%d widened=%d "

@@ -1,8 +1,11 @@
 // The program under Xvfb with widescreen on in a 2:1 window: the title's grids continue
 // into the columns outside the centred 4:3 area, drawn like their authored part; with
-// widescreen off those columns are the bars of the 4:3 picture.
+// widescreen off those columns are the bars of the 4:3 picture. On the null GPU backend
+// the road through the title and file select reaches mode select with every extender's
+// mesh accepted.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
@@ -81,5 +84,28 @@ TEST(WsProgram, TitleGridsFillTheSideColumnsOnlyWithWidescreen) {
               0)
         << first;
     EXPECT_EQ(off.rgb_at(480, (kBandTop + kBandBottom) / 2), grid);
+}
+
+TEST(WsProgram, TheRoadToModeSelectGrowsEveryMeasuredMesh) {
+    const std::string display = xvfb_display();
+    ASSERT_FALSE(display.empty()) << "no Xvfb";
+    const std::string dir = make_temp_dir("ws_road");
+    const std::vector<std::string> env = jbx_test::program_env(
+        {"DISPLAY=" + display, "JBX_WINDOW_SIZE=1920x960", "JBX_WIDESCREEN=1",
+         "JBX_WS_VXM_DIAG=1"},
+        false);
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
+                     {"2000000", "--input-script",
+                      "period:30;timeout:1000000;pressuntil:start/ovl.start/fileseldll;"
+                      "pressuntil:a/ovl.start/mdseldll"},
+                     env);
+    ASSERT_TRUE(jbx.wait_for("-----===== GALA CROSSING :: MODE SELECT =====-----", 1, 480))
+        << jbx.output();
+    // The sky is set up with the scene's models, a moment after the banner.
+    ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 60)) << jbx.output();
+    jbx.wait_for("[JBX-WS-EXTEND]", 1, 5);
+    const std::string out = jbx.output();
+    EXPECT_NE(out.find("content aspect policy: WIDESCREEN"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[JBX-WS-EXTEND]"), std::string::npos) << out;
 }
 #endif

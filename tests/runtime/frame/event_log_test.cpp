@@ -79,6 +79,11 @@ TEST_F(EventLog, LongKeysShareTheirCutRecord) {
         event_emit(long_key, i, "v");
     std::string out = GetCapturedStdout();
     EXPECT_NE(out.find(std::string("[EVENT] ") + long_key + "=v num=39"), std::string::npos);
+    const std::string warning = std::string("[EVENTLOG] the event key \"") + long_key +
+                                "\" is longer than 23 characters: it is kept and matched as \"" +
+                                std::string(long_key, 23) + "\"\n";
+    ASSERT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, out.find(warning) + 1), std::string::npos) << "said once";
     EXPECT_EQ(event_key_count(), 1);
     const char* key;
     int32_t count;
