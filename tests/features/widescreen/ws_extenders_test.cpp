@@ -243,3 +243,48 @@ TEST_F(WsTest, ThePacksTitleGridsAndSkyPassTheirEdgeTests) {
         EXPECT_EQ(out, "") << m.number;
     }
 }
+
+TEST_F(WsTest, GrowthRefusesSharedBuffersAndBadCornersAndTreesPastTheDepthCap) {
+    window(960, 480);
+    Vxm v = ws_model();
+    ws_add_results_border(v, 0);
+    ws_add_strip(v, "sora", 3000, 1, 10, 0, 0, 0);
+    VxmObject twin = v.objects.back(); // another mesh on the sky's arrays
+    twin.name = "twin";
+    vxm_root_child_add(v, twin);
+    const int16_t id = create(v);
+    auto* faces = static_cast<VXMFace*>(mesh(id, "obj29")->node.mesh.face->data);
+    faces[1].corner[2].st = 999;
+    EXPECT_EQ(diag([&] {
+                  jbx_ws_tile_strip(id, "sora", 3000, 512, 93, 95, 4);
+                  jbx_ws_results_border(id);
+              }),
+              "[JBX-WS-EXTEND] sora: REFUSED -- buffer shared with another object\n"
+              "[JBX-WS-EXTEND] results obj28: appended 4 pinned-UV quads\n"
+              "[JBX-WS-EXTEND] obj29: REFUSED -- not the measured results border layout\n"
+              "[JBX-WS-EXTEND] results stage_base: appended 2 pinned-UV quads\n"
+              "[JBX-WS-EXTEND] results stage_base2: appended 2 pinned-UV quads\n");
+
+    // A mesh below 64 levels of nodes is out of the walk: the model is not tracked.
+    for (int depth : {10, 70}) {
+        Vxm chain = ws_model();
+        for (int i = 0; i < depth; ++i) {
+            VxmObject node;
+            node.name = "n" + std::to_string(i);
+            node.parent = static_cast<int32_t>(chain.objects.size()) - 1;
+            chain.objects.back().children.push_back(static_cast<uint32_t>(chain.objects.size()));
+            chain.objects.push_back(node);
+        }
+        ws_add_strip(chain, "deep", 50, 1, 10, 0, 0, 0);
+        VxmObject deep = chain.objects.back();
+        chain.objects.pop_back();
+        chain.objects[0].children.pop_back();
+        deep.parent = static_cast<int32_t>(chain.objects.size()) - 1;
+        chain.objects.back().children.push_back(static_cast<uint32_t>(chain.objects.size()));
+        chain.objects.push_back(deep);
+        const int16_t m = create(chain);
+        ASSERT_GE(m, 0) << depth;
+        jbx_ws_track_model(m, 0);
+        EXPECT_FLOAT_EQ(Ky3DModel[m].scale.x, depth < 64 ? 1.5f : 1.0f) << depth;
+    }
+}
