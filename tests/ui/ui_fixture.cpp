@@ -26,7 +26,7 @@ void make_resources() {
     g_resources = g_dir + "/res";
     fs::create_directories(g_resources + "/rml");
     fs::create_directories(g_resources + "/fonts");
-    for (const char* sheet : {"window.rcss", "tabbing.rcss", "prelaunch.rcss"})
+    for (const char* sheet : {"window.rcss", "tabbing.rcss", "prelaunch.rcss", "tuner.rcss"})
         fs::copy_file(std::string(JBX_BINARY_DIR) + "/bin/res/rml/" + sheet,
                       g_resources + "/rml/" + sheet, fs::copy_options::overwrite_existing);
     const std::string font = g_dir + "/box.ttf";
