@@ -102,6 +102,17 @@ TEST_F(UiButtons, ABoolButtonFlipsOncePerPress) {
     EXPECT_EQ(text_of(row.value_element()), "On");
 }
 
+TEST_F(UiButtons, AControlledButtonShowsItsGettersState) {
+    bool on = true;
+    auto& b = root->add_child<ControlledButton>(ControlledButton::Props{"Tab", [&] { return on; }},
+                                                "tab");
+    root->update();
+    EXPECT_TRUE(b.element()->IsPseudoClassSet("selected"));
+    on = false;
+    root->update();
+    EXPECT_FALSE(b.element()->IsPseudoClassSet("selected"));
+}
+
 TEST_F(UiButtons, HoveringMovesFocusExceptToADisabledButton) {
     Button& a = root->add_child<Button>(Button::Props{"A"}, "button");
     Button& b = root->add_child<Button>(Button::Props{"B"}, "button");

@@ -1,17 +1,23 @@
 // The program's own frame dumps on SwiftShader: a burst of three whole frames with its
 // index and closing line, and a crop of the title screen whose frames hold the title word
-// model's marker texel where the model is drawn.
+// model's marker texel where the model is drawn; and the shadow dumps of file select's
+// shadow, grey PNG files 180 ticks apart.
+#include "tests/features/framedump/dumped_frames.h"
+#include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
 #include "tools/contentpack/screen_models.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstring>
-#include <dirent.h>
+#include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #ifdef JBX_PROGRAM_PATH
@@ -35,17 +41,7 @@ uint32_t u32(const std::string& f, size_t at) {
     return v;
 }
 
-std::vector<std::string> frame_files(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strstr(e->d_name, ".jfd"))
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using framedump_test::dumped_frame_names;
 
 TEST(FramedumpProgram, ABurstOfThreeWritesThreeFramesAndItsIndex) {
     const std::string dir = make_temp_dir("framedump_burst3");
@@ -55,7 +51,7 @@ TEST(FramedumpProgram, ABurstOfThreeWritesThreeFramesAndItsIndex) {
     EXPECT_NE(r.out.find("[FRAMEDUMP] burst finished (count reached): 3 frames in 'd'\n"),
               std::string::npos)
         << r.out;
-    ASSERT_EQ(frame_files(dir + "/d"),
+    ASSERT_EQ(dumped_frame_names(dir + "/d"),
               std::vector<std::string>({"f000000.jfd", "f000001.jfd", "f000002.jfd"}));
     for (uint32_t seq = 0; seq < 3; ++seq) {
         const std::string f = read_file(dir + "/d/f00000" + std::to_string(seq) + ".jfd");
@@ -70,6 +66,19 @@ TEST(FramedumpProgram, ABurstOfThreeWritesThreeFramesAndItsIndex) {
     const std::string index = read_file(dir + "/d/index.csv");
     EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 4) << index;
     EXPECT_EQ(index.rfind("seq,present_index,tick,", 0), 0u) << index;
+}
+
+TEST(FramedumpProgram, ABurstCutByTheBudgetKeepsAnIndexLineForEveryFrame) {
+    const std::string dir = make_temp_dir("framedump_cut");
+    const process_result r = run_jbx(
+        dir, {"30"}, {"JBX_FRAME_DUMP=d", "JBX_FRAME_DUMP_RECT=0,0,16,16"});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("[FRAMEDUMP] burst finished"), std::string::npos);
+    const size_t frames = dumped_frame_names(dir + "/d").size();
+    EXPECT_GE(frames, 20u);
+    const std::string index = read_file(dir + "/d/index.csv");
+    EXPECT_EQ(static_cast<size_t>(std::count(index.begin(), index.end(), '\n')), frames + 1)
+        << index;
 }
 
 TEST(FramedumpProgram, TheTitleScreensCropHoldsTheWordModelsMarkerTexel) {
@@ -88,7 +97,7 @@ TEST(FramedumpProgram, TheTitleScreensCropHoldsTheWordModelsMarkerTexel) {
     ASSERT_NE(r.out.find("[AUDIO] vrxStreamPlay(streamId=1"), std::string::npos)
         << "the title was not reached";
     const std::array<uint8_t, 3> rgb = jbx::contentpack::screen_marker_color(0xD50013);
-    const std::vector<std::string> names = frame_files(dir + "/d");
+    const std::vector<std::string> names = dumped_frame_names(dir + "/d");
     ASSERT_FALSE(names.empty());
     int whole = 0;
     for (const std::string& name : names) {
@@ -107,6 +116,44 @@ TEST(FramedumpProgram, TheTitleScreensCropHoldsTheWordModelsMarkerTexel) {
         whole += all;
     }
     EXPECT_GT(whole, 0) << "no dumped frame of " << names.size() << " holds the marker";
+}
+
+TEST(FramedumpProgram, FileSelectsShadowIsDumpedAsGreyPngFiles180TicksApart) {
+    const std::string dir = make_temp_dir("shadow_dump");
+    ASSERT_EQ(mkdir((dir + "/build").c_str(), 0755), 0);
+    std::vector<std::string> env = {"DISPLAY=" + xvfb_display(), "JBX_ALLOW_CPU_ADAPTER=1",
+                                    std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
+                                    "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+                                    "JBX_SHADOW_DUMP=1"};
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
+                     {"8000000", "--input-script",
+                      "period:30;timeout:1000000;pressuntil:start/ovl.start/fileseldll"},
+                     env);
+    const int seconds = jbx_test::full_or_sanitized(600, 1200);
+    ASSERT_TRUE(jbx.wait_for(" wrote build/shadowdump_", 2, seconds)) << jbx.output();
+    jbx.stop(SIGKILL);
+    const std::string out = jbx.output();
+    const std::regex line(R"(\[SHADOWDUMP\] tick=(\d+) dest=0x[0-9a-f]+ size=192 wrote )"
+                          R"((build/shadowdump_(\d+)\.png) \((\d+)/30\)\n)");
+    std::vector<long> ticks;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        EXPECT_EQ(m[1].str(), m[3].str());
+        EXPECT_EQ(std::stoi(m[4].str()), static_cast<int>(ticks.size() + 1));
+        ticks.push_back(std::stol(m[1].str()));
+        const std::string png = read_file(dir + "/" + m[2].str());
+        ASSERT_GE(png.size(), 26u) << m[2].str();
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_EQ(png[24], 8) << "8-bit";
+        EXPECT_EQ(png[25], 0) << "grey";
+    }
+    ASSERT_GE(ticks.size(), 2u) << out;
+    EXPECT_GE(ticks[1] - ticks[0], 180);
+    // The shadow texture is made as file select starts: the first dump comes right after.
+    std::smatch start;
+    ASSERT_TRUE(std::regex_search(out, start, std::regex(R"(ovl\.start=fileseldll num=\d+ tick=(\d+))")));
+    EXPECT_GT(ticks[0], std::stol(start[1].str()));
+    EXPECT_LE(ticks[0], std::stol(start[1].str()) + 30);
 }
 
 } // namespace
