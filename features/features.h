@@ -61,6 +61,8 @@ void jbx_fi_reset(void);
 void jbx_stat_reset_after_restore(void);
 // Re-creates the active cameras' shadow textures for the effective shadow quality.
 void jbx_shadow_apply_quality(void);
+// Ambient occlusion's counters (JBX_AO_DIAG) and the release of its GPU resources, at exit.
+void jbx_ao_report(void);
 // What the 3D scene engine calls of the enhancements while it draws. Without them:
 // no offset, no override, the base size, the mesh's own arrays.
 struct KY3DMODEL;

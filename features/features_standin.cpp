@@ -32,25 +32,10 @@ extern "C" void jbx_ao_scene_reset(void) {
     ++g_calls.ao_reset;
 }
 
-// The 3D scene engine's calls: no ambient-occlusion capture.
+// The 3D scene engine's calls: no board scene capture for ambient occlusion.
 extern "C" {
-void jbx_ao_depth_token_a(int32_t) {}
-void jbx_ao_depth_token_b(int32_t) {}
-void jbx_ao_capture_camera(int32_t) {}
-void jbx_ao_set_camera_viewport(int32_t) {}
-int jbx_ao_foliage_receiver_begin(int32_t) {
-    return 0;
-}
-void jbx_ao_foliage_receiver_end(int32_t) {}
 void jbx_ao_scene_object_offset(const KY3DMODEL*, const VXMObject*, float (*)[4], int32_t) {}
 const void* jbx_ao_scene_object_hook(const KY3DMODEL*, const VXMObject*) {
     return nullptr;
 }
 }
-
-extern "C" {
-void jbx_ao_camera_pass(int16_t, int32_t) {}
-}
-
-// No ambient-occlusion resources exist to report or release.
-extern "C" void jbx_ao_report(void) {}

@@ -13,6 +13,10 @@
 
 using namespace jbx::contentpack;
 
+// The cameras' capture at the end of their layers consumes their entries; these draws are
+// read after the frame, so the capture is left out of this binary.
+extern "C" void jbx_ao_capture_camera(int32_t) {}
+
 namespace {
 class Foliage : public gxtest::Decode {
   protected:
