@@ -2,6 +2,7 @@
 // continues that party: from the capture on, the event lines (ticks and sequence numbers
 // included) are those of the run that took it, to mode select after the result screen.
 #include "tests/support/party_run.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,15 @@ std::map<unsigned long, std::string> events_after(const std::string& out, const 
 }
 
 TEST(SavestatePartyProgram, AStateTakenOnTheBoardContinuesTheParty) {
+    // The game waits on real time in places (its sound's progress, which the audio thread
+    // moves at the device's pace, and its clock), and these runs are unpaced: two runs
+    // agree tick for tick only while they go at about the same speed. A sanitized run is
+    // several times slower and swings with the machine's load, and was seen to reach the
+    // board's quit question a few ticks apart from the run that took the state. The
+    // sanitizer build checks capture and restore in the save-state program tests.
+    if (jbx_test::kSanitized)
+        GTEST_SKIP() << "unpaced runs under the sanitizers differ in speed too much to agree "
+                        "tick for tick where the game waits on real time";
     const std::string state = make_temp_dir("party_state") + "/party.jbxstate";
     // The boot waits on real time, so the board starts at a tick that follows the machine's
     // load (between about 6,800 and 36,000 ticks were seen): a first run to the board's start
