@@ -2,7 +2,7 @@
 // models come from, and the star moving along the board's star tiles.
 #include "tests/rel/party_fixture.h"
 
-#include "features/features_standin.h"
+#include "features/ao/ao_scene_capture.h"
 #include "src/REL/w01dll/w01.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
@@ -22,18 +22,16 @@ void one_turn_party() {
 TEST_F(BoardMapW01, ABoardEntryHandsTheCaptureItsThreeModelsAndTheKillEmptiesIt) {
     pf_start(PF_OVL_BOARD, one_turn_party);
     ASSERT_TRUE(pf_run_until(PF_OVL_RESULT, 500));
-    const features_standin_counts* c = features_standin_calls();
-    EXPECT_EQ(c->ao_set_board, 1);
-    EXPECT_EQ(c->ao_add_model, 1);
-    EXPECT_EQ(c->ao_note_model, 1);
-    EXPECT_EQ(c->ao_reset, 1);
+    ASSERT_EQ(g_pf.boards.size(), 1u);
     ASSERT_EQ(g_pf.engineOf.count(TQ1_MODEL_BOARD), 1u);
     EXPECT_GE(g_pf.engineOf[TQ1_MODEL_BOARD], 0);
-    EXPECT_EQ(c->ao_set_board_model, g_pf.engineOf[TQ1_MODEL_BOARD]);
-    EXPECT_EQ(c->ao_add_model_model, g_pf.engineOf[TQ1_MODEL_MAP]);
-    EXPECT_EQ(c->ao_note_model_model, g_pf.engineOf[TQ1_MODEL_NOTED]);
-    EXPECT_NE(c->ao_add_model_model, c->ao_set_board_model);
-    EXPECT_NE(c->ao_note_model_model, c->ao_set_board_model);
+    EXPECT_EQ(g_pf.boards[0].model, g_pf.engineOf[TQ1_MODEL_BOARD]);
+    EXPECT_EQ(g_pf.captureAdded, std::vector<int32_t>{g_pf.engineOf[TQ1_MODEL_MAP]});
+    EXPECT_EQ(g_pf.captureNoted, std::vector<int32_t>{g_pf.engineOf[TQ1_MODEL_NOTED]});
+    EXPECT_NE(g_pf.engineOf[TQ1_MODEL_MAP], g_pf.engineOf[TQ1_MODEL_BOARD]);
+    EXPECT_NE(g_pf.engineOf[TQ1_MODEL_NOTED], g_pf.engineOf[TQ1_MODEL_BOARD]);
+    EXPECT_EQ(g_pf.captureResets, 1);
+    EXPECT_FALSE(jbx_ao_scene.main.data) << "the kill empties the capture";
     using Names = std::vector<std::string>;
     EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_BOARD], (Names{"root", "jbx_marker", "haikei10", "start"}));
     EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_NOTED], (Names{"b01_m240", "jbx_marker"}));

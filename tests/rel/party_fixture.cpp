@@ -1,7 +1,6 @@
 #include "tests/board/board_run.h"
 #include "tests/rel/party_fixture.h"
 
-#include "features/features_standin.h"
 #include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
@@ -53,6 +52,24 @@ void __wrap_jbx_ao_scene_set_board(int32_t model) {
     __real_jbx_ao_scene_set_board(model);
 }
 
+void __real_jbx_ao_scene_add_model(int32_t model);
+void __wrap_jbx_ao_scene_add_model(int32_t model) {
+    g_pf.captureAdded.push_back(model);
+    __real_jbx_ao_scene_add_model(model);
+}
+
+void __real_jbx_ao_scene_note_model(int32_t model);
+void __wrap_jbx_ao_scene_note_model(int32_t model) {
+    g_pf.captureNoted.push_back(model);
+    __real_jbx_ao_scene_note_model(model);
+}
+
+void __real_jbx_ao_scene_reset(void);
+void __wrap_jbx_ao_scene_reset(void) {
+    ++g_pf.captureResets;
+    __real_jbx_ao_scene_reset();
+}
+
 int32_t __real_tqStarSpaceSet(int32_t space);
 int32_t __wrap_tqStarSpaceSet(int32_t space) {
     g_pf.starSpaces.push_back(space);
@@ -96,7 +113,6 @@ void pf_boot_once() {
 void pf_start(int32_t overlay, const std::function<void()>& setup) {
     pf_boot_once();
     g_pf = {};
-    features_standin_reset_calls();
     KyPrcListReset();
     GwInit();
     for (GWPLAYERCONF& conf : GwPlayerConf)

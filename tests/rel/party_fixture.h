@@ -34,6 +34,9 @@ struct pf_record {
     // Data number -> the loaded model's root name, then its root's children's names.
     std::map<uint32_t, std::vector<std::string>> treeOf;
     std::vector<pf_board_entry> boards;
+    // The further models and the noted model handed to the capture, and its resets.
+    std::vector<int32_t> captureAdded, captureNoted;
+    int captureResets = 0;
     std::vector<int32_t> starSpaces; // tqStarSpaceSet's arguments
     void (*starHook)(void) = nullptr;
     int saves = 0;
