@@ -4,6 +4,7 @@
 #include "runtime/config/config.h"
 #include "runtime/config/display_choice.h"
 #include "runtime/host/host.h"
+#include "runtime/host/stop_signals.h"
 #include "ui/launcher.h"
 #include "ui/screens/prelaunch.h"
 #include "ui/toolkit/ui_lifecycle.h"
@@ -31,9 +32,10 @@ void print_line(const char* line) {
     std::fflush(stdout);
 }
 
-// Pumps the pass's events; true when the window was closed.
+// Pumps the pass's events; true when the window was closed or a stop signal came (the
+// boot's handler holds SIGINT and SIGTERM, which no quit record then reports).
 bool drain_events() {
-    bool closed = false;
+    bool closed = stop_signal_pending() != 0;
     const prism_event* events = prism_update();
     present_sync_follow_tick();
     for (const prism_event* e = events; e && e->kind != PRISM_EVENT_END; ++e) {

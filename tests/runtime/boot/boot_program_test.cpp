@@ -17,8 +17,16 @@ const std::vector<std::string> kLevers = {
     "JBX_FXAA",     "JBX_TICK_HZ",          "JBX_WIDESCREEN",  "JBX_ENH_AA",
 };
 
-process_result run_jbx(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+// The launcher menu waits for its user: tests that open it answer with a stop signal.
+constexpr char kMenuOpen[] = "[LAUNCHER] menu open (interactive launch)";
+
+process_result run_jbx(const std::vector<std::string>& args, std::vector<std::string> env = {},
+                       bool quit_menu = false) {
     process_options opt;
+    if (quit_menu) {
+        opt.signal_after = kMenuOpen;
+        opt.send_signal = SIGTERM;
+    }
     opt.cwd = make_temp_dir("boot");
     for (const std::string& name : kLevers) {
         bool given = false;
@@ -97,6 +105,8 @@ TEST(BootProgram, AnInvalidConfiguredFolderIsNotUsedAndOpensTheMenu) {
                "{\"launcher.skip\": true, \"game.content_root\": \"" + dir + "/none\"}");
     process_options opt;
     opt.timeout_seconds = 60;
+    opt.signal_after = kMenuOpen;
+    opt.send_signal = SIGTERM;
     process_result r = run_lone(dir, opt);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[LAUNCHER] no game content found -- opening the menu (launcher.skip "
@@ -113,6 +123,8 @@ TEST(BootProgram, APipeAsTheConfigurationFileIsRejectedNotWaitedOn) {
     ASSERT_EQ(mkfifo((dir + "/jbx_config.json").c_str(), 0644), 0);
     process_options opt;
     opt.timeout_seconds = 20;
+    opt.signal_after = kMenuOpen;
+    opt.send_signal = SIGTERM;
     process_result r = run_lone(dir, opt);
     EXPECT_EQ(r.signal, 0) << "hung until killed";
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -188,8 +200,9 @@ TEST(BootProgram, NoArgumentsRunsTheLauncherWhichQuits) {
         std::vector<std::string> args;
         if (*arg)
             args.push_back(arg);
-        process_result r = run_jbx(args);
+        process_result r = run_jbx(args, {}, true);
         EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(has(r.out, "[LAUNCHER] quit from menu\n")) << "the stop signal quits the menu";
         EXPECT_TRUE(
             has(r.out, std::string(kStart) + "no tick budget, runs until the window is closed\n"))
             << r.out;
@@ -201,7 +214,7 @@ TEST(BootProgram, NoArgumentsRunsTheLauncherWhichQuits) {
 }
 
 TEST(BootProgram, LauncherForcedOnEvenWithABudget) {
-    process_result r = run_jbx({"5"}, {"JBX_LAUNCHER=1"});
+    process_result r = run_jbx({"5"}, {"JBX_LAUNCHER=1"}, true);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(has(r.out, "launcher menu: quit before game boot")) << r.out;
 }

@@ -359,9 +359,10 @@ TEST(BootDeathTest, BootPassesTheChoicesToTheGraphicsLayer) {
             display_seam_install(&kOneDisplay);
             boot_and_report_config();
         },
-        // video.display "auto": centred on the desktop's one 1920x1080 display.
+        // video.display "auto": centred on the desktop's one 1920x1080 display. The fake
+        // layer has no UI, so the menu is skipped and the boot stops for want of content.
         testing::ExitedWithCode(0),
-        "rc=0 app=dezodevev \\[jbx-native\\] cache=.*bootcfg.*/gpu-cache-v3 w=800 h=600 msaa=4 "
+        "rc=1 app=dezodevev \\[jbx-native\\] cache=.*bootcfg.*/gpu-cache-v3 w=800 h=600 msaa=4 "
         "vsync=1 level=1 x=560 y=240 sink=1");
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/test_process.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -247,6 +248,10 @@ TEST_P(HostileInputs, EachCaseSaysWhatWasWrongAndTouchesNothingElse) {
     opt.cwd = p.dir;
     opt.stdio = c.stdio;
     opt.timeout_seconds = 30;
+    // A run without a budget opens the launcher menu, which waits for its user: a stop
+    // signal answers it.
+    opt.signal_after = "[LAUNCHER] menu open (interactive launch)";
+    opt.send_signal = SIGTERM;
     // The program's own folders only: nothing of the user's, and a home of its own.
     opt.unset_env = {"JBX_LAUNCHER",  "JBX_AUTO_START_TICKS", "JBX_WINDOW_SIZE", "JBX_VSYNC",
                      "JBX_MSAA",      "JBX_SSAA",             "JBX_FXAA",        "JBX_TICK_HZ",
