@@ -4,7 +4,9 @@
 #include "features/ao/ao_scene_capture.h"
 #include "features/features.h"
 #include "runtime/config/enhancements.h"
+#include "src/board/spaces/spaces.h"
 #include "tests/scene3d/draw/model_fixture.h"
+#include "tools/contentpack/space_file.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,8 @@ struct Board {
         root.name = "root";
         v.objects = {root};
     }
-    // A square of edge e centred on (x, y, z) facing +y; its vertices in the order given.
-    void quad(const std::string& name, float x, float y, float z, float e) {
+    // A square of edge e centred on (x, y, z) facing +y, as two triangles or one quad face.
+    void quad(const std::string& name, float x, float y, float z, float e, bool one = false) {
         const float h = e / 2;
         const int32_t vertex = static_cast<int32_t>(v.vertices.size());
         v.vertices.push_back(vxm_f32_array(
@@ -37,8 +39,14 @@ struct Board {
         VxmFace f0, f1;
         f0.corners = {{{0, 0, -1, -1}, {1, 0, -1, -1}, {2, 0, -1, -1}, {}}};
         f1.corners = {{{0, 0, -1, -1}, {2, 0, -1, -1}, {3, 0, -1, -1}, {}}};
+        VxmFace q;
+        q.type = 3;
+        q.corners = {{{0, 0, -1, -1}, {1, 0, -1, -1}, {3, 0, -1, -1}, {2, 0, -1, -1}}};
         const int32_t face = static_cast<int32_t>(v.faces.size());
-        v.faces.push_back({std::nullopt, {f0, f1}});
+        if (one)
+            v.faces.push_back({std::nullopt, {q}});
+        else
+            v.faces.push_back({std::nullopt, {f0, f1}});
         VxmObject o;
         o.name = name;
         o.type = 2;
@@ -155,6 +163,57 @@ TEST_F(AoSceneCapture, TheHooksApplyOnlyWhileTheModelIsAsCapturedAndTheSettingOn
     jbx_enh_reset();
     jbx_ao_scene_reset();
     EXPECT_EQ(jbx_ao_scene_object_hook(m, snapped), nullptr) << "the capture is empty";
+}
+
+// The start platform 1 above the floor under a start space at 4: the platform rises by
+// 2.75 to sit under the space, the floor by 3.25 under it, and what the snap pass places
+// follows the raised floor (a map tile up to the platform's top, a sign onto the floor).
+TEST_F(AoSceneCapture, AStartPlatformUnderTheStartSpaceLiftsItAndTheFloorWithIt) {
+    SpaceFileSpace start, next;
+    start.flag = 0x8000;
+    start.pos[1] = 4.0f;
+    start.links = {2};
+    next.pos[0] = 50.0f;
+    testing::internal::CaptureStdout();
+    tqMasuInit(0xFFFF0000u);
+    const std::vector<uint8_t> file = space_file_encode({start, next});
+    const int32_t loaded =
+        tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, 1);
+    Board b;
+    b.quad("haikei10", 0, 0, 0, 400);
+    b.quad("start", 0, 1, 0, 10);
+    b.quad("kanban", -30, 5, 0, 4);
+    const int16_t id = draw_model(b.v);
+    Board m;
+    m.quad("b01_m001", 30, 1, 0, 4, true);
+    const int16_t map = draw_model(m.v);
+    ASSERT_GE(id, 0);
+    ASSERT_GE(map, 0);
+    jbx_ao_scene_set_board(id);
+    jbx_ao_scene_add_model(map);
+    tqMasuKill();
+
+    ASSERT_EQ(jbx_ao_scene.start, object_named(id, "start"));
+    EXPECT_FLOAT_EQ(jbx_ao_scene.start_shift, 2.75f);
+    EXPECT_FLOAT_EQ(jbx_ao_scene.floor_shift, 3.25f);
+    EXPECT_FLOAT_EQ(jbx_ao_scene.start_top, 3.75f);
+    EXPECT_EQ(jbx_ao_scene.floor_b_count, 2) << "the floor before the shift";
+    EXPECT_EQ(jbx_ao_scene.floor_a_count, 2);
+    ASSERT_EQ(jbx_ao_scene.patch_count, 3);
+    const float lifted[3] = {3.25f, 3.75f, 4.25f}; // floor, platform, tile
+    for (int k = 0; k < 3; ++k)
+        for (uint32_t i = 0; i < jbx_ao_scene.patches[k].count; ++i)
+            EXPECT_NEAR(jbx_ao_scene.patches[k].replaced[i * 3 + 1], lifted[k], 1e-5f) << k;
+    EXPECT_EQ(jbx_ao_scene.patches[2].object, object_named(map, "b01_m001"));
+    ASSERT_EQ(jbx_ao_scene.drop_count, 1);
+    EXPECT_NEAR(jbx_ao_scene.drops[0].offset, -1.75f, 1e-5f);
+    EXPECT_TRUE(jbx_ao_scene_valid());
+    Ky3DModel[id].rot.y = 10.0f;
+    EXPECT_FALSE(jbx_ao_scene_valid()) << "the board turned away from its capture";
+    Ky3DModel[id].rot.y = 0.0f;
+    EXPECT_TRUE(jbx_ao_scene_valid());
 }
 
 TEST_F(AoSceneCapture, AModelThatCastsShadowsOrIsMissingIsNeverCaptured) {
