@@ -26,8 +26,9 @@ using PipelineKey = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>;
 
 struct Resources {
     bool made = false;
-    // The device they were made on, held so that a later device never takes its address.
-    wgpu::Device device;
+    // The device they were made on (not held: the resources go with the process, after
+    // the library has let its devices go).
+    WGPUDevice device = nullptr;
     wgpu::ShaderModule main, prepared;
     wgpu::ShaderModule preparation[2][2]; // [multisampled][decals]
     wgpu::ShaderModule borrowed[2];       // [multisampled]
@@ -160,7 +161,7 @@ void drop_slot_resources() {
 }
 
 void ensure_resources(WGPUDevice device, WGPUQueue queue) {
-    if (g_gpu.made && g_gpu.device.Get() == device)
+    if (g_gpu.made && g_gpu.device == device)
         return;
     // A new device (the graphics layer started again): nothing of the old one is usable.
     if (g_gpu.made) {
@@ -168,8 +169,7 @@ void ensure_resources(WGPUDevice device, WGPUQueue queue) {
         drop_slot_resources();
     }
     g_gpu.made = true;
-    wgpuDeviceAddRef(device);
-    g_gpu.device = wgpu::Device::Acquire(device);
+    g_gpu.device = device;
     g_gpu.main = make_module(device, "JBX ambient occlusion", false, false, false, true);
     g_gpu.l2 = make_layout(device, 0, false, false);
     g_gpu.l3 = make_layout(device, 1, false, false);
