@@ -26,6 +26,9 @@ using PipelineKey = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>;
 
 struct Resources {
     bool made = false;
+    // The device they were made on (not held: the resources go with the process, after
+    // the library has let its devices go).
+    WGPUDevice device = nullptr;
     wgpu::ShaderModule main, prepared;
     wgpu::ShaderModule preparation[2][2]; // [multisampled][decals]
     wgpu::ShaderModule borrowed[2];       // [multisampled]
@@ -141,10 +144,32 @@ wgpu::RenderPipeline make_pass_pipeline(WGPUDevice device, WGPUShaderModule modu
     return make_pipeline(device, p);
 }
 
+// What the slots made on a device; they are made again on the next one.
+void drop_slot_resources() {
+    for (jbx_ao_frame_slot& slot : jbx_ao.slots) {
+        slot.decal_free = nullptr;
+        slot.decal_free_view = nullptr;
+        slot.decal_free_width = slot.decal_free_height = 0;
+        slot.uniforms = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            slot.ao[i] = nullptr;
+            slot.ao_view[i] = nullptr;
+        }
+        slot.ao_width = slot.ao_height = 0;
+        slot.composite = nullptr;
+    }
+}
+
 void ensure_resources(WGPUDevice device, WGPUQueue queue) {
-    if (g_gpu.made)
+    if (g_gpu.made && g_gpu.device == device)
         return;
+    // A new device (the graphics layer started again): nothing of the old one is usable.
+    if (g_gpu.made) {
+        g_gpu = Resources{};
+        drop_slot_resources();
+    }
     g_gpu.made = true;
+    g_gpu.device = device;
     g_gpu.main = make_module(device, "JBX ambient occlusion", false, false, false, true);
     g_gpu.l2 = make_layout(device, 0, false, false);
     g_gpu.l3 = make_layout(device, 1, false, false);
@@ -428,8 +453,9 @@ void jbx_ao_draw_composite(const gfx::CustomDrawContext& context, WGPURenderPass
     jbx_ao_frame_slot* slot = slot_of<jbx_ao_frame_slot>(payload, size);
     if (!slot)
         return;
+    // First: on a new device the slot's group from the old one is dropped here.
+    ensure_resources(context.device, context.queue);
     if (slot->composite && context.width && context.height) {
-        ensure_resources(context.device, context.queue);
         WGPURenderPipeline pipeline = composite_pipeline(context.device, context, slot->prepared);
         whole_pass(pass, context.width, context.height);
         wgpuRenderPassEncoderSetPipeline(pass, pipeline);

@@ -1,5 +1,7 @@
 #include "tests/rml/rml_fixture.h"
 
+#include <limits>
+
 namespace rmltest {
 namespace {
 
@@ -69,6 +71,21 @@ TEST_F(RmlParse, DocumentTakesBodyAttributesAndStartsHidden) {
     doc->Show();
     EXPECT_TRUE(doc->IsVisible());
     EXPECT_EQ(context->LoadDocumentFromMemory("<rml><head></head></rml>"), nullptr);
+}
+
+// A document's numbers can be any size: read as an integer they are held at its ends,
+// and a NaN is no number (the default is kept).
+TEST_F(RmlParse, AttributeNumbersOutOfRangeAreHeldAtTheEnds) {
+    Rml::ElementDocument* doc = context->LoadDocumentFromMemory(
+        "<rml><head></head><body><input type='number' maxlength='3111111111111111111111111111'/>"
+        "<div a='-1e300' b='nan' c='42'/></body></rml>");
+    ASSERT_NE(doc, nullptr);
+    Rml::Element* input = doc->GetChild(0);
+    Rml::Element* div = doc->GetChild(1);
+    EXPECT_EQ(input->GetAttribute<int>("maxlength", 0), std::numeric_limits<int>::max());
+    EXPECT_EQ(div->GetAttribute<int>("a", 0), std::numeric_limits<int>::min());
+    EXPECT_EQ(div->GetAttribute<int>("b", 7), 7);
+    EXPECT_EQ(div->GetAttribute<int>("c", 0), 42);
 }
 
 TEST_F(RmlParse, LinksToFoldersOrDevicesLoadNoSheet) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <type_traits>
 #include <variant>
@@ -92,7 +93,18 @@ template <typename T> bool FromString(const String& s, T& out) {
         double d = strtod(begin, &end);
         if (end == begin)
             return false;
-        out = static_cast<T>(d);
+        if constexpr (std::is_integral_v<T>) {
+            // A document's number can be any size: held at the type's ends, NaN refused.
+            if (d != d)
+                return false;
+            constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+            constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+            out = d <= lo ? std::numeric_limits<T>::min()
+                  : d >= hi ? std::numeric_limits<T>::max()
+                            : static_cast<T>(d);
+        } else {
+            out = static_cast<T>(d);
+        }
         return true;
     } else {
         return false;
