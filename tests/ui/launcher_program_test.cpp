@@ -1,67 +1,34 @@
-// The program without arguments under Xvfb on both CPU adapters, driven by X input
-// through xdotool: the launcher menu's log lines, window name and icon, the wordmark's
-// texels on the screen, Quit by keys and by mouse, Play, Settings and back, and the menu
-// of a configured folder without content.
-#include "tests/graphics/cpu_adapter.h"
-#include "tests/graphics/screenshot.h"
-#include "tests/support/program_child.h"
-#include "tests/support/sanitized.h"
+// The program without arguments on both CPU adapters, driven by X input: the launcher
+// menu's log lines, window name and icon, the wordmark's texels on the screen, Quit by
+// keys and by mouse, Play, Settings and back, and the menu of a configured folder
+// without content. A screenshot after each step is kept in the case's folder.
 #include "tests/support/test_process.h"
+#include "tests/ui/program_fixture.h"
 #include "ui/screens/title_art.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#if defined(JBX_PROGRAM_PATH) && defined(JBX_CONTENT_PACK_DIR)
 namespace {
 
-namespace fs = std::filesystem;
-using jbx_test::CpuAdapter;
 using jbx_test::Picture;
+using uitest::count_colour;
 
-constexpr uint32_t kW = 1280, kH = 960;
 constexpr char kMenuOpen[] = "[LAUNCHER] menu open (interactive launch) -- Play boots the game; "
                              "JBX_LAUNCHER=0 or a tick-budget/--input-script/JBX_AUTO_START_TICKS "
                              "invocation skips this menu entirely";
+constexpr char kQuit[] = "[LAUNCHER] quit from menu";
+constexpr char kQuitBoot[] = "[BOOT] launcher menu: quit before game boot -- shutting down Prism, exiting 0";
+// The menu's colours: an idle button, the disc status "good" and "bad".
 constexpr uint32_t kIdleButton = 0x23262f, kGood = 0x7fd18b, kBad = 0xf07a6a;
-// The settings window's background and the small dialog's, once their fades are done.
-constexpr uint32_t kWindow = 0x16181d, kDialog = 0x23262f;
 
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
-
-int count_colour(const Picture& p, uint32_t rgb) {
-    int n = 0;
-    for (uint32_t y = 0; y < p.height; ++y)
-        for (uint32_t x = 0; x < p.width; ++x)
-            n += p.rgb_at(x, y) == rgb;
-    return n;
-}
-
-// The pack's wordmark decoded from its title archive.
+// The pack's wordmark decoded from its title archive by the RGB5A3 rule.
 jbx::ui::title_art_image pack_wordmark() {
     jbx::ui::title_art_image mark;
-    const std::string path = std::string(JBX_CONTENT_PACK_DIR) + "/files/data/title.bin";
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = fopen((std::string(JBX_CONTENT_PACK_DIR) + "/files/data/title.bin").c_str(), "rb");
     if (!f)
         return mark;
     const std::vector<uint8_t> entry = jbx::ui::title_archive_entry(f, 20);
@@ -71,9 +38,9 @@ jbx::ui::title_art_image pack_wordmark() {
     return mark;
 }
 
-// True when the mark lies somewhere in the picture unscaled: each opaque texel exactly,
-// each translucent one blended over the backdrop beside it on its row (the menu's
-// gradient runs top to bottom) within 2 per channel.
+// True when the mark lies in the picture unscaled: each opaque texel exactly, each
+// translucent one blended over the backdrop just left of the mark on its row (the
+// gradient runs top to bottom) within 2 a channel.
 bool holds_mark(const Picture& p, const jbx::ui::title_art_image& mark) {
     if (!mark.pixels || p.width < mark.width + 1 || p.height < mark.height)
         return false;
@@ -82,13 +49,8 @@ bool holds_mark(const Picture& p, const jbx::ui::title_art_image& mark) {
         const uint8_t* got = p.at(ox + x, oy + y);
         const uint8_t* bg = p.at(ox - 1, oy + y);
         for (int c = 0; c < 3; ++c) {
-            if (t[3] == 255) {
-                if (got[c] != t[c])
-                    return false;
-                continue;
-            }
-            const int want = (t[c] * t[3] + bg[c] * (255 - t[3]) + 127) / 255;
-            if (std::abs(got[c] - want) > 2)
+            const int want = t[3] == 255 ? t[c] : (t[c] * t[3] + bg[c] * (255 - t[3]) + 127) / 255;
+            if (std::abs(got[c] - want) > (t[3] == 255 ? 0 : 2))
                 return false;
         }
         return true;
@@ -107,154 +69,124 @@ bool holds_mark(const Picture& p, const jbx::ui::title_art_image& mark) {
     return false;
 }
 
-class LauncherProgram : public testing::TestWithParam<CpuAdapter> {
+// The row through the middle of the n-th (from 1) idle button down the centre column; 0
+// when there is none.
+uint32_t idle_button_row(const Picture& p, int n) {
+    const uint32_t x = p.width / 2;
+    uint32_t top = 0;
+    for (uint32_t y = 1; y < p.height; ++y) {
+        const bool idle = p.rgb_at(x, y) == kIdleButton, above = p.rgb_at(x, y - 1) == kIdleButton;
+        if (idle && !above)
+            top = y;
+        if (!idle && above && --n == 0)
+            return (top + y) / 2;
+    }
+    return 0;
+}
+
+// Pixels that differ between two pictures of one size.
+int differing(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && a.rgb.size() == b.rgb.size(); i += 3)
+        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return a.rgb.size() == b.rgb.size() ? n : -1;
+}
+
+bool shows_status(const Picture& p) {
+    return count_colour(p, kGood) + count_colour(p, kBad) > 0;
+}
+
+class LauncherProgram : public uitest::ProgramTest {
   protected:
-    void SetUp() override {
-        if (!jbx_test::kProgramPictures)
-            GTEST_SKIP() << "pictures are the normal build's";
-        if (shell("command -v xdotool").empty())
-            GTEST_SKIP() << "xdotool is missing (scripts/setup-deps.sh installs it)";
-        dir_ = make_temp_dir("launcher_program");
-        // A display of its own: typed keys go to the focused window, which no other test's
-        // window may take.
-        const int number = 300 + getpid() % 600;
-        display_ = ":" + std::to_string(number);
-        xvfb_ = std::make_unique<ProgramChild>(
-            "/usr/bin/Xvfb", dir_,
-            std::vector<std::string>{display_, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-            std::vector<std::string>{});
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            usleep(50000);
-        ASSERT_TRUE(fs::exists(socket)) << "no Xvfb on " << display_;
-        const fs::path bin = fs::path(JBX_PROGRAM_PATH).parent_path();
-        fs::copy_file(JBX_PROGRAM_PATH, dir_ + "/jbx");
-        fs::copy(bin / "res", dir_ + "/res", fs::copy_options::recursive);
-        fs::create_directories(dir_ + "/content");
-        fs::copy(JBX_CONTENT_PACK_DIR, dir_ + "/content/TQ4K58", fs::copy_options::recursive);
+    // Starts the program and waits until the menu is drawn with its disc status, its intro
+    // run out.
+    void open_menu() {
+        start();
+        ASSERT_TRUE(run.wait_for(kMenuOpen, 60)) << run.output();
+        ASSERT_FALSE(run.window().empty()) << "no window";
+        menu = run.shot_settled(shows_status);
+        run.save(menu, "menu");
+        ASSERT_TRUE(shows_status(menu)) << "no menu drawn";
     }
-    void TearDown() override {
-        if (jbx_)
-            jbx_->stop(SIGKILL);
-        if (xvfb_)
-            xvfb_->stop(SIGTERM);
+    // Closing the window on top shows the menu again as it opened.
+    void expect_menu_again(const char* name) {
+        const Picture back = run.shot_settled([&](const Picture& p) { return differing(p, menu) == 0; });
+        run.save(back, name);
+        EXPECT_EQ(differing(back, menu), 0) << "the menu as it opened, its first button focused";
     }
-    void start() {
-        const bool vulkan = GetParam() == CpuAdapter::Vulkan;
-        std::vector<std::string> env = {"DISPLAY=" + display_, "JBX_ALLOW_CPU_ADAPTER=1",
-                                        std::string("JBX_GPU_BACKEND=") + (vulkan ? "vulkan" : "opengles"),
-                                        "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir_ + "/cache"};
-        if (vulkan)
-            env.push_back(std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD);
-        jbx_ = std::make_unique<ProgramChild>((dir_ + "/jbx").c_str(), dir_,
-                                              std::vector<std::string>{}, env);
-        ASSERT_TRUE(jbx_->wait_for(kMenuOpen, 1, 40)) << jbx_->output();
-        // The display is shared: the window is this child's.
-        window_ = shell("DISPLAY=" + display_ + " xdotool search --pid " +
-                        std::to_string(jbx_->pid()) + " --name 'Gala Crossing' | head -1");
-        ASSERT_FALSE(window_.empty()) << "no window named for the game";
-        // Input only once the menu is drawn, its disc status in either colour.
-        shot([](const Picture& pic) { return count_colour(pic, kGood) + count_colour(pic, kBad) > 0; });
+    Picture menu;
+    // Quits by keys from the first button and expects the program to end with 0.
+    void quit_by_keys() {
+        run.keys("Down Down Return");
+        EXPECT_TRUE(run.wait_for(kQuitBoot, 30)) << run.output();
+        EXPECT_NE(run.output().find(kQuit), std::string::npos);
+        EXPECT_EQ(run.program().wait_exit(30), 0);
     }
-    // Typed through the X test extension into the focused window, as a keyboard would.
-    void keys(const std::string& names) {
-        shell("DISPLAY=" + display_ + " xdotool windowfocus --sync " + window_ +
-              " key --delay 200 " + names);
-    }
-    std::string title() const {
-        return shell("DISPLAY=" + display_ + " xdotool getwindowname " + window_);
-    }
-    Picture shot(const std::function<bool(const Picture&)>& done) {
-        const std::string t = title();
-        return jbx_test::screenshot_until(display_, dir_, t.c_str(), kW, kH, 20, done);
-    }
-    bool ends_with(const std::string& line) {
-        return jbx_->wait_for(line, 1, 20);
-    }
-    std::string display_, dir_, window_;
-    std::unique_ptr<ProgramChild> xvfb_, jbx_;
 };
 
 TEST_P(LauncherProgram, ShowsTheWordmarkAndQuitsByKeys) {
-    start();
-    const std::string out = jbx_->output();
+    open_menu();
     const jbx::ui::title_art_image mark = pack_wordmark();
     ASSERT_TRUE(mark.pixels);
-    EXPECT_NE(out.find("[LAUNCHER] wordmark: decoded jbx_title_e " + std::to_string(mark.width) +
-                       "x" + std::to_string(mark.height) + " (RGB5A3) from " + dir_ +
-                       "/content/TQ4K58/files/data/title.bin entry 0x14 at runtime"),
+    EXPECT_NE(run.output().find("[LAUNCHER] wordmark: decoded jbx_title_e " + std::to_string(mark.width) +
+                                "x" + std::to_string(mark.height) + " (RGB5A3) from " + run.dir() +
+                                "/content/TQ4K58/files/data/title.bin entry 0x14 at runtime"),
               std::string::npos)
-        << out;
-    EXPECT_EQ(title().rfind("Gala Crossing \xE2\x80\x94 Native Port ", 0), 0u) << title();
-    EXPECT_EQ(shell("DISPLAY=" + display_ + " xprop -id " + window_ +
-                    " -notype 32c _NET_WM_ICON | cut -d, -f1-2"),
-              "_NET_WM_ICON = 120, 120");
-    const Picture p = shot([&](const Picture& pic) { return holds_mark(pic, mark); });
+        << run.output();
+    EXPECT_EQ(run.window_name().rfind("Gala Crossing \xE2\x80\x94 Native Port ", 0), 0u) << run.window_name();
+    EXPECT_EQ(run.window_property("_NET_WM_ICON", "1-2"), "_NET_WM_ICON = 120, 120");
+    const Picture p = run.shot_until([&](const Picture& pic) { return holds_mark(pic, mark); });
+    run.save(p, "wordmark");
     EXPECT_TRUE(holds_mark(p, mark)) << "the wordmark's texels, unscaled";
-    keys("Down Down Return");
-    EXPECT_TRUE(ends_with("[BOOT] launcher menu: quit before game boot -- shutting down Prism, exiting 0"))
-        << jbx_->output();
-    EXPECT_NE(jbx_->output().find("[LAUNCHER] quit from menu"), std::string::npos);
+    quit_by_keys();
 }
 
 TEST_P(LauncherProgram, PlayBootsTheGame) {
-    start();
-    keys("Return");
-    EXPECT_TRUE(jbx_->wait_for("[BOOT] calling GameMain()", 1, 30)) << jbx_->output();
-    EXPECT_NE(jbx_->output().find("[LAUNCHER] Play -- booting the game"), std::string::npos);
+    open_menu();
+    run.keys("Return");
+    EXPECT_TRUE(run.wait_for("[BOOT] calling GameMain()", 60)) << run.output();
+    EXPECT_NE(run.output().find("[LAUNCHER] Play -- booting the game"), std::string::npos);
+    // The menu fades out over the game's first frames.
+    const Picture played = run.shot_settled([](const Picture& p) { return !shows_status(p); }, 60);
+    run.save(played, "played");
+    EXPECT_FALSE(shows_status(played)) << "the menu left the screen";
 }
 
 TEST_P(LauncherProgram, SettingsAndBackThenAClickOnQuit) {
-    start();
-    shot([](const Picture& pic) { return count_colour(pic, kGood) > 0; });
-    keys("Down Return");
-    const Picture settings = shot([](const Picture& pic) { return count_colour(pic, kWindow) > 500000; });
-    EXPECT_GT(count_colour(settings, kWindow), 500000) << "the settings window is open";
-    EXPECT_EQ(count_colour(settings, kGood), 0) << "it covers the menu";
-    keys("Escape");
-    const Picture back = shot([](const Picture& pic) { return count_colour(pic, kGood) > 0; });
-    EXPECT_GT(count_colour(back, kGood), 0) << "the menu again, with its disc status";
-    // The idle buttons' second band down the middle column is Quit.
-    int band = 0;
-    uint32_t y0 = 0, quit_y = 0;
-    for (uint32_t y = 0; y < back.height && !quit_y; ++y) {
-        const bool idle = back.rgb_at(kW / 2, y) == kIdleButton;
-        if (idle && (y == 0 || back.rgb_at(kW / 2, y - 1) != kIdleButton))
-            y0 = y;
-        if (!idle && y > 0 && back.rgb_at(kW / 2, y - 1) == kIdleButton && ++band == 2)
-            quit_y = (y0 + y) / 2;
-    }
+    open_menu();
+    run.keys("Down Return");
+    // A window over the menu, whose root (buttons, disc status) is closed under it.
+    const Picture settings = run.shot_settled([](const Picture& p) { return !shows_status(p); });
+    run.save(settings, "settings");
+    EXPECT_FALSE(shows_status(settings)) << "the menu's root closed under the window";
+    EXPECT_GT(differing(settings, menu), int(settings.width * settings.height / 2)) << "a window on top";
+    run.keys("Escape");
+    expect_menu_again("back");
+    // The focused Play button is not idle: the second idle one down the column is Quit.
+    const uint32_t quit_y = idle_button_row(menu, 2);
     ASSERT_GT(quit_y, 0u) << "no Quit button found";
-    shell("DISPLAY=" + display_ + " xdotool mousemove --window " + window_ + " " +
-          std::to_string(kW / 2) + " " + std::to_string(quit_y) + " click 1");
-    EXPECT_TRUE(ends_with("[LAUNCHER] quit from menu")) << jbx_->output();
+    run.click(menu.width / 2, quit_y);
+    EXPECT_TRUE(run.wait_for(kQuitBoot, 30)) << run.output();
+    EXPECT_NE(run.output().find(kQuit), std::string::npos);
+    EXPECT_EQ(run.program().wait_exit(30), 0);
 }
 
 TEST_P(LauncherProgram, AnEmptyContentFolderAsksForTheGame) {
-    fs::create_directories(dir_ + "/empty");
-    write_file(dir_ + "/jbx_config.json", "{\"game.content_root\": \"" + dir_ + "/empty\"}");
-    start();
-    const Picture p = shot([](const Picture& pic) { return count_colour(pic, kBad) > 0; });
-    EXPECT_GT(count_colour(p, kBad), 0) << "\"Game content not found.\" in the bad colour";
-    EXPECT_EQ(count_colour(p, kGood), 0);
-    keys("Return");
-    const Picture setup = shot([](const Picture& pic) {
-        return count_colour(pic, kBad) == 0 && count_colour(pic, kDialog) > 30000;
-    });
-    EXPECT_GT(count_colour(setup, kDialog), 30000) << "the content setup is open";
-    EXPECT_EQ(count_colour(setup, kBad), 0) << "with the menu's root closed under it";
-    keys("Escape");
-    const Picture back = shot([](const Picture& pic) { return count_colour(pic, kBad) > 0; });
-    EXPECT_GT(count_colour(back, kBad), 0) << "closed again";
-    keys("Down Down Return");
-    EXPECT_TRUE(ends_with("[LAUNCHER] quit from menu")) << jbx_->output();
+    std::filesystem::create_directories(run.dir() + "/empty");
+    write_file(run.dir() + "/jbx_config.json", "{\"game.content_root\": \"" + run.dir() + "/empty\"}");
+    open_menu();
+    EXPECT_GT(count_colour(menu, kBad), 0) << "\"Game content not found.\" in the bad colour";
+    EXPECT_EQ(count_colour(menu, kGood), 0);
+    run.keys("Return");
+    const Picture setup = run.shot_settled([](const Picture& p) { return !shows_status(p); });
+    run.save(setup, "setup");
+    EXPECT_FALSE(shows_status(setup)) << "the content setup over the menu's closed root";
+    EXPECT_EQ(run.output().find("[LAUNCHER] Play"), std::string::npos) << "no boot";
+    run.keys("Escape");
+    expect_menu_again("back");
+    quit_by_keys();
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, LauncherProgram,
-                         testing::Values(CpuAdapter::Vulkan, CpuAdapter::OpenGLES),
-                         [](const testing::TestParamInfo<CpuAdapter>& info) {
-                             return std::string(jbx_test::cpu_adapter_short_name(info.param));
-                         });
+JBX_PROGRAM_TEST_ON_BOTH_ADAPTERS(LauncherProgram);
 
 } // namespace
-#endif
