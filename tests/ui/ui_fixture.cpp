@@ -2,6 +2,8 @@
 
 #include "graphics/prism.h"
 #include "graphics/rmlui/rmlui.h"
+#include "graphics/sdl3_adapter/sdl3_ui.h"
+#include "runtime/config/config.h"
 #include "runtime/config/launcher_config.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
@@ -137,6 +139,41 @@ jbx::ui::Document* UiTest::push_styled(const std::string& body) {
 
 std::string UiTest::resource_dir() {
     return g_resources;
+}
+
+void UiTest::present_for(int ms) {
+    const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
+    while (SDL_GetTicksNS() < end) {
+        prism_update();
+        jbx_ui_frame();
+        if (prism_begin_frame())
+            prism_end_frame();
+    }
+}
+
+ScreenCheck UiTest::check_until_passed(const std::vector<Rml::ElementDocument*>& documents,
+                                       const std::string& tag, jbx_test::Picture* picture) {
+    const std::string dir = make_temp_dir(tag);
+    char title[128];
+    snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
+    ScreenCheck check;
+    jbx_test::Picture shot;
+    // The frame rate on a CPU adapter follows the machine's load: fades may still run.
+    for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
+        present_for(attempt == 0 ? 600 : 200);
+        shot = jbx_test::screenshot(getenv("DISPLAY"), dir, title, kWidth, kHeight);
+        if (shot.width != kWidth)
+            continue;
+        check = check_screen(shot, documents);
+    }
+    if (picture)
+        *picture = std::move(shot);
+    return check;
+}
+
+std::string describe(const ScreenCheck& check) {
+    return std::to_string(check.wrong) + " wrong of " + std::to_string(check.background) + " + " +
+           std::to_string(check.ink) + " pixels; first " + check.first;
 }
 
 } // namespace uitest
