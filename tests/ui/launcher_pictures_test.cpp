@@ -12,22 +12,16 @@
 namespace {
 
 using namespace jbx::ui;
-using uitest::UiTest;
 
-class LauncherPictures : public UiTest, public testing::WithParamInterface<const char*> {
-  public:
-    static void SetUpTestSuite() {}
-
+class LauncherPictures : public uitest::UiAdapterTest {
   protected:
     void SetUp() override {
-        start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
-                                                    : jbx_test::CpuAdapter::OpenGLES);
         dvd_files_reset();
         title_art_reset_for_tests();
-        UiTest::SetUp();
+        UiAdapterTest::SetUp();
     }
     void TearDown() override {
-        UiTest::TearDown();
+        UiAdapterTest::TearDown();
         dvd_files_reset();
         title_art_reset_for_tests();
     }

@@ -3,6 +3,7 @@
 #include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
+#include "tests/ui/screen_check.h"
 
 #include <chrono>
 #include <csignal>
@@ -60,6 +61,17 @@ std::string ProgramOnDisplay::prepare(const std::string& tag, bool pack) {
     }
     return {};
 #endif
+}
+
+void ProgramOnDisplay::use_test_font() {
+    ASSERT_TRUE(install_test_font(dir_ + "/res/fonts"));
+}
+
+std::string ProgramOnDisplay::case_tag() {
+    std::string tag = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : tag)
+        c = c == '/' ? '_' : c;
+    return tag;
 }
 
 void ProgramOnDisplay::start(jbx_test::CpuAdapter adapter, const std::vector<std::string>& args,
@@ -171,10 +183,7 @@ int count_colour(const jbx_test::Picture& picture, uint32_t rgb) {
 void ProgramTest::SetUp() {
     if (!jbx_test::kProgramPictures)
         GTEST_SKIP() << "pictures are the normal build's";
-    std::string tag = testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : tag)
-        c = c == '/' ? '_' : c;
-    const std::string why = run.prepare(tag, with_pack);
+    const std::string why = run.prepare(ProgramOnDisplay::case_tag(), with_pack);
     if (why == ProgramOnDisplay::kNoDisplay)
         FAIL() << why;
     if (!why.empty())

@@ -35,6 +35,11 @@ class ProgramOnDisplay {
     // Xvfb missing, no program in this build).
     std::string prepare(const std::string& tag, bool pack = true);
     static constexpr char kNoDisplay[] = "Xvfb did not start";
+    // Puts the UI tests' rectangle font in place of the six fonts the UI loads, so that
+    // the screen check can tell where the program's text inks.
+    void use_test_font();
+    // The running case's name as a folder name.
+    static std::string case_tag();
     // Starts the program in the folder on the adapter, with `env` added.
     void start(jbx_test::CpuAdapter adapter, const std::vector<std::string>& args = {},
                const std::vector<std::string>& env = {});

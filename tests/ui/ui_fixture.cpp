@@ -27,16 +27,10 @@ void make_resources() {
     g_dir = make_temp_dir("ui_toolkit");
     g_resources = g_dir + "/res";
     fs::create_directories(g_resources + "/rml");
-    fs::create_directories(g_resources + "/fonts");
     for (const char* sheet : {"window.rcss", "tabbing.rcss", "prelaunch.rcss", "tuner.rcss"})
         fs::copy_file(std::string(JBX_BINARY_DIR) + "/bin/res/rml/" + sheet,
                       g_resources + "/rml/" + sheet, fs::copy_options::overwrite_existing);
-    const std::string font = g_dir + "/box.ttf";
-    ASSERT_EQ(run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {font}).exit_code, 0);
-    for (const char* name : {"AlegreyaSC-Regular.ttf", "AlegreyaSC-Bold.ttf",
-                             "MaterialSymbolsRounded-Regular.ttf", "Festiva-Monochromatic.otf",
-                             "Inter-Regular.ttf", "Inter-Bold.ttf"})
-        fs::copy_file(font, g_resources + "/fonts/" + name, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(install_test_font(g_resources + "/fonts"));
 }
 
 } // namespace
@@ -169,6 +163,12 @@ ScreenCheck UiTest::check_until_passed(const std::vector<Rml::ElementDocument*>&
     if (picture)
         *picture = std::move(shot);
     return check;
+}
+
+void UiAdapterTest::SetUp() {
+    start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
+                                                : jbx_test::CpuAdapter::OpenGLES);
+    UiTest::SetUp();
 }
 
 std::string describe(const ScreenCheck& check) {

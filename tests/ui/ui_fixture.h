@@ -53,6 +53,15 @@ class UiTest : public testing::Test {
                                           const std::string& tag, jbx_test::Picture* picture = nullptr);
 };
 
+// A case on the CPU adapter its parameter names ("sv" SwiftShader, "gl" llvmpipe).
+class UiAdapterTest : public UiTest, public testing::WithParamInterface<const char*> {
+  public:
+    static void SetUpTestSuite() {}
+
+  protected:
+    void SetUp() override;
+};
+
 // How a failed check reads in a test's message.
 std::string describe(const ScreenCheck& check);
 

@@ -8,19 +8,8 @@
 namespace {
 
 using namespace jbx::ui;
-using uitest::UiTest;
 
-class UiWindowPictures : public UiTest, public testing::WithParamInterface<const char*> {
-  public:
-    static void SetUpTestSuite() {}
-
-  protected:
-    void SetUp() override {
-        start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
-                                                    : jbx_test::CpuAdapter::OpenGLES);
-        UiTest::SetUp();
-    }
-};
+using UiWindowPictures = uitest::UiAdapterTest;
 
 TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
     auto* window = jbx_ui_push(std::make_unique<Window>(), true);
