@@ -1,4 +1,4 @@
-// The in-game overlay (the one document of the overlay stack) and the console screen.
+// The in-game overlay: the one document of the overlay stack.
 #pragma once
 
 #include "ui/toolkit/document.h"
@@ -9,11 +9,6 @@ class Overlay : public Document {
   public:
     Overlay();
     void update() override;
-};
-
-class Console : public Document {
-  public:
-    Console();
 };
 
 } // namespace jbx::ui

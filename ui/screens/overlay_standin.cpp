@@ -1,5 +1,4 @@
-// Stand-in for the in-game overlay and the console screen until they are built. The
-// console is an empty document; the overlay shows the front toast as plain text, its
+// Stand-in for the in-game overlay until it is built. It shows the front toast as plain text, its
 // title above its text, in the top-left corner, and drops it once its time is up.
 #include "ui/screens/overlay.h"
 
@@ -17,7 +16,6 @@ const char kOverlayRml[] =
     "<div id=\"toast\" style=\"display:none;position:absolute;left:16px;top:16px;padding:8px;"
     "background-color:#20242c;color:#f0f0f0;font-family:Inter;font-size:20px;\">"
     "<div id=\"toast-title\"></div><div id=\"toast-text\"></div></div></body></rml>";
-const char kEmptyRml[] = "<rml><head></head><body></body></rml>";
 
 uint64_t g_shown_at;
 bool g_showing;
@@ -47,7 +45,5 @@ void Overlay::update() {
         g_showing = true;
     }
 }
-
-Console::Console() : Document(kEmptyRml) {}
 
 } // namespace jbx::ui
