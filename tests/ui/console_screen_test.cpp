@@ -93,6 +93,7 @@ TEST_F(Console, CompletionListsCandidatesAndReturnSubmitsACompleteWord) {
 }
 
 TEST_F(Console, EscapeKeepsThePopupClosedUntilTheTextChanges) {
+    ASSERT_TRUE(jbx_console_register("state", "", no_op));
     open();
     type("st");
     ASSERT_TRUE(console->popup()->HasAttribute("open"));
@@ -102,7 +103,7 @@ TEST_F(Console, EscapeKeepsThePopupClosedUntilTheTextChanges) {
     EXPECT_FALSE(console->popup()->HasAttribute("open"));
     EXPECT_TRUE(console->candidates().empty());
     type("a");
-    EXPECT_EQ(console->candidates(), std::vector<std::string>{"stat"});
+    EXPECT_EQ(console->candidates(), (std::vector<std::string>{"stat", "state"}));
     EXPECT_TRUE(console->popup()->HasAttribute("open"));
 }
 
