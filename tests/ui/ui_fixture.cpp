@@ -27,9 +27,10 @@ void make_resources() {
     g_dir = make_temp_dir("ui_toolkit");
     g_resources = g_dir + "/res";
     fs::create_directories(g_resources + "/rml");
-    for (const char* sheet : {"window.rcss", "tabbing.rcss", "prelaunch.rcss", "tuner.rcss"})
-        fs::copy_file(std::string(JBX_BINARY_DIR) + "/bin/res/rml/" + sheet,
-                      g_resources + "/rml/" + sheet, fs::copy_options::overwrite_existing);
+    for (const auto& sheet : fs::directory_iterator(std::string(JBX_BINARY_DIR) + "/bin/res/rml"))
+        if (sheet.path().extension() == ".rcss")
+            fs::copy_file(sheet.path(), g_resources + "/rml/" + sheet.path().filename().string(),
+                          fs::copy_options::overwrite_existing);
     ASSERT_TRUE(install_test_font(g_resources + "/fonts"));
 }
 
