@@ -87,12 +87,13 @@ class ContentSetupPictures : public UiTest, public testing::WithParamInterface<c
         }
         return result;
     }
+    // The main stack's shown documents, bottom first. The overlay's notices are its own
+    // pictures' business: the launcher's screens are checked without them.
     std::vector<Rml::ElementDocument*> shown() const {
         std::vector<Rml::ElementDocument*> out;
         for (auto& d : jbx::ui::jbx_ui_main_stack())
-            out.push_back(d->document());
-        for (auto& d : jbx::ui::jbx_ui_overlay_stack())
-            out.push_back(d->document());
+            if (d->document() && d->document()->IsVisible(true))
+                out.push_back(d->document());
         return out;
     }
     std::string dir, saved_path;
