@@ -4,6 +4,7 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,14 @@ struct Record {
 Record& record() {
     static Record* r = new Record; // never destroyed: shutdown joins before exit ends
     return *r;
+}
+
+std::atomic<bool> g_held{false};
+
+// A held worker waits before it begins, until released or cancelled.
+void wait_while_held() {
+    while (g_held.load() && !record().counters.cancel.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void register_shutdown() {
@@ -83,11 +92,15 @@ int start(Kind kind, const char* source, const char* destination) {
     std::lock_guard<std::mutex> p(r.progress_lock);
     try {
         if (kind == Kind::disc)
-            r.worker = std::thread(import_disc_image_worker, std::string(source),
-                                   std::string(destination), stream);
+            r.worker = std::thread([from = std::string(source), to = std::string(destination), stream] {
+                wait_while_held();
+                import_disc_image_worker(from, to, stream);
+            });
         else
-            r.worker = std::thread(import_extracted_folder_worker, std::string(source),
-                                   std::string(destination));
+            r.worker = std::thread([from = std::string(source), to = std::string(destination)] {
+                wait_while_held();
+                import_extracted_folder_worker(from, to);
+            });
     } catch (...) {
         if (stream)
             SDL_CloseIO(stream);
@@ -200,4 +213,8 @@ extern "C" void content_import_shutdown(void) {
     std::lock_guard<std::mutex> hold(r.start_lock);
     r.counters.cancel = true;
     join_worker();
+}
+
+extern "C" void content_import_hold_for_tests(bool hold) {
+    g_held = hold;
 }

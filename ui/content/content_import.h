@@ -32,4 +32,6 @@ void content_import_shutdown(void);
 size_t content_import_destination(char* out, size_t size); /* snprintf-style */
 bool content_destination_usable(const char* destination);
 bool recover_content_transactions(const char* destination);
+// For tests: while held, a started worker waits before it begins (a cancel ends the wait).
+void content_import_hold_for_tests(bool hold);
 }
