@@ -215,6 +215,54 @@ TEST_F(Junction, BackwardTheStickTakesASpaceBehindAtOnceAndBCancels) {
     EXPECT_EQ(tc_se_count(2), 0);
 }
 
+// Backward mode reads the held buttons: a held Y or X opens the map view (Y its overview)
+// and the arrows come back after it; a press that is not held opens nothing.
+TEST_F(Junction, BackwardAHeldYOrXOpensTheMapViewAndThenTheArrowsAgain) {
+    start();
+    // 1 -> 2, and 2 forks to 3 and 4: two arrows (the space behind gets none).
+    std::vector<SpaceFileSpace> fork(4);
+    for (int i = 0; i < 3; ++i)
+        fork[static_cast<size_t>(i)].pos[0] = 600.0f * static_cast<float>(i);
+    fork[3].pos[0] = 600.0f;
+    fork[3].pos[2] = 600.0f;
+    fork[0].links = {2};
+    fork[1].links = {3, 4};
+    load(fork);
+    GwPlayer[0].space = 2;
+    pad_clear();
+    tc_spawn(choose_back);
+    for (int i = 0; i < 3; ++i)
+        tc_frame();
+    ASSERT_EQ(arrows_shown(), 2);
+    struct Case {
+        uint16_t pressed, held;
+        const char* view; // the map view opened, or none
+    };
+    for (const Case& c : {Case{0x800, 0, nullptr}, Case{0, 0x800, "tqMapViewExec 0 1"},
+                          Case{0, 0x400, "tqMapViewExec 0 0"}}) {
+        SCOPED_TRACE(c.held);
+        g_turn.calls.clear();
+        const int switches = tc_se_count(1);
+        KyPadState.pressed[port0()] = c.pressed;
+        KyPadState.held[port0()] = c.held;
+        tc_frame();
+        pad_clear();
+        for (int i = 0; i < 15; ++i)
+            tc_frame();
+        EXPECT_EQ(g_turn.calls, c.view ? std::vector<std::string>{c.view}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(tc_se_count(1) - switches, c.view ? 1 : 0);
+        EXPECT_EQ(arrows_shown(), 2);
+        EXPECT_FALSE(tc_spawned_done());
+    }
+    KyPadState.pressed[port0()] = 0x200;
+    for (int i = 0; i < 30 && !tc_spawned_done(); ++i)
+        tc_frame();
+    pad_clear();
+    ASSERT_TRUE(tc_spawned_done());
+    EXPECT_EQ(s_back, 1);
+}
+
 TEST_F(Junction, FiveWaysOnGetFiveArrowsAndAllGoOnClose) {
     start();
     std::vector<SpaceFileSpace> s(6);
