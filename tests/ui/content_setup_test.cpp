@@ -45,7 +45,7 @@ class ContentSetup : public UiTest {
         dvd_files_reset();
     }
     void TearDown() override {
-        content_import_hold_for_tests(false);
+        content_import_hold_for_tests(-1);
         jbx_ui_clear_stacks();
         content_import_reset();
         jbx::ui::content_picker_forget();
@@ -265,7 +265,7 @@ TEST_F(ContentSetup, ATruncatedImageEndsInItsReadError) {
 }
 
 TEST_F(ContentSetup, CancelDuringAnImportWorksOnceAndBackAndMenuChangeNothing) {
-    content_import_hold_for_tests(true);
+    content_import_hold_for_tests(0);
     zenity_answers(JBX_CONTENT_PACK_DIR);
     open();
     testing::internal::CaptureStdout();
@@ -303,7 +303,7 @@ TEST_F(ContentSetup, CancelDuringAnImportWorksOnceAndBackAndMenuChangeNothing) {
 }
 
 TEST_F(ContentSetup, AStartWhileAnotherImportRunsIsRefused) {
-    content_import_hold_for_tests(true);
+    content_import_hold_for_tests(0);
     testing::internal::CaptureStdout();
     ASSERT_EQ(start_extracted_folder_import(JBX_CONTENT_PACK_DIR, (dir + "/other").c_str()), 0);
     zenity_answers(JBX_CONTENT_PACK_DIR);
@@ -316,7 +316,7 @@ TEST_F(ContentSetup, AStartWhileAnotherImportRunsIsRefused) {
 }
 
 TEST_F(ContentSetup, DestroyingTheWindowDuringAnImportCancelsAndWaitsForIt) {
-    content_import_hold_for_tests(true);
+    content_import_hold_for_tests(0);
     zenity_answers(JBX_CONTENT_PACK_DIR);
     open();
     testing::internal::CaptureStdout();
