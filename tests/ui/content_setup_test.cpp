@@ -215,6 +215,24 @@ TEST_F(ContentSetup, WhileThePickerIsOpenOnlyItsBackButtonReturnsAndLateAnswersA
     write_file(dir + "/go", "");
 }
 
+TEST_F(ContentSetup, AChosenPathLongerThanTheSlotTakesIsAnErrorNotACutPath) {
+    zenity(("while [ ! -e '" + dir + "/go' ]; do sleep 0.05; done; exit 1").c_str());
+    open();
+    const uint64_t before = jbx::ui::content_picker_begin();
+    jbx::ui::content_picker_forget();
+    press(0);
+    const std::string path(jbx::ui::kPickerPathBytes, 'a');
+    const char* chosen[] = {path.c_str(), nullptr};
+    jbx::ui::content_picker_answer(reinterpret_cast<void*>(static_cast<uintptr_t>(before + 1)), chosen, -1);
+    ASSERT_TRUE(leaves(SetupWindow::PickingImage));
+    EXPECT_EQ(setup->body_element()->GetInnerRML(),
+              "File dialog failed: the chosen path is too long (4096 bytes)");
+    content_import_progress p;
+    content_import_snapshot(&p);
+    EXPECT_EQ(p.state, CONTENT_IMPORT_IDLE);
+    write_file(dir + "/go", "");
+}
+
 TEST_F(ContentSetup, ThePacksFolderImportsAndWithARootSetTheWindowJustCloses) {
     const std::string pack = JBX_CONTENT_PACK_DIR;
     zenity_answers(pack);
