@@ -2,6 +2,7 @@
 
 #include "graphics/prism.h"
 #include "graphics/rmlui/rmlui.h"
+#include "graphics/sdl3_adapter/sdl3_ui.h"
 #include "runtime/config/launcher_config.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
@@ -101,6 +102,16 @@ void UiTest::frame(int count) {
     for (int i = 0; i < count; ++i) {
         jbx_ui_frame();
         context()->Update();
+    }
+}
+
+void UiTest::present_for(int ms) {
+    const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
+    while (SDL_GetTicksNS() < end) {
+        prism_update();
+        jbx_ui_frame();
+        if (prism_begin_frame())
+            prism_end_frame();
     }
 }
 

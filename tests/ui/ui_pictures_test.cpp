@@ -26,16 +26,6 @@ class UiWindowPictures : public UiTest, public testing::WithParamInterface<const
                                                     : jbx_test::CpuAdapter::OpenGLES);
         UiTest::SetUp();
     }
-    // Presents frames for about `ms` milliseconds.
-    static void present_for(int ms) {
-        const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
-        while (SDL_GetTicksNS() < end) {
-            prism_update();
-            jbx_ui_frame();
-            if (prism_begin_frame())
-                prism_end_frame();
-        }
-    }
 };
 
 TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
