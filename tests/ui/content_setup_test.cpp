@@ -45,7 +45,7 @@ class ContentSetup : public UiTest {
         dvd_files_reset();
     }
     void TearDown() override {
-        content_import_hold_for_tests(false);
+        content_import_hold_for_tests(-1);
         jbx_ui_clear_stacks();
         content_import_reset();
         jbx::ui::content_picker_forget();
@@ -215,6 +215,24 @@ TEST_F(ContentSetup, WhileThePickerIsOpenOnlyItsBackButtonReturnsAndLateAnswersA
     write_file(dir + "/go", "");
 }
 
+TEST_F(ContentSetup, AChosenPathLongerThanTheSlotTakesIsAnErrorNotACutPath) {
+    zenity(("while [ ! -e '" + dir + "/go' ]; do sleep 0.05; done; exit 1").c_str());
+    open();
+    const uint64_t before = jbx::ui::content_picker_begin();
+    jbx::ui::content_picker_forget();
+    press(0);
+    const std::string path(jbx::ui::kPickerPathBytes, 'a');
+    const char* chosen[] = {path.c_str(), nullptr};
+    jbx::ui::content_picker_answer(reinterpret_cast<void*>(static_cast<uintptr_t>(before + 1)), chosen, -1);
+    ASSERT_TRUE(leaves(SetupWindow::PickingImage));
+    EXPECT_EQ(setup->body_element()->GetInnerRML(),
+              "File dialog failed: the chosen path is too long (4096 bytes)");
+    content_import_progress p;
+    content_import_snapshot(&p);
+    EXPECT_EQ(p.state, CONTENT_IMPORT_IDLE);
+    write_file(dir + "/go", "");
+}
+
 TEST_F(ContentSetup, ThePacksFolderImportsAndWithARootSetTheWindowJustCloses) {
     const std::string pack = JBX_CONTENT_PACK_DIR;
     zenity_answers(pack);
@@ -265,7 +283,7 @@ TEST_F(ContentSetup, ATruncatedImageEndsInItsReadError) {
 }
 
 TEST_F(ContentSetup, CancelDuringAnImportWorksOnceAndBackAndMenuChangeNothing) {
-    content_import_hold_for_tests(true);
+    content_import_hold_for_tests(0);
     zenity_answers(JBX_CONTENT_PACK_DIR);
     open();
     testing::internal::CaptureStdout();
@@ -303,7 +321,7 @@ TEST_F(ContentSetup, CancelDuringAnImportWorksOnceAndBackAndMenuChangeNothing) {
 }
 
 TEST_F(ContentSetup, AStartWhileAnotherImportRunsIsRefused) {
-    content_import_hold_for_tests(true);
+    content_import_hold_for_tests(0);
     testing::internal::CaptureStdout();
     ASSERT_EQ(start_extracted_folder_import(JBX_CONTENT_PACK_DIR, (dir + "/other").c_str()), 0);
     zenity_answers(JBX_CONTENT_PACK_DIR);
@@ -316,7 +334,7 @@ TEST_F(ContentSetup, AStartWhileAnotherImportRunsIsRefused) {
 }
 
 TEST_F(ContentSetup, DestroyingTheWindowDuringAnImportCancelsAndWaitsForIt) {
-    content_import_hold_for_tests(true);
+    content_import_hold_for_tests(0);
     zenity_answers(JBX_CONTENT_PACK_DIR);
     open();
     testing::internal::CaptureStdout();

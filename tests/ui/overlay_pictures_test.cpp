@@ -13,22 +13,14 @@
 #include "ui/screens/menu_bar.h"
 #include "ui/screens/overlay.h"
 
-#include <filesystem>
-
 namespace {
 
 using namespace jbx::ui;
-using uitest::UiTest;
 
-class OverlayPictures : public UiTest, public testing::WithParamInterface<const char*> {
-  public:
-    static void SetUpTestSuite() {}
-
+class OverlayPictures : public uitest::UiAdapterTest {
   protected:
     void SetUp() override {
-        start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
-                                                    : jbx_test::CpuAdapter::OpenGLES);
-        UiTest::SetUp();
+        UiAdapterTest::SetUp();
         saved = *launcher_config();
         launcher_config()->show_fps = 1;
         launcher_config()->fps_corner = 3;
@@ -36,25 +28,12 @@ class OverlayPictures : public UiTest, public testing::WithParamInterface<const 
     }
     void TearDown() override {
         *launcher_config() = saved;
-        UiTest::TearDown();
+        UiAdapterTest::TearDown();
     }
-    // Pictures until one follows the rules (fades may still run at the first).
     void expect_rules(const std::string& name, const std::vector<Rml::ElementDocument*>& docs) {
-        const std::string dir = testing::TempDir() + "overlay_" + name + "_" + GetParam();
-        std::filesystem::create_directories(dir);
-        char title[128];
-        snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
-        uitest::ScreenCheck check;
-        for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
-            present_for(attempt == 0 ? 600 : 200);
-            const jbx_test::Picture picture =
-                jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
-            ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
-            check = uitest::check_screen(picture, docs);
-        }
-        EXPECT_TRUE(check.passed()) << name << ": " << check.wrong << " wrong of "
-                                    << check.background << " + " << check.ink << " pixels; first "
-                                    << check.first;
+        const uitest::ScreenCheck check =
+            check_until_passed(docs, "overlay_" + name + "_" + GetParam());
+        EXPECT_TRUE(check.passed()) << name << ": " << uitest::describe(check);
     }
     Document* overlay = nullptr;
     jbx_launcher_config saved{};

@@ -1,32 +1,23 @@
-// The program in game under the test's own Xvfb, on both CPU adapters: F10 shows the
-// settings window over the game and hides it again, and a line typed into the console
-// after the grave-accent key runs and shows in its log. The pictures are read through
-// the rectangle test font: each glyph inks (code mod 8) + 1 columns of a 10-pixel cell.
-#include "tests/graphics/screenshot.h"
-#include "tests/support/program_child.h"
-#include "tests/support/sanitized.h"
+// The program in game on an X display of its own, on both CPU adapters: F10 shows the
+// settings window over the game and hides it again, the frame-rate counter shows, and a
+// line typed into the console after the grave-accent key runs and shows in its log. The
+// pictures are read through the rectangle test font: each glyph inks (code mod 8) + 1
+// columns of a 10-pixel cell.
 #include "tests/support/test_process.h"
-#include "tests/support/xvfb.h"
-
-#include "runtime/config/config.h"
+#include "tests/ui/program_fixture.h"
 
 #include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <gtest/gtest.h>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#if defined(JBX_PROGRAM_PATH) && defined(JBX_CONTENT_PACK_DIR)
 namespace {
 
-namespace fs = std::filesystem;
 using jbx_test::Picture;
+using uitest::count_colour;
 
-constexpr uint32_t kW = 1280, kH = 960;
 constexpr uint32_t kWindowBackground = 0x16181d, kLogText = 0xe8e8ec, kCounterText = 0x9be07a,
                    kCommandBar = 0x1c1f27;
 
@@ -70,73 +61,27 @@ std::set<std::string> texts(const Picture& p, uint32_t ink) {
 }
 
 double share(const Picture& p, uint32_t colour) {
-    uint64_t n = 0;
-    for (uint32_t y = 0; y < p.height; ++y)
-        for (uint32_t x = 0; x < p.width; ++x)
-            n += p.rgb_at(x, y) == colour;
-    return double(n) / (double(p.width) * p.height);
+    return p.width ? double(count_colour(p, colour)) / (double(p.width) * p.height) : 0;
 }
 
-// The rectangle font under the six names, the program's sheets, a configuration that
-// skips the menu and shows the counter, and a copy of the program: its own folder.
-std::string make_run_folder() {
-    const std::string dir = make_temp_dir("overlay_program");
-    const std::string bin = std::string(JBX_BINARY_DIR) + "/bin";
-    fs::create_directories(dir + "/res/rml");
-    fs::create_directories(dir + "/res/fonts");
-    for (const auto& sheet : fs::directory_iterator(bin + "/res/rml"))
-        fs::copy_file(sheet.path(), dir + "/res/rml/" + sheet.path().filename().string());
-    EXPECT_EQ(run_process(bin + "/jbx_uifont", {dir + "/box.ttf"}).exit_code, 0);
-    for (const char* name : {"AlegreyaSC-Regular.ttf", "AlegreyaSC-Bold.ttf",
-                             "MaterialSymbolsRounded-Regular.ttf", "Festiva-Monochromatic.otf",
-                             "Inter-Regular.ttf", "Inter-Bold.ttf"})
-        fs::copy_file(dir + "/box.ttf", dir + "/res/fonts/" + name);
-    fs::copy_file(JBX_PROGRAM_PATH, dir + "/jbx");
-    write_file(dir + "/jbx_config.json",
-               "{\"launcher.skip\": true, \"game.content_root\": \"" +
-                   std::string(JBX_CONTENT_PACK_DIR) +
-                   "\", \"video.show_fps\": true, \"video.fps_corner\": 3}");
-    return dir;
-}
-
-class OverlayProgram : public testing::TestWithParam<const char*> {};
+class OverlayProgram : public uitest::ProgramTest {};
 
 TEST_P(OverlayProgram, F10ShowsTheSettingsAndTheConsoleRunsATypedLine) {
-    if (!jbx_test::kProgramPictures)
-        GTEST_SKIP() << "pictures are the normal build's";
-    const std::string display = xvfb_display();
-    ASSERT_FALSE(display.empty()) << "no Xvfb";
-    xvfb_graphics_env_for_child();
-    const std::string dir = make_run_folder();
-    const bool sv = std::string(GetParam()) == "sv";
-    ProgramChild jbx((dir + "/jbx").c_str(), dir, {},
-                     {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
-                      std::string("JBX_GPU_BACKEND=") + (sv ? "vulkan" : "opengles"),
-                      "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
-    ASSERT_TRUE(jbx.wait_for("******* Boot ObjectSetup", 1, 600)) << jbx.output();
-    const std::string title = std::string("Gala Crossing \xE2\x80\x94 Native Port ") + build_version();
-    process_options x;
-    x.env = {"DISPLAY=" + display};
-    auto xdotool = [&](std::vector<std::string> args) {
-        EXPECT_EQ(run_process("/usr/bin/xdotool", args, x).exit_code, 0) << args[0];
-    };
-    xdotool({"search", "--sync", "--name", "Gala Crossing", "windowfocus", "--sync"});
-    auto shot = [&](const char* name, const std::function<bool(const Picture&)>& done) {
-        const fs::path at = fs::path(dir) / name;
-        fs::create_directories(at);
-        return jbx_test::screenshot_until(display, at, title.c_str(), kW, kH, 120, done);
-    };
+    run.use_test_font();
+    write_file(run.dir() + "/jbx_config.json",
+               "{\"launcher.skip\": true, \"video.show_fps\": true, \"video.fps_corner\": 3}");
+    start();
+    ASSERT_TRUE(run.wait_for("******* Boot ObjectSetup", 600)) << run.output();
 
-    xdotool({"key", "F10"});
-    Picture shown = shot("settings_shown", [](const Picture& p) {
-        return share(p, kWindowBackground) > 0.3;
-    });
-    ASSERT_EQ(shown.width, kW) << "no screenshot of the window";
+    run.keys("F10");
+    const Picture shown =
+        run.shot_until([](const Picture& p) { return share(p, kWindowBackground) > 0.3; }, 120);
+    run.save(shown, "settings_shown");
     EXPECT_GT(share(shown, kWindowBackground), 0.3) << "the settings window over the game";
-    xdotool({"key", "F10"});
-    Picture hidden = shot("settings_hidden", [](const Picture& p) {
-        return share(p, kWindowBackground) < 0.01;
-    });
+    run.keys("F10");
+    const Picture hidden =
+        run.shot_until([](const Picture& p) { return share(p, kWindowBackground) < 0.01; }, 120);
+    run.save(hidden, "settings_hidden");
     EXPECT_LT(share(hidden, kWindowBackground), 0.01) << "F10 again hides it";
     // "<n> FPS" ("F" 6, "P" 0, "S" 3), or "<n> / <r> Hz <mode>" on a display with a rate.
     const std::regex counter("[0-7]+-(603|7-[0-7]+-02-[0-7]+)");
@@ -145,28 +90,23 @@ TEST_P(OverlayProgram, F10ShowsTheSettingsAndTheConsoleRunsATypedLine) {
         counted |= std::regex_match(t, counter);
     EXPECT_TRUE(counted) << "the frame-rate counter in its corner";
 
-    xdotool({"key", "grave"});
+    run.keys("grave");
     // The input takes focus two frames after the bar opens: the typing waits for the bar.
-    Picture bar = shot("console_input", [](const Picture& p) { return share(p, kCommandBar) > 0.01; });
+    const Picture bar =
+        run.shot_until([](const Picture& p) { return share(p, kCommandBar) > 0.01; }, 120);
+    run.save(bar, "console_input");
     EXPECT_GT(share(bar, kCommandBar), 0.01) << "the command bar";
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    xdotool({"type", "--delay", "60", "echo hi"});
-    xdotool({"key", "Return"});
-    xdotool({"key", "grave"}); // the log page
+    run.keys("e c h o space h i", 60);
+    run.keys("Return grave"); // the line, then the log page
     // "> echo hi": ">" 6, "e" 5, "c" 3, "h" 0, "o" 7, "i" 1; a typed grave accent would
     // stand between "> " and "echo".
-    Picture log = shot("console_log", [](const Picture& p) {
-        return texts(p, kLogText).count("6-5307-01") > 0;
-    });
+    const Picture log = run.shot_until(
+        [](const Picture& p) { return texts(p, kLogText).count("6-5307-01") > 0; }, 120);
+    run.save(log, "console_log");
     EXPECT_EQ(texts(log, kLogText).count("6-5307-01"), 1u) << "\"> echo hi\" in the log";
-    EXPECT_TRUE(jbx.stop(SIGTERM));
-    EXPECT_NE(jbx.output().find("[BOOT] SIGTERM received"), std::string::npos) << jbx.output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, OverlayProgram, testing::Values("sv", "gl"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+JBX_PROGRAM_TEST_ON_BOTH_ADAPTERS(OverlayProgram);
 
 } // namespace
-#endif

@@ -28,12 +28,18 @@ Record& record() {
     return *r;
 }
 
-std::atomic<bool> g_held{false};
+// The files a worker may finish before it waits (-1: never waits; 0: waits before it
+// begins), until released or cancelled.
+std::atomic<int32_t> g_hold{-1};
 
-// A held worker waits before it begins, until released or cancelled.
-void wait_while_held() {
-    while (g_held.load() && !record().counters.cancel.load())
+void wait_while_held(bool at_start) {
+    for (;;) {
+        const int32_t hold = g_hold.load();
+        const Counters& c = record().counters;
+        if (hold < 0 || c.cancel.load() || (at_start ? hold != 0 : c.files_done.load() < hold))
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void register_shutdown() {
@@ -93,12 +99,12 @@ int start(Kind kind, const char* source, const char* destination) {
     try {
         if (kind == Kind::disc)
             r.worker = std::thread([from = std::string(source), to = std::string(destination), stream] {
-                wait_while_held();
+                wait_while_held(true);
                 import_disc_image_worker(from, to, stream);
             });
         else
             r.worker = std::thread([from = std::string(source), to = std::string(destination)] {
-                wait_while_held();
+                wait_while_held(true);
                 import_extracted_folder_worker(from, to);
             });
     } catch (...) {
@@ -157,6 +163,7 @@ void import_fail(const char* format, const char* a, const char* b) {
 }
 
 void import_set_current_file(const char* name) {
+    wait_while_held(false);
     Record& r = record();
     std::lock_guard<std::mutex> p(r.progress_lock);
     cut_copy(r.current_file, sizeof r.current_file, name);
@@ -215,6 +222,6 @@ extern "C" void content_import_shutdown(void) {
     join_worker();
 }
 
-extern "C" void content_import_hold_for_tests(bool hold) {
-    g_held = hold;
+extern "C" void content_import_hold_for_tests(int32_t files) {
+    g_hold = files;
 }

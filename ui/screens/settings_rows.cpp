@@ -3,15 +3,13 @@
 #include "runtime/config/config.h"
 
 #include <cstdlib>
-#include <functional>
 
 namespace jbx::ui {
 
 BoolButton& config_bool_select(Pane& list, Pane& detail, ConfigBoolProps props) {
+    // Both are required: an empty one throws std::bad_function_call when called.
     auto get = props.get;
     auto set = props.set;
-    if (!get || !set)
-        throw std::bad_function_call();
     BoolButton& button = list.add_child<BoolButton>(BoolButton::Props{
         props.title, props.icon, get,
         [get, set](bool value) {
