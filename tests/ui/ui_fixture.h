@@ -35,8 +35,6 @@ class UiTest : public testing::Test {
     static Rml::Element* focused() { return context()->GetFocusElement(); }
     // One UI frame and the engine's update, as the frame boundary runs them.
     static void frame(int count = 1);
-    // UI frames presented by the layer for about `ms` milliseconds.
-    static void present_for(int ms);
     // A key pressed and released at the focused element.
     static void key(Rml::Input::KeyIdentifier key, int modifiers = 0);
     // The mouse moved onto the element's centre and clicked there.
