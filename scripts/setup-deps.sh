@@ -7,13 +7,13 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libsdl2-dev libx11-dev libimgui-dev
+  libsdl2-dev libx11-dev libdbus-1-dev libimgui-dev
   libboost-context-dev
   nlohmann-json3-dev libfmt-dev libabsl-dev libxxhash-dev libsqlite3-dev libpng-dev libfreetype-dev
   zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libzstd-dev nettle-dev
   python3 npm
   libvulkan1 libegl-mesa0 libgl1-mesa-dri libgles2 libegl1
-  xvfb x11-apps x11-utils imagemagick xdotool
+  xvfb x11-apps x11-utils imagemagick xdotool dbus-daemon
   wit
   sox
   ccache

@@ -21,6 +21,8 @@ int32_t jbx_console_line_count(void);
 const char* jbx_console_line(int32_t index);
 int32_t jbx_console_history_count(void);
 const char* jbx_console_history(int32_t index);
+// For tests: the history emptied.
+void jbx_console_history_reset_for_tests(void);
 
 // Registry, in registration order; the built-ins take the first nine rows.
 int32_t jbx_console_command_count(void);

@@ -120,3 +120,7 @@ extern "C" const char* jbx_console_history(int32_t i) {
         return nullptr;
     return g_hist.line[(g_hist.head - 1 - i + kHistory) % kHistory];
 }
+
+extern "C" void jbx_console_history_reset_for_tests(void) {
+    g_hist.head = g_hist.count = 0;
+}

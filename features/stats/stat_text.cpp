@@ -1,6 +1,7 @@
 // The panel text: one fixed buffer rebuilt by every build, tab-separated lines that begin
 // with their kind letter.
 #include "features/stats/stat_text.h"
+#include "features/interp/interp.h"
 #include "features/stats/stats.h"
 
 #include <cstdarg>
@@ -182,10 +183,27 @@ stat_tick_figure stat_tick_draw_span(void) {
 }
 
 void stat_fi_get(stat_fi_figures* out) {
+    jbx_fi_stats s;
+    jbx_fi_stats_snapshot(&s);
     *out = {};
+    for (int32_t i = 0; i < 11 && i < s.outcome_count; ++i)
+        out->outcome[i] = s.outcomes[i];
+    out->build_total_ns = s.build_total_ns;
+    out->build_max_ns = s.build_max_ns;
+    out->present_total_ns = s.present_total_ns;
+    out->present_max_ns = s.present_max_ns;
+    out->timed = s.cost_count;
+    out->replays = s.replays;
+    out->snaps = s.snaps;
+    out->skipped = s.skipped;
+    out->stream_bytes = s.stream_bytes;
+    out->stream_chunks = s.chunks;
+    out->pos_matrices = s.position_loads;
+    // A sealed tick with a stream whose walk did not complete.
+    out->walk_failed = (s.stream_bytes > 0 || s.chunks > 0) && !s.complete;
 }
-const char* stat_fi_outcome_name(int32_t) {
-    return "?";
+const char* stat_fi_outcome_name(int32_t outcome) {
+    return jbx_fi_outcome_name(outcome);
 }
 
 extern "C" const char* jbx_stat_build_text(int32_t panel) {

@@ -47,8 +47,7 @@ stat_tick_figure stat_tick_span(int span);
 // The end-frame span less the console overlay span, clamped at 0 record by record.
 stat_tick_figure stat_tick_draw_span(void);
 
-// The frame-interpolation figures the panels show; all zero until frame interpolation
-// reports them.
+// The frame-interpolation figures the panels show, from its statistics.
 struct stat_fi_figures {
     int64_t outcome[11];
     int64_t build_total_ns, build_max_ns, present_total_ns, present_max_ns, timed;

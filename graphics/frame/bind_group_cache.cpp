@@ -177,8 +177,10 @@ void age_bind_groups(uint32_t frame_counter) {
     std::lock_guard lock(c.bind_group_mutex);
     if (frame_counter % 16 != 0 || c.bind_groups.empty())
         return;
+    // The worker reads the counter before it takes the lock, so the game thread may have
+    // marked a group in a later frame meanwhile: that group is in use, not 2^32 frames old.
     if (std::erase_if(c.bind_groups, [&](const auto& item) {
-            return frame_counter - item.second.last_used >= 33;
+            return static_cast<int32_t>(frame_counter - item.second.last_used) >= 33;
         }) != 0)
         c.generation.fetch_add(1, std::memory_order_release);
 }

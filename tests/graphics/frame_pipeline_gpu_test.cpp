@@ -379,6 +379,25 @@ TEST_F(FramePipeline, BindGroupsUnusedFor33FramesGoAtTheNextMultipleOf16) {
     EXPECT_FALSE(gfx::touch_bind_group(untouched)) << "gone: asked for again";
 }
 
+// The worker ages the cache with the counter it read before taking the lock; a group the
+// game thread marked in the next frame meanwhile was dropped with all of that frame's draws.
+TEST_F(FramePipeline, AgeingWithAnEarlierCounterKeepsGroupsMarkedSince) {
+    auto texture = make_texture(gpu.device.Get(), 4, 4, WGPUTextureFormat_RGBA8Unorm,
+                                WGPUTextureUsage_TextureBinding);
+    auto view = view_of(texture);
+    auto layout = texture_layout();
+    while (gfx::get_frame_counter() < 20) {
+        frame([] {});
+        rw::sync();
+    }
+    const uint32_t now = gfx::get_frame_counter();
+    const uint64_t id = request_group(layout, view); // marked at `now`
+    gfx::age_bind_groups((now - 1) & ~15u);
+    EXPECT_TRUE(gfx::touch_bind_group(id)) << "marked after the counter was read";
+    gfx::age_bind_groups(((now + 48) & ~15u));
+    EXPECT_FALSE(gfx::touch_bind_group(id)) << "unused for 33 frames still goes";
+}
+
 TEST_F(FramePipeline, SamplersAreSharedAcrossLabels) {
     WGPUSamplerDescriptor sd = WGPU_SAMPLER_DESCRIPTOR_INIT;
     sd.label = {"a", 1};

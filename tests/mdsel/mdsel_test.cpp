@@ -1,7 +1,7 @@
 // The mode select's own rules without the game loop: the grid, the cursor, the camera
 // goals, the host jump, and the microphone's words handed to the word callback as result
-// records. Sound, random bytes, projection, motions and the microphone library are
-// redirected with the linker's --wrap.
+// records. Sound, random bytes, projection, model placement, motions and the microphone
+// library are redirected with the linker's --wrap.
 #include "src/REL/mdseldll/mdsel.h"
 
 #include "src/game/gamework.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -47,6 +48,18 @@ void __wrap_Ky3DProjectToScreen(const Vec3*, uint16_t, Vec3* out) {
 void __wrap_Ky3DModelPosGet(int16_t, Vec3* out) {
     *out = {0, 0, 0};
 }
+// The crowd's models are numbers only: placing and showing them does nothing, and the
+// last placement by vector is kept.
+Vec3 s_placed;
+void __wrap_Ky3DModelPosSetV(int16_t, const Vec3* v) {
+    s_placed = *v;
+}
+void __wrap_Ky3DModelRotGet(int16_t, Vec3* out) {
+    *out = {0, 0, 0};
+}
+void __wrap_Ky3DModelPosSet(int16_t, float, float, float) {}
+void __wrap_Ky3DModelRotSet(int16_t, float, float, float) {}
+void __wrap_Ky3DModelAttrSet(int16_t, uint32_t) {}
 void __wrap_Ky3DMotionShiftSet(int16_t model, int16_t motion, float, float, uint32_t) {
     s_shifts.push_back({model, motion});
 }
@@ -297,6 +310,116 @@ TEST_F(MdSelMic, TheWordCountStopsAtTheEndOfTheWordList) {
     r.cand[0].wordPos = -1;
     EXPECT_EQ(MdSelMicWords(&r, &words), 0);
     EXPECT_EQ(MdSelMicWords(nullptr, &words), 0);
+}
+
+// The flock: every flyer whose sound is due takes a free tracking slot for effect 963;
+// with all 15 taken the rest fly silently, and slots freed by flyers leaving the stage go
+// to none of them. Words meanwhile are ignored; the reaction ends when all have left.
+TEST_F(MdSelMic, TheFlockFillsTheFifteenSoundSlotsAndTheRestFlySilently) {
+    for (int16_t i = 0; i < MDSEL_FLYERS; ++i)
+        crowd_models_[i] = static_cast<int16_t>(100 + i);
+    for (MDSELTRACK& t : MdSelTrack)
+        t = {-1, -1};
+    s_rand_byte = 3; // every flyer's sound is due on its third frame
+    say(result({4}));
+    ASSERT_NE(crowd_.func, nullptr);
+    EXPECT_EQ(say(result({0})), "");
+    auto slots_taken = [] {
+        int n = 0;
+        for (const MDSELTRACK& t : MdSelTrack)
+            n += t.model >= 0;
+        return n;
+    };
+    int frames = 0, most = 0;
+    bool freedThenRetaken = false;
+    for (; crowd_.func && frames < 2000; ++frames) {
+        const int before = slots_taken();
+        crowd_.func(&crowd_);
+        const int after = slots_taken();
+        most = std::max(most, after);
+        if (frames > 3 && after > before)
+            freedThenRetaken = true;
+    }
+    EXPECT_EQ(crowd_.func, nullptr);
+    EXPECT_LT(frames, 2000);
+    size_t flocks = 0;
+    for (const Played& p : s_played)
+        flocks += p.id == 963;
+    EXPECT_EQ(flocks, 15u);
+    EXPECT_EQ(most, 15);
+    EXPECT_FALSE(freedThenRetaken);
+    EXPECT_EQ(slots_taken(), 0);
+}
+
+// A cheer holds both walkers 20 frames, then a quick walk (60..89 frames, mood 1) ends
+// in another walk (mood 2); a calm walk ends turning for 30 frames, then idling 120 plus
+// a random byte.
+TEST_F(MdSelMic, TheWalkersStatesAfterACheerAndACalmWalk) {
+    crowd_models_[30] = 130;
+    crowd_models_[31] = 131;
+    s_rand_byte = 7;
+    OMOBJECT watch{};
+    say(result({2}));
+    MDSELWALKER& w = MdSelWalker[0];
+    int frames = 0;
+    for (; w.state == 400 && frames < 100; ++frames)
+        MdSelCrowdWatch(&watch);
+    EXPECT_EQ(frames, 21);
+    EXPECT_EQ(w.state, 0);
+    EXPECT_EQ(w.mood, 1);
+    MdSelCrowdWatch(&watch);
+    ASSERT_EQ(w.state, 100);
+    EXPECT_GE(w.d, 60.0f);
+    EXPECT_LT(w.d, 90.0f);
+    const int walk = static_cast<int>(w.d) + 1;
+    for (frames = 0; w.state == 100 && frames < 400; ++frames)
+        MdSelCrowdWatch(&watch);
+    EXPECT_EQ(frames, walk);
+    EXPECT_EQ(w.state, 0);
+    EXPECT_EQ(w.mood, 2);
+    MdSelCrowdWatch(&watch);
+    ASSERT_EQ(w.state, 100);
+    EXPECT_GE(w.d, 60.0f); // mood 2 walks quickly once more, and rolls a new mood
+    EXPECT_LT(w.d, 90.0f);
+    EXPECT_LE(w.mood, 1);
+    w.mood = 0;
+    for (frames = 0; w.state == 100 && frames < 400; ++frames)
+        MdSelCrowdWatch(&watch);
+    EXPECT_EQ(w.state, 200);
+    for (frames = 0; w.state == 200 && frames < 100; ++frames)
+        MdSelCrowdWatch(&watch);
+    EXPECT_EQ(frames, 31);
+    ASSERT_EQ(w.state, 300);
+    EXPECT_EQ(w.d, 127.0f);
+    for (frames = 0; w.state == 300 && frames < 400; ++frames)
+        MdSelCrowdWatch(&watch);
+    EXPECT_EQ(frames, 128);
+    EXPECT_TRUE(w.state == 0 || w.state == 200) << w.state;
+}
+
+// The peeker stands at the side the runners last left from, easing down toward -200,
+// and toward -400 while runners are out; ducking (a random bit earlier tests may have
+// left set) eases it once more toward -400.
+TEST_F(MdSelMic, ThePeekerWaitsAtTheRunnersSideAndDucksWhileTheyRun) {
+    crowd_models_[30] = 130;
+    crowd_models_[44] = 144;
+    OMOBJECT watch{};
+    struct Case {
+        int16_t side, out;
+        Vec3 at;
+    };
+    for (const Case& c : {Case{1, 0, {-800, -20, -100}}, Case{0, 0, {820, -20, -120}},
+                          Case{1, 1, {0, -40, 0}}}) {
+        SCOPED_TRACE(c.side * 10 + c.out);
+        MdSelRunnerSide = c.side;
+        MdSelRunnersOut = c.out;
+        MdSelCrowdWatch(&watch);
+        EXPECT_FLOAT_EQ(s_placed.x, c.at.x);
+        const float ducked = (9 * c.at.y - 400) / 10;
+        EXPECT_TRUE(s_placed.y == c.at.y || s_placed.y == ducked) << s_placed.y;
+        EXPECT_FLOAT_EQ(s_placed.z, c.at.z);
+    }
+    MdSelRunnersOut = 0;
 }
 
 TEST_F(MdSelMic, TrackedEffectsFollowTheScreenAndFadeOffStage) {

@@ -61,7 +61,7 @@ char g_staging[32];
 
 TEST_F(BankTest, PackBankLoadsItsBaseGroups) {
     auto [out, err] = start_bank(pack_vrx_bytes(), "packbank");
-    EXPECT_TRUE(has(out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 1024 SE defs, 3/3 base "
+    EXPECT_TRUE(has(out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 2048 SE defs, 3/3 base "
                          "group(s) resident ("))
         << out << err;
     EXPECT_TRUE(has(out, "115 grpInfo entries indexed for DYNAMIC loading (real stack caps A=16 "

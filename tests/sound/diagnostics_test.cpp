@@ -77,7 +77,7 @@ TEST_F(ReportTest, MacroDumpOfThePack) {
                          "q1=0 time=0\n"
                          "[SEMACRO]      2: op=0000 p0=00000000"))
         << out;
-    EXPECT_TRUE(has(out, "[SEMACRO] seId=9999 out of range (0..1023)\n"));
+    EXPECT_TRUE(has(out, "[SEMACRO] seId=9999 out of range (0..2047)\n"));
     // The reports leave the sound system's own slots as they were.
     EXPECT_EQ(memcmp(before, vrx_group_slots, sizeof before), 0);
     int in_use = 0;
@@ -126,12 +126,12 @@ TEST_F(ReportTest, LifetimeBoundsALoopUnlessSwitchedOff) {
 TEST_F(ReportTest, EnvelopeCensusOfThePack) {
     setenv("JBX_AUDIO_SE_ENV_CENSUS", "1", 1);
     std::string out = start_with(pack_vrx_bytes());
-    EXPECT_TRUE(has(out, "[SEENV] begin -- 1024 SE defs, 115 grpInfo entries, maxSegs=6, "
+    EXPECT_TRUE(has(out, "[SEENV] begin -- 2048 SE defs, 115 grpInfo entries, maxSegs=6, "
                          "disabled=0, fxEntry=20 bytes/fx, envRow=104 bytes/COMPILED program\n"));
     EXPECT_TRUE(has(out, "[SEENV] seId=9 gid=258 fxId=9 samp=9 rate=32000Hz len=8000 loopLen=0 "
                          "lifeMs=0 segs=1 applied=1 loop=0 why=0x1 volop program=[0ms +50ms "
                          "0.000->0.992]\n"))
         << out;
-    EXPECT_TRUE(has(out, "[SEENV] done -- resolved=1023 withVolumeOpcode=1 compiled=1 APPLIED=1 "
+    EXPECT_TRUE(has(out, "[SEENV] done -- resolved=2047 withVolumeOpcode=1 compiled=1 APPLIED=1 "
                          "loopBlocked=0 planRefused=0 envRows=1 (104 bytes bank-wide)\n"));
 }

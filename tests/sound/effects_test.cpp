@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace jbx::sound_tools;
@@ -306,15 +307,54 @@ TEST_F(EffectTest, HandlesCountUpAndResultsForIds) {
     EXPECT_EQ(vrxSePlay(2, nullptr), 1);
     EXPECT_EQ(vrxSePlay(2, nullptr), 2);
     EXPECT_EQ(vrxSePlay(2, nullptr), 3);
-    EXPECT_EQ(vrxSePlay(0, nullptr), VRX_ERR_REMOVEDID);
-    EXPECT_EQ(vrxSePlay(1024, nullptr), VRX_ERR_ID_RANGE);
+    EXPECT_EQ(vrxSePlay(PACK_SE_FREE, nullptr), VRX_ERR_REMOVEDID);
+    EXPECT_EQ(vrxSePlay(PACK_SE_COUNT, nullptr), VRX_ERR_ID_RANGE);
     EXPECT_EQ(vrxSePlay(-1, nullptr), VRX_ERR_ID_RANGE);
-    auto out = printed([] { EXPECT_EQ(vrxSePlay(10, nullptr), VRX_ERR_REMOVEDID); }).first;
+    auto out = printed([] { EXPECT_EQ(vrxSePlay(6, nullptr), VRX_ERR_REMOVEDID); }).first;
     EXPECT_TRUE(has(out, "not resolved -- its GROUP is not loaded right now (loaded gids: "
                          "257*,258*,259*; *=base)"))
         << out;
-    ASSERT_EQ(vrxSysLoadGroup(pack_tone_group(10), g_staging, 0), 0);
-    EXPECT_GT(vrxSePlay(10, nullptr), 0);
+    ASSERT_EQ(vrxSysLoadGroup(50, g_staging, 0), 0);
+    EXPECT_GT(vrxSePlay(6, nullptr), 0);
+}
+
+// A scene loads one group of its own, so every effect the game plays must be heard with
+// only the base groups resident; and none but the looping fixtures outlives its sample.
+TEST_F(EffectTest, EveryEffectOfThePackPlaysFromTheBaseGroupsAndEnds) {
+    const std::set<int> looping = {3, 4, 6};
+    int played = 0;
+    for (int id = 0; id < PACK_SE_FREE; ++id) {
+        if (id == 6)
+            continue; // its own group's, as above
+        int32_t h = 0;
+        const std::string out = printed([&] { h = vrxSePlay(id, nullptr); }).first;
+        ASSERT_GT(h, 0) << id << "\n" << out;
+        const vrx_voice* v = nullptr;
+        for (const vrx_voice& x : vrx_voices)
+            if (x.active && x.handle == h)
+                v = &x;
+        ASSERT_NE(v, nullptr) << id;
+        EXPECT_EQ(v->loop != 0, looping.count(id) == 1) << id;
+        if (pack_is_tone(id))
+            EXPECT_EQ(v->frames, (PACK_EFFECT_TONE_SAMPLES + 13u) / 14 * 14) << id; // whole frames
+        ++played;
+        printed([] {
+            vrxSeStopAll(0, 0);
+            vrx_reap_finished();
+        });
+    }
+    EXPECT_EQ(played, PACK_SE_FREE - 1);
+}
+
+// The coin count plays effect 7 several times a frame: each start takes over the last's
+// voice instead of filling the voices.
+TEST_F(EffectTest, TheCoinEffectKeepsOneVoice) {
+    for (int i = 0; i < 40; ++i)
+        ASSERT_GT(vrxSePlay(7, nullptr), 0) << i;
+    int active = 0;
+    for (const vrx_voice& v : vrx_voices)
+        active += v.active;
+    EXPECT_EQ(active, 1);
 }
 
 TEST_F(EffectTest, KeymapEffectPlaysTheMacrosSample) {

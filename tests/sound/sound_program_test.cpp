@@ -109,7 +109,7 @@ TEST(SoundProgram, EffectOfTheBankIsHeardAsMixed) {
                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0",
                  "JBX_TICK_HZ=60", "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_SE=3"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(has(r.out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 1024 SE defs, 3/3 base "
+    EXPECT_TRUE(has(r.out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 2048 SE defs, 3/3 base "
                            "group(s) resident"))
         << r.out;
     // Effect 3 loops 4096 panned hard right: nothing on the left.

@@ -1,6 +1,7 @@
 #include "tests/ui/screen_check.h"
 
 #include "ui/rml/element_form_control_input.h"
+#include "ui/rml/element_progress.h"
 #include "ui/rml/element_text.h"
 #include "ui/rml/string_utilities.h"
 
@@ -45,14 +46,22 @@ int64_t rgb(const Rml::Colourb& c) {
 }
 
 // The rectangle font at 20 px: glyph c at pen x inks columns x+1 .. x+1+(c mod 8) and the
-// 12 rows above the baseline; the pen moves 10 px a character.
+// 12 rows above the baseline; the pen moves 10 px a character. Text at another size is
+// left out (from a size's height above the baseline to half of it below).
 void paint_text(Rml::Element* e, Expected& out, const Rect& clip) {
     const Rml::ComputedValues& v = e->GetComputedValues();
     const Rml::Colourb colour = v.color();
     const Rml::LayoutBox& box = e->GetLayoutBox();
     const float ox = std::round(box.position.x), oy = std::round(box.position.y);
+    const float size = v.font_size();
     for (const Rml::TextFragment& f : box.fragments) {
         const float baseline = oy + std::round(f.position.y);
+        if (size != 20) {
+            // The glyphs' rectangles are known at 20 px only: other text is left out.
+            out.fill({ox + f.position.x, baseline - size, ox + f.position.x + f.width + 1, baseline + size / 2},
+                     clip, kUnknown);
+            continue;
+        }
         float pen = f.position.x;
         for (size_t i = 0; i < f.text.size();) {
             // One UTF-8 sequence a character.
@@ -92,6 +101,15 @@ void paint(Rml::Element* e, Expected& out, Rect clip) {
         out.fill(border, clip, rgb(bg));
     else if (bg.alpha > 0)
         out.fill(border, clip, kUnknown);
+    // A progress bar's fill covers the start of its content box, value / max of its width.
+    if (auto* progress = dynamic_cast<Rml::ElementProgress*>(e); progress && progress->GetFill()) {
+        Rml::Element* fill = progress->GetFill();
+        const Rml::LayoutBox& f = fill->GetLayoutBox();
+        const Rml::Colourb c = fill->GetComputedValues().background_color();
+        const Rect r{x + f.offset.x, y + f.offset.y, x + f.offset.x + f.size.x, y + f.offset.y + f.size.y};
+        if (f.laid_out && c.alpha > 0)
+            out.fill(r, clip, c.alpha == 255 ? rgb(c) : kUnknown);
+    }
     if (v.overflow_x() != Rml::Style::Overflow::Visible ||
         v.overflow_y() != Rml::Style::Overflow::Visible)
         clip = clip.intersect(border);

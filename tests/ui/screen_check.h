@@ -2,7 +2,8 @@
 // border box holds its computed background colour where no child covers it, and each
 // text run inks the rectangle test font's glyph rectangles in its computed colour.
 // Pixels that follow from nothing checkable (edges cut through a pixel, translucent
-// parts, text fields) are left out.
+// parts, text fields, text at another size than 20 px) are left out; a progress bar's
+// fill is its own background over the bar's.
 #pragma once
 
 #include "tests/graphics/screenshot.h"
@@ -23,7 +24,7 @@ struct ScreenCheck {
 };
 
 // `documents` in drawing order, bottom first; the picture is the context's pixels at the
-// same size. Text must be in the rectangle font at 20 px.
+// same size. Text must be in the rectangle font.
 ScreenCheck check_screen(const jbx_test::Picture& picture,
                          const std::vector<Rml::ElementDocument*>& documents);
 

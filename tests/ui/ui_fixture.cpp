@@ -26,9 +26,10 @@ void make_resources() {
     g_resources = g_dir + "/res";
     fs::create_directories(g_resources + "/rml");
     fs::create_directories(g_resources + "/fonts");
-    for (const char* sheet : {"window.rcss", "tabbing.rcss", "prelaunch.rcss", "tuner.rcss"})
-        fs::copy_file(std::string(JBX_BINARY_DIR) + "/bin/res/rml/" + sheet,
-                      g_resources + "/rml/" + sheet, fs::copy_options::overwrite_existing);
+    for (const auto& sheet : fs::directory_iterator(std::string(JBX_BINARY_DIR) + "/bin/res/rml"))
+        if (sheet.path().extension() == ".rcss")
+            fs::copy_file(sheet.path(), g_resources + "/rml/" + sheet.path().filename().string(),
+                          fs::copy_options::overwrite_existing);
     const std::string font = g_dir + "/box.ttf";
     ASSERT_EQ(run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {font}).exit_code, 0);
     for (const char* name : {"AlegreyaSC-Regular.ttf", "AlegreyaSC-Bold.ttf",

@@ -3,6 +3,7 @@
 #include "tests/ui/ui_fixture.h"
 
 #include "features/savestate/savestate.h"
+#include "ui/screens/overlay.h"
 
 namespace {
 
@@ -89,8 +90,11 @@ TEST_F(UiStack, ASaveResultAndSkippedMinigamesBecomeToasts) {
     EXPECT_EQ(queue.front().kind, "savestate");
     EXPECT_EQ(queue.front().title, "Load State");
     EXPECT_EQ(queue.front().duration_ns, 4000000000u);
-    EXPECT_TRUE(jbx_ui_take_settings_ready());
+    // The overlay took the settings-ready flag in that frame and built its menu hint.
     EXPECT_FALSE(jbx_ui_take_settings_ready());
+    auto* overlay = dynamic_cast<Overlay*>(jbx_ui_overlay_stack().at(0).get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->hint(), nullptr);
     EXPECT_EQ(jbx_ui_main_stack().size(), 2u) << "the settings window and the console";
     EXPECT_FALSE(jbx_ui_any_document_visible());
     jbx_ui_toggle_settings();

@@ -143,10 +143,14 @@ VrxBank make_pack_bank(bool short_tones) {
         uint32_t count;
         bool loop;
     };
+    // The game plays 7 in bursts (a coin count) and never stops 8: 7 keeps one voice through
+    // its key group, and 8 ends by itself.
     std::vector<ToneJob> jobs = {
-        {50, 6, 1000.0, 32000, true}, {2, 7, 500.0, 64000, false}, {3, 8, 700.0, 32000, true}};
-    for (int n = 10; n < 1024 && short_tones; ++n)
-        jobs.push_back({pack_tone_group(n), static_cast<uint16_t>(n), 200.0 + n, 3200, false});
+        {50, 6, 1000.0, 32000, true}, {2, 7, 500.0, 64000, false}, {3, 8, 700.0, 32000, false}};
+    for (int n = 0; n < PACK_SE_COUNT && short_tones; ++n)
+        if (pack_is_tone(n))
+            jobs.push_back({pack_tone_group(n), static_cast<uint16_t>(n), pack_effect_tone_hz(n),
+                            PACK_EFFECT_TONE_SAMPLES, false});
     std::vector<std::future<BankSample>> encoded;
     const size_t workers = 8;
     std::vector<BankSample> done(jobs.size());
@@ -169,7 +173,11 @@ VrxBank make_pack_bank(bool short_tones) {
             done[i].entry.loop_len = jobs[i].count;
         if (i == 3)
             add_nine();
-        add(jobs[i].grp, jobs[i].id, start_and_end(jobs[i].id), std::move(done[i]));
+        const uint16_t id = jobs[i].id;
+        add(jobs[i].grp, id,
+            id == 7 ? macro_body({step_start_sample(7), step_set_key_group(0, 7), step_macro_end()})
+                    : start_and_end(id),
+            std::move(done[i]));
     }
     if (jobs.size() == 3)
         add_nine();
@@ -197,18 +205,18 @@ VrxBank make_pack_bank(bool short_tones) {
         }
         g.blob = encode_blob(blob);
     }
-    bank.se.resize(1024);
-    bank.se[0] = {0xFFFF, 0, 127, 64};
+    bank.se.resize(PACK_SE_COUNT);
     const int8_t pans[10] = {0, 64, 0, 127, 127, 64, 64, 64, 64, 64};
     const int groups_of[10] = {0, 1, 1, 1, 1, 1, 50, 2, 3, 2};
-    for (int n = 1; n < 1024; ++n) {
-        if (n >= 10 && !short_tones) {
+    for (int n = 0; n < PACK_SE_COUNT; ++n) {
+        const bool tone = pack_is_tone(n);
+        if ((tone && !short_tones) || n == PACK_SE_FREE) {
             bank.se[n] = {0xFFFF, 0, 127, 64};
             continue;
         }
-        const int grp = n < 10 ? groups_of[n] : pack_tone_group(n);
+        const int grp = tone ? pack_tone_group(n) : groups_of[n];
         bank.se[n] = {static_cast<uint16_t>(0x100 + grp), static_cast<uint16_t>(n), 127,
-                      n < 10 ? pans[n] : int8_t{64}};
+                      tone ? int8_t{64} : pans[n]};
     }
     return bank;
 }

@@ -18,13 +18,24 @@ enum { PACK_TONE_FRAMES = 2288 };
 uint32_t pack_tone_hz(int id);
 
 // The sound bank "files/sound/JBX_SND.vrx": 115 group-info entries (gid 0x100 + index),
-// base groups 1, 2, 3, 1024 effect ids (0 free, 1..9 hand-made, 10..1023 short tones).
+// base groups 1, 2, 3, and PACK_SE_COUNT effect ids: 1..9 hand-made, 0 and 10 up to the
+// last but one short tones, the last free. The game plays ids up to the 1500s in every
+// scene, so the short tones sit in the base groups, which no scene unloads.
+enum { PACK_SE_COUNT = 2048, PACK_SE_FREE = PACK_SE_COUNT - 1 };
 VrxBank pack_bank();
-// The same without effects 10..1023 (their ids free): quick to make, for fuzzing.
+// The same without the short tones (their ids free): quick to make, for fuzzing.
 VrxBank pack_bank_light();
-// The group-info index that holds effect id n of 10..1023.
+// Whether effect id n is a short tone, and the base group that holds it.
+inline bool pack_is_tone(int n) {
+    return n == 0 || (n >= 10 && n < PACK_SE_FREE);
+}
 inline int pack_tone_group(int n) {
-    return 4 + n % 111;
+    return 1 + n % 3;
+}
+// The pitch and length of short tone n: 100 ms, 200 + n Hz.
+enum { PACK_EFFECT_TONE_SAMPLES = 3200 };
+inline double pack_effect_tone_hz(int n) {
+    return 200.0 + n;
 }
 
 } // namespace jbx::sound_tools

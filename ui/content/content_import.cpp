@@ -4,6 +4,7 @@
 #include "ui/content/content_import_internal.h"
 #include "ui/content/disc_rules.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,20 @@ struct Record {
 Record& record() {
     static Record* r = new Record; // never destroyed: shutdown joins before exit ends
     return *r;
+}
+
+// The files a worker may finish before it waits (-1: never waits; 0: waits before it
+// begins), until released or cancelled.
+std::atomic<int32_t> g_hold{-1};
+
+void wait_while_held(bool at_start) {
+    for (;;) {
+        const int32_t hold = g_hold.load();
+        const Counters& c = record().counters;
+        if (hold < 0 || c.cancel.load() || (at_start ? hold != 0 : c.files_done.load() < hold))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void register_shutdown() {
@@ -83,11 +98,15 @@ int start(Kind kind, const char* source, const char* destination) {
     std::lock_guard<std::mutex> p(r.progress_lock);
     try {
         if (kind == Kind::disc)
-            r.worker = std::thread(import_disc_image_worker, std::string(source),
-                                   std::string(destination), stream);
+            r.worker = std::thread([from = std::string(source), to = std::string(destination), stream] {
+                wait_while_held(true);
+                import_disc_image_worker(from, to, stream);
+            });
         else
-            r.worker = std::thread(import_extracted_folder_worker, std::string(source),
-                                   std::string(destination));
+            r.worker = std::thread([from = std::string(source), to = std::string(destination)] {
+                wait_while_held(true);
+                import_extracted_folder_worker(from, to);
+            });
     } catch (...) {
         if (stream)
             SDL_CloseIO(stream);
@@ -144,6 +163,7 @@ void import_fail(const char* format, const char* a, const char* b) {
 }
 
 void import_set_current_file(const char* name) {
+    wait_while_held(false);
     Record& r = record();
     std::lock_guard<std::mutex> p(r.progress_lock);
     cut_copy(r.current_file, sizeof r.current_file, name);
@@ -200,4 +220,8 @@ extern "C" void content_import_shutdown(void) {
     std::lock_guard<std::mutex> hold(r.start_lock);
     r.counters.cancel = true;
     join_worker();
+}
+
+extern "C" void content_import_hold_for_tests(int32_t files) {
+    g_hold = files;
 }

@@ -32,4 +32,7 @@ void content_import_shutdown(void);
 size_t content_import_destination(char* out, size_t size); /* snprintf-style */
 bool content_destination_usable(const char* destination);
 bool recover_content_transactions(const char* destination);
+// For tests: a worker waits before it begins (files 0) or before the file after the
+// first `files`, until this is called with -1 or the import is cancelled.
+void content_import_hold_for_tests(int32_t files);
 }

@@ -1,6 +1,7 @@
 // The UI's life: bring-up on the window (fonts, the texture provider, the overlay), the
 // in-game frame with its notifications and lazily made screens, and teardown.
 #include "ui/launcher.h"
+#include "ui/screens/console_screen.h"
 #include "ui/screens/overlay.h"
 #include "ui/screens/settings_window.h"
 #include "ui/toolkit/input_bridge.h"

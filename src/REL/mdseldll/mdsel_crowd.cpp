@@ -94,12 +94,10 @@ int16_t motion_of(int16_t m, uint32_t num) {
     return data ? Ky3DModelMotionCreate(m, data) : int16_t{-1};
 }
 
-int16_t track_add(int16_t model, int32_t se) {
+int16_t track_free() {
     for (int16_t i = 0; i < MDSEL_TRACK_SLOTS; ++i)
-        if (MdSelTrack[i].model < 0) {
-            MdSelTrack[i] = {model, se};
+        if (MdSelTrack[i].model < 0)
             return i;
-        }
     return -1;
 }
 
@@ -279,11 +277,11 @@ void flock_frame(OMOBJECT* o) {
             Ky3DModelPosSet(m, f.pos.x, y, f.pos.z);
             Ky3DModelRotSet(m, 0, yaw, 0);
         }
+        // With every tracking slot taken the flyer stays silent.
         if (f.soundDelay > 0 && --f.soundDelay == 0 && m >= 0) {
-            int32_t se = KyAudSePlay(963);
-            f.slot = track_add(m, se);
-            if (f.slot < 0)
-                KyAudSeStop(se);
+            f.slot = track_free();
+            if (f.slot >= 0)
+                MdSelTrack[f.slot] = {m, KyAudSePlay(963)};
         }
         if (f.pos.x > 2000) {
             if (f.slot >= 0) {

@@ -298,10 +298,11 @@ void penalty_capsules(int32_t p, ReturnScene& s, const Vec3& start) {
     guide_motion(s.guide, 3, true);
 }
 
-void penalty_minigames(int32_t p, ReturnScene& s, const Vec3& start) {
+// False when nothing was collected to take: the scene goes straight to its end.
+bool penalty_minigames(int32_t p, ReturnScene& s, const Vec3& start) {
     const int32_t total = tqSoloMgCount();
     if (total == 0)
-        return;
+        return false;
     win_wait(0x2B0011, 13);
     const int32_t k = std::min(total, 5);
     for (int32_t i = 0; i < k; ++i) {
@@ -347,6 +348,7 @@ void penalty_minigames(int32_t p, ReturnScene& s, const Vec3& start) {
     tqPlayerMotionShift(p, 8, 0.0f, 8.0f, 0);
     se_later(971);
     guide_motion(s.guide, 3, true);
+    return true;
 }
 
 void challenge_return(int32_t p, int32_t row) {
@@ -373,6 +375,8 @@ void challenge_return(int32_t p, int32_t row) {
     tqMusicPlay(0, 28, 127);
 
     const bool others = tq_solo_score(1) > 0 || tq_solo_score(2) > 0 || tq_solo_score(3) > 0;
+    // Whether the player played a motion of the scene, which the end waits for.
+    bool moved = true;
     if (tq_solo_score(p) > 0) {
         const MgTableRow* r = tq_solo_mg_row(row);
         won_count(r && r->category == 6);
@@ -414,7 +418,7 @@ void challenge_return(int32_t p, int32_t row) {
         else if (tqSolo.outcome == 1)
             penalty_capsules(p, s, sp);
         else
-            penalty_minigames(p, s, sp);
+            moved = penalty_minigames(p, s, sp);
     } else {
         se_later(971);
         tqModelMotionSet(s.guide, 3, kLoop);
@@ -423,7 +427,8 @@ void challenge_return(int32_t p, int32_t row) {
         win_wait(0x2B0014, 13, p);
         win_wait(0x2B0015, 13);
     }
-    if (tq_solo_score(p) > 0 || others) {
+    // Without a penalty the player still loops its standing motion, which never ends.
+    if ((tq_solo_score(p) > 0 || others) && moved) {
         tqPlayerMotionWait(p);
         tq_solo_wait(30);
         tqPlayerMotionShift(p, 1, 0.0f, 8.0f, kLoop);

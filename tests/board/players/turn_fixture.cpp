@@ -109,6 +109,10 @@ int32_t __wrap_tqMasuPassExec(int32_t player, int32_t space) {
 TT_WATCH_INT2(tqMasuLandCount)
 TT_WATCH_INT2(tqMasuLandExec)
 #undef TT_WATCH_INT2
+// The map view's own screens are tested elsewhere; the turns only need to open it.
+void __wrap_tqMapViewExec(int32_t player, int32_t overviewFirst) {
+    note("tqMapViewExec" + args({player, overviewFirst}));
+}
 void __wrap_tqEvent40Start(int32_t player) {
     note("tqEvent40Start" + args({player}));
 }

@@ -177,6 +177,25 @@ void choose_back() {
     s_back = tqJunctionChoose(0, &s_out, 1);
 }
 
+// Player 0 on space `at` of these spaces starts `choice`, run for `frames` frames.
+void choice_on(const std::vector<SpaceFileSpace>& spaces, int16_t at, void (*choice)(),
+               int frames) {
+    load(spaces);
+    GwPlayer[0].space = at;
+    pad_clear();
+    tc_spawn(choice);
+    for (int i = 0; i < frames; ++i)
+        tc_frame();
+}
+
+// Up to 30 frames for the choice to end; the pad is let go after.
+bool choice_ends() {
+    for (int i = 0; i < 30 && !tc_spawned_done(); ++i)
+        tc_frame();
+    pad_clear();
+    return tc_spawned_done();
+}
+
 // Backward mode offers the spaces behind as well: the stick toward one takes it at once
 // (no confirming sound), and B gives the choice up.
 TEST_F(Junction, BackwardTheStickTakesASpaceBehindAtOnceAndBCancels) {
@@ -186,18 +205,10 @@ TEST_F(Junction, BackwardTheStickTakesASpaceBehindAtOnceAndBCancels) {
         line[static_cast<size_t>(i)].pos[0] = 600.0f * static_cast<float>(i);
     line[0].links = {2};
     line[1].links = {3};
-    load(line);
-    GwPlayer[0].space = 2;
-    pad_clear();
-    tc_spawn(choose_back);
-    for (int i = 0; i < 3; ++i)
-        tc_frame();
+    choice_on(line, 2, choose_back, 3);
     EXPECT_FALSE(tc_spawned_done()) << "one way on is still a choice backward";
     stick(screen_angle(2, 1));
-    for (int i = 0; i < 30 && !tc_spawned_done(); ++i)
-        tc_frame();
-    pad_clear();
-    ASSERT_TRUE(tc_spawned_done());
+    ASSERT_TRUE(choice_ends());
     EXPECT_EQ(s_back, 0);
     EXPECT_EQ(s_out, 1);
     EXPECT_EQ(tc_se_count(0), 1);
@@ -215,6 +226,46 @@ TEST_F(Junction, BackwardTheStickTakesASpaceBehindAtOnceAndBCancels) {
     EXPECT_EQ(tc_se_count(2), 0);
 }
 
+// Backward mode reads the held buttons: a held Y or X opens the map view (Y its overview)
+// and the arrows come back after it; a press that is not held opens nothing.
+TEST_F(Junction, BackwardAHeldYOrXOpensTheMapViewAndThenTheArrowsAgain) {
+    start();
+    // 1 -> 2, and 2 forks to 3 and 4: two arrows (the space behind gets none).
+    std::vector<SpaceFileSpace> fork(4);
+    for (int i = 0; i < 3; ++i)
+        fork[static_cast<size_t>(i)].pos[0] = 600.0f * static_cast<float>(i);
+    fork[3].pos[0] = 600.0f;
+    fork[3].pos[2] = 600.0f;
+    fork[0].links = {2};
+    fork[1].links = {3, 4};
+    choice_on(fork, 2, choose_back, 3);
+    ASSERT_EQ(arrows_shown(), 2);
+    struct Case {
+        uint16_t pressed, held;
+        const char* view; // the map view opened, or none
+    };
+    for (const Case& c : {Case{0x800, 0, nullptr}, Case{0, 0x800, "tqMapViewExec 0 1"},
+                          Case{0, 0x400, "tqMapViewExec 0 0"}}) {
+        SCOPED_TRACE(c.held);
+        g_turn.calls.clear();
+        const int switches = tc_se_count(1);
+        KyPadState.pressed[port0()] = c.pressed;
+        KyPadState.held[port0()] = c.held;
+        tc_frame();
+        pad_clear();
+        for (int i = 0; i < 15; ++i)
+            tc_frame();
+        EXPECT_EQ(g_turn.calls, c.view ? std::vector<std::string>{c.view}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(tc_se_count(1) - switches, c.view ? 1 : 0);
+        EXPECT_EQ(arrows_shown(), 2);
+        EXPECT_FALSE(tc_spawned_done());
+    }
+    KyPadState.pressed[port0()] = 0x200;
+    ASSERT_TRUE(choice_ends());
+    EXPECT_EQ(s_back, 1);
+}
+
 TEST_F(Junction, FiveWaysOnGetFiveArrowsAndAllGoOnClose) {
     start();
     std::vector<SpaceFileSpace> s(6);
@@ -224,18 +275,10 @@ TEST_F(Junction, FiveWaysOnGetFiveArrowsAndAllGoOnClose) {
         s[static_cast<size_t>(i)].pos[0] = 600.0f * std::cos(a);
         s[static_cast<size_t>(i)].pos[2] = 600.0f * std::sin(a);
     }
-    load(s);
-    GwPlayer[0].space = 1;
-    pad_clear();
-    tc_spawn(choose);
-    for (int i = 0; i < 12; ++i)
-        tc_frame();
+    choice_on(s, 1, choose, 12);
     EXPECT_EQ(arrows_shown(), 5);
     KyPadState.pressed[port0()] = 0x100;
-    for (int i = 0; i < 30 && !tc_spawned_done(); ++i)
-        tc_frame();
-    pad_clear();
-    ASSERT_TRUE(tc_spawned_done());
+    ASSERT_TRUE(choice_ends());
     EXPECT_GE(s_out, 2);
     EXPECT_LE(s_out, 6);
     EXPECT_EQ(arrows_shown(), 0);

@@ -536,3 +536,230 @@ TEST_F(ModelDraw, AnObjectDrawnAgainRecordsWhatItsWholeSetUpRecords) {
         EXPECT_EQ(again.changes, whole.changes) << k.name;
     }
 }
+
+namespace {
+// vxm_min whose material draws the given layers, all over its one bitmap unless a layer
+// names another.
+Vxm layered(const std::vector<VxmAttribute>& layers) {
+    Vxm v = vxm_min();
+    v.attributes = layers;
+    v.materials[0].attrs.clear();
+    for (uint32_t i = 0; i < layers.size(); ++i)
+        v.materials[0].attrs.push_back(i);
+    return v;
+}
+
+VxmAttribute layer(uint8_t mode = 1, float alpha = 1.0f) {
+    VxmAttribute a;
+    a.layer_mode = mode;
+    a.layer_alpha = alpha;
+    a.bitmap = 0;
+    return a;
+}
+
+VxmAttribute bump_layer(float scale) {
+    VxmAttribute a = layer();
+    a.bump_scale = scale;
+    return a;
+}
+
+VxmAttribute mask_layer() {
+    VxmAttribute a = layer();
+    a.blend_weight = 0.5f;
+    return a;
+}
+
+// Colours on the corners; an alpha below 255 marks the mesh as vertex-alpha.
+Vxm coloured(Vxm v, uint8_t alpha) {
+    v.colors = {vxm_colors({{255, 255, 255, alpha}})};
+    v.objects[1].mesh.color = 0;
+    for (VxmFace& f : v.faces[0].faces)
+        for (int k = 0; k < ((f.type & 7) == 3 ? 4 : 3); ++k)
+            f.corners[k].col = 0;
+    return v;
+}
+
+// The second bitmap: an intensity one with a tint, or one of two palettes.
+Vxm with_bitmap(Vxm v, const VxmBitmap& b, std::vector<VxmPalette> palettes = {}) {
+    v.bitmaps = {b};
+    v.palettes = std::move(palettes);
+    return v;
+}
+
+VxmBitmap tinted() {
+    VxmBitmap b = vxm_bitmap("i8", 1, 8, 8, 4);
+    b.tint = {10, 20, 30, 0};
+    return b;
+}
+
+VxmBitmap two_palettes() {
+    VxmBitmap b = vxm_bitmap("c4ia", 11, 4, 8, 8);
+    b.palette = 0;
+    b.palette_entries = 20;
+    return b;
+}
+
+std::vector<VxmPalette> two_palette_data() {
+    std::vector<uint16_t> ramp(52);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<uint16_t>(0x8000 | i);
+    return {{"palia8", ramp}};
+}
+
+struct MaterialCase {
+    const char* what;
+    Vxm model;
+    uint32_t modelAttr; // set on the model after creation
+    int stages;
+    std::vector<const char*> lines; // captured lines the set-up must give
+};
+} // namespace
+
+// Texture coordinates, stage orders and stage inputs of the material set-up, as the
+// layer rules give them for each kind of layer and material.
+TEST_F(ModelDraw, MaterialSetUpsGiveTheirStages) {
+    Vxm specular_mask = layered({layer(), mask_layer()});
+    specular_mask.materials[0].vtx_mode = 2;
+    Vxm reflect_mask = layered({layer(), mask_layer()});
+    reflect_mask.materials[0].reflection = 0.5f;
+    Vxm mask_only = layered({mask_layer()});
+    mask_only.materials[0].vtx_mode = 2;
+    Vxm vertex_alpha = coloured(vxm_min(), 128);
+    vertex_alpha.materials[0].vtx_mode = 5;
+    Vxm opaque_colours = coloured(vxm_min(), 255);
+    opaque_colours.materials[0].vtx_mode = 5;
+    const std::vector<MaterialCase> cases = {
+        {"a blended second layer at half",
+         layered({layer(), layer(1, 0.5f)}),
+         0,
+         2,
+         {"TevOrder    st0  texcoord=0 TEXMAP=0 chan=4", "TevColorIn  st0  a=15 b=8 c=10 d=15",
+          "TevAlphaIn  st0  a=7 b=4 c=6 d=7", "TexCoordGen coord=1 fn=1 src=4 mtx=60",
+          "TevOrder    st1  texcoord=1 TEXMAP=1 chan=4", "TevColorIn  st1  a=0 b=8 c=14 d=15",
+          "TevAlphaIn  st1  a=7 b=4 c=0 d=7"}},
+        {"a decal second layer",
+         layered({layer(), layer(0)}),
+         0,
+         3,
+         {"TevColorIn  st1  a=15 b=8 c=10 d=15", "TevColorOp  st1  op=0 out=3",
+          "TevAlphaIn  st1  a=7 b=7 c=7 d=7", "TevOrder    st2  texcoord=1 TEXMAP=1 chan=4",
+          "TevColorIn  st2  a=0 b=6 c=9 d=15", "TevAlphaIn  st2  a=7 b=7 c=7 d=0"}},
+        {"a bump layer under an ordinary one",
+         layered({bump_layer(0.5f), layer()}),
+         0,
+         3,
+         {"TevColorIn  st0  a=15 b=8 c=14 d=10", "TevColorIn  st1  a=15 b=8 c=5 d=0",
+          "TevColorOp  st1  op=1 out=0", "TevColorIn  st2  a=15 b=0 c=8 d=15",
+          "TevAlphaIn  st2  a=7 b=7 c=7 d=4", "TexCoordGen coord=2 fn=2 src=12 mtx=60",
+          "TevOrder    st1  texcoord=2 TEXMAP=0 chan=4"}},
+        {"a specular mask layer",
+         specular_mask,
+         0,
+         2,
+         {"TexCoordGen coord=1 fn=1 src=4 mtx=60", "TevOrder    st1  texcoord=1 TEXMAP=1 chan=5",
+          "TevColorIn  st1  a=15 b=8 c=10 d=0", "TevAlphaIn  st1  a=7 b=0 c=1 d=7"}},
+        {"a reflection through a mask layer",
+         reflect_mask,
+         0,
+         3,
+         {"TevOrder    st1  texcoord=1 TEXMAP=1 chan=4", "TevColorIn  st1  a=15 b=8 c=14 d=15",
+          "TevColorOp  st1  op=0 out=3", "TexCoordGen coord=2 fn=1 src=1 mtx=54",
+          "TevOrder    st2  texcoord=2 TEXMAP=2 chan=4", "TevColorIn  st2  a=0 b=8 c=6 d=15",
+          "TevAlphaIn  st2  a=7 b=7 c=7 d=0"}},
+        {"toon shading after two layers",
+         layered({layer(), layer()}),
+         0x200,
+         3,
+         {"TexCoordGen coord=2 fn=10 src=19 mtx=60", "TevOrder    st2  texcoord=2 TEXMAP=2 chan=4",
+          "TevColorIn  st2  a=15 b=8 c=0 d=15", "TevAlphaIn  st2  a=7 b=6 c=0 d=7"}},
+        {"vertex alpha", vertex_alpha, 0, 1, {"TevAlphaIn  st0  a=7 b=4 c=5 d=7"}},
+        {"opaque vertex colours", opaque_colours, 0, 1, {"TevAlphaIn  st0  a=7 b=4 c=6 d=7"}},
+        {"a tinted intensity map",
+         with_bitmap(vxm_min(), tinted()),
+         0,
+         2,
+         {"TevColorIn  st0  a=15 b=8 c=14 d=15", "TevAlphaIn  st0  a=7 b=4 c=6 d=7",
+          "TevOrder    st1  texcoord=255 TEXMAP=255 chan=0", "TevColorIn  st1  a=15 b=0 c=10 d=15",
+          "TevAlphaIn  st1  a=7 b=0 c=6 d=7"}},
+        {"a map of two palettes",
+         with_bitmap(vxm_min(), two_palettes(), two_palette_data()),
+         0,
+         2,
+         {"TevOrder    st0  texcoord=0 TEXMAP=0 chan=255", "TevColorIn  st0  a=15 b=8 c=14 d=15",
+          "TevOrder    st1  texcoord=0 TEXMAP=1 chan=255", "TevColorIn  st1  a=15 b=8 c=14 d=0",
+          "TevAlphaIn  st1  a=7 b=6 c=4 d=7"}},
+        // The only layer a mask: the rasterised colour, the layer kept for the highlight.
+        {"a lone mask layer",
+         mask_only,
+         0,
+         2,
+         {"TevColorIn  st0  a=15 b=15 c=15 d=10", "TexCoordGen coord=1 fn=1 src=4 mtx=60",
+          "TevOrder    st1  texcoord=1 TEXMAP=0 chan=5", "TevColorIn  st1  a=15 b=8 c=10 d=0"}},
+    };
+    for (const MaterialCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int16_t id = draw_model(c.model);
+        ASSERT_GE(id, 0);
+        if (c.modelAttr)
+            Ky3DModelAttrSet(id, c.modelAttr);
+        const std::string cap = captured_frame();
+        EXPECT_TRUE(has(cap, "NumTevStages " + std::to_string(c.stages) + "\n")) << cap;
+        for (const char* line : c.lines)
+            EXPECT_TRUE(has(cap, line)) << line << "\n" << cap;
+        draw_scene_stop();
+        draw_scene_start();
+    }
+}
+
+// A second material on the same layer loads nothing again unless its bitmap is larger
+// than a texture map's cache holds; a repeated material sets up nothing.
+TEST_F(ModelDraw, ALayerReusedByTheNextMaterialIsLoadedOnceUpToTheCachedSize) {
+    struct Case {
+        uint16_t width; // of an I4 bitmap 128 high
+        size_t loads;
+    };
+    for (const Case& c : {Case{512, 1}, Case{520, 2}}) {
+        SCOPED_TRACE(c.width);
+        Vxm v = with_bitmap(vxm_min(), vxm_bitmap("big", 0, 4, c.width, 128));
+        VxmMaterial second = v.materials[0];
+        second.name = "mat1";
+        second.amb = {1, 2, 3};
+        v.materials.push_back(second);
+        v.faces[0].faces[1].material = 1;
+        ASSERT_GE(draw_model(v), 0);
+        const std::string cap = captured_frame();
+        size_t loads = 0;
+        for (size_t at = cap.find("LoadTexObj  TEXMAP=0"); at != std::string::npos;
+             at = cap.find("LoadTexObj  TEXMAP=0", at + 1))
+            ++loads;
+        EXPECT_EQ(loads, c.loads) << cap;
+        EXPECT_EQ(Ky3DMatChgCnt, 2);
+        draw_scene_stop();
+        draw_scene_start();
+    }
+    // Two batches (a triangle, then a quad) of one material: one set-up.
+    Vxm v = vxm_min();
+    VxmFace quad;
+    quad.type = 3;
+    quad.corners = {{{0, 0, -1, 0}, {1, 1, -1, 1}, {2, 2, -1, 2}, {3, 3, -1, 3}}};
+    v.faces[0].faces = {v.faces[0].faces[0], quad};
+    ASSERT_GE(draw_model(v), 0);
+    const std::string cap = captured_frame();
+    EXPECT_EQ(Ky3DMatChgCnt, 1);
+    EXPECT_EQ(Ky3DPolyCnt, 3); // both batches drew: the triangle and the quad's two
+    EXPECT_EQ(cap.find("BlendMode"), cap.rfind("BlendMode")) << cap;
+}
+
+TEST_F(ModelDraw, AlphaTestAtHalfForMaterialFlag0x1000) {
+    Vxm v = vxm_min();
+    v.materials[0].flags |= 0x1000;
+    ASSERT_GE(draw_model(v), 0);
+    Ky3DLayerHookSet(1, 8, draw_snapshot);
+    draw_frame();
+    const prism::gx::DrawState& s = draw_snapshot_state;
+    EXPECT_EQ(s.alpha_compare.comp0, 6u); // GEQUAL
+    EXPECT_EQ(s.alpha_compare.ref0, 128u);
+    EXPECT_EQ(s.alpha_compare.op, 1u); // OR
+    EXPECT_EQ(s.alpha_compare.comp1, 6u);
+    EXPECT_EQ(s.alpha_compare.ref1, 128u);
+}

@@ -8,7 +8,6 @@
 #include "src/game/wipe.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
 #include "tests/sound/sound_fixture.h"
-#include "tools/sound/sound_content.h"
 
 #include <cstring>
 #include <functional>
@@ -16,7 +15,6 @@
 #include <string>
 #include <vector>
 
-using jbx::sound_tools::pack_tone_group;
 
 namespace {
 // What a test process runs; it lives outside the coroutine, which only calls it.
@@ -258,7 +256,6 @@ TEST_F(KyAud, CharacterEffectsPlayTheCharactersOwnEffect) {
     GwPlayerConf[2].character = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        printed([&] { KyAudSndGrpAdd(static_cast<int16_t>(pack_tone_group(c.effect))); });
         int32_t handle = 0;
         std::string out = printed([&] { handle = c.play(); }).first;
         EXPECT_TRUE(has(out, "[AUDIO] vrxSePlay(seId=" + std::to_string(c.effect) + ",")) << out;
@@ -269,7 +266,6 @@ TEST_F(KyAud, CharacterEffectsPlayTheCharactersOwnEffect) {
             ASSERT_NE(v, nullptr);
             EXPECT_EQ(v->se_id, c.effect);
         }
-        printed([] { vrxSysDelGroupAll(); });
     }
 }
 
@@ -391,14 +387,14 @@ TEST_F(KyAud, ADelayOfMinusOneWaits65535Frames) {
 
 TEST_F(KyAud, AFailingStartPrintsTheEntryError) {
     int32_t rc = 0;
-    std::string out = printed([&] { rc = KyAudSePlay(2000); }).first;
+    std::string out = printed([&] { rc = KyAudSePlay(4000); }).first;
     EXPECT_EQ(rc, VRX_ERR_ID_RANGE);
-    EXPECT_TRUE(has(out, "#########SE Entry Error<SE 2000:ErrorNo -120>\n")) << out;
+    EXPECT_TRUE(has(out, "#########SE Entry Error<SE 4000:ErrorNo -120>\n")) << out;
     out = printed([] {
-              KyAudSePlayDelay(2000, 1);
+              KyAudSePlayDelay(4000, 1);
               frames(2);
           }).first;
-    EXPECT_TRUE(has(out, "#########SE Entry Error<SE 2000:ErrorNo -120>\n")) << out;
+    EXPECT_TRUE(has(out, "#########SE Entry Error<SE 4000:ErrorNo -120>\n")) << out;
 }
 
 TEST_F(KyAud, EffectControlReachesTheVoice) {
