@@ -8,10 +8,12 @@
 
 namespace jbx_test {
 
-Picture screenshot(const std::string& display, const std::filesystem::path& dir, const char* title,
-                   uint32_t w, uint32_t h) {
+namespace {
+// `which` picks the window for xwd: "-name 'title'" or "-id N".
+Picture grab_window(const std::string& display, const std::filesystem::path& dir,
+                    const std::string& which, uint32_t w, uint32_t h) {
     const std::filesystem::path xwd = dir / "screen.xwd", raw = dir / "screen.rgb";
-    const std::string grab = "xwd -display " + display + " -silent -name '" + title + "' > " +
+    const std::string grab = "xwd -display " + display + " -silent " + which + " > " +
                              xwd.string() + " && convert xwd:" + xwd.string() +
                              " -depth 8 rgb:" + raw.string();
     Picture p;
@@ -24,6 +26,17 @@ Picture screenshot(const std::string& display, const std::filesystem::path& dir,
         p.height = h;
     }
     return p;
+}
+} // namespace
+
+Picture screenshot(const std::string& display, const std::filesystem::path& dir, const char* title,
+                   uint32_t w, uint32_t h) {
+    return grab_window(display, dir, std::string("-name '") + title + "'", w, h);
+}
+
+Picture screenshot_of(const std::string& display, const std::filesystem::path& dir,
+                      const std::string& window, uint32_t w, uint32_t h) {
+    return grab_window(display, dir, "-id " + window, w, h);
 }
 
 Picture screenshot_until(const std::string& display, const std::filesystem::path& dir,

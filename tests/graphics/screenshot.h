@@ -24,6 +24,10 @@ struct Picture {
 Picture screenshot(const std::string& display, const std::filesystem::path& dir, const char* title,
                    uint32_t w, uint32_t h);
 
+// The same for the window of X id `window` (as xdotool prints it).
+Picture screenshot_of(const std::string& display, const std::filesystem::path& dir,
+                      const std::string& window, uint32_t w, uint32_t h);
+
 // Pictures of the window until `done` holds for one, for at most `seconds` (the frame rate
 // on a CPU adapter varies with the machine's load, so a wipe may still run at the first);
 // the last taken.

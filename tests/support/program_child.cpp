@@ -67,9 +67,20 @@ bool ProgramChild::stop(int signal) {
     if (pid_ <= 0)
         return false;
     kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
+    waitpid(pid_, &status_, 0);
     pid_ = -1;
     return true;
+}
+
+int ProgramChild::wait_exit(int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid_, &status_, WNOHANG) == pid_)
+            pid_ = -1;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pid_ <= 0 && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 std::string ProgramChild::output() const {
@@ -109,7 +120,7 @@ bool ProgramChild::wait_for(const std::string& text, int times, int seconds) {
     while (std::chrono::steady_clock::now() < end) {
         if (count_new())
             return true;
-        if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (pid_ <= 0 || waitpid(pid_, &status_, WNOHANG) == pid_) {
             pid_ = -1;
             // What it printed just before it ended counts too.
             return count_new();

@@ -21,6 +21,9 @@ class ProgramChild {
     bool wait_for(const std::string& text, int times, int seconds);
     // Sends the signal and waits for the end; false when it was not running.
     bool stop(int signal);
+    // Waits up to `seconds` for the program to end by itself: its exit code, or -1 when it
+    // still ran (it is left running) or ended by a signal.
+    int wait_exit(int seconds);
     pid_t pid() const { return pid_; }
 
   private:
@@ -28,6 +31,7 @@ class ProgramChild {
     std::string log_;
     mutable std::string out_; // the output read so far
     pid_t pid_ = -1;
+    int status_ = -1; // waitpid's status once it ended
 };
 
 // Keeping a program test cheap: it costs what its frames cost (on a CPU adapter most of a

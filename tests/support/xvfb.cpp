@@ -22,17 +22,11 @@ void stop_xvfb() {
 }
 } // namespace
 
-std::string xvfb_display() {
-    if (g_pid > 0 || !g_display.empty())
-        return g_display;
-    // A re-executed test child (death tests) uses its parent's server.
-    if (const char* inherited = getenv("JBX_TEST_XVFB_DISPLAY")) {
-        g_display = inherited;
-        return g_display;
-    }
+pid_t xvfb_start(const char* screen, std::string* display) {
+    display->clear();
     int fds[2];
     if (pipe(fds) != 0)
-        return {};
+        return -1;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -48,16 +42,16 @@ std::string xvfb_display() {
         // -noreset: by default the server resets when its last client leaves, and a client
         // that connects during the reset fails (EGL then reports EGL_NOT_INITIALIZED), which
         // hit the programs a test starts one after another.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24",
-               "-nolisten", "tcp", "-extension", "MIT-SHM", "-noreset",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+               "tcp", "-extension", "MIT-SHM", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
-        return {};
+        return -1;
     }
+    // The server writes its display number once it accepts clients.
     std::string number;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')
@@ -65,11 +59,25 @@ std::string xvfb_display() {
     close(fds[0]);
     if (number.empty()) {
         waitpid(pid, nullptr, 0);
-        return {};
+        return -1;
     }
+    *display = ":" + number;
+    return pid;
+}
+
+std::string xvfb_display() {
+    if (g_pid > 0 || !g_display.empty())
+        return g_display;
+    // A re-executed test child (death tests) uses its parent's server.
+    if (const char* inherited = getenv("JBX_TEST_XVFB_DISPLAY")) {
+        g_display = inherited;
+        return g_display;
+    }
+    const pid_t pid = xvfb_start("2560x1600x24", &g_display);
+    if (pid < 0)
+        return {};
     g_pid = pid;
     g_owner = getpid();
-    g_display = ":" + number;
     setenv("JBX_TEST_XVFB_DISPLAY", g_display.c_str(), 1);
     atexit(stop_xvfb);
     return g_display;

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
+// Starts an Xvfb of one `screen` ("WxHxD") on a free display number; its pid, or -1 with
+// `display` left empty. The caller stops it (SIGTERM, waitpid).
+pid_t xvfb_start(const char* screen, std::string* display);
 // ":N", or empty when Xvfb could not be started.
 std::string xvfb_display();
 // Variables a child program needs to open its window and device on this machine:

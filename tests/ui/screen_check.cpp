@@ -5,8 +5,11 @@
 #include "ui/rml/element_text.h"
 #include "ui/rml/string_utilities.h"
 
+#include "tests/support/test_process.h"
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace uitest {
 namespace {
@@ -146,6 +149,21 @@ ScreenCheck check_screen(const jbx_test::Picture& picture,
             }
         }
     return result;
+}
+
+bool install_test_font(const std::string& fonts_dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fonts_dir, ec);
+    const std::string font = fonts_dir + "/box.ttf";
+    if (run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {font}).exit_code != 0)
+        return false;
+    for (const char* name : {"AlegreyaSC-Regular.ttf", "AlegreyaSC-Bold.ttf",
+                             "MaterialSymbolsRounded-Regular.ttf", "Festiva-Monochromatic.otf",
+                             "Inter-Regular.ttf", "Inter-Bold.ttf"})
+        if (!fs::copy_file(font, fonts_dir + "/" + name, fs::copy_options::overwrite_existing, ec))
+            return false;
+    return true;
 }
 
 } // namespace uitest

@@ -28,4 +28,8 @@ struct ScreenCheck {
 ScreenCheck check_screen(const jbx_test::Picture& picture,
                          const std::vector<Rml::ElementDocument*>& documents);
 
+// Writes the rectangle test font under the six font names the UI loads into `fonts_dir`.
+// False when the font tool failed.
+bool install_test_font(const std::string& fonts_dir);
+
 } // namespace uitest

@@ -2,6 +2,8 @@
 
 #include "graphics/prism.h"
 #include "graphics/rmlui/rmlui.h"
+#include "graphics/sdl3_adapter/sdl3_ui.h"
+#include "runtime/config/config.h"
 #include "runtime/config/launcher_config.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
@@ -25,17 +27,11 @@ void make_resources() {
     g_dir = make_temp_dir("ui_toolkit");
     g_resources = g_dir + "/res";
     fs::create_directories(g_resources + "/rml");
-    fs::create_directories(g_resources + "/fonts");
     for (const auto& sheet : fs::directory_iterator(std::string(JBX_BINARY_DIR) + "/bin/res/rml"))
         if (sheet.path().extension() == ".rcss")
             fs::copy_file(sheet.path(), g_resources + "/rml/" + sheet.path().filename().string(),
                           fs::copy_options::overwrite_existing);
-    const std::string font = g_dir + "/box.ttf";
-    ASSERT_EQ(run_process(std::string(JBX_BINARY_DIR) + "/bin/jbx_uifont", {font}).exit_code, 0);
-    for (const char* name : {"AlegreyaSC-Regular.ttf", "AlegreyaSC-Bold.ttf",
-                             "MaterialSymbolsRounded-Regular.ttf", "Festiva-Monochromatic.otf",
-                             "Inter-Regular.ttf", "Inter-Bold.ttf"})
-        fs::copy_file(font, g_resources + "/fonts/" + name, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(install_test_font(g_resources + "/fonts"));
 }
 
 } // namespace
@@ -138,6 +134,47 @@ jbx::ui::Document* UiTest::push_styled(const std::string& body) {
 
 std::string UiTest::resource_dir() {
     return g_resources;
+}
+
+void UiTest::present_for(int ms) {
+    const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
+    while (SDL_GetTicksNS() < end) {
+        prism_update();
+        jbx_ui_frame();
+        if (prism_begin_frame())
+            prism_end_frame();
+    }
+}
+
+ScreenCheck UiTest::check_until_passed(const std::vector<Rml::ElementDocument*>& documents,
+                                       const std::string& tag, jbx_test::Picture* picture) {
+    const std::string dir = make_temp_dir(tag);
+    char title[128];
+    snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
+    ScreenCheck check;
+    jbx_test::Picture shot;
+    // The frame rate on a CPU adapter follows the machine's load: fades may still run.
+    for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
+        present_for(attempt == 0 ? 600 : 200);
+        shot = jbx_test::screenshot(getenv("DISPLAY"), dir, title, kWidth, kHeight);
+        if (shot.width != kWidth)
+            continue;
+        check = check_screen(shot, documents);
+    }
+    if (picture)
+        *picture = std::move(shot);
+    return check;
+}
+
+void UiAdapterTest::SetUp() {
+    start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
+                                                : jbx_test::CpuAdapter::OpenGLES);
+    UiTest::SetUp();
+}
+
+std::string describe(const ScreenCheck& check) {
+    return std::to_string(check.wrong) + " wrong of " + std::to_string(check.background) + " + " +
+           std::to_string(check.ink) + " pixels; first " + check.first;
 }
 
 } // namespace uitest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/graphics/cpu_adapter.h"
+#include "tests/ui/screen_check.h"
 #include "graphics/prism.h"
 #include "ui/launcher.h"
 #include "ui/rml/rml.h"
@@ -44,6 +45,24 @@ class UiTest : public testing::Test {
     // The same styled by the program's window and tab-bar sheets, the body in a 1280-wide block.
     static jbx::ui::Document* push_styled(const std::string& body);
     static std::string resource_dir();
+    // Presents frames (input, UI frame, drawing) for about `ms` milliseconds.
+    static void present_for(int ms);
+    // Presents and takes screenshots of the window until the documents (bottom first)
+    // pass the screen check, or 20 tries; the last check, its picture in `picture`.
+    static ScreenCheck check_until_passed(const std::vector<Rml::ElementDocument*>& documents,
+                                          const std::string& tag, jbx_test::Picture* picture = nullptr);
 };
+
+// A case on the CPU adapter its parameter names ("sv" SwiftShader, "gl" llvmpipe).
+class UiAdapterTest : public UiTest, public testing::WithParamInterface<const char*> {
+  public:
+    static void SetUpTestSuite() {}
+
+  protected:
+    void SetUp() override;
+};
+
+// How a failed check reads in a test's message.
+std::string describe(const ScreenCheck& check);
 
 } // namespace uitest

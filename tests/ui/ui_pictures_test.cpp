@@ -1,42 +1,15 @@
 // The toolkit's windows drawn by the real layer on both CPU adapters: a modal over a
 // tabbed window, checked against the rules at exact pixels, its dialog centred.
 #include "tests/support/param_names.h"
-#include "tests/support/xvfb.h"
-#include "tests/ui/screen_check.h"
 #include "tests/ui/ui_fixture.h"
 
-#include "graphics/sdl3_adapter/sdl3_ui.h"
 #include "characters/minigame.h"
-#include "runtime/config/config.h"
-
-#include <filesystem>
 
 namespace {
 
 using namespace jbx::ui;
-using uitest::UiTest;
 
-class UiWindowPictures : public UiTest, public testing::WithParamInterface<const char*> {
-  public:
-    static void SetUpTestSuite() {}
-
-  protected:
-    void SetUp() override {
-        start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
-                                                    : jbx_test::CpuAdapter::OpenGLES);
-        UiTest::SetUp();
-    }
-    // Presents frames for about `ms` milliseconds.
-    static void present_for(int ms) {
-        const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
-        while (SDL_GetTicksNS() < end) {
-            prism_update();
-            jbx_ui_frame();
-            if (prism_begin_frame())
-                prism_end_frame();
-        }
-    }
-};
+using UiWindowPictures = uitest::UiAdapterTest;
 
 TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
     auto* window = jbx_ui_push(std::make_unique<Window>(), true);
@@ -55,21 +28,12 @@ TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
         std::make_unique<Modal>(Modal::Props{"Quit the game?", "Progress since the last save is lost.",
                                              {{"Quit", nullptr}, {"Stay", nullptr}}, nullptr, "", ""}),
         true);
-    const std::string dir = testing::TempDir() + "ui_pictures_" + GetParam();
-    std::filesystem::create_directories(dir);
-    char title[128];
-    snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
-    uitest::ScreenCheck check;
     jbx_test::Picture picture;
-    for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
-        present_for(attempt == 0 ? 600 : 200);
-        ASSERT_EQ(context()->GetDimensions(), Rml::Vector2i(uitest::kWidth, uitest::kHeight));
-        picture = jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
-        ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
-        check = uitest::check_screen(picture, {window->document(), modal->document()});
-    }
-    EXPECT_TRUE(check.passed()) << check.wrong << " wrong of " << check.background << " + "
-                                << check.ink << " pixels; first " << check.first;
+    const uitest::ScreenCheck check = check_until_passed(
+        {window->document(), modal->document()}, std::string("ui_pictures_") + GetParam(), &picture);
+    ASSERT_EQ(context()->GetDimensions(), Rml::Vector2i(uitest::kWidth, uitest::kHeight));
+    ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
+    EXPECT_TRUE(check.passed()) << uitest::describe(check);
     EXPECT_GT(check.ink, 500u);
     // The dialog, found by its own colour, sits in the middle of the window.
     Rml::Element* dialog = modal->dialog();
@@ -105,20 +69,9 @@ TEST_P(UiWindowPictures, ASkippedMinigameShowsItsNoticeOnce) {
     EXPECT_EQ(queue.front().text,
               "Minigames are not available yet. The board continues without minigame coin awards.");
     Document* overlay = jbx_ui_overlay_stack().front().get();
-    const std::string dir = testing::TempDir() + "ui_toast_" + GetParam();
-    std::filesystem::create_directories(dir);
-    char title[128];
-    snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
-    uitest::ScreenCheck check;
-    for (int attempt = 0; attempt < 20 && !check.passed(); ++attempt) {
-        present_for(200);
-        const jbx_test::Picture picture =
-            jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
-        ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
-        check = uitest::check_screen(picture, {overlay->document()});
-    }
-    EXPECT_TRUE(check.passed()) << check.wrong << " wrong of " << check.background << " + "
-                                << check.ink << " pixels; first " << check.first;
+    const uitest::ScreenCheck check =
+        check_until_passed({overlay->document()}, std::string("ui_toast_") + GetParam());
+    EXPECT_TRUE(check.passed()) << uitest::describe(check);
     // Both lines of the notice ink: its title's 14 letters and its text's 70 and more.
     EXPECT_GT(check.ink, 84u * 12);
 }

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     spec.glyphs.push_back(rect(0)); // .notdef: the rectangle of c = 0
     for (uint32_t c = 0x20; c <= 0x7E; ++c)
         spec.glyphs.push_back(rect(c));
-    for (uint32_t c : {0xA0u, 0xD7u, 0x2014u, 0x2022u, 0x2190u})
+    // And the icon font's code points the screens show (the carousel's chevrons).
+    for (uint32_t c : {0xA0u, 0xD7u, 0x2014u, 0x2022u, 0x2190u, 0xE5CBu, 0xE5CCu})
         spec.glyphs.push_back(rect(c));
     std::vector<uint8_t> bytes = uifont::WriteTrueType(spec);
     FILE* f = fopen(argv[1], "wb");
