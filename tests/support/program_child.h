@@ -40,9 +40,10 @@ class ProgramChild {
 //   there after the logos; boot only where the boot is what is checked.
 // - Draw on the null backend unless the test looks at pictures: jbx_test::program_env
 //   (tests/support/sanitized.h) adds it, and always does under the sanitizers.
-// - The display is the test process's own Xvfb (xvfb_display(), tests/support/xvfb.h):
-//   each normal-build case is a process of its own, so input and focus are private to it,
-//   and every program the case starts reuses that server.
+// - The display is the test process's own Xvfb (xvfb_display(), tests/support/xvfb.h),
+//   which every program the process starts reuses. A test that types or clicks takes
+//   uitest::ProgramOnDisplay (tests/ui/program_fixture.h): a display of the case's own,
+//   the program in a scratch folder, xdotool input and settled screenshots.
 // - Wait for the program's lines (wait_for; party_run_until in party_run.h), never for a
 //   number of ticks or seconds: the seconds given only end a run gone astray, below the
 //   ctest TIMEOUT, which stays three times what the test takes in a whole `make test`.
