@@ -55,6 +55,25 @@ TEST_F(RmlPaint, OpacityMultipliesPremultipliedColourDownTheTree) {
     EXPECT_TRUE(render.draws.empty());
 }
 
+TEST_F(RmlPaint, ABoxSizedByItsContentDrawsItsBackgroundAtItsNewSize) {
+    Rml::ElementDocument* doc = Show("<div id='box'><div id='in'/></div>",
+                                     "#box{position:absolute;right:0;top:0;background-color:#f00}"
+                                     "#in{display:block;width:40px;height:10px}");
+    Rml::Element* box = doc->GetElementById("box");
+    auto widest = [&] {
+        float x = 0;
+        for (const Rml::Vertex& v : Vertices(box))
+            x = std::max(x, v.position.x);
+        return x;
+    };
+    EXPECT_EQ(widest(), 40);
+    doc->GetElementById("in")->SetProperty("width", "60px");
+    context->Update();
+    context->Render();
+    EXPECT_EQ(box->GetOffsetWidth(), 60);
+    EXPECT_EQ(widest(), 60);
+}
+
 TEST_F(RmlPaint, ImagesDrawTheirTextureOverTheContentBox) {
     render.providers["t"] = Rml::Vector2i(30, 20);
     Rml::ElementDocument* doc = Show("<img id='i' src='jbxtex://t' style='padding:1px'/>"

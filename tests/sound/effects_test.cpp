@@ -6,6 +6,7 @@
 #include "tools/sound/sound_content.h"
 #include "tools/sound/vrx_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -335,8 +336,16 @@ TEST_F(EffectTest, EveryEffectOfThePackPlaysFromTheBaseGroupsAndEnds) {
                 v = &x;
         ASSERT_NE(v, nullptr) << id;
         EXPECT_EQ(v->loop != 0, looping.count(id) == 1) << id;
-        if (pack_is_tone(id))
+        if (pack_is_tone(id)) {
             EXPECT_EQ(v->frames, (PACK_EFFECT_TONE_SAMPLES + 13u) / 14 * 14) << id; // whole frames
+            int peak = 0;
+            for (uint32_t k = 0; k < v->frames; ++k)
+                peak = std::max(peak, std::abs(int{v->pcm[k]}));
+            // A quarter of full scale, give or take the encoder's overshoot: three at once
+            // stay below full scale.
+            EXPECT_GT(peak, 7000) << id;
+            EXPECT_LT(peak, 32767 / 3) << id;
+        }
         ++played;
         printed([] {
             vrxSeStopAll(0, 0);

@@ -3,10 +3,9 @@
 // and the menu once the import has made the content ready, checked at exact pixels.
 #include "tests/support/param_names.h"
 #include "tests/support/test_process.h"
-#include "tests/ui/screen_check.h"
+#include "tests/ui/picker_standin.h"
 #include "tests/ui/ui_fixture.h"
 
-#include "graphics/sdl3_adapter/sdl3_ui.h"
 #include "runtime/config/config.h"
 #include "runtime/config/launcher_config.h"
 #include "runtime/disc/dvd_files.h"
@@ -15,39 +14,23 @@
 #include "ui/screens/prelaunch.h"
 #include "ui/screens/title_art.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <sys/stat.h>
+#include <memory>
 
 namespace {
 
-namespace fs = std::filesystem;
 using jbx::ui::ContentSetup;
 using jbx::ui::Prelaunch;
-using uitest::UiTest;
 
 // The import waits before its file after this many.
 constexpr int32_t kHeldAfterFiles = 40;
 
-class ContentSetupPictures : public UiTest, public testing::WithParamInterface<const char*> {
-  public:
-    static void SetUpTestSuite() {}
-
+class ContentSetupPictures : public uitest::UiAdapterTest {
   protected:
     void SetUp() override {
-        start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
-                                                    : jbx_test::CpuAdapter::OpenGLES);
-        UiTest::SetUp();
+        UiAdapterTest::SetUp();
         dir = make_temp_dir("content_setup_pictures");
-        fs::create_directories(dir + "/bin");
-        const std::string zenity = dir + "/bin/zenity";
-        write_file(zenity, std::string("#!/bin/sh\nprintf '%s\\n' '") + JBX_CONTENT_PACK_DIR + "'\n");
-        chmod(zenity.c_str(), 0755);
-        const char* path = getenv("PATH");
-        saved_path = path ? path : "";
-        setenv("PATH", (dir + "/bin:/usr/bin:/bin").c_str(), 1);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        picker = std::make_unique<uitest::PickerStandIn>(dir);
+        picker->answer(JBX_CONTENT_PACK_DIR);
         snprintf(launcher_config()->content_root, JBX_CONFIG_CONTENT_ROOT_BYTES, "%s/content/TQ4K58",
                  dir.c_str());
         dvd_files_reset();
@@ -60,32 +43,8 @@ class ContentSetupPictures : public UiTest, public testing::WithParamInterface<c
         launcher_config()->content_root[0] = '\0';
         dvd_files_reset();
         jbx::ui::title_art_reset_for_tests();
-        setenv("PATH", saved_path.c_str(), 1);
-        UiTest::TearDown();
-    }
-    static void present_for(int ms) {
-        const uint64_t end = SDL_GetTicksNS() + uint64_t(ms) * 1000000;
-        while (SDL_GetTicksNS() < end) {
-            prism_update();
-            jbx_ui_frame();
-            if (prism_begin_frame())
-                prism_end_frame();
-        }
-    }
-    // Screenshots until the documents pass the check (20 tries); the picture kept.
-    uitest::ScreenCheck check(const std::vector<Rml::ElementDocument*>& documents,
-                              jbx_test::Picture* picture) {
-        char title[128];
-        snprintf(title, sizeof title, "Gala Crossing \xE2\x80\x94 Native Port %s", build_version());
-        uitest::ScreenCheck result;
-        for (int attempt = 0; attempt < 20 && !result.passed(); ++attempt) {
-            present_for(attempt == 0 ? 600 : 200);
-            *picture = jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
-            if (picture->width != uitest::kWidth)
-                continue;
-            result = uitest::check_screen(*picture, documents);
-        }
-        return result;
+        picker.reset();
+        UiAdapterTest::TearDown();
     }
     // The main stack's shown documents, bottom first. The overlay's notices are its own
     // pictures' business: the launcher's screens are checked without them.
@@ -96,7 +55,8 @@ class ContentSetupPictures : public UiTest, public testing::WithParamInterface<c
                 out.push_back(d->document());
         return out;
     }
-    std::string dir, saved_path;
+    std::string dir;
+    std::unique_ptr<uitest::PickerStandIn> picker;
 };
 
 TEST_P(ContentSetupPictures, AnImportPartWayAndTheMenuAfterItFollowTheRules) {
@@ -122,9 +82,9 @@ TEST_P(ContentSetupPictures, AnImportPartWayAndTheMenuAfterItFollowTheRules) {
     ASSERT_EQ(setup->state(), ContentSetup::Importing);
 
     jbx_test::Picture picture;
-    uitest::ScreenCheck importing = check(shown(), &picture);
-    EXPECT_TRUE(importing.passed()) << importing.wrong << " wrong of " << importing.background << " + "
-                                    << importing.ink << " pixels; first " << importing.first;
+    const uitest::ScreenCheck importing =
+        check_until_passed(shown(), std::string("content_importing_") + GetParam(), &picture);
+    EXPECT_TRUE(importing.passed()) << uitest::describe(importing);
     // The bar's fill: the fraction of the content box that the detail line gives.
     auto* bar = dynamic_cast<Rml::ElementProgress*>(setup->progress_bar());
     ASSERT_NE(bar, nullptr);
@@ -157,9 +117,9 @@ TEST_P(ContentSetupPictures, AnImportPartWayAndTheMenuAfterItFollowTheRules) {
     frame(2);
     EXPECT_EQ(menu->buttons()[0]->element()->GetInnerRML(), "Play");
     EXPECT_EQ(menu->document()->GetElementById("disc-status-label")->GetInnerRML(), "Content ready.");
-    uitest::ScreenCheck finished = check(shown(), &picture);
-    EXPECT_TRUE(finished.passed()) << finished.wrong << " wrong of " << finished.background << " + "
-                                   << finished.ink << " pixels; first " << finished.first;
+    const uitest::ScreenCheck finished =
+        check_until_passed(shown(), std::string("content_ready_") + GetParam());
+    EXPECT_TRUE(finished.passed()) << uitest::describe(finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, ContentSetupPictures, testing::Values("sv", "gl"),

@@ -7,15 +7,14 @@
 #include "runtime/config/launcher_config.h"
 #include "runtime/disc/dvd_files.h"
 #include "tests/support/test_process.h"
+#include "tests/ui/picker_standin.h"
 #include "tools/contentpack/content_pack.h"
 #include "tools/contentpack/disc_image.h"
 #include "ui/content/content_import.h"
 #include "ui/content/content_picker.h"
 #include "ui/content/content_setup.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -33,11 +32,7 @@ class ContentSetup : public UiTest {
     void SetUp() override {
         UiTest::SetUp();
         dir = make_temp_dir("content_setup");
-        fs::create_directories(dir + "/bin");
-        const char* path = getenv("PATH");
-        saved_path = path ? path : "";
-        setenv("PATH", (dir + "/bin:/usr/bin:/bin").c_str(), 1);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        picker = std::make_unique<uitest::PickerStandIn>(dir);
         destination = dir + "/content/TQ4K58";
         snprintf(launcher_config()->content_root, JBX_CONFIG_CONTENT_ROOT_BYTES, "%s",
                  destination.c_str());
@@ -51,22 +46,11 @@ class ContentSetup : public UiTest {
         jbx::ui::content_picker_forget();
         launcher_config()->content_root[0] = '\0';
         dvd_files_reset();
-        setenv("PATH", saved_path.c_str(), 1);
+        picker.reset();
         UiTest::TearDown();
     }
-    // The stand-in runs `body` as a shell script; none removes it.
-    void zenity(const char* body) {
-        const std::string path = dir + "/bin/zenity";
-        if (!body) {
-            fs::remove(path);
-            return;
-        }
-        write_file(path, std::string("#!/bin/sh\n") + body + "\n");
-        chmod(path.c_str(), 0755);
-    }
-    void zenity_answers(const std::string& path) {
-        zenity(("printf '%s\\n' '" + path + "'").c_str());
-    }
+    void zenity(const char* body) { picker->script(body); }
+    void zenity_answers(const std::string& path) { picker->answer(path); }
     SetupWindow* open() {
         setup = jbx_ui_push(std::make_unique<SetupWindow>(), true);
         frame(2);
@@ -113,7 +97,8 @@ class ContentSetup : public UiTest {
         EXPECT_EQ(focused(), button(0));
     }
 
-    std::string dir, destination, saved_path;
+    std::string dir, destination;
+    std::unique_ptr<uitest::PickerStandIn> picker;
     SetupWindow* setup = nullptr;
 };
 

@@ -85,12 +85,12 @@ BankSample plain_sample(uint16_t id, uint8_t header, int nibble, uint32_t count)
     return s;
 }
 
-BankSample tone_sample(uint16_t id, double hz, uint32_t count) {
+BankSample tone_sample(uint16_t id, double hz, double amplitude, uint32_t count) {
     BankSample s;
     s.entry.id = id;
     s.entry.count = count;
     s.entry.coefs = encoder_coefs();
-    s.frames = adpcm_encode(sine_samples(hz, 16384.0, 32000, count), encoder_coefs());
+    s.frames = adpcm_encode(sine_samples(hz, amplitude, 32000, count), encoder_coefs());
     s.entry.initial_ps = s.frames[0];
     return s;
 }
@@ -142,22 +142,24 @@ VrxBank make_pack_bank(bool short_tones) {
         double hz;
         uint32_t count;
         bool loop;
+        double amplitude = 16384.0;
     };
     // The game plays 7 in bursts (a coin count) and never stops 8: 7 keeps one voice through
-    // its key group, and 8 ends by itself.
+    // its key group, and 8 ends by itself. The short tones sit at a quarter of full scale,
+    // so that the few a scene plays at once add up without clipping.
     std::vector<ToneJob> jobs = {
         {50, 6, 1000.0, 32000, true}, {2, 7, 500.0, 64000, false}, {3, 8, 700.0, 32000, false}};
     for (int n = 0; n < PACK_SE_COUNT && short_tones; ++n)
         if (pack_is_tone(n))
             jobs.push_back({pack_tone_group(n), static_cast<uint16_t>(n), pack_effect_tone_hz(n),
-                            PACK_EFFECT_TONE_SAMPLES, false});
+                            PACK_EFFECT_TONE_SAMPLES, false, 8192.0});
     std::vector<std::future<BankSample>> encoded;
     const size_t workers = 8;
     std::vector<BankSample> done(jobs.size());
     for (size_t w = 0; w < workers; ++w)
         encoded.push_back(std::async(std::launch::async, [&, w] {
             for (size_t i = w; i < jobs.size(); i += workers)
-                done[i] = tone_sample(jobs[i].id, jobs[i].hz, jobs[i].count);
+                done[i] = tone_sample(jobs[i].id, jobs[i].hz, jobs[i].amplitude, jobs[i].count);
             return BankSample{};
         }));
     for (auto& e : encoded)

@@ -32,7 +32,7 @@ inline bool pack_is_tone(int n) {
 inline int pack_tone_group(int n) {
     return 1 + n % 3;
 }
-// The pitch and length of short tone n: 100 ms, 200 + n Hz.
+// The pitch and length of short tone n: 100 ms of 200 + n Hz at a quarter of full scale.
 enum { PACK_EFFECT_TONE_SAMPLES = 3200 };
 inline double pack_effect_tone_hz(int n) {
     return 200.0 + n;

@@ -750,9 +750,15 @@ void SizeElement(Element* e, const Box& b, float content_w, float forced_content
     }
     float h = forced_content_h >= 0 ? forced_content_h : b.ClampH(specified_h >= 0 ? specified_h : content_h);
     (void)cb_h;
+    const Vector2f old_size = box.size, old_client = box.client_size;
     box.size = Vector2f(content_w + b.EdgeX(), h + b.EdgeY());
     box.client_offset = Vector2f(b.border[L], b.border[T]);
     box.client_size = Vector2f(content_w + b.padding[L] + b.padding[R], h + b.padding[T] + b.padding[B]);
+    // Backgrounds and borders are built for a size: a box that grew or shrank with its
+    // content (no style change of its own) builds them again.
+    if (box.size.x != old_size.x || box.size.y != old_size.y || box.client_size.x != old_client.x ||
+        box.client_size.y != old_client.y)
+        e->DirtyGeometry();
     LayoutInternal(e);
     if (PositionOf(e) != Position::Static || dynamic_cast<ElementDocument*>(e))
         LayoutPending(e, box.client_offset, box.client_size);
