@@ -271,11 +271,11 @@ bool portal_pick(const Request& request, Answer* answer) {
     Message reply;
     reply.m = dbus_connection_send_with_reply_and_block(bus.c, call.m, DBUS_TIMEOUT_USE_DEFAULT,
                                                         &error.e);
+    // A portal without a working file chooser refuses the call: no dialog was shown, so
+    // the other picker may still be asked.
+    if (!reply.m)
+        return false;
     answer->kind = Answer::Failed;
-    if (!reply.m) {
-        answer->error = "the file chooser portal refused the request: " + error.text();
-        return true;
-    }
     const char* path = nullptr;
     if (!dbus_message_get_args(reply.m, &error.e, DBUS_TYPE_OBJECT_PATH, &path,
                                DBUS_TYPE_INVALID)) {

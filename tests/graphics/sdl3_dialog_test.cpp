@@ -134,7 +134,8 @@ TEST_F(Sdl3Dialog, WithNeitherPickerTheCallbackGetsTheReason) {
 
 // A file chooser portal on a private session bus: it answers OpenFile with the request
 // it names and then that request's Response, choosing the URI it was given (none: a
-// cancel). The bus's address is read once a process, so one bus serves every case.
+// cancel; "refuse": an error reply, as a portal without a chooser gives). The bus's
+// address is read once a process, so one bus serves every case.
 class PortalStandIn {
   public:
     PortalStandIn() {
@@ -199,6 +200,13 @@ class PortalStandIn {
     }
     void answer(DBusMessage* call) {
         std::lock_guard<std::mutex> hold(lock_);
+        if (uri_ == "refuse") {
+            DBusMessage* refusal = dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_INTERFACE, "no chooser");
+            dbus_connection_send(bus_, refusal, nullptr);
+            dbus_message_unref(refusal);
+            dbus_connection_flush(bus_);
+            return;
+        }
         DBusMessageIter it, dict;
         const char* parent = nullptr;
         const char* t = nullptr;
@@ -286,6 +294,7 @@ TEST_F(Sdl3Dialog, APortalOnTheSessionBusIsAskedBeforeZenity) {
         {"", true, false, {}, nullptr},
         {"https://example.org/disc.iso", false, true, {}, nullptr},
         {"file:///d/line%0Abreak", false, false, {"/d/line"}, nullptr},
+        {"refuse", false, false, {"/from/zenity"}, nullptr},
     };
     PortalStandIn portal;
     ASSERT_TRUE(portal.ready());
@@ -299,7 +308,9 @@ TEST_F(Sdl3Dialog, APortalOnTheSessionBusIsAskedBeforeZenity) {
         if (c.options) {
             EXPECT_EQ(portal.options(), c.options) << c.uri;
         }
-        EXPECT_EQ(portal.title(), c.folder ? "Select Folder" : "Open File");
+        if (std::string(c.uri) != "refuse") {
+            EXPECT_EQ(portal.title(), c.folder ? "Select Folder" : "Open File");
+        }
     }
 }
 

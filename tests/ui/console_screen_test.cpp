@@ -156,6 +156,18 @@ TEST_F(Console, TheLogShowsLinesAsTypedAndRefreshesOnlyInLogMode) {
     EXPECT_FLOAT_EQ(out->GetScrollTop(), std::max(0.f, range - out->GetClientHeight()));
 }
 
+TEST_F(Console, ATypedLineIsCutAtItsLimitAndEchoedAsTyped) {
+    open(2);
+    type(std::string(130, 'x').c_str());
+    EXPECT_EQ(value().size(), 120u);
+    console->input()->SetValue("echo <i>&amp;");
+    frame();
+    key(KI_RETURN);
+    frame();
+    EXPECT_NE(log().find("&gt; echo &lt;i&gt;&amp;amp;\n&lt;i&gt;&amp;amp;"), std::string::npos)
+        << log();
+}
+
 TEST_F(Console, PageDownInInputModeIsConsumedAndChangesNothing) {
     for (int i = 0; i < 60; ++i)
         jbx_console_print("line %d", i);

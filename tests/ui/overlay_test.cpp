@@ -6,6 +6,7 @@
 #include "devices/input/controller.h"
 #include "features/stats/stats.h"
 #include "graphics/log.h"
+#include "graphics/sdl3_adapter/sdl3_input.h"
 #include "runtime/config/display_choice.h"
 #include "runtime/config/launcher_config.h"
 #include "tests/devices/virtual_pad.h"
@@ -285,6 +286,25 @@ TEST_F(Overlay, TheMenuHintNamesThePadsButtonAndCloses) {
     EXPECT_EQ(overlay->warning(), nullptr) << "port 1 has a pad";
     g_steady = 2'500'000'000;
     EXPECT_TRUE(frame_until([&] { return overlay->hint() == nullptr; }));
+    prism::input::reset_for_tests();
+}
+
+TEST_F(Overlay, TheHintKnowsTheGameCubeAdapterByItsIds) {
+    // SDL2 has no GameCube type: the adapter's vendor and product ids name it.
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attach("GameCube Adapter", 0x057E, 0x0337));
+    const int32_t n = prism::input::add_controller(pad.instance_id);
+    ASSERT_GE(n, 0);
+    if (pad_controller_index(0) < 0)
+        pad_assign_port(static_cast<uint32_t>(n), 0);
+    ASSERT_GE(pad_controller_index(0), 0);
+    EXPECT_EQ(SDL_GetGamepadType(pad_controller_at(static_cast<uint32_t>(pad_controller_index(0)))),
+              SDL_GAMEPAD_TYPE_GAMECUBE);
+    jbx_ui_game_frame();
+    frame();
+    ASSERT_NE(overlay->hint(), nullptr);
+    EXPECT_EQ(children(overlay->hint()->GetFirstChild()->GetFirstChild()),
+              (std::vector<std::string>{"Press F10 or", "<icon>", "R + Start", "to open menu"}));
     prism::input::reset_for_tests();
 }
 
