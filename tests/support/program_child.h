@@ -1,5 +1,5 @@
 // The program started in the background in a folder of its own, its output in a file
-// there, for tests that look at its window while it runs.
+// there, for tests that look at its window (how to keep such a test cheap: at the end).
 #pragma once
 
 #include <string>
@@ -33,3 +33,19 @@ class ProgramChild {
     pid_t pid_ = -1;
     int status_ = -1; // waitpid's status once it ended
 };
+
+// Keeping a program test cheap: it costs what its frames cost (on a CPU adapter most of a
+// run).
+// - Start on the screen the test is about: JBX_BOOT_TO=selmenu|filesel|mdsel|mdparty goes
+//   there after the logos; boot only where the boot is what is checked.
+// - Draw on the null backend unless the test looks at pictures: jbx_test::program_env
+//   (tests/support/sanitized.h) adds it, and always does under the sanitizers.
+// - The display is the test process's own Xvfb (xvfb_display(), tests/support/xvfb.h),
+//   which every program the process starts reuses. A test that types or clicks takes
+//   uitest::ProgramOnDisplay (tests/ui/program_fixture.h): a display of the case's own,
+//   the program in a scratch folder, xdotool input and settled screenshots.
+// - Wait for the program's lines (wait_for; party_run_until in party_run.h), never for a
+//   number of ticks or seconds: the seconds given only end a run gone astray, below the
+//   ctest TIMEOUT, which stays three times what the test takes in a whole `make test`.
+// - Mark the binary EACH_CASE, an adapter's runs PROCESSORS 2, and add a long test to
+//   tests/test_costs.txt so that a fresh build folder starts it early.

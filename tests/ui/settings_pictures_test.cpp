@@ -57,8 +57,9 @@ TEST_P(SettingsPictures, EveryTabFollowsTheRules) {
     for (int tab = 0; tab < window->tab_bar().tab_count(); ++tab) {
         const std::string name = window->tab_bar().tab_button(tab).element()->GetInnerRML();
         SCOPED_TRACE(name);
-        if (tab > 0)
+        if (tab > 0) {
             ASSERT_TRUE(window->select_tab(tab));
+        }
         frame();
         // The first row's description beside the rows (About has none).
         if (window->panes().size() > 1)

@@ -58,7 +58,8 @@ std::vector<uint8_t> ContentPack::fst() const {
     return encode_fst(fst_entries_for(files));
 }
 
-ContentPack default_content_pack() {
+namespace {
+ContentPack make_default_content_pack() {
     ContentPack pack;
     pack.put("opening.bnr", encode_banner("Gala Crossing", "jbx", "Gala Crossing",
                                           "Synthetic content pack of the jbx port", 0xFC00));
@@ -87,6 +88,13 @@ ContentPack default_content_pack() {
     pack.put_text("mic/contentpack.txt", "jbx synthetic content pack: voice recognition\n");
     for (auto& [path, bytes] : mic_engine_files())
         pack.put(path, std::move(bytes));
+    return pack;
+}
+} // namespace
+
+ContentPack default_content_pack() {
+    // Made once a process: the tests ask for it case after case, and it takes seconds.
+    static const ContentPack pack = make_default_content_pack();
     return pack;
 }
 

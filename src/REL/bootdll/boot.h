@@ -45,7 +45,8 @@ int32_t RouteOverlay(const char* value);
 
 // Frame waits of the boot process.
 void Wipe(int16_t mode, int16_t frames);
-// Yields until `ms` milliseconds have passed since t0, then prints the time taken.
+// Yields until `ms` milliseconds have passed since t0, a frame at most every 60th of a
+// second, then prints the time taken.
 void Hold(int64_t t0, uint32_t ms);
 uint32_t ElapsedMs(int64_t t0);
 // Waits at most `frames` frames; ends early when pad 0 presses A or START.

@@ -4,6 +4,7 @@
 #include "src/REL/bootdll/boot_images.h"
 #include "src/REL/modhelper/modhelper.h"
 
+#include "runtime/host/host.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
 #include "src/game/data.h"
@@ -32,9 +33,18 @@ uint32_t ElapsedMs(int64_t t0) {
 }
 
 void Hold(int64_t t0, uint32_t ms) {
+    // A frame takes at least a 60th of a second of the console clock here: an unpaced run
+    // would otherwise turn thousands of frames through the wait, all showing the same logo.
+    const uint32_t per_ms = os_bus_clock / 4000;
+    const int64_t second = int64_t{per_ms ? per_ms : OS_TIMER_CLOCK / 1000} * 1000;
     uint32_t elapsed;
-    while ((elapsed = ElapsedMs(t0)) < ms)
+    while ((elapsed = ElapsedMs(t0)) < ms) {
+        const int64_t before = OSGetTick();
         KyPrcYield();
+        const int64_t ahead = before + second / 60 - OSGetTick();
+        if (ahead > 0)
+            host_sleep_ns(ahead * 1000000000 / second);
+    }
     sdk_report_printf("%dms\n", static_cast<int32_t>(elapsed));
 }
 

@@ -64,6 +64,10 @@ Picture title_picture(bool widescreen, std::string* log) {
 } // namespace
 
 TEST(WsProgram, TitleGridsFillTheSideColumnsOnlyWithWidescreen) {
+    // Only pictures are checked here, and program pictures are the normal build's: the
+    // sanitizer build walks the widescreen road in the mode-select case below.
+    if (!jbx_test::kProgramPictures)
+        GTEST_SKIP() << "program pictures are checked in the normal build";
     std::string log;
     Picture on = title_picture(true, &log);
     ASSERT_EQ(on.width, kW) << log;

@@ -1,6 +1,7 @@
-// The settings window on a headless context: building each tab (its rows made and laid
-// out once) and an idle UI frame with the window shown, against a frame of an empty stack
-// in the same run. Goal: a tab switch within 5 ms.
+// The settings window on a headless context with the program's sheets and fonts (from
+// the build's bin/res): building each tab (its rows made and laid out once) and an idle UI
+// frame with the window shown, against a frame of an empty stack in the same run. Goal: a
+// tab switch within 5 ms.
 #include "graphics/rmlui/rmlui.h"
 #include "runtime/host/host.h"
 #include "ui/rml/rml.h"
@@ -8,6 +9,7 @@
 #include "ui/toolkit/toolkit.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -32,6 +34,12 @@ int main() {
     Rml::Initialise();
     Rml::Context* context = Rml::CreateContext("main", Rml::Vector2i(1280, 960));
     prism::rmlui::attach_context(context);
+    const std::filesystem::path bench = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string res = (bench.parent_path().parent_path() / "bin" / "res").string();
+    jbx::ui::reset_resource_root_for_tests(res.c_str());
+    for (const char* font : {"fonts/Inter-Regular.ttf", "fonts/Inter-Bold.ttf"})
+        Rml::LoadFontFace(jbx::ui::jbx_ui_resource_path(font), false,
+                          Rml::Style::FontWeight::Auto, 0);
 
     const double empty = measure_us(20000, [] { jbx_ui_frame(); });
 
