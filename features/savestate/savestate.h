@@ -1,5 +1,6 @@
 // Save states: capture and restore of the running game, the single request slot served
-// at the frame boundary, the default and numbered slot paths and the two tick levers.
+// at the frame boundary, the default and numbered slot paths, the two tick levers and
+// the event lever.
 // Main thread only.
 #pragma once
 
@@ -32,6 +33,8 @@ int jbx_savestate_full_path(const char* path, char* out);
 // A lever's tick, or -1 when unset, empty or not a plain decimal.
 int jbx_savestate_tick_lever(const char* name);
 void jbx_savestate_tick(void);
+// The event lever's saves, served by jbx_savestate_tick.
+void jbx_savestate_event_saves_tick(void);
 // Hands out a finished request's result once: 1, else 0.
 int jbx_savestate_take_result(int* was_save, int* code);
 int jbx_savestate_completion_count(void);

@@ -93,6 +93,7 @@ extern "C" void jbx_savestate_tick(void) {
         s_req.save_tick = jbx_savestate_tick_lever("JBX_SAVESTATE_SAVE_AT_TICK");
         s_req.load_tick = jbx_savestate_tick_lever("JBX_SAVESTATE_LOAD_AT_TICK");
     }
+    jbx_savestate_event_saves_tick();
     if (s_req.pending == kNone) {
         const long tick = static_cast<long>(jbx_tick_count);
         if (s_req.save_tick >= 0 && tick >= s_req.save_tick && !s_req.save_fired) {

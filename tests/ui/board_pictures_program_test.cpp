@@ -1,0 +1,125 @@
+// The board's pictures in the program's window on both CPU adapters. An unpaced run of the
+// repository's party script on the null backend takes a state at each screen as the event
+// that opens it is posted: the board at its first turn, the pause screen, a guest event and
+// a shop. Each adapter run loads one state and shows its screen: the board's ground and the
+// markers of the pack's models that stand on that screen must be drawn in their exact
+// colours (unlit plain colours, the same on every adapter).
+#include "tests/board/board_party_script.h"
+#include "tests/support/sanitized.h"
+#include "tests/ui/program_fixture.h"
+#include "tools/contentpack/board_w01.h"
+#include "tools/contentpack/screen_models.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#if defined(JBX_PROGRAM_PATH) && defined(JBX_BOARD_PARTY_SCRIPT)
+namespace {
+
+using jbx_test::CpuAdapter;
+using jbx_test::Picture;
+
+struct BoardScreen {
+    const char* name;
+    const char* event;             // the lever's entry the state is taken at
+    std::vector<uint32_t> markers; // data numbers whose marker must show
+    int least;                     // pixels of each marker at the least
+};
+
+uint32_t rgb_of(std::array<uint8_t, 3> c) {
+    return uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+}
+
+uint32_t marker_rgb(uint32_t number) {
+    return rgb_of(jbx::contentpack::screen_marker_color(number));
+}
+
+// The board's ground quad, by day or by night, covers a good part of the window on every
+// screen of the board: an empty frame or one of another screen has none of it.
+constexpr int kGroundLeast = 100000;
+
+const std::vector<BoardScreen>& board_screens() {
+    static const std::vector<BoardScreen> screens = {
+        // The first turn: the noted model's marker, seen edge-on from the board's camera.
+        {"turn", "board.turnorder", {0xD70002}, 30},
+        // The option panel of the pause screen (language 1's directory).
+        {"pause", "se.play/5", {0x090025}, 2000},
+        {"guest", "board.event/guest", {}, 0},
+        {"shop", "se.play/1143", {}, 0},
+    };
+    return screens;
+}
+
+std::string tail(const std::string& out) {
+    return out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+}
+
+class BoardPicturesProgram : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!jbx_test::kProgramPictures)
+            GTEST_SKIP() << "pictures are the normal build's";
+        const std::string why = run.prepare(uitest::ProgramOnDisplay::case_tag());
+        ASSERT_NE(why, uitest::ProgramOnDisplay::kNoDisplay);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+    }
+    // The party on the null backend until its last state is taken.
+    bool take_states(const std::string& state) {
+        std::string events;
+        for (const BoardScreen& s : board_screens())
+            events += (events.empty() ? "" : ",") + std::string(s.event);
+        const std::vector<std::string> env = {
+            "DISPLAY=" + run.display(), "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
+            "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + run.dir() + "/cache",
+            "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_EVENTS=" + events};
+        ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(),
+                         {"8000000", "--input-script", board_party_script()}, env);
+        const std::string last =
+            "[SAVESTATE] captured " + state + "." + std::to_string(board_screens().size() - 1);
+        const bool taken = jbx.wait_for(last, 1, 600);
+        jbx.stop(SIGKILL);
+        EXPECT_TRUE(taken) << tail(jbx.output());
+        return taken;
+    }
+    uitest::ProgramOnDisplay run;
+};
+
+TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdapters) {
+    const std::string state = run.dir() + "/board.jbxstate";
+    ASSERT_TRUE(take_states(state));
+    for (CpuAdapter adapter : {CpuAdapter::Vulkan, CpuAdapter::OpenGLES}) {
+        const std::string a = jbx_test::cpu_adapter_short_name(adapter);
+        for (size_t i = 0; i < board_screens().size(); ++i) {
+            const BoardScreen& screen = board_screens()[i];
+            SCOPED_TRACE(a + " " + screen.name);
+            const std::string path = state + "." + std::to_string(i);
+            run.start(adapter, {"8000000", "--input-script", "wait:10000000"},
+                      {"JBX_SAVESTATE_PATH=" + path, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+            ASSERT_TRUE(run.wait_for("[SAVESTATE] restored " + path, 120)) << tail(run.output());
+            auto ground = [](const Picture& p) {
+                return uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(false))) +
+                       uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(true)));
+            };
+            auto shows = [&](const Picture& p) {
+                for (uint32_t m : screen.markers)
+                    if (uitest::count_colour(p, marker_rgb(m)) < screen.least)
+                        return false;
+                return ground(p) >= kGroundLeast;
+            };
+            const Picture shown = run.shot_until(shows, 60);
+            run.save(shown, screen.name + std::string("_") + a);
+            EXPECT_GE(ground(shown), kGroundLeast);
+            for (uint32_t m : screen.markers)
+                EXPECT_GE(uitest::count_colour(shown, marker_rgb(m)), screen.least) << std::hex << m;
+            EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());
+        }
+    }
+}
+
+} // namespace
+#endif
