@@ -109,6 +109,9 @@ struct FrameStatistics {
     uint32_t draws = 0, merged_draws = 0;
     uint32_t vertex_bytes = 0, uniform_bytes = 0, index_bytes = 0, storage_bytes = 0;
     uint32_t texture_upload_bytes = 0;
+    uint32_t passes = 0, offscreen_passes = 0, clears = 0, texture_uploads = 0;
+    // EFB copies: their source rectangles' render pixels and their destinations' texels.
+    uint32_t efb_copies = 0, efb_copy_pixels = 0, efb_copy_texels = 0;
 };
 
 inline constexpr uint32_t kMaxSpareCommandVectors = 32;
