@@ -399,7 +399,7 @@ void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uin
     for (const PaletteConversion& conversion : pass.palette_conversions)
         tex_palette_conv::convert(encoder, conversion);
     const bool skip_offscreen_work = g_skip_offscreen_work.load(std::memory_order_relaxed);
-    if (pass.skip || (skip_offscreen_work && !pass.targets_efb))
+    if (pass.skip || (skip_offscreen_work && is_offscreen_pass(pass)))
         return;
     if (!pass.copy_only)
         record_pass(encoder, pass, index, depth_peek_due);

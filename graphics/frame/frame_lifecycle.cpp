@@ -190,7 +190,7 @@ void count_passes(const FramePacket& packet, FrameStatistics& s) {
     s.passes = static_cast<uint32_t>(packet.passes.size());
     s.texture_uploads = static_cast<uint32_t>(packet.uploads.size());
     for (const RenderPass& pass : packet.passes) {
-        s.offscreen_passes += pass.targets_efb ? 0 : 1;
+        s.offscreen_passes += is_offscreen_pass(pass) ? 1 : 0;
         s.clears += (pass.clear_color_flag || pass.clear_depth_flag) ? 1 : 0;
         for (const Command& command : pass.commands)
             s.clears += command.type == CommandType::Draw &&

@@ -88,8 +88,14 @@ struct RenderPass {
     uint8_t sealed = 0;
     uint8_t copy_continuation = 0;
     uint8_t copy_only = 0;
+    // Drawn into targets of its own rather than the EFB (GX draws may still go to it).
+    uint8_t offscreen = 0;
     std::vector<PaletteConversion> palette_conversions;
 };
+
+inline bool is_offscreen_pass(const RenderPass& pass) {
+    return pass.offscreen || !pass.targets_efb;
+}
 
 // What the worker copies to the GPU so far; written by the worker only.
 struct WorkerProgress {
