@@ -4,6 +4,7 @@
 #include "tests/sound/sound_fixture.h"
 #include "tools/sound/sound_content.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,22 @@ TEST_F(StreamTest, PackVolumeOfTenThousand) {
     ASSERT_EQ(vrxStreamPlay(4, nullptr), 0);
     vrx_stream_chans[0].pcm[0] = 10000;
     EXPECT_EQ(L(mix(1), 0), 5039);
+}
+
+// The tone streams the game plays as music sit at an eighth of full scale, below the
+// effects, so that the music and a few effects at once stay below full scale.
+TEST_F(StreamTest, MusicTonesAtAnEighthOfFullScale) {
+    for (int id : {7, 40, 79}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(vrxStreamPlay(id, nullptr), 0);
+        const std::vector<int16_t> out = mix(3200);
+        int peak = 0;
+        for (size_t k = 0; k < 3200; ++k)
+            peak = std::max(peak, std::abs(int{L(out, k)}));
+        EXPECT_GT(peak, 3500);
+        EXPECT_LT(peak, 4700);
+        vrxStreamStopAll(0);
+    }
 }
 
 TEST_F(StreamTest, HalfRateStreamFillsTwiceItsFrames) {

@@ -84,10 +84,15 @@ void paint_text(Rml::Element* e, Expected& out, const Rect& clip) {
     }
 }
 
-void paint(Rml::Element* e, Expected& out, Rect clip) {
+void paint(Rml::Element* e, Expected& out, Rect clip, const std::vector<Rml::Element*>& left_out) {
     const Rml::LayoutBox& box = e->GetLayoutBox();
     if (!box.laid_out || !e->IsVisible(true))
         return;
+    if (std::find(left_out.begin(), left_out.end(), e) != left_out.end()) {
+        const float x = std::round(box.position.x), y = std::round(box.position.y);
+        out.fill({x, y, x + box.size.x, y + box.size.y}, clip, kUnknown);
+        return;
+    }
     if (e->IsTextNode()) {
         paint_text(e, out, clip);
         return;
@@ -117,21 +122,26 @@ void paint(Rml::Element* e, Expected& out, Rect clip) {
         v.overflow_y() != Rml::Style::Overflow::Visible)
         clip = clip.intersect(border);
     for (int i = 0; i < e->GetNumChildren(); ++i)
-        paint(e->GetChild(i), out, clip);
+        paint(e->GetChild(i), out, clip, left_out);
 }
 
 } // namespace
 
 ScreenCheck check_screen(const jbx_test::Picture& picture,
                          const std::vector<Rml::ElementDocument*>& documents) {
+    return check_screen(picture, std::vector<Rml::Element*>(documents.begin(), documents.end()), {});
+}
+
+ScreenCheck check_screen(const jbx_test::Picture& picture, const std::vector<Rml::Element*>& roots,
+                         const std::vector<Rml::Element*>& left_out) {
     ScreenCheck result;
     Expected out{picture.width, picture.height,
                  std::vector<int64_t>(size_t(picture.width) * picture.height, kUntouched),
                  std::vector<bool>(size_t(picture.width) * picture.height, false)};
     const Rect all{0, 0, float(picture.width), float(picture.height)};
-    for (Rml::ElementDocument* d : documents)
-        if (d)
-            paint(d, out, all);
+    for (Rml::Element* root : roots)
+        if (root)
+            paint(root, out, all, left_out);
     for (uint32_t y = 0; y < picture.height; ++y)
         for (uint32_t x = 0; x < picture.width; ++x) {
             const size_t i = size_t(y) * picture.width + x;

@@ -27,6 +27,10 @@ struct ScreenCheck {
 // same size. Text must be in the rectangle font.
 ScreenCheck check_screen(const jbx_test::Picture& picture,
                          const std::vector<Rml::ElementDocument*>& documents);
+// The same for the subtrees of `roots` only, the border boxes of `left_out` unchecked (a
+// picture of another process, whose time-driven parts differ from this one's).
+ScreenCheck check_screen(const jbx_test::Picture& picture, const std::vector<Rml::Element*>& roots,
+                         const std::vector<Rml::Element*>& left_out);
 
 // Writes the rectangle test font under the six font names the UI loads into `fonts_dir`.
 // False when the font tool failed.

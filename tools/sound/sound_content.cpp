@@ -56,8 +56,10 @@ PdtFile make_pack_stream_file(bool tones) {
     std::vector<std::future<Bytes>> encoded;
     for (int id = 7; id < 80; ++id)
         encoded.push_back(std::async(std::launch::async, [id] {
+            // Music below the effects: a stream and a few effects at once stay below
+            // full scale.
             return adpcm_encode(
-                sine_samples(pack_tone_hz(id), 16384.0, 32000, 14 * PACK_TONE_FRAMES),
+                sine_samples(pack_tone_hz(id), 4096.0, 32000, 14 * PACK_TONE_FRAMES),
                 encoder_coefs());
         }));
     for (int id = 7; id < 80; ++id) {

@@ -12,8 +12,8 @@ const CoefTable& pack_plain_coefs();
 PdtFile pack_stream_file();
 // The same without the tones (ids 0..6): quick to make, for fuzzing.
 PdtFile pack_stream_file_light();
-// Frames of the pack's tone streams 7..79 (a little over one second each); all loop but
-// 40 and 41.
+// Frames of the pack's tone streams 7..79 (a little over one second each, at an eighth of
+// full scale); all loop but 40 and 41.
 enum { PACK_TONE_FRAMES = 2288 };
 uint32_t pack_tone_hz(int id);
 
