@@ -9,7 +9,7 @@
 
 #ifdef JBX_PROGRAM_PATH
 PartyRun party_run_until(const char* name, const std::string& script, const std::string& until,
-                         int seconds, const std::vector<std::string>& env) {
+                         int seconds, const std::vector<std::string>& env, const char* program) {
     PartyRun run;
     const std::string display = xvfb_display();
     if (display.empty()) {
@@ -21,7 +21,7 @@ PartyRun party_run_until(const char* name, const std::string& script, const std:
                                     "JBX_GPU_BACKEND=null", "SDL_AUDIODRIVER=dummy",
                                     "JBX_GPU_CACHE_PATH=" + dir + "/cache"};
     all.insert(all.end(), env.begin(), env.end());
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script}, all);
+    ProgramChild jbx(program ? program : JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script}, all);
     // A sanitized run takes minutes, and more on a loaded machine.
     run.reached =
         jbx.wait_for(until, 1, seconds > 0 ? seconds : jbx_test::full_or_sanitized(240, 720));

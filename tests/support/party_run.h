@@ -15,9 +15,11 @@ struct PartyRun {
 // `until` is printed, then ends it. `seconds` only ends a run gone astray (0: 240 s, three
 // times as long under a sanitizer); it stays below the test's ctest timeout, so that the
 // test still shows what the program printed.
-// `env` adds variables to the program's environment.
+// `env` adds variables to the program's environment; `program` is a copy of the program
+// with content of its own beside it (null: the build's, on the build's pack).
 PartyRun party_run_until(const char* name, const std::string& script, const std::string& until,
-                         int seconds = 0, const std::vector<std::string>& env = {});
+                         int seconds = 0, const std::vector<std::string>& env = {},
+                         const char* program = nullptr);
 
 // How many times `text` stands in `out` between `from` and `to`.
 size_t count_of(const std::string& out, const std::string& text, size_t from = 0,

@@ -121,18 +121,21 @@ Vxm w01_terrain() {
     return v;
 }
 
+std::map<uint16_t, archive::StoredFile> w01_files(int dir) {
+    std::map<uint16_t, archive::StoredFile> files;
+    files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_w01()));
+    for (uint16_t f = 1; f <= 3; ++f)
+        files[f] = archive::make_file(
+            archive::STORED, write_vxm(w01_model(static_cast<uint32_t>(dir) << 16 | f)));
+    files[4] = archive::make_file(archive::STORED, write_vxm(w01_terrain()));
+    files[SHOP_BUILDING_FILE] = archive::make_file(archive::STORED, write_vxm(shop_building()));
+    return files;
+}
+
 std::map<int, archive::Bytes> w01_archives() {
     std::map<int, archive::Bytes> out;
-    for (int dir : {W01_DIR, W01_NIGHT_DIR}) {
-        std::map<uint16_t, archive::StoredFile> files;
-        files[0] = archive::make_file(archive::STORED, space_file_encode(space_file_w01()));
-        for (uint16_t f = 1; f <= 3; ++f)
-            files[f] = archive::make_file(
-                archive::STORED, write_vxm(w01_model(static_cast<uint32_t>(dir) << 16 | f)));
-        files[4] = archive::make_file(archive::STORED, write_vxm(w01_terrain()));
-        files[SHOP_BUILDING_FILE] = archive::make_file(archive::STORED, write_vxm(shop_building()));
-        out[dir] = screen_archive(files);
-    }
+    for (int dir : {W01_DIR, W01_NIGHT_DIR})
+        out[dir] = screen_archive(w01_files(dir));
     return out;
 }
 

@@ -22,6 +22,8 @@ Vxm w01_model(uint32_t number);
 // The map view's terrain (file 4 of both directories): a root mesh of two triangles
 // covering x and z from -1500 to 1500 at height 0, face normals up.
 Vxm w01_terrain();
+// The files of one directory's archive (W01_DIR or W01_NIGHT_DIR) by file number.
+std::map<uint16_t, archive::StoredFile> w01_files(int dir);
 // Both directories' archives.
 std::map<int, archive::Bytes> w01_archives();
 } // namespace jbx::contentpack
