@@ -44,6 +44,8 @@ Caches& caches() {
 
 // Marks the group under `key` used this frame, creating it on first use; `out`, when
 // given, receives a reference (a draw that only needs the id takes none).
+std::atomic<uint64_t> g_created{0};
+
 void get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key, wgpu::BindGroup* out) {
     Caches& c = caches();
     const uint32_t frame = get_frame_counter();
@@ -62,6 +64,7 @@ void get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key, wgpu
     DeviceContextScope context;
     wgpu::BindGroup group = wgpu::BindGroup::Acquire(
         wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
+    g_created.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard lock(c.bind_group_mutex);
     auto it = c.bind_groups.try_emplace(key, BindGroupEntry{group, frame}).first;
     // Another thread made it meanwhile: theirs is kept, this one goes (with the context).
@@ -125,10 +128,19 @@ wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor) {
 
 namespace {
 std::atomic<uint64_t> g_lookups{0};
+std::atomic<uint64_t> g_unknown{0};
 } // namespace
 
 uint64_t bind_group_lookup_count() {
     return g_lookups.load();
+}
+
+uint64_t bind_group_created_count() {
+    return g_created.load();
+}
+
+uint64_t unknown_bind_group_count() {
+    return g_unknown.load();
 }
 
 wgpu::BindGroup get_bind_group_by_id(uint64_t id) {
@@ -140,6 +152,7 @@ wgpu::BindGroup get_bind_group_by_id(uint64_t id) {
         if (it != c.bind_groups.end())
             return it->second.group;
     }
+    g_unknown.fetch_add(1, std::memory_order_relaxed);
     Log.error("get_bind_group_by_id: unknown bind group {:#x}", id);
     return {};
 }

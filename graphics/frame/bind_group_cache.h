@@ -19,6 +19,9 @@ wgpu::BindGroup get_bind_group(const WGPUBindGroupDescriptor& descriptor);
 wgpu::BindGroup get_bind_group_by_id(uint64_t id);
 // Lookups by id so far (diagnostics: draws look up only when their group changes).
 uint64_t bind_group_lookup_count();
+// Bind groups made so far, and lookups of an id the cache did not hold (each drops a draw).
+uint64_t bind_group_created_count();
+uint64_t unknown_bind_group_count();
 wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor);
 
 // Every 16th frame, drops bind groups unused for 33 frames or more.

@@ -2,6 +2,7 @@
 
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/frame_execution.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
 
@@ -105,7 +106,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
     pd.multisample.count = config.sample_count;
     pd.multisample.mask = 0xFFFFFFFF;
     pd.fragment = &fragment;
-    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &pd));
+    return wgpu::RenderPipeline::Acquire(gpu::create_render_pipeline(device, &pd));
 }
 
 void render(const DrawData& draw, WGPURenderPassEncoder pass, uint32_t width, uint32_t height) {

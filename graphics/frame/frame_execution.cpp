@@ -28,7 +28,13 @@ namespace {
 
 constexpr LogModule Log("prism::gfx");
 
+std::atomic<bool> g_skip_offscreen_work{false};
+
 } // namespace
+
+void set_skip_offscreen_work(bool skip) {
+    g_skip_offscreen_work.store(skip, std::memory_order_relaxed);
+}
 
 bool is_depth_copy_format(uint32_t format) {
     return is_depth_format(format);
@@ -392,13 +398,16 @@ void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uin
     efb_fill::forget();
     for (const PaletteConversion& conversion : pass.palette_conversions)
         tex_palette_conv::convert(encoder, conversion);
-    if (pass.skip)
+    const bool skip_offscreen_work = g_skip_offscreen_work.load(std::memory_order_relaxed);
+    if (pass.skip || (skip_offscreen_work && is_offscreen_pass(pass)))
         return;
     if (!pass.copy_only)
         record_pass(encoder, pass, index, depth_peek_due);
     if (depth_peek_due)
         depth_peek::run(encoder, pass.depth_source_view.Get(), pass.width, pass.height,
                         pass.sample_count);
+    if (skip_offscreen_work)
+        return;
     pending_copy(encoder, pass);
     if (pass.color_snapshot && pass.copy_source_texture) {
         WGPUTexelCopyTextureInfo source = WGPU_TEXEL_COPY_TEXTURE_INFO_INIT;

@@ -16,6 +16,10 @@ void execute_frame_op(uint64_t slot, const FrameOp& op);
 // and its snapshots.
 void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index);
 void execute_pass_commands(WGPURenderPassEncoder pass_encoder, const RenderPass& pass);
+// Measuring only: while set, the worker leaves out offscreen passes, EFB copies and pass
+// snapshots (their readers sample what the targets held before), so that a frame's cost
+// without them can be compared with its whole cost.
+void set_skip_offscreen_work(bool skip);
 // False when the pipeline is not built yet; the caller skips its draw.
 bool bind_pipeline(uint64_t pipeline_id, WGPURenderPassEncoder pass_encoder);
 

@@ -19,6 +19,7 @@
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/tex_copy_conv.h"
 #include "graphics/gx_back/tex_palette_conv.h"
+#include "graphics/gx_back/texture_objects.h"
 #include "graphics/gx_back/texture_replacement.h"
 #include "graphics/log.h"
 #include "graphics/pipeline_cache/pipeline_cache.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -55,11 +57,18 @@ struct Lifecycle {
     std::deque<uint64_t> presents;
     std::mutex stats_mutex;
     FrameStatistics last_stats;
+    std::atomic<uint64_t> worker_cpu_ns{0};
 };
 
 Lifecycle& life() {
     static Lifecycle* l = new Lifecycle;
     return *l;
+}
+
+uint64_t thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * kSecondNs + static_cast<uint64_t>(t.tv_nsec);
 }
 
 uint64_t now_ns() {
@@ -173,6 +182,28 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
     age_bind_groups(life().frame_counter.load());
     staging::request_mapping(staging_index, true);
     process_instance_events();
+    life().worker_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
+}
+
+// The pass structure's figures, read as the frame closes (the worker only reads it).
+void count_passes(const FramePacket& packet, FrameStatistics& s) {
+    s.passes = static_cast<uint32_t>(packet.passes.size());
+    s.texture_uploads = static_cast<uint32_t>(packet.uploads.size());
+    for (const RenderPass& pass : packet.passes) {
+        s.offscreen_passes += is_offscreen_pass(pass) ? 1 : 0;
+        s.clears += (pass.clear_color_flag || pass.clear_depth_flag) ? 1 : 0;
+        for (const Command& command : pass.commands)
+            s.clears += command.type == CommandType::Draw &&
+                                command.payload.draw.type == ShaderType::Clear
+                            ? 1
+                            : 0;
+        const PendingEfbCopy& copy = pass.pending_copy;
+        if (copy.destination) {
+            ++s.efb_copies;
+            s.efb_copy_pixels += copy.width * copy.height;
+            s.efb_copy_texels += copy.destination->width * copy.destination->height;
+        }
+    }
 }
 
 bool ready_now() {
@@ -449,6 +480,7 @@ void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
     s.index_bytes = static_cast<uint32_t>(packet.indices.size());
     s.storage_bytes = static_cast<uint32_t>(packet.storage.size());
     s.texture_upload_bytes = static_cast<uint32_t>(packet.texture_uploads.size());
+    count_passes(packet, s);
     for (prism::gx::VtxArray& array : prism::gx::draw_state.arrays)
         array.uploaded = 0;
     pipeline_cache_end_frame();
@@ -540,7 +572,17 @@ const FrameStats* get_frame_stats() {
              last.uniform_bytes,
              last.index_bytes,
              last.storage_bytes,
-             last.texture_upload_bytes};
+             last.texture_upload_bytes,
+             last.passes,
+             last.offscreen_passes,
+             last.clears,
+             last.texture_uploads,
+             last.efb_copies,
+             last.efb_copy_pixels,
+             last.efb_copy_texels,
+             bind_group_created_count(),
+             unknown_bind_group_count(),
+             life().worker_cpu_ns.load(std::memory_order_relaxed)};
     return &stats;
 }
 

@@ -44,6 +44,12 @@ struct FrameStats {
     uint32_t pipelines_waiting, pipelines_built;
     uint32_t draws, merged_draws;
     uint32_t vertex_bytes, uniform_bytes, index_bytes, storage_bytes, texture_upload_bytes;
+    uint32_t passes, offscreen_passes, clears, texture_uploads;
+    uint32_t efb_copies, efb_copy_pixels, efb_copy_texels;
+    // Since the process started: bind groups made, draws dropped because the cache no
+    // longer held their bind group, and the worker thread's CPU time up to its last
+    // finished frame.
+    uint64_t bind_groups_created, dropped_draws, worker_cpu_ns;
 };
 // The last finished frame's figures, in a record of the calling thread.
 const FrameStats* get_frame_stats();

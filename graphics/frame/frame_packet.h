@@ -88,8 +88,14 @@ struct RenderPass {
     uint8_t sealed = 0;
     uint8_t copy_continuation = 0;
     uint8_t copy_only = 0;
+    // Drawn into targets of its own rather than the EFB (GX draws may still go to it).
+    uint8_t offscreen = 0;
     std::vector<PaletteConversion> palette_conversions;
 };
+
+inline bool is_offscreen_pass(const RenderPass& pass) {
+    return pass.offscreen || !pass.targets_efb;
+}
 
 // What the worker copies to the GPU so far; written by the worker only.
 struct WorkerProgress {
@@ -109,6 +115,9 @@ struct FrameStatistics {
     uint32_t draws = 0, merged_draws = 0;
     uint32_t vertex_bytes = 0, uniform_bytes = 0, index_bytes = 0, storage_bytes = 0;
     uint32_t texture_upload_bytes = 0;
+    uint32_t passes = 0, offscreen_passes = 0, clears = 0, texture_uploads = 0;
+    // EFB copies: their source rectangles' render pixels and their destinations' texels.
+    uint32_t efb_copies = 0, efb_copy_pixels = 0, efb_copy_texels = 0;
 };
 
 inline constexpr uint32_t kMaxSpareCommandVectors = 32;

@@ -115,6 +115,7 @@ RenderPass pass_on_targets_of(const RenderPass& from, const char* label) {
     p.layers = from.layers;
     p.sample_count = from.sample_count;
     p.targets_efb = from.targets_efb;
+    p.offscreen = from.offscreen;
     p.has_stencil = from.has_stencil;
     return p;
 }
@@ -252,6 +253,7 @@ void push_offscreen_pass(uint32_t w, uint32_t h, bool snapshot, const wgpu::Text
     p.clear_color_flag = 1;
     p.clear_depth_flag = external ? 0 : 1;
     p.targets_efb = 1;
+    p.offscreen = 1;
     p.depth_read_only = external ? 1 : 0;
     p.offscreen_with_snapshot = snapshot;
     append_pass(std::move(p));

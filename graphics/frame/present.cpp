@@ -93,7 +93,7 @@ wgpu::RenderPipeline make_pipeline(const char* label, const wgpu::PipelineLayout
     desc.multisample.count = 1;
     desc.multisample.mask = 0xFFFFFFFF;
     desc.fragment = &fs;
-    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(gpu::device(), &desc));
+    return wgpu::RenderPipeline::Acquire(gpu::create_render_pipeline(gpu::device(), &desc));
 }
 
 wgpu::BindGroupLayout make_layout(const WGPUBindGroupLayoutEntry* entries, size_t count) {

@@ -109,6 +109,13 @@ void acquire_egl_context_within(std::chrono::milliseconds limit);
 // Whether this thread has an EGL context current.
 bool egl_context_current_here();
 
+// wgpuDeviceCreate*Pipeline, but a blob from Dawn's cache that Dawn refuses during the
+// build is a miss: its rows go, with a warning, and the pipeline is built again.
+WGPURenderPipeline create_render_pipeline(WGPUDevice device,
+                                          const WGPURenderPipelineDescriptor* desc);
+WGPUComputePipeline create_compute_pipeline(WGPUDevice device,
+                                            const WGPUComputePipelineDescriptor* desc);
+
 // The device callbacks: warnings while the device is being made, fatal afterwards; the
 // device our own shutdown destroys is no loss.
 void on_uncaptured_error(uint32_t type, WGPUStringView message);

@@ -56,6 +56,10 @@ State& state() {
     return s;
 }
 
+// The keys delivered to this thread while a pipeline is built (see note_deliveries).
+thread_local bool t_noting = false;
+thread_local std::vector<KeyHash> t_noted;
+
 KeyHash hash_key(const void* key, size_t size) {
     XXH128_hash_t h = XXH3_128bits(key, size);
     KeyHash out;
@@ -391,8 +395,11 @@ size_t load_data(const void* key, size_t key_size, void* value, size_t value_siz
     }
     if (sqlite3_reset(s.load) != SQLITE_OK)
         Log.error("SQLite operation failed: {}", errmsg(s.db));
-    if (delivered)
+    if (delivered) {
         s.used_keys.push_back(hash);
+        if (t_noting)
+            t_noted.push_back(hash);
+    }
     txn.rollback();
     if (damaged)
         drop_row(s, hash);
@@ -474,6 +481,32 @@ void shutdown() {
     s.scratch_buffer.clear();
     s.unpacked_valid = false;
     close_connection(s);
+}
+
+void note_deliveries() {
+    t_noting = true;
+    t_noted.clear();
+}
+
+size_t drop_noted_deliveries() {
+    t_noting = false;
+    const std::vector<KeyHash> keys = std::move(t_noted);
+    t_noted.clear();
+    if (keys.empty())
+        return 0;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!open(s))
+        return 0;
+    s.unpacked_valid = false;
+    for (const KeyHash& key : keys)
+        drop_row(s, key);
+    return keys.size();
+}
+
+void forget_noted_deliveries() {
+    t_noting = false;
+    t_noted.clear();
 }
 
 void reset_failed_for_tests() {

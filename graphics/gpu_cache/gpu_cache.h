@@ -20,6 +20,14 @@ void prune();
 // End of the device teardown: runs an armed prune, then closes the database.
 void shutdown();
 
+// While a pipeline is built: the rows delivered to this thread from now on are noted.
+void note_deliveries();
+// Dawn refused what it was given: the noted rows go (the next load of each is a miss) and
+// noting ends. How many rows were noted.
+size_t drop_noted_deliveries();
+// The pipeline was built: noting ends.
+void forget_noted_deliveries();
+
 // Tests only: forgets that opening failed, so one process can open a new folder.
 void reset_failed_for_tests();
 

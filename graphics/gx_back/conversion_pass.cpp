@@ -1,6 +1,7 @@
 #include "graphics/gx_back/conversion_pass.h"
 
 #include "graphics/frame/frame_device.h"
+#include "graphics/gpu/gpu.h"
 
 #include <atomic>
 
@@ -79,7 +80,7 @@ wgpu::RenderPipeline make_covering_pipeline(WGPUDevice device, std::string_view 
     d.primitive.cullMode = WGPUCullMode_None;
     d.multisample.count = 1;
     d.fragment = &fs;
-    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &d));
+    return wgpu::RenderPipeline::Acquire(gpu::create_render_pipeline(device, &d));
 }
 
 void use_compute_passes(bool on) {
@@ -106,7 +107,7 @@ wgpu::ComputePipeline make_compute_pipeline(WGPUDevice device, std::string_view 
     d.layout = pipeline_layout.Get();
     d.compute.module = module;
     d.compute.entryPoint = text("cs_main");
-    return wgpu::ComputePipeline::Acquire(wgpuDeviceCreateComputePipeline(device, &d));
+    return wgpu::ComputePipeline::Acquire(gpu::create_compute_pipeline(device, &d));
 }
 
 wgpu::BindGroupLayout make_bind_group_layout(WGPUDevice device, std::string_view label,

@@ -2,6 +2,7 @@
 
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/render_worker.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/conversion_pass.h"
 #include "graphics/gx_back/draw_state.h"
 #include "graphics/gx_front/gx.h"
@@ -217,7 +218,7 @@ void initialize() {
     cd.layout = pipeline_layout.Get();
     cd.compute.module = module.Get();
     cd.compute.entryPoint = text("cs_main");
-    s.pipeline = wgpu::ComputePipeline::Acquire(wgpuDeviceCreateComputePipeline(device, &cd));
+    s.pipeline = wgpu::ComputePipeline::Acquire(gpu::create_compute_pipeline(device, &cd));
     s.available = true;
 }
 

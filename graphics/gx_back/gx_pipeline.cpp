@@ -3,6 +3,7 @@
 #include "graphics/gx_back/gx_pipeline.h"
 
 #include "graphics/frame/frame_device.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/gx_bind_groups.h"
 #include "graphics/log.h"
@@ -192,7 +193,7 @@ wgpu::RenderPipeline build_pipeline(const PipelineConfig& config, wgpu::ShaderMo
     p.desc.layout = layout;
     p.desc.vertex.module = module.Get();
     p.fragment.module = module.Get();
-    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &p.desc));
+    return wgpu::RenderPipeline::Acquire(gpu::create_render_pipeline(device, &p.desc));
 }
 
 } // namespace prism::gx

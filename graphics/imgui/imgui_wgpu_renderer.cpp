@@ -1,6 +1,7 @@
 #include "graphics/imgui/imgui_wgpu_renderer.h"
 
 #include "graphics/frame/frame_device.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/imgui/imgui_textures.h"
 
 #include <imgui.h>
@@ -151,7 +152,7 @@ wgpu::RenderPipeline make_pipeline(const InitInfo& info, const DeviceObjects& o)
     desc.depthStencil = info.depth_stencil_format == WGPUTextureFormat_Undefined ? nullptr : &depth;
     desc.multisample = info.multisample;
     desc.fragment = &fs;
-    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(info.device, &desc));
+    return wgpu::RenderPipeline::Acquire(gpu::create_render_pipeline(info.device, &desc));
 }
 
 std::shared_ptr<DeviceObjects> make_objects(const InitInfo& info) {

@@ -1,5 +1,6 @@
 // The pipeline cache's builder for UI configurations.
 #include "graphics/frame/frame_device.h"
+#include "graphics/gpu/gpu.h"
 #include "graphics/gx_back/conversion_pass.h"
 #include "graphics/rmlui/draw_command.h"
 #include "graphics/rmlui/draw_resources.h"
@@ -123,7 +124,7 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
     pd.multisample.count = config.sample_count;
     pd.multisample.mask = 0xFFFFFFFF;
     pd.fragment = &fragment_state;
-    return wgpu::RenderPipeline::Acquire(wgpuDeviceCreateRenderPipeline(device, &pd));
+    return wgpu::RenderPipeline::Acquire(gpu::create_render_pipeline(device, &pd));
 }
 
 } // namespace prism::rmlui

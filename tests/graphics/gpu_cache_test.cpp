@@ -478,3 +478,29 @@ TEST_F(BlobCacheDb, FourRunsAtOnceOnAFreshFolderAllKeepTheCache) {
     EXPECT_EQ(failed, 0) << "runs that lost their cache";
     EXPECT_EQ(rows().size(), 80u);
 }
+
+// The rows delivered to a thread while a pipeline is built go when Dawn refuses them; a
+// size query delivers nothing, another thread's deliveries are not noted, and a build that
+// succeeded drops nothing.
+TEST_F(BlobCacheDb, RowsDeliveredDuringARefusedBuildGoAndNoOthers) {
+    for (const char* k : {"a", "b", "c", "d"})
+        store(k, noise(300, k[0]));
+    std::vector<uint8_t> out(300);
+    cache::note_deliveries();
+    ASSERT_EQ(load("a", &out), 300u);
+    EXPECT_EQ(load("b", nullptr), 300u);
+    std::thread([&] {
+        std::vector<uint8_t> elsewhere(300);
+        EXPECT_EQ(load("c", &elsewhere), 300u);
+    }).join();
+    EXPECT_EQ(cache::drop_noted_deliveries(), 1u);
+    EXPECT_EQ(load("a", nullptr), 0u);
+    EXPECT_EQ(load("d", &out), 300u) << "noting ended with the drop";
+    EXPECT_EQ(cache::drop_noted_deliveries(), 0u);
+    cache::note_deliveries();
+    EXPECT_EQ(load("b", &out), 300u);
+    cache::forget_noted_deliveries();
+    EXPECT_EQ(cache::drop_noted_deliveries(), 0u);
+    cache::shutdown();
+    EXPECT_EQ(rows().size(), 3u);
+}

@@ -1,6 +1,8 @@
 // EFB copies, offscreen passes and pass snapshots recorded into real frames on a
 // headless SwiftShader device: the pass structure, then what the worker made of it.
 #include "graphics/frame/efb_clear.h"
+#include "graphics/frame/frame_execution.h"
+#include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/offscreen_passes.h"
 #include "graphics/gx_back/conversion_pass.h"
 #include "graphics/gx_back/texture_objects.h"
@@ -183,6 +185,40 @@ TEST_F(OffscreenPass, ACopiedRectangleHoldsTheSourcesPixels) {
             EXPECT_EQ(pixel(p, x, y, 16),
                       (Pixel{uint8_t(20 + x), uint8_t(9 + y), uint8_t((20 + x) ^ (9 + y)), 255}))
                 << x << "," << y;
+}
+
+TEST_F(OffscreenPass, TheFrameStatisticsCountPassesCopiesAndClears) {
+    auto dst = destination(16, 12);
+    frame([&] {
+        gfx::queue_efb_copy(dst, {0, 0, 32, 24}, true, true, true, kCopyClear, 0.0f, kRgba8);
+        gfx::begin_offscreen(8, 8);
+        gfx::end_offscreen();
+    });
+    gfx::render_worker::sync();
+    const gfx::FrameStats& s = *gfx::get_frame_stats();
+    EXPECT_EQ(s.passes, 3u) << "the EFB pass, the offscreen one, the EFB pass after the copy";
+    EXPECT_EQ(s.offscreen_passes, 1u);
+    EXPECT_EQ(s.efb_copies, 1u);
+    EXPECT_EQ(s.efb_copy_pixels, 32u * 24u);
+    EXPECT_EQ(s.efb_copy_texels, 16u * 12u);
+    EXPECT_EQ(s.clears, 3u) << "the frame's first pass, the copy's and the offscreen pass's";
+    EXPECT_EQ(s.dropped_draws, 0u);
+}
+
+TEST_F(OffscreenPass, SkippingOffscreenWorkLeavesACopysDestinationAsItWas) {
+    write_pattern();
+    auto dst = destination(16, 12);
+    for (bool skip : {true, false}) {
+        gfx::set_skip_offscreen_work(skip);
+        frame([&] {
+            load_first_pass();
+            gfx::queue_efb_copy(dst, {20, 9, 16, 12}, false, false, false, kCopyClear, 0.0f,
+                                kRgba8);
+        });
+        const Pixel copied = pixel(read_back(dst->texture, 16, 12), 0, 0, 16);
+        EXPECT_EQ(copied, skip ? (Pixel{0, 0, 0, 0}) : (Pixel{20, 9, 20 ^ 9, 255}))
+            << (skip ? "skipped" : "copied");
+    }
 }
 
 TEST_F(OffscreenPassMsaa, TwoCopiesWithNothingBetweenMakeTheSecondPassCopyOnly) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <xxhash.h>
 #include <zstd.h>
 
 #include <cstdint>
@@ -41,44 +42,62 @@ std::string column(const std::string& file, const std::string& sql) {
     return out;
 }
 
-// Flips one bit in up to `rows` compressed rows of Dawn's cache where the frame still
-// unpacks to the recorded size, to other bytes (zstd frames carry no checksum); how many.
-int flip_bits_that_still_unpack(const std::string& file, int rows) {
+// Damages up to `rows` compressed rows of Dawn's cache; how many. Bits flipped in the frame
+// where it still unpacks to the recorded size, to other bytes (zstd frames carry no
+// checksum), or, `with_checksum`, other bytes packed again under their own checksum: a
+// blob only Dawn can refuse.
+int damage_compressed_rows(const std::string& file, int rows, bool with_checksum) {
     sqlite3* db = nullptr;
-    int flipped = 0;
+    int damaged_rows = 0;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
         return 0;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, value, size FROM cache WHERE compressed = 1", -1, &st,
-                       nullptr);
-    std::vector<std::pair<int64_t, std::vector<uint8_t>>> damaged;
+    sqlite3_prepare_v2(db, "SELECT rowid, value, size, checksum FROM cache WHERE compressed = 1",
+                       -1, &st, nullptr);
+    struct Row {
+        int64_t rowid, checksum;
+        std::vector<uint8_t> frame;
+    };
+    std::vector<Row> damaged;
     while (st && sqlite3_step(st) == SQLITE_ROW && int(damaged.size()) < rows) {
         const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
         std::vector<uint8_t> frame(p, p + sqlite3_column_bytes(st, 1));
         const size_t size = static_cast<size_t>(sqlite3_column_int64(st, 2));
         std::vector<uint8_t> plain(size), other(size);
-        if (ZSTD_decompress(plain.data(), size, frame.data(), frame.size()) != size)
+        if (size < 16 || ZSTD_decompress(plain.data(), size, frame.data(), frame.size()) != size)
             continue;
+        const int64_t rowid = sqlite3_column_int64(st, 0);
+        if (with_checksum) {
+            for (size_t at = size / 2; at < size / 2 + 8; ++at)
+                plain[at] ^= 0xA5;
+            frame.resize(ZSTD_compressBound(size));
+            frame.resize(ZSTD_compress(frame.data(), frame.size(), plain.data(), size, 3));
+            damaged.push_back({rowid, static_cast<int64_t>(XXH3_64bits(plain.data(), size)),
+                               frame});
+            continue;
+        }
         for (size_t at = frame.size() / 2; at < frame.size(); ++at) {
             frame[at] ^= 0x10;
             if (ZSTD_decompress(other.data(), size, frame.data(), frame.size()) == size &&
                 other != plain) {
-                damaged.push_back({sqlite3_column_int64(st, 0), frame});
+                damaged.push_back({rowid, sqlite3_column_int64(st, 3), frame});
                 break;
             }
             frame[at] ^= 0x10;
         }
     }
     sqlite3_finalize(st);
-    for (const auto& [rowid, frame] : damaged) {
-        sqlite3_prepare_v2(db, "UPDATE cache SET value = ? WHERE rowid = ?", -1, &st, nullptr);
-        sqlite3_bind_blob(st, 1, frame.data(), int(frame.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 2, rowid);
-        flipped += sqlite3_step(st) == SQLITE_DONE;
+    for (const Row& row : damaged) {
+        sqlite3_prepare_v2(db, "UPDATE cache SET value = ?, checksum = ? WHERE rowid = ?", -1,
+                           &st, nullptr);
+        sqlite3_bind_blob(st, 1, row.frame.data(), int(row.frame.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, row.checksum);
+        sqlite3_bind_int64(st, 3, row.rowid);
+        damaged_rows += sqlite3_step(st) == SQLITE_DONE;
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
-    return flipped;
+    return damaged_rows;
 }
 
 // A seed of schema 1 with one clear configuration (first needed in frame 3) and one row
@@ -143,29 +162,39 @@ TEST(PipelineCacheProgram, TwoRunsShareTheCacheFolderAndTheSeedIsMerged) {
     EXPECT_EQ(column(cache + "dawn_cache.db", "SELECT COUNT(*) FROM cache"), rows)
         << "the three rows were compiled and stored again";
 
-    // Flipped bits in a compressed blob that still unpacks: dropped with the warning, and
-    // that start draws the first logo (a frame of more than one colour, dumped once the
-    // boot has drawn for a while).
-    ASSERT_GT(flip_bits_that_still_unpack(cache + "dawn_cache.db", 3), 0);
+    // Damaged compressed blobs are dropped with their warning, and that start draws the
+    // first logo (a frame of more than one colour, dumped once the boot has drawn a while):
+    // flipped bits that still unpack fail the checksum; a blob under its own checksum is
+    // refused by Dawn, and the pipelines are built again without it.
+    const struct {
+        bool with_checksum;
+        const char* line;
+    } kDamage[] = {
+        {false, "Dropping damaged Dawn cache entry: the blob does not match its checksum"},
+        {true, "pipeline was built from: Dawn refused them (Produced invalid SPIRV."},
+    };
     process_options dump = opt;
     for (const char* e : {"JBX_FRAME_DUMP=d", "JBX_FRAME_DUMP_DELAY=20", "JBX_FRAME_DUMP_COUNT=1",
                           "JBX_FRAME_DUMP_DOWNSCALE=8"})
         dump.env.push_back(e);
-    r = run_process(dir + "/jbx", {"30"}, dump);
-    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE((r.out + r.err).find("Dropping damaged Dawn cache entry: the blob does not match "
-                                   "its checksum"),
-              std::string::npos)
-        << r.out << r.err;
-    const std::string frame = read_file(dir + "/d/f000000.jfd");
-    ASSERT_GT(frame.size(), 96u) << r.out;
-    std::set<std::string> colours;
-    for (size_t at = 96; at + 4 <= frame.size(); at += 4)
-        colours.insert(frame.substr(at, 3));
-    EXPECT_GT(colours.size(), 1u) << "the frame is one colour";
-    // The dropped rows are stored again, beside the logo's own.
-    EXPECT_GT(std::stoi(column(cache + "dawn_cache.db", "SELECT COUNT(*) FROM cache")),
-              std::stoi(rows));
+    for (const auto& damage : kDamage) {
+        SCOPED_TRACE(damage.line);
+        const int before = std::stoi(column(cache + "dawn_cache.db", "SELECT COUNT(*) FROM cache"));
+        ASSERT_GT(damage_compressed_rows(cache + "dawn_cache.db", 3, damage.with_checksum), 0);
+        std::filesystem::remove_all(dir + "/d");
+        r = run_process(dir + "/jbx", {"30"}, dump);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(damage.line), std::string::npos) << r.out << r.err;
+        const std::string frame = read_file(dir + "/d/f000000.jfd");
+        ASSERT_GT(frame.size(), 96u) << r.out;
+        std::set<std::string> colours;
+        for (size_t at = 96; at + 4 <= frame.size(); at += 4)
+            colours.insert(frame.substr(at, 3));
+        EXPECT_GT(colours.size(), 1u) << "the frame is one colour";
+        // The dropped rows are stored again.
+        EXPECT_GE(std::stoi(column(cache + "dawn_cache.db", "SELECT COUNT(*) FROM cache")),
+                  before);
+    }
 }
 
 } // namespace

@@ -73,7 +73,11 @@ TEST_P(ContentSetupPictures, AnImportPartWayAndTheMenuAfterItFollowTheRules) {
     setup->action_buttons()[1]->focus();
     key(Rml::Input::KI_RETURN);
     content_import_progress p{};
-    for (int i = 0; i < 30000 && p.files_done < kHeldAfterFiles; ++i) {
+    // Until this import runs: the picker answers on a thread of its own, and until then the
+    // snapshot still holds the last import's counters.
+    for (int i = 0; i < 30000 && (setup->state() != ContentSetup::Importing ||
+                                  p.files_done < kHeldAfterFiles);
+         ++i) {
         frame();
         SDL_Delay(1);
         content_import_snapshot(&p);

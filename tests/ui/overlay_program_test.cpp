@@ -6,11 +6,9 @@
 #include "tests/support/test_process.h"
 #include "tests/ui/program_fixture.h"
 
-#include <chrono>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -96,9 +94,33 @@ TEST_P(OverlayProgram, F10ShowsTheSettingsAndTheConsoleRunsATypedLine) {
         run.shot_until([](const Picture& p) { return share(p, kCommandBar) > 0.01; }, 120);
     run.save(bar, "console_input");
     EXPECT_GT(share(bar, kCommandBar), 0.01) << "the command bar";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    run.keys("e c h o space h i", 60);
-    run.keys("Return grave"); // the line, then the log page
+    // Keys can still be lost while a slow adapter's frames catch up (the input takes focus
+    // frames after the bar opens): the line is typed again, cleared first, until the input
+    // shows it, and the Return pressed again until the input is empty.
+    // "echo hi": "e" 5, "c" 3, "h" 0, "o" 7, "i" 1.
+    // The input's caret, drawn in the text's colour, may add a cell after the line.
+    auto shows_line = [](const Picture& p) {
+        for (const std::string& t : texts(p, kLogText))
+            if (t.rfind("5307-0", 0) == 0)
+                return true;
+        return false;
+    };
+    Picture typed;
+    for (int attempt = 0; attempt < 4 && !shows_line(typed); ++attempt) {
+        if (attempt > 0)
+            run.keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+                     "BackSpace BackSpace BackSpace BackSpace BackSpace",
+                     60);
+        run.keys("e c h o space h i", 60);
+        typed = run.shot_until(shows_line, 20);
+    }
+    ASSERT_TRUE(shows_line(typed)) << "the typed line in the input";
+    Picture submitted = typed;
+    for (int attempt = 0; attempt < 3 && shows_line(submitted); ++attempt) {
+        run.keys("Return");
+        submitted = run.shot_until([&](const Picture& p) { return !shows_line(p); }, 20);
+    }
+    run.keys("grave"); // the log page
     // "> echo hi": ">" 6, "e" 5, "c" 3, "h" 0, "o" 7, "i" 1; a typed grave accent would
     // stand between "> " and "echo".
     const Picture log = run.shot_until(

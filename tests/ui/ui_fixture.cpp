@@ -86,6 +86,9 @@ void UiTest::SetUp() {
 void UiTest::TearDown() {
     jbx_ui_shutdown();
     jbx::ui::jbx_ui_toast_queue().clear();
+    // The context outlives the case: a pointer left over a button would hover-focus
+    // whatever the next case builds there.
+    context()->ProcessMouseLeave();
     context()->Update();
 }
 

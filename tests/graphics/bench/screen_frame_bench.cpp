@@ -1,0 +1,98 @@
+// The real screens' frames in the program at its default window on this machine's Xvfb,
+// unpaced: file select and mode select (booted straight to them) and the board once a
+// player's turn is on (the repository's party script from the party menu), each on
+// SwiftShader, llvmpipe and the null backend, one program run at a time. The program
+// (screen_frame_timed) prints per screen and adapter the frame rate, our CPU time (main
+// thread and render worker), the adapter's (the rest of the process's CPU time), the
+// dropped draws and the counts behind them, then the same without EFB copies and
+// offscreen passes. A screen or adapter may be named as arguments to run only those.
+#include "tests/board/board_party_script.h"
+#include "tests/support/program_child.h"
+#include "tests/support/test_process.h"
+#include "tests/support/xvfb.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kSeconds = 900; // ends a run gone astray
+
+struct Adapter {
+    const char* name;
+    const char* backend;
+};
+constexpr Adapter kAdapters[] = {
+    {"swiftshader", "vulkan"}, {"llvmpipe", "opengles"}, {"null", "null"}};
+constexpr const char* kScreens[] = {"filesel", "mdsel", "board"};
+
+// Whether `name` (one of `names`) runs: every one does unless the arguments name some.
+template <typename Names, typename NameOf>
+bool wanted(const char* name, const Names& names, NameOf name_of, int argc, char** argv) {
+    bool named = false;
+    for (int i = 1; i < argc; ++i)
+        for (const auto& n : names)
+            if (strcmp(argv[i], name_of(n)) == 0) {
+                named = true;
+                if (strcmp(argv[i], name) == 0)
+                    return true;
+            }
+    return !named;
+}
+
+void run(const char* screen, const Adapter& adapter, const std::string& script) {
+    const std::string dir = make_temp_dir("screen_frame_bench");
+    const std::string program = std::string(JBX_BINARY_DIR) + "/bin/screen_frame_timed";
+    const bool board = strcmp(screen, "board") == 0;
+    std::vector<std::string> args = {"8000000"};
+    if (board) {
+        args.push_back("--input-script");
+        args.push_back(script);
+    }
+    ProgramChild child(program.c_str(), dir, args,
+                       {"DISPLAY=" + xvfb_display(),
+                        std::string("JBX_BOOT_TO=") + (board ? "mdparty" : screen),
+                        std::string("JBX_GPU_BACKEND=") + adapter.backend,
+                        std::string("JBX_BENCH_SCREEN=") + screen,
+                        std::string("JBX_BENCH_ADAPTER=") + adapter.name, "SDL_AUDIODRIVER=dummy",
+                        "JBX_TICK_HZ=0", "JBX_TICK_RATE_LOG=1",
+                        "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
+    const std::string first = std::string(screen) + " " + adapter.name;
+    const bool done = child.wait_for(first + " without", 1, kSeconds);
+    child.wait_exit(10);
+    child.stop(SIGKILL);
+    std::istringstream lines(child.output());
+    bool in_figures = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(first, 0) == 0)
+            in_figures = true;
+        else if (line.rfind("  a frame:", 0) != 0)
+            in_figures = false;
+        if (in_figures)
+            printf("%s\n", line.c_str());
+    }
+    if (!done)
+        printf("%s: did not reach its figures within %d s\n", first.c_str(), kSeconds);
+    fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string script = board_party_script();
+    if (script.empty() || xvfb_display().empty()) {
+        printf("screen_frame_bench: skipped (%s)\n", script.empty() ? "no party script" : "no Xvfb");
+        return 0;
+    }
+    xvfb_graphics_env_for_child();
+    for (const char* screen : kScreens)
+        for (const Adapter& adapter : kAdapters)
+            if (wanted(screen, kScreens, [](const char* s) { return s; }, argc, argv) &&
+                wanted(adapter.name, kAdapters, [](const Adapter& a) { return a.name; }, argc,
+                       argv))
+                run(screen, adapter, script);
+    remove_temp_dirs();
+    return 0;
+}

@@ -1,0 +1,191 @@
+// The program with a recorder on its per-tick sampler, for screen_frame_bench: once the
+// screen named by JBX_BENCH_SCREEN (filesel, mdsel, board) has settled, it times a run of
+// frames there, then the same number with the offscreen passes and EFB copies left out,
+// prints a line of figures for each (JBX_BENCH_ADAPTER names the adapter in them) and ends.
+#include "features/features.h"
+#include "graphics/frame/frame_execution.h"
+#include "graphics/frame/frame_lifecycle.h"
+#include "graphics/sdl3_adapter/sdl3.h"
+#include "runtime/boot/boot.h"
+#include "runtime/frame/event_log.h"
+#include "runtime/frame/run_state.h"
+#include "src/game/overlay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+constexpr int kSettleTicks = 90; // the screen's fade-in and first uploads
+constexpr int kGapTicks = 10;    // frames already queued when the skipping starts
+constexpr int kFrames = 200;
+
+struct Screen {
+    const char* name;
+    int32_t overlay;
+    const char* ready_event; // null: the overlay running is enough
+};
+constexpr Screen kScreens[] = {{"filesel", 3, nullptr}, {"mdsel", 93, nullptr},
+                               {"board", 123, "board.step"}};
+
+double clock_ms(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Sums over a run of frames.
+struct Run {
+    int frames = 0;
+    double wall = 0, main_cpu = 0, process_cpu = 0, worker_cpu = 0, game = 0, end_frame = 0;
+    double passes = 0, offscreen = 0, draws = 0, copies = 0, copy_pixels = 0, copy_texels = 0,
+           clears = 0, uploads = 0, upload_bytes = 0;
+    uint64_t pipelines_at_start = 0, groups_at_start = 0, pipelines = 0, groups = 0;
+};
+
+struct Recorder {
+    const Screen* screen = nullptr;
+    const char* adapter = "?";
+    int settled = 0, gap = 0;
+    int phase = 0; // 0 settling, 1 whole frames, 2 gap, 3 frames without offscreen work
+    Run runs[2];
+    double last_wall = -1, last_main = 0, last_process = 0;
+    uint64_t last_worker_ns = 0;
+};
+Recorder s_rec;
+
+void print_run(const Run& r, const char* what) {
+    const double n = r.frames > 0 ? r.frames : 1;
+    const double ours = (r.main_cpu + r.worker_cpu) / n;
+    const double adapter = (r.process_cpu - r.main_cpu - r.worker_cpu) / n;
+    const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
+    printf("%s %s%s: %.1f fps, ours %.2f ms, adapter %.2f ms, dropped %llu\n", s_rec.screen->name,
+           s_rec.adapter, what, r.wall > 0 ? r.frames * 1e3 / r.wall : 0.0, ours, adapter,
+           static_cast<unsigned long long>(fs ? fs->dropped_draws : 0));
+    printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
+           "worker %.2f ms CPU; passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
+           "(%.0f px into %.0f texels), clears %.1f, uploads %.1f (%.0f B); over %d frames "
+           "pipelines built %llu, bind groups made %llu\n",
+           r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n, r.passes / n,
+           r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
+           r.clears / n, r.uploads / n, r.upload_bytes / n, r.frames,
+           static_cast<unsigned long long>(r.pipelines),
+           static_cast<unsigned long long>(r.groups));
+}
+
+[[noreturn]] void report() {
+    print_run(s_rec.runs[0], "");
+    print_run(s_rec.runs[1], " without EFB copies and offscreen passes");
+    fflush(stdout);
+    jbx_exit(0);
+}
+
+bool on_screen() {
+    const Screen& s = *s_rec.screen;
+    return omCurrentOvlGet() == s.overlay && (!s.ready_event || event_seq_of(s.ready_event));
+}
+
+void start_run(Run& r) {
+    const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
+    r.pipelines_at_start = fs->pipelines_built;
+    r.groups_at_start = fs->bind_groups_created;
+}
+
+void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double worker_cpu,
+               int64_t game_ns, int64_t endframe_ns) {
+    const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
+    ++r.frames;
+    r.wall += wall;
+    r.main_cpu += main_cpu;
+    r.process_cpu += process_cpu;
+    r.worker_cpu += worker_cpu;
+    r.game += static_cast<double>(game_ns) / 1e6;
+    r.end_frame += static_cast<double>(endframe_ns) / 1e6;
+    r.passes += fs->passes;
+    r.offscreen += fs->offscreen_passes;
+    r.draws += fs->draws;
+    r.copies += fs->efb_copies;
+    r.copy_pixels += fs->efb_copy_pixels;
+    r.copy_texels += fs->efb_copy_texels;
+    r.clears += fs->clears;
+    r.uploads += fs->texture_uploads;
+    r.upload_bytes += fs->texture_upload_bytes;
+    r.pipelines = fs->pipelines_built - r.pipelines_at_start;
+    r.groups = fs->bind_groups_created - r.groups_at_start;
+}
+
+void sample(int64_t game_ns, int64_t endframe_ns) {
+    const double wall = clock_ms(CLOCK_MONOTONIC), main_cpu = clock_ms(CLOCK_THREAD_CPUTIME_ID),
+                 process_cpu = clock_ms(CLOCK_PROCESS_CPUTIME_ID);
+    const uint64_t worker_ns = prism::gfx::get_frame_stats()->worker_cpu_ns;
+    const bool first = s_rec.last_wall < 0;
+    const double d_wall = wall - s_rec.last_wall, d_main = main_cpu - s_rec.last_main,
+                 d_process = process_cpu - s_rec.last_process,
+                 d_worker = static_cast<double>(worker_ns - s_rec.last_worker_ns) / 1e6;
+    s_rec.last_wall = wall;
+    s_rec.last_main = main_cpu;
+    s_rec.last_process = process_cpu;
+    s_rec.last_worker_ns = worker_ns;
+    if (first || !s_rec.screen)
+        return;
+    switch (s_rec.phase) {
+    case 0:
+        if (on_screen() && ++s_rec.settled >= kSettleTicks) {
+            s_rec.phase = 1;
+            start_run(s_rec.runs[0]);
+        }
+        return;
+    case 1:
+        add_frame(s_rec.runs[0], d_wall, d_main, d_process, d_worker, game_ns, endframe_ns);
+        if (s_rec.runs[0].frames >= kFrames) {
+            prism::gfx::set_skip_offscreen_work(true);
+            s_rec.phase = 2;
+        }
+        return;
+    case 2:
+        if (++s_rec.gap >= kGapTicks) {
+            s_rec.phase = 3;
+            start_run(s_rec.runs[1]);
+        }
+        return;
+    default:
+        add_frame(s_rec.runs[1], d_wall, d_main, d_process, d_worker, game_ns, endframe_ns);
+        if (s_rec.runs[1].frames >= kFrames)
+            report();
+        return;
+    }
+}
+
+void choose_screen() {
+    static bool chosen = false;
+    if (chosen)
+        return;
+    chosen = true;
+    const char* name = getenv("JBX_BENCH_SCREEN");
+    for (const Screen& s : kScreens)
+        if (name && strcmp(name, s.name) == 0)
+            s_rec.screen = &s;
+    if (const char* adapter = getenv("JBX_BENCH_ADAPTER"))
+        s_rec.adapter = adapter;
+}
+} // namespace
+
+extern "C" {
+void __real_jbx_stat_sample_tick(int64_t game_ns, int64_t endframe_ns, int64_t ui_ns,
+                                 int64_t seal_ns, int64_t vipost_ns, int64_t late_ns,
+                                 int64_t slack_ns);
+
+// Called once a tick at its frame boundary.
+void __wrap_jbx_stat_sample_tick(int64_t game_ns, int64_t endframe_ns, int64_t ui_ns,
+                                 int64_t seal_ns, int64_t vipost_ns, int64_t late_ns,
+                                 int64_t slack_ns) {
+    __real_jbx_stat_sample_tick(game_ns, endframe_ns, ui_ns, seal_ns, vipost_ns, late_ns,
+                                slack_ns);
+    choose_screen();
+    sample(game_ns, endframe_ns);
+}
+}
+
+int main(int, char**) { return SDL_RunApp(0, nullptr, jbx_main, nullptr); }
