@@ -28,6 +28,7 @@ struct BoardScreen {
     const char* event;             // the lever's entry the state is taken at
     std::vector<uint32_t> markers; // data numbers whose marker must show
     int least;                     // pixels of each marker at the least
+    bool ground;                   // the board's ground shows in its plain colour
 };
 
 uint32_t rgb_of(std::array<uint8_t, 3> c) {
@@ -45,11 +46,11 @@ constexpr int kGroundLeast = 100000;
 const std::vector<BoardScreen>& board_screens() {
     static const std::vector<BoardScreen> screens = {
         // The first turn: the noted model's marker, seen edge-on from the board's camera.
-        {"turn", "board.turnorder", {0xD70002}, 30},
-        // The option panel of the pause screen (language 1's directory).
-        {"pause", "se.play/5", {0x090025}, 2000},
-        {"guest", "board.event/guest", {}, 0},
-        {"shop", "se.play/1143", {}, 0},
+        {"turn", "board.turnorder", {0xD70002}, 30, true},
+        // The option panel of the pause screen (language 1's directory), over the dimmed board.
+        {"pause", "se.play/5", {0x090025}, 2000, false},
+        {"guest", "board.event/guest", {}, 0, true},
+        {"shop", "se.play/1143", {}, 0, true},
     };
     return screens;
 }
@@ -109,11 +110,12 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                 for (uint32_t m : screen.markers)
                     if (uitest::count_colour(p, marker_rgb(m)) < screen.least)
                         return false;
-                return ground(p) >= kGroundLeast;
+                return !screen.ground || ground(p) >= kGroundLeast;
             };
             const Picture shown = run.shot_until(shows, 60);
             run.save(shown, screen.name + std::string("_") + a);
-            EXPECT_GE(ground(shown), kGroundLeast);
+            if (screen.ground)
+                EXPECT_GE(ground(shown), kGroundLeast);
             for (uint32_t m : screen.markers)
                 EXPECT_GE(uitest::count_colour(shown, marker_rgb(m)), screen.least) << std::hex << m;
             EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());
