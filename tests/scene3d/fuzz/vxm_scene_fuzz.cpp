@@ -16,23 +16,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (game_heaps_setup(), scene3d_setup(), true);
     (void)ready;
-    if (size == 0 || size > 0x100000)
-        return 0;
     // The scene prints a line for each model and motion; rejections stay on stderr.
     static FILE* quiet = freopen("/dev/null", "w", stdout);
     (void)quiet;
     const int32_t before = jbx_heap_used(HEAP_MODEL);
-    void* block = KyMemDirectMalloc(HEAP_MODEL, static_cast<uint32_t>(size));
+    void* block = fuzz_model_block(data, size);
     if (!block)
         return 0;
-    memcpy(block, data, size);
-    VXMValidateResult r;
-    char reason[VXM_REASON_SIZE];
-    if (VXMValidate(block, jbx_heap_block_size(block), &r, reason) &&
-        palette_bytes(static_cast<uint8_t*>(block)) > (16u << 20)) {
-        KyMemDirectFree(block);
-        return 0;
-    }
     const int16_t id = Ky3DModelCreate(block);
     for (int frame = 0; id >= 0 && frame < 3; ++frame) {
         Ky3DFrameStart();

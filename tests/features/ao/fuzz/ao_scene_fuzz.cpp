@@ -36,22 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (game_heaps_setup(), scene3d_setup(), setenv("JBX_ENH_AMBIENT_OCCLUSION", "1", 1),
                          jbx_enh_reset(), true);
     (void)ready;
-    if (size == 0 || size > 0x100000)
-        return 0;
     static FILE* quiet = freopen("/dev/null", "w", stdout);
     (void)quiet;
     const int32_t before = jbx_heap_used(HEAP_MODEL);
-    void* block = KyMemDirectMalloc(HEAP_MODEL, static_cast<uint32_t>(size));
+    void* block = fuzz_model_block(data, size);
     if (!block)
         return 0;
-    memcpy(block, data, size);
-    VXMValidateResult r;
-    char reason[VXM_REASON_SIZE];
-    if (VXMValidate(block, jbx_heap_block_size(block), &r, reason) &&
-        palette_bytes(static_cast<uint8_t*>(block)) > (16u << 20)) {
-        KyMemDirectFree(block);
-        return 0;
-    }
     const int16_t id = Ky3DModelCreate(block);
     if (id >= 0) {
         jbx_ao_scene_set_board(id);
