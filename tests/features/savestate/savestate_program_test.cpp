@@ -241,11 +241,15 @@ TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
                 memcpy(&v, s.raw.data() + at + i, 8);
                 if (v < 0x10000 || inside(allowed, v))
                     continue;
+                // Below 4 GB the heap's range also holds float bit patterns beside a zero
+                // word: a round float such as 20000.0 (0x469C4000) ends in 12 zero bits,
+                // as only one in 256 of malloc's 16-byte aligned pointers does; those
+                // words are left out.
                 for (const Mapping& m : maps)
                     if (v >= m.lo && v < m.hi &&
                         (v >= 0x100000000ull ||
                          (m.name.find("[heap]") != std::string::npos && (v & 0xF) == 0 &&
-                          (v & 0xFFFF) != 0))) {
+                          (v & 0xFFF) != 0))) {
                         if (++count <= 20)
                             found << e.name << "+0x" << std::hex << i << " -> 0x" << v << " ("
                                   << m.name << ")\n"
