@@ -160,6 +160,9 @@ void Element::ComputeOwnStyle(double now) {
         default: size = fs.Get<float>(); break;
         }
     }
+    // A font size is held to the layout's range: its lines set every box below and beside
+    // them, and a 1e30px font gave positions no float arithmetic survives.
+    size = std::isfinite(size) ? std::clamp(size, 0.f, 1000000.f) : parent_font;
     bool changed = !styled_ || computed_.font_size() != size;
     computed_.set_font_size(size);
 

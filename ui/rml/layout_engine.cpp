@@ -445,14 +445,15 @@ float LayoutInlineRun(Element* parent, const ElementList& children, Vector2f ori
             f.position = f.position - Vector2f(ex.x0, ex.y0);
         box.fragments = std::move(list);
         box.laid_out = true;
-        box.size = box.client_size = box.scroll_size = Vector2f(ex.x1 - ex.x0, ex.y1 - ex.y0);
+        box.size = box.client_size = box.scroll_size = Vector2f(Clamp(ex.x1 - ex.x0), Clamp(ex.y1 - ex.y0));
         box.line_height = s.line_height;
         SetOffset(node, Vector2f(ex.x0, ex.y0), parent);
     }
     for (auto& [element, ex] : inline_extents) {
         LayoutBox& box = element->GetLayoutBox();
         box.laid_out = true;
-        box.size = box.client_size = box.scroll_size = Vector2f(std::max(0.f, ex.x1 - ex.x0), std::max(0.f, ex.y1 - ex.y0));
+        box.size = box.client_size = box.scroll_size =
+            Vector2f(Clamp(std::max(0.f, ex.x1 - ex.x0)), Clamp(std::max(0.f, ex.y1 - ex.y0)));
         SetOffset(element, Vector2f(ex.x0, ex.y0), parent);
     }
     // Children of inline elements were placed against the run's parent: re-anchor them.
@@ -772,7 +773,9 @@ void SizeElement(Element* e, const Box& b, float content_w, float forced_content
         Vector2f at = cb.offset - box.client_offset;
         ex.Add(at.x, at.y, at.x + cb.size.x + b.padding[R], at.y + cb.size.y + b.padding[B]);
     }
-    box.scroll_size = Vector2f(ex.x1, ex.y1);
+    // Held to the layout's range like every length: a child far out (a huge font's line) would
+    // otherwise give a scroll range no float arithmetic survives.
+    box.scroll_size = Vector2f(Clamp(ex.x1), Clamp(ex.y1));
     Vector2f range(std::max(0.f, box.scroll_size.x - box.client_size.x),
                    std::max(0.f, box.scroll_size.y - box.client_size.y));
     box.scroll_offset = Vector2f(std::clamp(box.scroll_offset.x, 0.f, range.x), std::clamp(box.scroll_offset.y, 0.f, range.y));
