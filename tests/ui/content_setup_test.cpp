@@ -97,6 +97,13 @@ class ContentSetup : public UiTest {
         EXPECT_EQ(focused(), button(0));
     }
 
+    // A picker that stays open until the case writes "go"; it also ends when the case's
+    // folder is gone (removed at the end of a passing run) and after a minute, so that no
+    // stand-in outlives its test and holds the test command's output open.
+    std::string held_open() const {
+        return "i=0; while [ ! -e '" + dir + "/go' ] && [ -d '" + dir +
+               "' ] && [ $i -lt 1200 ]; do i=$((i+1)); sleep 0.05; done; exit 1";
+    }
     std::string dir, destination;
     std::unique_ptr<uitest::PickerStandIn> picker;
     SetupWindow* setup = nullptr;
@@ -160,7 +167,7 @@ TEST_F(ContentSetup, PickerAnswersLeadToChooseOrToTheFailure) {
 }
 
 TEST_F(ContentSetup, WhileThePickerIsOpenOnlyItsBackButtonReturnsAndLateAnswersAreDropped) {
-    zenity(("while [ ! -e '" + dir + "/go' ]; do sleep 0.05; done; exit 1").c_str());
+    zenity(held_open().c_str());
     open();
     const uint64_t before = jbx::ui::content_picker_begin();
     jbx::ui::content_picker_forget();
@@ -201,7 +208,7 @@ TEST_F(ContentSetup, WhileThePickerIsOpenOnlyItsBackButtonReturnsAndLateAnswersA
 }
 
 TEST_F(ContentSetup, AChosenPathLongerThanTheSlotTakesIsAnErrorNotACutPath) {
-    zenity(("while [ ! -e '" + dir + "/go' ]; do sleep 0.05; done; exit 1").c_str());
+    zenity(held_open().c_str());
     open();
     const uint64_t before = jbx::ui::content_picker_begin();
     jbx::ui::content_picker_forget();
