@@ -1,5 +1,5 @@
 // The widescreen frame update with every table full (8 cameras, 32 tracked models, 16
-// stretched objects, 4 widened floors, 8 extensions, 32 scaled arrays, 16 stretched
+// stretched objects, 4 widened floors, 8 extensions, 28 scaled arrays, 16 stretched
 // meshes, 4 spread objects) at f 1.5: microseconds a frame beside
 // a plain pass over the same run's arrays writing the same vertex words. Goal: at most 2x
 // the plain pass, and no allocation in a frame (every allocation of the process counted).
