@@ -155,14 +155,19 @@ TEST_F(CapsuleRing, TheOfferedCapsuleIsListedLastAndTheCursorStartsOnIt) {
     EXPECT_EQ(tqCapsuleRingPendingGet(0), -1);
 }
 
-TEST_F(CapsuleRing, SinglePlayerListsTheFixedChoicesFirstYDoesNothingXOpensTheMap) {
+// A human alone on the board holding kind 3: the pre-roll ring run until it has opened.
+void solo_ring_open(int32_t& result) {
     tc_start();
     tring_players(false);
     GwSystem.mode = 0;
     hold({3});
-    int32_t r = 0;
-    tc_spawn([&] { r = tqCapsuleRingExec(); });
+    tc_spawn([&result] { result = tqCapsuleRingExec(); });
     until_open(0);
+}
+
+TEST_F(CapsuleRing, SinglePlayerListsTheFixedChoicesFirstYDoesNothingXOpensTheMap) {
+    int32_t r = 0;
+    solo_ring_open(r);
     int32_t kinds[TQ_RING_ENTRY_MAX];
     ASSERT_EQ(tqCapsuleRingKinds(0, kinds), 3);
     EXPECT_EQ(std::vector<int32_t>(kinds, kinds + 3), (std::vector<int32_t>{47, 48, 3}));
@@ -185,46 +190,33 @@ TEST_F(CapsuleRing, SinglePlayerListsTheFixedChoicesFirstYDoesNothingXOpensTheMa
     EXPECT_EQ(r, -7);
 }
 
-// The open window showing the message, null when none does.
-const tqWinSlot* window_of(int32_t mes) {
-    for (int32_t i = 0; i < TQ_WIN_SLOTS; ++i)
-        if (const tqWinSlot* w = tqWinGet(i); w && w->proc && w->mes == mes)
-            return w;
-    return nullptr;
-}
-
 // Runs until the quit question stands with its hint; false when it never came.
 bool until_question() {
-    for (int i = 0; i < 200 && !(window_of(0x280029) && window_of(0x280016)); ++i)
+    for (int i = 0; i < 200 && !(tcap_window(0x280029) && tcap_window(0x280016)); ++i)
         tc_frame();
     frames(30); // the question prints
-    return window_of(0x280029) != nullptr;
+    return tcap_window(0x280029) != nullptr;
 }
 
 TEST_F(CapsuleRing, SinglePlayerQuitAsksTheQuestionAndOnlyAYesEndsTheGame) {
-    tc_start();
-    tring_players(false);
-    GwSystem.mode = 0;
-    hold({3});
     int32_t r = 0;
-    tc_spawn([&] { r = tqCapsuleRingExec(); });
-    until_open(0);
+    solo_ring_open(r);
     tring_press(0, kRight);
     frames(16);
     tring_press(0, kA);
     ASSERT_TRUE(until_question());
     // The player answers the question, the hint under it.
-    EXPECT_EQ(window_of(0x280029)->player, 0);
-    EXPECT_EQ(window_of(0x280029)->y, 100.0f);
-    EXPECT_EQ(window_of(0x280016)->y, 212.0f);
+    EXPECT_EQ(tcap_window(0x280029)->player, 0);
+    EXPECT_EQ(tcap_window(0x280029)->y, 100.0f);
+    EXPECT_EQ(tcap_window(0x280016)->y, 212.0f);
     EXPECT_EQ(std::count(g_ring.windows.begin(), g_ring.windows.end(), 0x280029), 1);
 
     // A failed pad answers no and closes both; the ring reopens on the quit entry.
     KyPadState.error[0] = -1;
     until_open(1);
     KyPadState.error[0] = 0;
-    EXPECT_EQ(window_of(0x280029), nullptr);
-    EXPECT_EQ(window_of(0x280016), nullptr);
+    EXPECT_EQ(tcap_window(0x280029), nullptr);
+    EXPECT_EQ(tcap_window(0x280016), nullptr);
     // A at once asks again; no (the first entry) reopens it too.
     tring_press(0, kA);
     ASSERT_TRUE(until_question());

@@ -5,7 +5,6 @@
 #include "src/board/capsules/capsule_ring.h"
 #include "src/board/players/players.h"
 #include "src/board/scene/model.h"
-#include "src/board/screens/windows.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
 #include "src/game/pad.h"
@@ -266,13 +265,6 @@ TEST_F(CapsuleShow, AUseRequestTakesTheLastHeldSlotAndStartsTheUse) {
     EXPECT_EQ(tqPlayerCapsuleGet(1, 1), 0xFF);
 }
 
-bool quit_question_open() {
-    for (int32_t i = 0; i < TQ_WIN_SLOTS; ++i)
-        if (const tqWinSlot* w = tqWinGet(i); w && w->proc && w->mes == 0x280029)
-            return true;
-    return false;
-}
-
 TEST_F(CapsuleShow, TheQuitAsksTheSinglePlayerAloneAndANoTakesNothing) {
     tc_start();
     tcap_players_reset();
@@ -290,7 +282,7 @@ TEST_F(CapsuleShow, TheQuitAsksTheSinglePlayerAloneAndANoTakesNothing) {
         tc_spawn([&] { result = tqCapsuleSelectUse(1, 48); });
         bool asked = false;
         for (int f = 0; f < 200 && !tc_spawned_done(); ++f) {
-            if (quit_question_open() && !asked) {
+            if (tcap_window(0x280029) && !asked) {
                 asked = true;
                 for (int i = 0; i < 30; ++i)
                     tc_frame();

@@ -397,6 +397,18 @@ class BoardMenu : public MenuTest {
         frames();
         KyPadState.dirRepeat[0] = 0;
     }
+    // Opens the menu and confirms its quit row (down, and right to the last cell).
+    void open_quit() {
+        open();
+        push(4);
+        frames(13);
+        for (int i = 0; i < 3; i++) {
+            push(2);
+            frames(13);
+        }
+        ASSERT_EQ(tqMenu.cursor, TQ_MENU_ROW_QUIT);
+        press(kA);
+    }
     // B, and the frames until tqMenuOpen has returned.
     void close() {
         press(kB);
@@ -584,15 +596,7 @@ TEST_F(BoardMenu, QuitAsksWithTheHintAfterAPartysSaveNoticeAndAYesQuits) {
         GwSystem.mode = c.mode;
         KySaveEnable = c.saving;
         KySaveLastResult = c.lastSave;
-        open();
-        push(4); // down, and right to the quit row, the last of the lower row
-        frames(13);
-        for (int i = 0; i < 3; i++) {
-            push(2);
-            frames(13);
-        }
-        ASSERT_EQ(tqMenu.cursor, TQ_MENU_ROW_QUIT);
-        press(kA);
+        ASSERT_NO_FATAL_FAILURE(open_quit());
         if (c.notice) {
             // The pack's notice has no key wait: it closes once printed.
             const tqWinSlot* notice = until_window(0x280019);
@@ -623,15 +627,7 @@ TEST_F(BoardMenu, QuitAsksWithTheHintAfterAPartysSaveNoticeAndAYesQuits) {
     KySaveLastResult = 0;
 
     // Yes quits the single-player game as failed.
-    open();
-    push(4);
-    frames(13);
-    for (int i = 0; i < 3; i++) {
-        push(2);
-        frames(13);
-    }
-    ASSERT_EQ(tqMenu.cursor, TQ_MENU_ROW_QUIT);
-    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open_quit());
     ASSERT_NE(until_window(0x280029), nullptr);
     frames(20);
     press(2);
