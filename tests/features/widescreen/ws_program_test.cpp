@@ -1,8 +1,8 @@
 // The program under Xvfb with widescreen on in a 2:1 window: the title's grids continue
 // into the columns outside the centred 4:3 area, drawn like their authored part; with
-// widescreen off those columns are the bars of the 4:3 picture. On the null GPU backend
-// the road through the title and file select reaches mode select with every extender's
-// mesh accepted.
+// widescreen off those columns are the bars of the 4:3 picture (the title loaded from a
+// state taken on the null backend). On the null GPU backend the road through the title and
+// file select reaches mode select with every extender's mesh accepted.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,24 +32,49 @@ std::string rgb(uint32_t c) {
     return s;
 }
 
-// The title's picture once its word marker shows at the centre.
+constexpr char kTitleScript[] = "waitev:boot.warning_ready;wait:120;press:a;period:30;"
+                                "timeout:1000000;pressuntil:a/ovl.start/fileseldll";
+
+// The title's state, taken by an unpaced run on the null backend: the boot reaches the
+// title by about tick 500 (earlier on a loaded machine: its waits are on real time), and
+// the title waits for Start past tick 2400. Empty when none was taken.
+std::string title_state(const std::string& display, bool widescreen, std::string* log) {
+    const std::string dir = make_temp_dir(widescreen ? "ws_state_on" : "ws_state_off");
+    const std::string state = dir + "/title.jbxstate";
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2400", "--input-script", kTitleScript},
+                     {"DISPLAY=" + display, "JBX_GPU_BACKEND=null", "SDL_AUDIODRIVER=dummy",
+                      "JBX_GPU_CACHE_PATH=" + dir + "/cache", "JBX_WINDOW_SIZE=1920x960",
+                      std::string("JBX_WIDESCREEN=") + (widescreen ? "1" : "0"),
+                      "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_TICK=1200"});
+    const bool taken = jbx.wait_for("[SAVESTATE] captured " + state, 1, 300);
+    jbx.stop(SIGKILL);
+    if (!taken || jbx.output().find("[AUDIO] vrxStreamPlay(streamId=1") == std::string::npos) {
+        *log = jbx.output();
+        return {};
+    }
+    return state;
+}
+
+// The title's picture on SwiftShader once its word marker shows at the centre: the title
+// is loaded from its state, since the boot's screens on the way are not what is checked.
 Picture title_picture(bool widescreen, std::string* log) {
     const std::string display = xvfb_display();
     if (display.empty())
+        return {};
+    const std::string state = title_state(display, widescreen, log);
+    if (state.empty())
         return {};
     const std::string dir = make_temp_dir(widescreen ? "ws_title_on" : "ws_title_off");
     std::vector<std::string> env = {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
                                     "JBX_GPU_CACHE_PATH=" + dir + "/cache",
                                     std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
                                     "JBX_WINDOW_SIZE=1920x960",
-                                    std::string("JBX_WIDESCREEN=") + (widescreen ? "1" : "0")};
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                     {"2400", "--input-script",
-                      "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-                      "pressuntil:a/ovl.start/fileseldll"},
-                     env);
+                                    std::string("JBX_WIDESCREEN=") + (widescreen ? "1" : "0"),
+                                    "SDL_AUDIODRIVER=dummy", "JBX_SAVESTATE_PATH=" + state,
+                                    "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2400", "--input-script", kTitleScript}, env);
     constexpr int kSafety = 900;
-    if (!jbx.wait_for("[AUDIO] vrxStreamPlay(streamId=1", 1, kSafety)) {
+    if (!jbx.wait_for("[SAVESTATE] restored " + state, 1, kSafety)) {
         *log = jbx.output();
         return {};
     }
