@@ -3,6 +3,7 @@
 // stars go to the star bank.
 #include "src/REL/mdpresultdll/result.h"
 
+#include "runtime/frame/event_log.h"
 #include "src/REL/modhelper/modhelper.h"
 #include "src/REL/module_entries.h"
 #include "src/board/players/players.h"
@@ -71,6 +72,7 @@ void standings_show(void) {
     KyWinMesSet(win, KyMesAddr(standings_text()));
     KyWinOpen(win);
     sdk_report_printf("[PRESULT] standings shown\n");
+    event_emit("result.standings", 0, "shown");
     KyWipeCreate(KYWIPE_MODE_IN, 0, kWipeFrames);
     // A press during the wipe is not taken: the standings are seen whole at least once.
     ModWipeWait();
