@@ -14,6 +14,26 @@ std::string first_line(const std::string& text) {
     return text.substr(0, text.find_first_of(std::string("\n\r\0", 3)));
 }
 
+std::vector<std::string> split_list(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> filter_globs(const std::string& pattern) {
+    std::vector<std::string> globs;
+    for (const std::string& ext : split_list(pattern, ';'))
+        if (!ext.empty())
+            globs.push_back(ext == "*" ? ext : "*." + ext);
+    return globs;
+}
+
 } // namespace jbx_sdl3_dialog
 
 namespace {

@@ -30,5 +30,9 @@ Answer zenity_pick(const std::string& zenity, const Request& request);
 
 // A picker's text cut at its first line break or NUL.
 std::string first_line(const std::string& text);
+// The pieces of a separated list, empty pieces included ("a::b" gives "a", "", "b").
+std::vector<std::string> split_list(const std::string& text, char separator);
+// An SDL filter pattern's globs: "iso;gcm" gives "*.iso", "*.gcm"; "*" stays; empty pieces go.
+std::vector<std::string> filter_globs(const std::string& pattern);
 
 } // namespace jbx_sdl3_dialog

@@ -91,23 +91,14 @@ void add_filters(DBusMessageIter* dict, const Request& r) {
         const char* n = name.c_str();
         dbus_message_iter_append_basic(&filter, DBUS_TYPE_STRING, &n);
         dbus_message_iter_open_container(&filter, DBUS_TYPE_ARRAY, "(us)", &globs);
-        size_t start = 0;
-        while (start <= pattern.size()) {
-            size_t end = pattern.find(';', start);
-            if (end == std::string::npos)
-                end = pattern.size();
-            const std::string ext = pattern.substr(start, end - start);
-            if (!ext.empty()) {
-                const std::string glob = ext == "*" ? ext : "*." + ext;
-                DBusMessageIter item;
-                dbus_uint32_t kind = 0;
-                const char* g = glob.c_str();
-                dbus_message_iter_open_container(&globs, DBUS_TYPE_STRUCT, nullptr, &item);
-                dbus_message_iter_append_basic(&item, DBUS_TYPE_UINT32, &kind);
-                dbus_message_iter_append_basic(&item, DBUS_TYPE_STRING, &g);
-                dbus_message_iter_close_container(&globs, &item);
-            }
-            start = end + 1;
+        for (const std::string& glob : filter_globs(pattern)) {
+            DBusMessageIter item;
+            dbus_uint32_t kind = 0;
+            const char* g = glob.c_str();
+            dbus_message_iter_open_container(&globs, DBUS_TYPE_STRUCT, nullptr, &item);
+            dbus_message_iter_append_basic(&item, DBUS_TYPE_UINT32, &kind);
+            dbus_message_iter_append_basic(&item, DBUS_TYPE_STRING, &g);
+            dbus_message_iter_close_container(&globs, &item);
         }
         dbus_message_iter_close_container(&filter, &globs);
         dbus_message_iter_close_container(&list, &filter);

@@ -29,18 +29,9 @@ std::vector<std::string> zenity_arguments(const Request& r) {
     if (!r.default_location.empty())
         args.push_back("--filename=" + r.default_location);
     for (const auto& [name, pattern] : r.filters) {
-        // "iso;gcm" becomes "*.iso *.gcm"; "*" stays.
         std::string globs;
-        size_t start = 0;
-        while (start <= pattern.size()) {
-            size_t end = pattern.find(';', start);
-            if (end == std::string::npos)
-                end = pattern.size();
-            const std::string ext = pattern.substr(start, end - start);
-            if (!ext.empty())
-                globs += (globs.empty() ? "" : " ") + (ext == "*" ? ext : "*." + ext);
-            start = end + 1;
-        }
+        for (const std::string& glob : filter_globs(pattern))
+            globs += (globs.empty() ? "" : " ") + glob;
         args.push_back("--file-filter=" + name + " | " + globs);
     }
     return args;
@@ -85,17 +76,10 @@ std::string find_zenity() {
     const char* path = getenv("PATH");
     if (!path)
         return {};
-    const std::string dirs = path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        const std::string dir = dirs.substr(start, end - start);
+    for (const std::string& dir : split_list(path, ':')) {
         const std::string candidate = (dir.empty() ? "." : dir) + "/zenity";
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
-        start = end + 1;
     }
     return {};
 }

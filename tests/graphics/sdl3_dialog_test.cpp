@@ -1,6 +1,7 @@
 // The file and folder pickers through a zenity stand-in first on PATH (no session bus),
 // and through a stand-in file chooser portal on a private session bus.
 #include "graphics/sdl3_adapter/sdl3_dialog.h"
+#include "graphics/sdl3_adapter/sdl3_dialog_backends.h"
 
 #include "tests/support/test_process.h"
 
@@ -123,6 +124,20 @@ TEST_F(Sdl3Dialog, ZenityIsAskedForTheKindOfPickAndItsFilters) {
     Picked many;
     pick(many, true, true);
     EXPECT_EQ(many.paths, (std::vector<std::string>{"/d/a", "/d/b"}));
+}
+
+// Both pickers take their globs from one reading of the SDL pattern; PATH keeps its empty entries.
+TEST(Sdl3DialogLists, PatternsBecomeGlobsAndListsKeepTheirEmptyPieces) {
+    using jbx_sdl3_dialog::filter_globs;
+    using jbx_sdl3_dialog::split_list;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(filter_globs("iso;gcm"), (V{"*.iso", "*.gcm"}));
+    EXPECT_EQ(filter_globs("*"), V{"*"});
+    EXPECT_EQ(filter_globs(";;iso;"), V{"*.iso"});
+    EXPECT_EQ(filter_globs(""), V{});
+    EXPECT_EQ(split_list("/a::/b", ':'), (V{"/a", "", "/b"}));
+    EXPECT_EQ(split_list("", ':'), V{""});
+    EXPECT_EQ(split_list("/a:", ':'), (V{"/a", ""}));
 }
 
 TEST_F(Sdl3Dialog, WithNeitherPickerTheCallbackGetsTheReason) {

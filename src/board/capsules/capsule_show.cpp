@@ -1,5 +1,6 @@
 // The capsule-use presentation over a player (the capsule appears, opens and goes, one
-// process per player) and the use request of a capsule the player chose in the ring.
+// process per player) and the use request of what the player chose in the ring: a
+// capsule, or the single-player ring's roll or quit.
 #include "runtime/memory/game_heaps.h"
 #include "src/board/board.h"
 #include "src/board/board_state.h"
@@ -7,7 +8,10 @@
 #include "src/board/capsules/capsule_ring.h"
 #include "src/board/events/events.h"
 #include "src/board/players/players.h"
+#include "src/board/players/turns.h"
 #include "src/board/scene/model.h"
+#include "src/board/screens/menus.h"
+#include "src/game/gamework.h"
 
 namespace {
 
@@ -86,6 +90,24 @@ bool player_ok(int32_t player) {
     return player >= 0 && player < 4;
 }
 
+// The single-player ring's quit: the option menu's question; a yes ends the game as the
+// menu does and the turn's process sleeps until the board is gone. 0 when the player stays
+// (a party's ring never lists the quit, and a computer never picks it).
+int32_t quit_ask(int32_t player) {
+    if (tq_party() || !player_ok(player) || GwPlayerConf[player].computer)
+        return 0;
+    while (!tqCapsuleRingIdle(player))
+        KyPrcYield();
+    const int32_t answer = tqQuitQuestion(player);
+    if (answer <= 0)
+        return 0;
+    tqSoloResult(answer == 1 ? 0 : -1);
+    tqFadeOut();
+    KyFlagSet(TQ_FLAG_RETURN_BACK);
+    tqBoardEndRequest();
+    tq_sleep_forever();
+}
+
 } // namespace
 
 extern "C" {
@@ -131,10 +153,12 @@ void tqCapsuleUseShowHookSet(tqCapsuleShowHook hook) {
 }
 
 int32_t tqCapsuleSelectUse(int32_t player, int32_t kind) {
-    // The single-player ring's fixed choices: 47 goes on to the roll, 48 opens the ring again.
+    // The single-player ring's fixed choices: 47 goes on to the roll, 48 asks to quit.
     if (kind == 47)
         return 1;
-    if (kind == 48 || !player_ok(player) || !tqCapsuleKindValid(kind))
+    if (kind == 48)
+        return quit_ask(player);
+    if (!player_ok(player) || !tqCapsuleKindValid(kind))
         return 0;
     while (!tqCapsuleRingIdle(player))
         KyPrcYield();

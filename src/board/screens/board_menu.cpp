@@ -29,7 +29,6 @@ tqMenuWork tqMenu;
 
 namespace {
 constexpr uint16_t kA = 0x100, kB = 0x200;
-constexpr uint16_t kComputer = 0x4;
 constexpr int32_t kValues[TQ_MENU_ROWS] = {1, 2, 2, 5, 2, 3, 3, 1};
 // The value at which a row shows its marker, -1 never.
 constexpr int32_t kMarkAt[TQ_MENU_ROWS] = {-1, 1, 1, -1, 1, -1, 1, -1};
@@ -183,32 +182,6 @@ void wait_panels() {
         KyPrcYield();
 }
 
-
-void window_place(int32_t slot) {
-    tqWinPriSet(slot, 100);
-    tqWinPlayerSet(slot, tqMenu.player);
-    tqWinSpeedSet(slot, 0);
-    float size[2] = {};
-    tqWinMesSizeGet(slot, size);
-    tqWinSizeSet(slot, 400.0f, size[1]);
-    tqWinPosSet(slot, static_cast<int16_t>(288 - 200), 100);
-    tqWinAttrReset(slot, 0x10);
-}
-
-// Waits for a window; 0 when the menu player's pad failed and the windows were closed.
-bool window_wait(int32_t slot, int32_t hint) {
-    while (!tqWinDone(slot)) {
-        if (!tqMenuPadOk()) {
-            tqWinClose(slot);
-            if (hint >= 0)
-                tqWinClose(hint);
-            return false;
-        }
-        KyPrcYield();
-    }
-    return true;
-}
-
 void host_motion(int16_t slot, float blend) {
     tqModelMotionShift(tqMenu.host, slot, 0.0f, blend, 0x40000001);
 }
@@ -226,26 +199,8 @@ bool quit_ask() {
     wait_panels();
     tqMenuPanelsFree();
     host_motion(11, 8.0f);
-    int32_t p = tqMenu.player >= 0 && tqMenu.player < 4 ? tqMenu.player : 0;
-    uint16_t computer = GwPlayer[p].flag1 & kComputer;
-    GwPlayer[p].flag1 &= static_cast<uint16_t>(~kComputer);
-    bool party = tq_party();
-    int32_t answer = 0;
-    int32_t slot = tqWinOpenChoice(3, party ? 0x280014 : 0x280029, 255, 0);
-    int32_t hint = -1;
-    if (slot >= 0) {
-        window_place(slot);
-        hint = tqWinOpenSub(0x280016);
-        float at[2] = {};
-        tqWinCenterPosGet(hint, at);
-        tqWinPosSet(hint, static_cast<int16_t>(at[0]), party ? 196 : 212);
-        if (window_wait(slot, hint)) {
-            answer = tqWinSlotChoiceGet(slot);
-            if (hint >= 0)
-                tqWinClose(hint);
-        }
-    }
-    GwPlayer[p].flag1 |= computer;
+    const int32_t answer = tqQuitQuestion(tqMenu.player);
+    const bool party = tq_party();
     if (answer > 0) {
         host_motion(7, 12.0f);
         KyPrcSleepTicks(30);

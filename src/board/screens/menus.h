@@ -1,5 +1,6 @@
-// The board's option menu with its panel pool, the computer's answers in choice windows,
-// the taunt watcher and the phase banner, as the rest of the board calls them.
+// The board's option menu with its panel pool, the quit question, the computer's answers
+// in choice windows, the taunt watcher and the phase banner, as the rest of the board
+// calls them.
 #pragma once
 
 #include "src/board/events/events.h"
@@ -73,6 +74,10 @@ void tqFxPoolScaleTo(int32_t entry, int16_t frames, float s);
 void tqFxPoolAppear(int32_t entry, int16_t frames, int16_t delay, float factor);
 void tqFxPoolDisappear(int32_t entry, int16_t frames, int16_t delay);
 void tqFxPoolFlip(int32_t entry, int16_t frames, int16_t bank);
+
+// The quit question answered by the player (a party's save notice first): the entry
+// chosen, 0 for the first or when the player's pad failed.
+int32_t tqQuitQuestion(int32_t player);
 
 // Computer answers: the presses queued by the hook on the most recent window.
 void tqWinComChoiceRow(int32_t n);

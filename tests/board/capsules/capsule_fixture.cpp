@@ -1,6 +1,7 @@
 #include "tests/board/capsules/capsule_fixture.h"
 
 #include "src/board/board.h"
+#include "src/board/screens/windows.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/data.h"
 #include "src/game/gamework.h"
@@ -60,4 +61,11 @@ void tcap_spaces_load(const std::vector<SpaceFileSpace>& spaces) {
     const int32_t ok = tqMasuDataLoad(file.data(), static_cast<uint32_t>(file.size()), 0xD70000);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(ok, 1);
+}
+
+const tqWinSlot* tcap_window(int32_t mes) {
+    for (int32_t i = 0; i < TQ_WIN_SLOTS; ++i)
+        if (const tqWinSlot* w = tqWinGet(i); w && w->proc && w->mes == mes)
+            return w;
+    return nullptr;
 }

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+struct tqWinSlot;
+
 struct capsule_record {
     std::vector<uint32_t> draws;                // tqRand's bound, call by call
     std::deque<uint32_t> forced;                // answers given before the real draws
@@ -28,6 +30,8 @@ extern capsule_record g_caps;
 void tcap_players_reset();
 // A fresh layer of the given spaces on the running board.
 void tcap_spaces_load(const std::vector<SpaceFileSpace>& spaces);
+// The open board window showing the message, null when none does.
+const tqWinSlot* tcap_window(int32_t mes);
 
 class CapsuleBoardTest : public BoardCoinTest {
   protected:

@@ -31,6 +31,11 @@ int32_t __wrap_tqCapsuleSelectUse(int32_t player, int32_t kind) {
     return g_ring.selectUse ? g_ring.selectUse(player, kind)
                             : __real_tqCapsuleSelectUse(player, kind);
 }
+void __real_tqSoloResult(int32_t kind);
+void __wrap_tqSoloResult(int32_t kind) {
+    g_ring.soloResults.push_back(kind);
+    __real_tqSoloResult(kind);
+}
 int32_t __real_tqWinOpen(int32_t layout, int32_t mes, int32_t frameType);
 int32_t __wrap_tqWinOpen(int32_t layout, int32_t mes, int32_t frameType) {
     g_ring.windows.push_back(mes);

@@ -1,6 +1,7 @@
 // The capsule ring and the dispensers on the running test board (the capsule fixture's
 // board), with the computer's choices, the list's pick and the use request answered by
-// the test when it asks, and the map views and windows recorded (linker --wrap).
+// the test when it asks, and the map views, the windows and the single-player end
+// routine's calls recorded (linker --wrap).
 #pragma once
 
 #include "tests/board/capsules/capsule_fixture.h"
@@ -18,6 +19,7 @@ struct ring_record {
     std::function<int32_t(int32_t player, int32_t kind)> selectUse;
     std::vector<std::array<int32_t, 3>> mapViews; // player, mode, frame
     std::vector<int32_t> windows;                 // messages of the windows opened
+    std::vector<int32_t> soloResults;             // the single-player end routine's kinds
 };
 extern ring_record g_ring;
 

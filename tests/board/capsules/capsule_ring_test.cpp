@@ -1,13 +1,15 @@
 // The capsule selection ring on the running test board: the entries and their circle, the
-// opening, the cursor's start, the buttons, the computer's presses, the fold-away and the
-// pick handed back by the use request.
+// opening, the cursor's start, the buttons, the computer's presses, the fold-away, the
+// pick handed back by the use request and the single-player ring's quit.
 #include "src/board/board.h"
 #include "src/board/capsules/capsule.h"
 #include "src/board/capsules/capsule_ring.h"
 #include "src/board/players/players.h"
 #include "src/board/scene/model.h"
+#include "src/board/screens/windows.h"
 #include "src/game/esprite.h"
 #include "src/game/gamework.h"
+#include "src/game/pad.h"
 #include "src/game/sprite.h"
 #include "tests/board/capsules/capsule_ring_fixture.h"
 
@@ -153,14 +155,19 @@ TEST_F(CapsuleRing, TheOfferedCapsuleIsListedLastAndTheCursorStartsOnIt) {
     EXPECT_EQ(tqCapsuleRingPendingGet(0), -1);
 }
 
-TEST_F(CapsuleRing, SinglePlayerListsTheFixedChoicesFirstYDoesNothingXOpensTheMap) {
+// A human alone on the board holding kind 3: the pre-roll ring run until it has opened.
+void solo_ring_open(int32_t& result) {
     tc_start();
     tring_players(false);
     GwSystem.mode = 0;
     hold({3});
-    int32_t r = 0;
-    tc_spawn([&] { r = tqCapsuleRingExec(); });
+    tc_spawn([&result] { result = tqCapsuleRingExec(); });
     until_open(0);
+}
+
+TEST_F(CapsuleRing, SinglePlayerListsTheFixedChoicesFirstYDoesNothingXOpensTheMap) {
+    int32_t r = 0;
+    solo_ring_open(r);
     int32_t kinds[TQ_RING_ENTRY_MAX];
     ASSERT_EQ(tqCapsuleRingKinds(0, kinds), 3);
     EXPECT_EQ(std::vector<int32_t>(kinds, kinds + 3), (std::vector<int32_t>{47, 48, 3}));
@@ -181,6 +188,57 @@ TEST_F(CapsuleRing, SinglePlayerListsTheFixedChoicesFirstYDoesNothingXOpensTheMa
     tring_press(0, kB);
     ASSERT_TRUE(finish());
     EXPECT_EQ(r, -7);
+}
+
+// Runs until the quit question stands with its hint; false when it never came.
+bool until_question() {
+    for (int i = 0; i < 200 && !(tcap_window(0x280029) && tcap_window(0x280016)); ++i)
+        tc_frame();
+    frames(30); // the question prints
+    return tcap_window(0x280029) != nullptr;
+}
+
+TEST_F(CapsuleRing, SinglePlayerQuitAsksTheQuestionAndOnlyAYesEndsTheGame) {
+    int32_t r = 0;
+    solo_ring_open(r);
+    tring_press(0, kRight);
+    frames(16);
+    tring_press(0, kA);
+    ASSERT_TRUE(until_question());
+    // The player answers the question, the hint under it.
+    EXPECT_EQ(tcap_window(0x280029)->player, 0);
+    EXPECT_EQ(tcap_window(0x280029)->y, 100.0f);
+    EXPECT_EQ(tcap_window(0x280016)->y, 212.0f);
+    EXPECT_EQ(std::count(g_ring.windows.begin(), g_ring.windows.end(), 0x280029), 1);
+
+    // A failed pad answers no and closes both; the ring reopens on the quit entry.
+    KyPadState.error[0] = -1;
+    until_open(1);
+    KyPadState.error[0] = 0;
+    EXPECT_EQ(tcap_window(0x280029), nullptr);
+    EXPECT_EQ(tcap_window(0x280016), nullptr);
+    // A at once asks again; no (the first entry) reopens it too.
+    tring_press(0, kA);
+    ASSERT_TRUE(until_question());
+    tring_press(0, kA);
+    until_open(2);
+    EXPECT_FALSE(tc_spawned_done());
+    EXPECT_TRUE(g_ring.soloResults.empty());
+    EXPECT_FALSE(KyFlagCheck(TQ_FLAG_RETURN_BACK));
+    EXPECT_EQ(tqBoardClosing(), 0);
+
+    // Yes fails the game as the option menu does, and the board ends.
+    tring_press(0, kA);
+    ASSERT_TRUE(until_question());
+    tring_press(0, kRight);
+    tring_press(0, kA);
+    for (int i = 0; i < 100 && !tqBoardClosing(); ++i)
+        tc_frame();
+    EXPECT_EQ(tqBoardClosing(), 1);
+    EXPECT_EQ(g_ring.soloResults, std::vector<int32_t>{0});
+    EXPECT_TRUE(KyFlagCheck(TQ_FLAG_RETURN_BACK));
+    EXPECT_FALSE(tc_spawned_done()); // the turn sleeps until the board is gone
+    EXPECT_EQ(tc_se_count(1025), 3);
 }
 
 TEST_F(CapsuleRing, OneEntryHasNoArrowsAndLeftWithRightInOneFrameTurnsNothing) {

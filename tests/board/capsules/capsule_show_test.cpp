@@ -7,6 +7,7 @@
 #include "src/board/scene/model.h"
 #include "src/board/spaces/spaces.h"
 #include "src/game/gamework.h"
+#include "src/game/pad.h"
 #include "tests/board/capsules/capsule_fixture.h"
 
 #include <algorithm>
@@ -262,5 +263,40 @@ TEST_F(CapsuleShow, AUseRequestTakesTheLastHeldSlotAndStartsTheUse) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(tb_count("tqSoloEventNotify 4 2"), 1);
     EXPECT_EQ(tqPlayerCapsuleGet(1, 1), 0xFF);
+}
+
+TEST_F(CapsuleShow, TheQuitAsksTheSinglePlayerAloneAndANoTakesNothing) {
+    tc_start();
+    tcap_players_reset();
+    tqPlayerCapsuleFree(1, 2);
+    GwPlayer[1].padPort = 1;
+    KyPadState.error[1] = 0;
+    struct Case {
+        bool party, computer, asked;
+    };
+    for (const Case c : {Case{true, false, false}, {false, true, false}, {false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.party << c.computer);
+        GwSystem.mode = c.party ? TQ_MODE_PARTY : 0;
+        GwPlayerConf[1].computer = c.computer ? 1 : 0;
+        int32_t result = -9;
+        tc_spawn([&] { result = tqCapsuleSelectUse(1, 48); });
+        bool asked = false;
+        for (int f = 0; f < 200 && !tc_spawned_done(); ++f) {
+            if (tcap_window(0x280029) && !asked) {
+                asked = true;
+                for (int i = 0; i < 30; ++i)
+                    tc_frame();
+                KyPadState.pressed[1] = 0x100; // A on the first entry: no
+            }
+            tc_frame();
+            KyPadState.pressed[1] = 0;
+        }
+        ASSERT_TRUE(tc_spawned_done());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(tqPlayerCapsuleGet(1, 0), 2);
+        EXPECT_TRUE(g_caps.uses.empty());
+        EXPECT_EQ(tqBoardClosing(), 0);
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
-// The option menu's panel pool, the computer's answers in choice windows, the taunt
-// watcher and the phase banner over the real scheduler, object manager, model table and
-// sprites with the pack's pause and board pictures.
+// The option menu's panel pool and quit question, the computer's answers in choice
+// windows, the taunt watcher and the phase banner over the real scheduler, object
+// manager, model table and sprites with the pack's pause and board pictures.
+#include "src/board/board.h"
 #include "src/board/board_state.h"
 #include "src/board/scene/model.h"
 #include "src/board/screens/board_menu_internal.h"
@@ -11,6 +12,8 @@
 #include "src/game/mic.h"
 #include "src/game/objman.h"
 #include "src/game/pad.h"
+#include "src/game/save.h"
+#include "src/game/wipe.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/scene3d/texanim.h"
 #include "tests/board/board_run.h"
@@ -394,6 +397,18 @@ class BoardMenu : public MenuTest {
         frames();
         KyPadState.dirRepeat[0] = 0;
     }
+    // Opens the menu and confirms its quit row (down, and right to the last cell).
+    void open_quit() {
+        open();
+        push(4);
+        frames(13);
+        for (int i = 0; i < 3; i++) {
+            push(2);
+            frames(13);
+        }
+        ASSERT_EQ(tqMenu.cursor, TQ_MENU_ROW_QUIT);
+        press(kA);
+    }
     // B, and the frames until tqMenuOpen has returned.
     void close() {
         press(kB);
@@ -545,6 +560,85 @@ TEST_F(BoardMenu, APortInErrorNeitherMovesNorConfirms) {
     frames(14);
     EXPECT_EQ(tqMenu.cursor, 1);
     close();
+}
+
+// The open window showing the message, null when none does.
+const tqWinSlot* window_of(int32_t mes) {
+    for (int32_t i = 0; i < TQ_WIN_SLOTS; ++i)
+        if (const tqWinSlot* w = tqWinGet(i); w && w->proc && w->mes == mes)
+            return w;
+    return nullptr;
+}
+
+TEST_F(BoardMenu, QuitAsksWithTheHintAfterAPartysSaveNoticeAndAYesQuits) {
+    struct Case {
+        uint8_t mode;
+        uint32_t saving;
+        int32_t lastSave;
+        bool notice;
+        int32_t question;
+        float hintY;
+    };
+    const Case cases[] = {
+        {TQ_MODE_PARTY, 1, 1, true, 0x280014, 196.0f},
+        {TQ_MODE_PARTY, 0, 1, false, 0x280014, 196.0f},
+        {TQ_MODE_PARTY, 1, 0, false, 0x280014, 196.0f},
+        {0, 1, 1, false, 0x280029, 212.0f},
+    };
+    // Runs until a window shows the message; that window, null when none came.
+    auto until_window = [](int32_t mes) {
+        for (int i = 0; i < 80 && !window_of(mes); i++)
+            frames();
+        return window_of(mes);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        GwSystem.mode = c.mode;
+        KySaveEnable = c.saving;
+        KySaveLastResult = c.lastSave;
+        ASSERT_NO_FATAL_FAILURE(open_quit());
+        if (c.notice) {
+            // The pack's notice has no key wait: it closes once printed.
+            const tqWinSlot* notice = until_window(0x280019);
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->player, 0);
+            EXPECT_EQ(notice->y, 100.0f);
+            EXPECT_EQ(window_of(c.question), nullptr);
+        }
+        const tqWinSlot* question = until_window(c.question);
+        ASSERT_NE(question, nullptr);
+        frames(20); // it prints
+        EXPECT_EQ(question->player, 0);
+        EXPECT_EQ(question->y, 100.0f);
+        ASSERT_NE(window_of(0x280016), nullptr);
+        EXPECT_EQ(window_of(0x280016)->y, c.hintY);
+        EXPECT_EQ(window_of(0x280019), nullptr);
+        press(kA); // no: the menu comes back
+        for (int i = 0; i < 120 && !tqMenuPanelsIdle(); i++)
+            frames();
+        frames(60);
+        EXPECT_EQ(window_of(0x280016), nullptr);
+        EXPECT_FALSE(s_closed);
+        EXPECT_NE(tqMenuRow[TQ_MENU_ROW_QUIT].panel, 0);
+        close();
+        EXPECT_EQ(s_result, 0);
+    }
+    KySaveEnable = 1;
+    KySaveLastResult = 0;
+
+    // Yes quits the single-player game as failed.
+    ASSERT_NO_FATAL_FAILURE(open_quit());
+    ASSERT_NE(until_window(0x280029), nullptr);
+    frames(20);
+    press(2);
+    press(kA);
+    for (int i = 0; i < 200 && !s_closed; i++) {
+        KyWipeExec(); // the fade-out runs here
+        frames();
+    }
+    ASSERT_TRUE(s_closed);
+    EXPECT_EQ(s_result, 1);
+    EXPECT_TRUE(KyFlagCheck(TQ_FLAG_RETURN_BACK));
 }
 } // namespace
 
