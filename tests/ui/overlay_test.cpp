@@ -124,10 +124,11 @@ TEST_F(Overlay, AToastWithoutAClosingTransitionStillCloses) {
 }
 
 TEST_F(Overlay, ItDrawsAboveADocumentPushedAfterItAndAClickOverAToastPassesThrough) {
-    jbx::ui::Document* below = push_document(
-        "<div id='under' style='position: absolute; left: 0; top: 0; width: 1280px; height: 960px;'/>");
+    jbx::ui::Document* below = push_document("<div id='under' style='position: absolute; left: 0; "
+                                             "top: 0; width: 1280px; height: 960px;'/>");
     jbx_ui_post_toast({"", "Over", "the document", 4'000'000'000});
-    ASSERT_TRUE(frame_until([&] { return overlay->toast() && overlay->toast()->HasAttribute("open"); }));
+    ASSERT_TRUE(
+        frame_until([&] { return overlay->toast() && overlay->toast()->HasAttribute("open"); }));
     std::vector<Rml::ElementDocument*> order;
     for (int i = 0; i < context()->GetNumDocuments(); ++i)
         order.push_back(context()->GetDocument(i));
