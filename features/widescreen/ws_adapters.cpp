@@ -3,6 +3,7 @@
 // spread apart. No scene uses them; each keeps the arrays it rewrites as first recorded
 // in the snapshot's copy table of its class and rewrites them from there with f.
 #include "features/widescreen/ws_internal.h"
+#include "features/widescreen/ws_lanes.h"
 #include "features/widescreen/ws_snapshot.h"
 
 #include "graphics/gx_front/gx.h"
@@ -91,17 +92,35 @@ bool scaled_writable(const jbx_ws_scaled_array& e) {
     }
 }
 
+// p' = (p - pivot) f + pivot over the words of `count` elements of W floats, twelve
+// words at a time. The copy never overlaps the live array.
+template <int32_t W>
+void scale_about(float* __restrict out, const float* __restrict src, int32_t count,
+                 const float* pivot, float f) {
+    const int32_t words = count * W;
+    int32_t w = 0;
+    if (words >= 12) {
+        Lanes p[3];
+        lanes_pattern<W>(pivot, p);
+        for (; w + 12 <= words; w += 12)
+            for (int v = 0; v < 3; ++v)
+                lanes_store(out + w + 4 * v, (lanes_load(src + w + 4 * v) - p[v]) * f + p[v]);
+    }
+    for (; w < words; ++w) {
+        const float pv = pivot[w % W];
+        out[w] = (src[w] - pv) * f + pv;
+    }
+}
+
 void scaled_write(int32_t i, float f) {
     const jbx_ws_scaled_array& e = jbx_ws_tables.scaled[i];
     const float* src = words(JBX_WS_CLASS_SCALED, i, e.count, e.width);
     if (!src || !scaled_writable(e))
         return;
-    const float* pivot = e.width == 2 ? e.st_pivot : e.pivot;
-    for (int32_t k = 0; k < e.count; ++k)
-        for (int32_t c = 0; c < e.width; ++c) {
-            const int32_t w = k * e.width + c;
-            e.array[w] = (src[w] - pivot[c]) * f + pivot[c];
-        }
+    if (e.width == 2)
+        scale_about<2>(e.array, src, e.count, e.st_pivot, f);
+    else
+        scale_about<3>(e.array, src, e.count, e.pivot, f);
 }
 
 void scaled_record(int16_t model, VXMData* d, VXMObject* o, float* array, int32_t count,
@@ -123,28 +142,68 @@ void scaled_record(int16_t model, VXMData* d, VXMObject* o, float* array, int32_
 
 // ---- stretched meshes
 
+float least(float a, float b) {
+    return a < b ? a : b;
+}
+float most(float a, float b) {
+    return a > b ? a : b;
+}
+
 void mesh_write(int32_t i, float f) {
     const jbx_ws_stretched_mesh& e = jbx_ws_tables.meshes[i];
     const float* src = words(JBX_WS_CLASS_STRETCHED, i, e.count, 3);
     if (!src || !owns_vertices(e.data, e.object, e.vertices, e.count))
         return;
     // M^-1 (M v + (d, 0, 0)) = v + d x (M^-1's first column): the model x moves by
-    // d = (x - cx)(f - 1).
-    const float axis[3] = {e.mi[0][0], e.mi[1][0], e.mi[2][0]};
-    float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    for (int32_t k = 0; k < e.count; ++k) {
-        const float* p = src + 3 * k;
-        const float x = e.m[0][0] * p[0] + e.m[0][1] * p[1] + e.m[0][2] * p[2] + e.m[0][3];
-        const float d = (x - e.centre[0]) * (f - 1);
-        float* out = e.vertices + 3 * k;
+    // d = (x - cx)(f - 1). Four vertices at a time, as three vectors of x, y, z words.
+    const float a[3] = {e.mi[0][0], e.mi[1][0], e.mi[2][0]};
+    const float m0 = e.m[0][0], m1 = e.m[0][1], m2 = e.m[0][2], m3 = e.m[0][3];
+    const float cx = e.centre[0], g = f - 1;
+    const int32_t n = e.count;
+    float* __restrict out = e.vertices;
+    const float* __restrict in = src;
+    Lanes axis[3];
+    lanes_pattern<3>(a, axis);
+    const Lanes none = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+    Lanes lo0 = none, lo1 = none, lo2 = none, hi0 = -none, hi1 = -none, hi2 = -none;
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        float* o = out + 3 * k;
+        const float* p = in + 3 * k;
+        const Lanes v0 = lanes_load(p), v1 = lanes_load(p + 4), v2 = lanes_load(p + 8);
+        const Lanes x = Lanes{v0[0], v0[3], v1[2], v2[1]} * m0 +
+                        Lanes{v0[1], v1[0], v1[3], v2[2]} * m1 +
+                        Lanes{v0[2], v1[1], v2[0], v2[3]} * m2 + m3;
+        const Lanes d = (x - cx) * g;
+        const Lanes q0 = v0 + Lanes{d[0], d[0], d[0], d[1]} * axis[0];
+        const Lanes q1 = v1 + Lanes{d[1], d[1], d[2], d[2]} * axis[1];
+        const Lanes q2 = v2 + Lanes{d[2], d[3], d[3], d[3]} * axis[2];
+        lanes_store(o, q0);
+        lanes_store(o + 4, q1);
+        lanes_store(o + 8, q2);
+        lo0 = lanes_min(q0, lo0), lo1 = lanes_min(q1, lo1), lo2 = lanes_min(q2, lo2);
+        hi0 = lanes_max(q0, hi0), hi1 = lanes_max(q1, hi1), hi2 = lanes_max(q2, hi2);
+    }
+    // Lanes x y z x | y z x y | z x y z.
+    float mn[3] = {least(least(lo0[0], lo0[3]), least(lo1[2], lo2[1])),
+                   least(least(lo0[1], lo1[0]), least(lo1[3], lo2[2])),
+                   least(least(lo0[2], lo1[1]), least(lo2[0], lo2[3]))};
+    float mx[3] = {most(most(hi0[0], hi0[3]), most(hi1[2], hi2[1])),
+                   most(most(hi0[1], hi1[0]), most(hi1[3], hi2[2])),
+                   most(most(hi0[2], hi1[1]), most(hi2[0], hi2[3]))};
+    for (; k < n; ++k) {
+        const float* p = in + 3 * k;
+        const float x = m0 * p[0] + m1 * p[1] + m2 * p[2] + m3;
+        const float d = (x - cx) * g;
         for (int c = 0; c < 3; ++c) {
-            out[c] = p[c] + d * axis[c];
-            lo[c] = out[c] < lo[c] ? out[c] : lo[c];
-            hi[c] = out[c] > hi[c] ? out[c] : hi[c];
+            const float q = p[c] + d * a[c];
+            out[3 * k + c] = q;
+            mn[c] = least(q, mn[c]);
+            mx[c] = most(q, mx[c]);
         }
     }
     for (int c = 0; c < 3; ++c)
-        e.obj_min[c] = lo[c], e.obj_max[c] = hi[c];
+        e.obj_min[c] = mn[c], e.obj_max[c] = mx[c];
 }
 
 // ---- spread objects

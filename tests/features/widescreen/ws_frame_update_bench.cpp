@@ -1,9 +1,9 @@
 // The widescreen frame update with every table full (8 cameras, 32 tracked models, 16
-// stretched objects, 4 widened floors, 8 extensions, 32 scaled arrays, 16 stretched
+// stretched objects, 4 widened floors, 8 extensions, 28 scaled arrays, 16 stretched
 // meshes, 4 spread objects) at f 1.5: microseconds a frame beside
 // a plain pass over the same run's arrays writing the same vertex words. Goal: at most 2x
 // the plain pass, and no allocation in a frame (every allocation of the process counted).
-// Prints figures; never fails.
+// Prints figures (the fastest of interleaved rounds); never fails.
 #include "features/widescreen/ws_snapshot.h"
 #include "features/widescreen/ws_tables.h"
 #include "features/widescreen/widescreen.h"
@@ -18,6 +18,7 @@
 #include "tests/support/allocation_count.h"
 #include "tools/contentpack/widescreen_shapes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,24 +107,33 @@ int main() {
             jbx_ws_fan_extend(id, "CP");
         }
     }
-    int32_t words = 0;
+    // The vertex words of each kind of entry: widened, extensions, scaled, meshes, spread.
+    int32_t kinds[5] = {};
     for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_WIDENED]; ++i)
-        words += 3 * jbx_ws_tables.widened[i].count;
+        kinds[0] += 3 * jbx_ws_tables.widened[i].count;
     for (const jbx_ws_extension& e : jbx_ws_tables.extension)
-        words += 3 * e.added_vertices;
+        kinds[1] += 3 * e.added_vertices;
     for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_SCALED]; ++i)
-        words += jbx_ws_tables.scaled[i].width * jbx_ws_tables.scaled[i].count;
+        kinds[2] += jbx_ws_tables.scaled[i].width * jbx_ws_tables.scaled[i].count;
     for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_STRETCHED]; ++i)
-        words += 3 * jbx_ws_tables.meshes[i].count;
+        kinds[3] += 3 * jbx_ws_tables.meshes[i].count;
     for (int32_t i = 0; i < jbx_ws_copies.count[JBX_WS_CLASS_SPREAD]; ++i)
-        words += 3 * jbx_ws_tables.spread[i].count;
+        kinds[4] += 3 * jbx_ws_tables.spread[i].count;
+    const int32_t words = kinds[0] + kinds[1] + kinds[2] + kinds[3] + kinds[4];
 
-    constexpr int kFrames = 200000;
+    // Rounds of the two alternate and each keeps its fastest round, so that a burst of load
+    // on the shared machine does not fall on one side only.
+    constexpr int kRounds = 20, kFramesPerRound = 10000, kFrames = kRounds * kFramesPerRound;
     jbx_ws_frame_update();
-    allocation_count_start();
-    const double update = us_per_frame(kFrames, [](int) { jbx_ws_frame_update(); });
-    const long allocations = allocation_count_stop();
-    const double plain = us_per_frame(kFrames, [](int i) { plain_pass(1.0f + 1e-7f * i); });
+    double update = 1e30, plain = 1e30;
+    long allocations = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        allocation_count_start();
+        update = std::min(update, us_per_frame(kFramesPerRound, [](int) { jbx_ws_frame_update(); }));
+        allocations += allocation_count_stop();
+        plain = std::min(plain, us_per_frame(kFramesPerRound,
+                                             [](int i) { plain_pass(1.0f + 1e-7f * i); }));
+    }
     fprintf(out,
             "bench_ws_frame_update: tables cameras=%d tracked=%d stretched=%d widened=%d "
             "extensions=8 scaled=%d meshes=%d spread=%d, %d vertex words a frame\n",
@@ -131,6 +141,8 @@ int main() {
             jbx_ws_copies.count[JBX_WS_CLASS_WIDENED], jbx_ws_copies.count[JBX_WS_CLASS_SCALED],
             jbx_ws_copies.count[JBX_WS_CLASS_STRETCHED], jbx_ws_copies.count[JBX_WS_CLASS_SPREAD],
             words);
+    fprintf(out, "  words: widened %d, extensions %d, scaled %d, stretched meshes %d, spread %d\n",
+            kinds[0], kinds[1], kinds[2], kinds[3], kinds[4]);
     fprintf(out, "  update %.2f us/frame, plain pass %.2f us/frame, ratio %.2fx (goal <= 2x)\n",
             update, plain, plain > 0 ? update / plain : 0.0);
     fprintf(out, "  allocations in %d frames: %ld (goal 0)\n", kFrames, allocations);
