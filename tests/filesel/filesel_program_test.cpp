@@ -1,8 +1,9 @@
 // The program itself on the file-select screen (JBX_BOOT_TO=filesel) under Xvfb, with its
-// card a GCI folder in an empty working folder: the box screen's and the name entry's
-// pictures on the OpenGL ES CPU adapter with a name typed over both key pages; on the null
-// GPU backend a fresh card's save read back from the GCI file, a saved card played without
-// a rewrite, a run killed during the new file's save, and a broken box and banner repaired.
+// card a GCI folder in an empty working folder: a name typed over both key pages, with the
+// box screen's and the name entry's pictures on the OpenGL ES CPU adapter (loaded from
+// states the typing run takes); on the null GPU backend a fresh card's save read back from
+// the GCI file, a saved card played without a rewrite, a run killed during the new file's
+// save, and a broken box and banner repaired.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
@@ -91,15 +92,19 @@ class FileSelProgram : public testing::Test {
         ASSERT_FALSE(display_.empty()) << "no Xvfb";
         dir_ = make_temp_dir("filesel_program");
     }
-    // The program in the working folder, routed to file select, with the input script; on
-    // the null GPU backend unless it is `on_adapter` for pictures.
-    std::unique_ptr<ProgramChild> start(const std::string& script, bool on_adapter = false) {
+    // The program in the working folder (or `dir`), routed to file select, with the input
+    // script; on the null GPU backend unless it is `on_adapter` for pictures; `extra` is added.
+    std::unique_ptr<ProgramChild> start(const std::string& script, bool on_adapter = false,
+                                        const std::vector<std::string>& extra = {},
+                                        const std::string& dir = "") {
+        const std::string in = dir.empty() ? dir_ : dir;
+        std::vector<std::string> env = {"DISPLAY=" + display_, "JBX_ALLOW_CPU_ADAPTER=1",
+                                        "JBX_GPU_BACKEND=opengles", "JBX_BOOT_TO=filesel",
+                                        "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + in + "/cache"};
+        env.insert(env.end(), extra.begin(), extra.end());
         return std::make_unique<ProgramChild>(
-            JBX_PROGRAM_PATH, dir_, std::vector<std::string>{"2000000", "--input-script", script},
-            jbx_test::program_env({"DISPLAY=" + display_, "JBX_ALLOW_CPU_ADAPTER=1",
-                                   "JBX_GPU_BACKEND=opengles", "JBX_BOOT_TO=filesel",
-                                   "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir_ + "/cache"},
-                                  on_adapter));
+            JBX_PROGRAM_PATH, in, std::vector<std::string>{"2000000", "--input-script", script},
+            jbx_test::program_env(env, on_adapter));
     }
     // A run with A every 30 ticks to the call of mode select; what it printed.
     std::string run_to_mode_select() {
@@ -109,10 +114,11 @@ class FileSelProgram : public testing::Test {
         return jbx->output();
     }
     SaveFile save() const { return SaveFile::read(fs::path(dir_) / kGci); }
-    void check_pictures(ProgramChild& jbx);
-    Picture shot_until(int seconds, const std::function<bool(const Picture&)>& done) {
-        return jbx_test::screenshot_until(display_, dir_, kTitle, kW, kH, seconds, done);
-    }
+    void check_pictures(const std::string& state);
+    // The screen of the state `<state>.<n>` on the OpenGL ES adapter, in a folder of its own,
+    // until `done` holds for its picture (for at most `seconds`); the last picture taken.
+    Picture loaded_shot(const std::string& state, int n, int seconds,
+                        const std::function<bool(const Picture&)>& done);
     std::string display_, dir_;
 };
 
@@ -155,6 +161,13 @@ uint32_t wy(double y) {
 // right, on 'B'; then A, up, A, left, A, right, down, right, A (page 1), up, A, START, A
 // type 'A', 'o', 0xC3 and the icon 0x0E06.
 TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
+    // The road on the null backend; for the pictures it takes a state at each screen they
+    // look at: the box screen's sound, the entry's first key sound and the next one.
+    const std::string state = dir_ + "/screen.jbxstate";
+    std::vector<std::string> states;
+    if (jbx_test::kProgramPictures)
+        states = {"JBX_SAVESTATE_PATH=" + state,
+                  "JBX_SAVESTATE_SAVE_AT_EVENTS=se.play/1167,se.play/0,se.play/0"};
     auto jbx = start("period:30;timeout:1000000;pressuntil:a/ovl.start/fileseldll;"
                      "waitev:se.play/1167;wait:450;press:a;waitev:se.play/0;wait:300;"
                      "stick:right;wait:300;stick:left;wait:20;"
@@ -162,13 +175,7 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
                      "press:a;wait:20;stick:right;wait:20;stick:down;wait:20;stick:right;wait:20;"
                      "press:a;wait:30;stick:up;wait:20;press:a;wait:20;press:start;wait:20;"
                      "press:a;waitev:ovl.call/mdseldll",
-                     true);
-    ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1167 ", 1, 300)) << tail(jbx->output());
-    if (jbx_test::kProgramPictures) {
-        check_pictures(*jbx);
-        if (HasFatalFailure())
-            return;
-    }
+                     false, states);
     ASSERT_TRUE(jbx->wait_for(kModeSelect, 1, 400)) << tail(jbx->output());
     jbx->stop(SIGKILL);
     const std::string out = jbx->output();
@@ -182,11 +189,31 @@ TEST_F(FileSelProgram, ShowsTheBoxScreenAndTheEntryAndTypesOverBothPages) {
     ASSERT_TRUE(f.whole());
     EXPECT_EQ(f.name(0), std::string("Ao\xC3\x0E\x06"));
     EXPECT_TRUE(f.box_sum_holds(0));
+    if (jbx_test::kProgramPictures) {
+        for (int n = 0; n < 3; ++n)
+            ASSERT_NE(out.find("[SAVESTATE] captured " + state + "." + std::to_string(n)),
+                      std::string::npos)
+                << n << "\n" << tail(out);
+        check_pictures(state);
+    }
 }
 
-// The running program's box screen window, then the entry's hand and highlight on 'A'
-// and, after one push right, on 'B'.
-void FileSelProgram::check_pictures(ProgramChild& jbx) {
+Picture FileSelProgram::loaded_shot(const std::string& state, int n, int seconds,
+                                    const std::function<bool(const Picture&)>& done) {
+    const std::string dir = make_temp_dir("filesel_screen");
+    const std::string file = state + "." + std::to_string(n);
+    auto jbx = start(kAEvery30, true, {"JBX_SAVESTATE_PATH=" + file, "JBX_SAVESTATE_LOAD_AT_TICK=10"},
+                     dir);
+    if (!jbx->wait_for("[SAVESTATE] restored " + file, 1, 120)) {
+        ADD_FAILURE() << "state " << n << " not loaded\n" << tail(jbx->output());
+        return {};
+    }
+    return jbx_test::screenshot_until(display_, dir, kTitle, kW, kH, seconds, done);
+}
+
+// The box screen's window, then the entry's hand and highlight on 'A' and, after one push
+// right, on 'B': each loaded from its state.
+void FileSelProgram::check_pictures(const std::string& state) {
     // The main window (16, 360, 544 x 80) shows its frame's inside tile left and right of
     // the centred prompt: the centres of tiles in columns 2-3 and 30-31, rows 1-3.
     std::string first;
@@ -202,13 +229,12 @@ void FileSelProgram::check_pictures(ProgramChild& jbx) {
             }
         return true;
     };
-    Picture boxes = shot_until(90, window_shown);
+    Picture boxes = loaded_shot(state, 0, 90, window_shown);
     ASSERT_EQ(boxes.width, kW) << "no screenshot of the box screen";
     EXPECT_TRUE(window_shown(boxes)) << first;
 
     // The entry opens on key 'A' (80, 140): the hand's 16 x 16 about (104, 128), the
     // highlight's 24 x 24 about (90, 152).
-    ASSERT_TRUE(jbx.wait_for("[EVENT] se.play=0 ", 1, 200)) << tail(jbx.output());
     auto at_key = [&](double kx, double ky) {
         return [=, &first](const Picture& p) {
             Rect hand = extent(p, kHand), light = extent(p, kHighlight);
@@ -223,11 +249,10 @@ void FileSelProgram::check_pictures(ProgramChild& jbx) {
                    near(light.w(), 53.3, 1.5) && near(light.h(), 48, 1.5);
         };
     };
-    Picture on_a = shot_until(60, at_key(80, 140));
+    Picture on_a = loaded_shot(state, 1, 60, at_key(80, 140));
     ASSERT_EQ(on_a.width, kW) << "no screenshot of the entry";
     EXPECT_TRUE(at_key(80, 140)(on_a)) << first;
-    ASSERT_TRUE(jbx.wait_for("[EVENT] se.play=0 ", 2, 120)) << tail(jbx.output());
-    Picture on_b = shot_until(60, at_key(110, 140));
+    Picture on_b = loaded_shot(state, 2, 60, at_key(110, 140));
     EXPECT_TRUE(at_key(110, 140)(on_b)) << first;
     EXPECT_NEAR(extent(on_b, kHand).x0 - extent(on_a, kHand).x0, 66.7, 1.5);
     EXPECT_NEAR(extent(on_b, kHighlight).x0 - extent(on_a, kHighlight).x0, 66.7, 1.5);

@@ -1,6 +1,6 @@
 // Mode select in the program's window under Xvfb: reached by the route lever, its label
-// stands over party; the minigame mode is entered, its placeholder comes back to mode
-// select on the cursor it left. On the null GPU backend a fresh folder goes through the
+// stands over party; the minigame mode is entered (on the null backend), its placeholder
+// comes back to mode select on the cursor it left. On the null GPU backend a fresh folder goes through the
 // title, file select and its save to mode select, and a second run in the folder loads
 // the save without writing.
 #include "tests/graphics/screenshot.h"
@@ -68,23 +68,26 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     const std::string script = std::string(kRouted) +
                                ";wait:300;press:a;wait:480;stick:right;wait:20;press:a;"
                                "waitev:overlay.skipped;wait:300;press:a";
+    // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of the
+    // 576 x 480 screen), 64 x 16. Only this picture needs the adapter: the run that shows
+    // it ends there, and the road's lines come from a run on the null backend.
+    if (jbx_test::kProgramPictures) {
+        const std::string shown = make_temp_dir("mdsel_label");
+        ProgramChild jbx(JBX_PROGRAM_PATH, shown, {"2000000", "--input-script", script},
+                         env_for(display, shown, true, "JBX_BOOT_TO=mdsel"));
+        ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
+        std::string first;
+        auto label_shown = [&](const Picture& p) {
+            return mismatches(p, 600, 466, 680, 482, "250,60,60", &first) == 0;
+        };
+        Picture shot = jbx_test::screenshot_until(display, shown, kTitle, kW, kH, 120, label_shown);
+        ASSERT_EQ(shot.width, kW) << "no screenshot of mode select";
+        EXPECT_TRUE(label_shown(shot)) << first;
+    }
     std::string out;
     {
         ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
-                         env_for(display, dir, true, "JBX_BOOT_TO=mdsel"));
-        ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
-        // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of
-        // the 576 x 480 screen), 64 x 16.
-        if (jbx_test::kProgramPictures) {
-            std::string first;
-            auto label_shown = [&](const Picture& p) {
-                return mismatches(p, 600, 466, 680, 482, "250,60,60", &first) == 0;
-            };
-            Picture shot =
-                jbx_test::screenshot_until(display, dir, kTitle, kW, kH, 120, label_shown);
-            ASSERT_EQ(shot.width, kW) << "no screenshot of mode select";
-            EXPECT_TRUE(label_shown(shot)) << first;
-        }
+                         env_for(display, dir, false, "JBX_BOOT_TO=mdsel"));
         // A safety limit only: on a loaded machine the two calls can take minutes.
         EXPECT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 2, 600))
             << tail(jbx.output());

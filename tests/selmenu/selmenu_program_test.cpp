@@ -1,6 +1,7 @@
 // The program reaches the select menu by the route lever on the synthetic pack: its
-// first page in the window at exact pixels, a minigame row through the character select
-// to the instruction screen's placeholder and back, and a mode row called directly.
+// first page in the window at exact pixels, and (on the null backend) a minigame row
+// through the character select to the instruction screen's placeholder and back, and a
+// mode row called directly.
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
@@ -42,12 +43,6 @@ int inside(const jbx_test::Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, ui
 TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
     const std::string display = xvfb_display();
     ASSERT_FALSE(display.empty()) << "no Xvfb";
-    const std::string dir = make_temp_dir("selmenu_program");
-    const std::vector<std::string> env = jbx_test::program_env(
-        {"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-         std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD, "SDL_AUDIODRIVER=dummy",
-         "JBX_BOOT_TO=selmenu"},
-        true);
     // Past the warning; page 1 stays ten seconds for the picture; A and START on row 0;
     // back from the placeholder, the stick left twice and down four times reaches row 114.
     // The boot screens take wall time, so their ticks depend on how fast frames are drawn:
@@ -57,12 +52,22 @@ TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
         "wait:600;press:a;wait:20;press:start;waitev:selmenu.ready;wait:30;stick:left;wait:5;"
         "stick:left;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;"
         "wait:5;press:a;wait:20;press:start";
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script}, env);
-    ASSERT_TRUE(jbx.wait_for("[EVENT] selmenu.ready", 1, 240)) << jbx.output();
+    auto env_in = [&](const std::string& dir, bool on_adapter) {
+        return jbx_test::program_env({"DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1",
+                                      "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+                                      std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
+                                      "SDL_AUDIODRIVER=dummy", "JBX_BOOT_TO=selmenu"},
+                                     on_adapter);
+    };
 
     // 2 x 2 window pixels a 640 x 480 unit: yellow (14) only in the page box, cyan (13)
-    // only in the cursor row's band.
+    // only in the cursor row's band. Only this picture needs the adapter: its run ends
+    // there, and the rows' lines come from a run on the null backend.
     if (jbx_test::kProgramPictures) {
+        const std::string dir = make_temp_dir("selmenu_page");
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
+                         env_in(dir, true));
+        ASSERT_TRUE(jbx.wait_for("[EVENT] selmenu.ready", 1, 240)) << jbx.output();
         constexpr uint32_t kYellow = 0xFFFF00, kCyan = 0x00FFFF;
         auto page_shown = [&](const jbx_test::Picture& p) {
             return inside(p, 400, 320, 760, 360, kYellow) > 0 &&
@@ -76,6 +81,10 @@ TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
         EXPECT_EQ(outside(page, 0, 400, kW, 440, kCyan), 0);
     }
 
+    const std::string dir = make_temp_dir("selmenu_program");
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
+                     env_in(dir, false));
+    ASSERT_TRUE(jbx.wait_for("[EVENT] selmenu.ready", 1, 240)) << jbx.output();
     ASSERT_TRUE(jbx.wait_for("mgNo=-1", 1, 240)) << jbx.output();
     ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.call=mdminidll num=90", 1, 60)) << jbx.output();
     const std::string out = jbx.output();

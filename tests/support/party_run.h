@@ -3,8 +3,11 @@
 // the boot's pace in ticks depends on the machine.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class ProgramChild;
 
 struct PartyRun {
     bool reached = false; // the line came within the time
@@ -20,6 +23,12 @@ struct PartyRun {
 PartyRun party_run_until(const char* name, const std::string& script, const std::string& until,
                          int seconds = 0, const std::vector<std::string>& env = {},
                          const char* program = nullptr);
+
+// The same run, started and left to the caller, who waits on its lines: two runs can then
+// go side by side. Null when there is no Xvfb.
+std::unique_ptr<ProgramChild> party_run_start(const char* name, const std::string& script,
+                                              const std::vector<std::string>& env = {},
+                                              const char* program = nullptr);
 
 // How many times `text` stands in `out` between `from` and `to`.
 size_t count_of(const std::string& out, const std::string& text, size_t from = 0,

@@ -2,9 +2,9 @@
 // end-of-turn minigame is skipped shows the notice in its window. The program's text is
 // in the rectangle font; its screenshot is checked against the notice laid out by this
 // process's own UI. The road to the skip is walked by an unpaced run on the null backend,
-// without the launcher's UI, which takes the party's state after the skip: the state
-// carries the notice not yet shown, whatever number of skips came before it. The runs on
-// an adapter load that state and show it in their first UI frame after the load.
+// without the launcher's UI, which takes the party's state as the skip is posted: the
+// state carries the notice not yet shown. The runs on an adapter load that state and show
+// it in their first UI frame after the load.
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -42,38 +42,30 @@ class ToastProgram : public uitest::UiTest {
         if (!IsSkipped())
             UiTest::TearDown();
     }
-    // The party's road on the null backend until its state is taken; its output.
-    std::string null_run(const std::string& state, long tick) {
+    // The party's road on the null backend until its state is taken, as the first skip is
+    // posted: whatever tick the boot's waits on real time brought it to.
+    bool take_state(const std::string& state) {
         const std::vector<std::string> env = {
             "DISPLAY=" + run.display(), "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
             "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + run.dir() + "/cache",
-            "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_TICK=" + std::to_string(tick)};
+            "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_EVENTS=minigame.skipped/end of turn"};
         ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(), {"8000000", "--input-script", kRoad}, env);
-        jbx.wait_for("[SAVESTATE] captured " + state, 1, 300);
+        const bool taken = jbx.wait_for("[SAVESTATE] captured " + state + ".0", 1, 300);
         jbx.stop(SIGKILL);
-        return jbx.output();
-    }
-    // The state some way after the first skip. The boot's waits on real time move the
-    // skip's tick from run to run by tens of thousands: a run that took its state first
-    // is followed by one that takes it later.
-    bool take_state(const std::string& state) {
-        std::string out;
-        for (long tick : {70000L, 150000L}) {
-            out = null_run(state, tick);
-            const size_t captured = out.find("[SAVESTATE] captured " + state);
-            if (captured != std::string::npos && out.find(kSkipped) < captured)
-                return true;
+        const std::string out = jbx.output();
+        if (!taken || out.find(kSkipped) == std::string::npos) {
+            ADD_FAILURE() << "no state taken after the skip\n" << tail(out);
+            return false;
         }
-        ADD_FAILURE() << "no state taken after the skip\n" << tail(out);
-        return false;
+        return true;
     }
     uitest::ProgramOnDisplay run;
 };
 
 TEST_F(ToastProgram, ASkippedEndOfTurnMinigameShowsItsNoticeOnceOnBothAdapters) {
     run.use_test_font();
-    const std::string state = run.dir() + "/after_skip.jbxstate";
-    ASSERT_TRUE(take_state(state));
+    ASSERT_TRUE(take_state(run.dir() + "/after_skip.jbxstate"));
+    const std::string state = run.dir() + "/after_skip.jbxstate.0";
 
     // The same notice on this process's overlay, held for the whole case; the bar that
     // counts its time down is left out.

@@ -82,6 +82,10 @@ TEST(FramedumpProgram, ABurstCutByTheBudgetKeepsAnIndexLineForEveryFrame) {
 }
 
 TEST(FramedumpProgram, TheTitleScreensCropHoldsTheWordModelsMarkerTexel) {
+    // What is checked is what the frames show, and program pictures are the normal build's:
+    // the sanitizer build dumps frames in the burst cases above.
+    if (!jbx_test::kProgramPictures)
+        GTEST_SKIP() << "program pictures are checked in the normal build";
     const std::string dir = make_temp_dir("framedump_title");
     // The word model's marker covers window pixels 630..650 x 470..490 at the centre (the
     // boot screens' test): a 16 x 16 crop there, one present in 10, until the budget ends
@@ -124,10 +128,11 @@ TEST(FramedumpProgram, FileSelectsShadowIsDumpedAsGreyPngFiles180TicksApart) {
     std::vector<std::string> env = {"DISPLAY=" + xvfb_display(), "JBX_ALLOW_CPU_ADAPTER=1",
                                     std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
                                     "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-                                    "JBX_SHADOW_DUMP=1"};
+                                    "JBX_SHADOW_DUMP=1", "JBX_BOOT_TO=filesel"};
+    // Straight to file select after the logos: the title on the way draws nothing of it.
     ProgramChild jbx(JBX_PROGRAM_PATH, dir,
                      {"8000000", "--input-script",
-                      "period:30;timeout:1000000;pressuntil:start/ovl.start/fileseldll"},
+                      "period:30;timeout:1000000;pressuntil:a/ovl.start/fileseldll"},
                      env);
     const int seconds = jbx_test::full_or_sanitized(600, 1200);
     ASSERT_TRUE(jbx.wait_for(" wrote build/shadowdump_", 2, seconds)) << jbx.output();

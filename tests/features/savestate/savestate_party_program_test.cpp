@@ -2,11 +2,14 @@
 // continues that party: from the capture on, the event lines (ticks and sequence numbers
 // included) are those of the run that took it, to mode select after the result screen.
 #include "tests/support/party_run.h"
+#include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -20,6 +23,10 @@ const char kScript[] = "timeout:10000000;waitev:boot.warning_ready;wait:120;pres
                        "pressuntil:a/ovl.start/mdseldll";
 const char kEnd[] = "[EVENT] ovl.start=mdseldll";
 constexpr int kSafetySeconds = 1200;
+
+std::string party_tail(const std::string& out) {
+    return out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+}
 
 // The event lines after the first line holding `mark`, up to the end line (the run is
 // stopped there, so what follows it depends on the moment of the stop), by sequence number.
@@ -56,37 +63,33 @@ TEST(SavestatePartyProgram, AStateTakenOnTheBoardContinuesTheParty) {
         GTEST_SKIP() << "unpaced runs under the sanitizers differ in speed too much to agree "
                         "tick for tick where the game waits on real time";
     const std::string state = make_temp_dir("party_state") + "/party.jbxstate";
-    // The boot waits on real time, so the board starts at a tick that follows the machine's
-    // load (between about 6,800 and 36,000 ticks were seen): a first run to the board's start
-    // finds it, and the capture is taken 6,000 ticks after it (the board lasts over 30,000).
-    // A run that reaches the board at another tick than the one before it tells its own for
-    // the next try.
-    const std::string board = "[EVENT] ovl.start=w01dll ";
-    PartyRun taken = party_run_until("party_board", kScript, board, kSafetySeconds);
-    size_t captured = std::string::npos;
-    for (int run = 0; run < 4; ++run) {
-        const size_t board_at = taken.out.find(board);
-        ASSERT_NE(board_at, std::string::npos)
-            << taken.out.substr(taken.out.size() > 3000 ? taken.out.size() - 3000 : 0);
-        const size_t tick_at = taken.out.find(" tick=", board_at);
-        ASSERT_NE(tick_at, std::string::npos);
-        const long capture_tick = std::stol(taken.out.substr(tick_at + 6)) + 6000;
-        taken = party_run_until("party_save", kScript, kEnd, kSafetySeconds,
-                                {"JBX_SAVESTATE_PATH=" + state,
-                                 "JBX_SAVESTATE_SAVE_AT_TICK=" + std::to_string(capture_tick)});
-        ASSERT_TRUE(taken.reached)
-            << taken.out.substr(taken.out.size() > 3000 ? taken.out.size() - 3000 : 0);
-        captured = taken.out.find("[SAVESTATE] captured " + state);
-        if (captured != std::string::npos && taken.out.find(board) < captured)
-            break;
-        captured = std::string::npos;
-    }
-    ASSERT_NE(captured, std::string::npos) << "no run took its state on the board";
-    const PartyRun loaded = party_run_until(
-        "party_load", kScript, kEnd, kSafetySeconds,
-        {"JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
-    ASSERT_TRUE(loaded.reached) << loaded.out.substr(loaded.out.size() > 3000 ? loaded.out.size() - 3000 : 0);
-    ASSERT_NE(loaded.out.find("[SAVESTATE] restored " + state), std::string::npos);
+    // The state is taken as the first turn's end is posted, whatever tick the boot's pace
+    // brought the board to; the loading run starts as soon as it is written, so that the
+    // two runs go side by side under the same load from then on.
+    std::unique_ptr<ProgramChild> taking =
+        party_run_start("party_save", kScript,
+                        {"JBX_SAVESTATE_PATH=" + state,
+                         "JBX_SAVESTATE_SAVE_AT_EVENTS=minigame.skipped/end of turn"});
+    ASSERT_TRUE(taking) << "no Xvfb";
+    const std::string taken_state = state + ".0";
+    ASSERT_TRUE(taking->wait_for("[SAVESTATE] captured " + taken_state, 1, kSafetySeconds))
+        << party_tail(taking->output());
+    std::unique_ptr<ProgramChild> loading = party_run_start(
+        "party_load", kScript,
+        {"JBX_SAVESTATE_PATH=" + taken_state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+    ASSERT_TRUE(loading) << "no Xvfb";
+    const bool taken_reached = taking->wait_for(kEnd, 1, kSafetySeconds);
+    const bool loaded_reached = loading->wait_for(kEnd, 1, kSafetySeconds);
+    taking->stop(SIGKILL);
+    loading->stop(SIGKILL);
+    const PartyRun taken{taken_reached, taking->output()};
+    const PartyRun loaded{loaded_reached, loading->output()};
+    ASSERT_TRUE(taken.reached) << party_tail(taken.out);
+    const size_t captured = taken.out.find("[SAVESTATE] captured " + taken_state);
+    ASSERT_NE(captured, std::string::npos);
+    ASSERT_LT(taken.out.find("[EVENT] ovl.start=w01dll "), captured) << "the state is the board's";
+    ASSERT_TRUE(loaded.reached) << party_tail(loaded.out);
+    ASSERT_NE(loaded.out.find("[SAVESTATE] restored " + taken_state), std::string::npos);
 
     const std::map<unsigned long, std::string> a = events_after(taken.out, "[SAVESTATE] captured ");
     const std::map<unsigned long, std::string> b = events_after(loaded.out, "[SAVESTATE] restored ");

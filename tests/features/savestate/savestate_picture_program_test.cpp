@@ -24,6 +24,7 @@ const char kPictureScript[] = "timeout:10000000;waitev:boot.warning_ready;wait:1
                               "waitev:ovl.start/w01dll;period:12;periodstick:up;"
                               "pressuntil:a/ovl.start/mdseldll";
 const char kBoardLine[] = "[EVENT] ovl.start=w01dll ";
+const char kCaptureEvent[] = "board.turnorder";
 const char kBurstEnd[] = "[FRAMEDUMP] burst finished (count reached)";
 
 using framedump_test::DumpedFrame;
@@ -41,61 +42,41 @@ std::string picture_run(const std::string& dir, std::vector<std::string> env,
     return jbx.output();
 }
 
-long picture_board_tick(const std::string& out) {
-    const size_t at = out.find(kBoardLine);
-    const size_t tick = at == std::string::npos ? at : out.find(" tick=", at);
-    return tick == std::string::npos ? -1 : std::stol(out.substr(tick + 6));
-}
-
 std::string picture_tail(const std::string& out) {
     return out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
 }
 
 TEST(SavestatePictureProgram, TheFirstFrameAfterALoadIsTheTakingRunsPictureOfThatTick) {
-    // Under the sanitizers these unpaced runs on a software adapter are so slow that the
-    // boot's waits on real time move the board's start by thousands of ticks from run to
-    // run, and no run was seen to take its state on the board; the sanitizer build checks
+    // Program pictures are the normal build's: sanitized runs on a software adapter take
+    // many minutes for frames the normal build draws alike. The sanitizer build checks
     // capture and restore in the save-state program tests.
-    if (jbx_test::kSanitized)
-        GTEST_SKIP() << "the sanitized runs reach the board too far apart in ticks";
+    if (!jbx_test::kProgramPictures)
+        GTEST_SKIP() << "program pictures are checked in the normal build";
     ASSERT_FALSE(xvfb_display().empty());
     const std::string state = make_temp_dir("picture_state") + "/board.jbxstate";
+    // The state is taken, and the frames dumped from, the board's turn order: whatever tick
+    // the boot's waits on real time brought the board to.
+    const std::string taking = make_temp_dir("picture_save");
     bool reached = false;
-    // The board starts at a tick that follows the machine's load: a first run finds it, and
-    // a run that reaches it later than the capture tells its own for the next try.
-    std::string out = picture_run(make_temp_dir("picture_board"), {}, kBoardLine, &reached);
-    long board = picture_board_tick(out);
-    ASSERT_GT(board, 0) << picture_tail(out);
-    std::string taking;
-    long capture = -1;
-    // Some way into the board (about 15 s on this adapter), so that a run reaching the board
-    // some ticks later than the one before still takes its state there.
-    for (int run = 0; run < 4 && capture < 0; ++run) {
-        const long at = board + 600;
-        taking = make_temp_dir("picture_save");
-        out = picture_run(taking,
-                          {"JBX_SAVESTATE_PATH=" + state,
-                           "JBX_SAVESTATE_SAVE_AT_TICK=" + std::to_string(at), "JBX_FRAME_DUMP=d",
-                           "JBX_FRAME_DUMP_DELAY=" + std::to_string(at - 12),
-                           "JBX_FRAME_DUMP_COUNT=20"},
-                          kBurstEnd, &reached);
-        ASSERT_TRUE(reached) << picture_tail(out);
-        const size_t captured = out.find("[SAVESTATE] captured " + state);
-        ASSERT_NE(captured, std::string::npos) << picture_tail(out);
-        if (out.find(kBoardLine) < captured)
-            capture = at;
-        else
-            board = picture_board_tick(out);
-    }
-    ASSERT_GT(capture, 0) << "no run took its state on the board";
+    std::string out = picture_run(taking,
+                                  {"JBX_SAVESTATE_PATH=" + state,
+                                   std::string("JBX_SAVESTATE_SAVE_AT_EVENTS=") + kCaptureEvent,
+                                   "JBX_FRAME_DUMP=d",
+                                   std::string("JBX_FRAME_DUMP_TRIGGER=") + kCaptureEvent + "=",
+                                   "JBX_FRAME_DUMP_COUNT=20"},
+                                  kBurstEnd, &reached);
+    ASSERT_TRUE(reached) << picture_tail(out);
+    const size_t captured = out.find("[SAVESTATE] captured " + state + ".0");
+    ASSERT_NE(captured, std::string::npos) << picture_tail(out);
+    ASSERT_LT(out.find(kBoardLine), captured) << "the state is the board's";
 
     const std::string loading = make_temp_dir("picture_load");
     out = picture_run(loading,
-                      {"JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_LOAD_AT_TICK=10",
+                      {"JBX_SAVESTATE_PATH=" + state + ".0", "JBX_SAVESTATE_LOAD_AT_TICK=10",
                        "JBX_FRAME_DUMP=d", "JBX_FRAME_DUMP_COUNT=16"},
                       kBurstEnd, &reached);
     ASSERT_TRUE(reached) << picture_tail(out);
-    ASSERT_NE(out.find("[SAVESTATE] restored " + state), std::string::npos) << picture_tail(out);
+    ASSERT_NE(out.find("[SAVESTATE] restored " + state + ".0"), std::string::npos) << picture_tail(out);
 
     // The first frame after the load is the first of a tick past the load's own.
     const std::vector<DumpedFrame> loaded = framedump_test::dumped_frames(loading + "/d");
@@ -107,7 +88,7 @@ TEST(SavestatePictureProgram, TheFirstFrameAfterALoadIsTheTakingRunsPictureOfTha
         return f.tick() == first->tick() && !f.replay();
     });
     ASSERT_NE(same, taken.end()) << "the taking run dumped no frame of tick " << first->tick()
-                                 << " (capture at " << capture << ")";
+                                 << " (the state of the first turn order)";
     ASSERT_EQ(first->width(), same->width());
     ASSERT_EQ(first->height(), same->height());
     ASSERT_EQ(first->format(), same->format());
