@@ -141,7 +141,7 @@ void clear_in_new_pass(const char* label, bool color, bool alpha, bool depth,
     next.clear_depth = clear_depth;
     next.clear_color_flag = color && alpha;
     next.clear_depth_flag = depth;
-    next.copy_continuation = samples > 1;
+    next.copy_continuation = 1;
     append_pass(std::move(next));
     if (color != alpha) {
         clear::PipelineConfig config;
@@ -291,15 +291,15 @@ void queue_efb_copy(TextureHandle destination, const CopyRect& source, bool clea
                          static_cast<float>(source.width) / w,
                          static_cast<float>(source.height) / h};
     copy.uv_range = push_uniform(uv, sizeof uv);
-    if (p->sample_count > 1) {
-        const bool untouched = p->copy_continuation && !p->has_draws && !p->clear_color_flag &&
-                               !p->clear_depth_flag && !p->final_efb_pass && !p->color_snapshot &&
-                               !p->depth_snapshot_view;
-        if (untouched)
-            p->copy_only = 1;
-        else
-            discard_cleared_samples(*p, clear_color, clear_alpha, clear_depth);
-    }
+    // A pass opened by the previous copy that drew and cleared nothing leaves its targets
+    // as they were: only its copy is recorded (file select copies four rectangles in a row).
+    const bool untouched = p->copy_continuation && !p->has_draws && !p->clear_color_flag &&
+                           !p->clear_depth_flag && !p->final_efb_pass && !p->color_snapshot &&
+                           !p->depth_snapshot_view;
+    if (untouched)
+        p->copy_only = 1;
+    else if (p->sample_count > 1)
+        discard_cleared_samples(*p, clear_color, clear_alpha, clear_depth);
     clear_in_new_pass("EFB", clear_color, clear_alpha, clear_depth, color, depth);
 }
 

@@ -76,6 +76,28 @@ u8 colour_component(float c) {
 } // namespace
 
 namespace prism::gx::fifo {
+namespace {
+// The low `size` bytes of `word` (1 to 8), as at most three stores.
+[[gnu::always_inline]] inline void store_tail(u8* d, u64 word, u32 size) {
+    if (size == 8) {
+        *reinterpret_cast<unaligned_u64*>(d) = word;
+        return;
+    }
+    if (size & 4) {
+        *reinterpret_cast<unaligned_u32*>(d) = static_cast<u32>(word);
+        d += 4;
+        word >>= 32;
+    }
+    if (size & 2) {
+        *reinterpret_cast<unaligned_u16*>(d) = static_cast<u16>(word);
+        d += 2;
+        word >>= 16;
+    }
+    if (size & 1)
+        *d = static_cast<u8>(word);
+}
+} // namespace
+
 void report_vertex_outside() {
     if (!g_reported_outside) {
         g_reported_outside = true;
@@ -92,7 +114,20 @@ void report_vertex_outside() {
     }
     const u64 words[2] = {lo, hi};
     if (s.recording) {
-        append(words, size);
+        // A built model's list takes every vertex through here: the sizes the writers
+        // have are stored as exact words, without a byte copy of unknown length.
+        if (__builtin_expect(!s.dl_overflow && size <= s.dl_capacity - s.dl_length, 1)) {
+            u8* d = s.dl_buffer + s.dl_length;
+            if (size > 8) {
+                *reinterpret_cast<unaligned_u64*>(d) = lo;
+                store_tail(d + 8, hi, size - 8);
+            } else {
+                store_tail(d, lo, size);
+            }
+            s.dl_length += size;
+        } else {
+            append(words, size);
+        }
         s.prim.vertex_end = s.dl_length;
         return at;
     }

@@ -52,6 +52,8 @@ class OffscreenPass : public jbx_test::FrameGpu {
         const WGPUExtent3D extent{kWidth, kHeight, 1};
         wgpuQueueWriteTexture(gpu.queue.Get(), &dst, bytes.data(), bytes.size(), &layout, &extent);
     }
+    // Two copies in a row: the second's pass records only its copy.
+    void copy_twice_with_nothing_between();
     // The first pass loads what is in the EFB instead of clearing it.
     static void load_first_pass() {
         gfx::RenderPass& p = *gfx::current_pass();
@@ -221,7 +223,7 @@ TEST_F(OffscreenPass, SkippingOffscreenWorkLeavesACopysDestinationAsItWas) {
     }
 }
 
-TEST_F(OffscreenPassMsaa, TwoCopiesWithNothingBetweenMakeTheSecondPassCopyOnly) {
+void OffscreenPass::copy_twice_with_nothing_between() {
     auto a = destination(kWidth, kHeight), b = destination(kWidth, kHeight);
     frame([&] {
         gfx::queue_efb_copy(a, {0, 0, int(kWidth), int(kHeight)}, false, false, false, kCopyClear,
@@ -234,7 +236,15 @@ TEST_F(OffscreenPassMsaa, TwoCopiesWithNothingBetweenMakeTheSecondPassCopyOnly) 
         EXPECT_TRUE(passes()[1].copy_only);
     });
     EXPECT_EQ(pixel(read_back(b->texture, kWidth, kHeight), 9, 9), (Pixel{10, 20, 30, 40}))
-        << "copied from the resolve target";
+        << "copied from the targets the first pass left";
+}
+
+TEST_F(OffscreenPass, TwoCopiesWithNothingBetweenMakeTheSecondPassCopyOnly) {
+    copy_twice_with_nothing_between();
+}
+
+TEST_F(OffscreenPassMsaa, TwoCopiesWithNothingBetweenMakeTheSecondPassCopyOnly) {
+    copy_twice_with_nothing_between();
 }
 
 TEST_F(OffscreenPassMsaa, AClearedCopyDiscardsTheSamplesItClears) {

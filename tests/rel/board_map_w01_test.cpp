@@ -33,9 +33,31 @@ TEST_F(BoardMapW01, ABoardEntryHandsTheCaptureItsThreeModelsAndTheKillEmptiesIt)
     EXPECT_EQ(g_pf.captureResets, 1);
     EXPECT_FALSE(jbx_ao_scene.main.data) << "the kill empties the capture";
     using Names = std::vector<std::string>;
-    EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_BOARD], (Names{"root", "jbx_marker", "haikei10", "start"}));
-    EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_NOTED], (Names{"b01_m240", "jbx_marker"}));
-    EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_MAP], (Names{"root", "jbx_marker", "b01_m001"}));
+    EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_BOARD],
+              (Names{"root", "jbx_marker", "jbx_ground", "haikei10", "haikei11", "haikei17",
+                     "start", "grid309", "obj34", "flower_1", "kanban"}));
+    EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_NOTED], (Names{"b01_m240", "jbx_marker", "r_ashi", "l_ashi"}));
+    EXPECT_EQ(g_pf.treeOf[TQ1_MODEL_MAP], (Names{"mizu3", "jbx_marker", "b01_m001"}));
+}
+
+// The pack's board meets every rule of the capture: the start platform 2 under the start
+// space over floors 4 under it lifts by 1.75 and the floors by 3.25; the floors, the
+// platform and the grid are shifted, the named objects snapped, the map's tiles raised,
+// and the flower and the sign dropped.
+TEST_F(BoardMapW01, ThePacksBoardIsCapturedByEveryRule) {
+    pf_start(PF_OVL_BOARD, one_turn_party);
+    ASSERT_TRUE(pf_run_until(PF_OVL_RESULT, 500));
+    ASSERT_EQ(g_pf.captures.size(), 1u);
+    const pf_capture& c = g_pf.captures[0];
+    EXPECT_TRUE(c.start);
+    EXPECT_FLOAT_EQ(c.startShift, 1.75f);
+    EXPECT_FLOAT_EQ(c.floorShift, 3.25f);
+    EXPECT_EQ(c.floorA, 6);
+    EXPECT_EQ(c.floorB, 6);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(c.patched, (Names{"haikei10", "haikei11", "haikei17", "start", "grid309", "obj34",
+                                "b01_m001", "r_ashi", "l_ashi"}));
+    EXPECT_EQ(c.dropped, (Names{"flower_1", "kanban"}));
 }
 
 // Four turns: the phase changes after turn 3 and the board is built again at night.

@@ -1,6 +1,7 @@
 #include "tests/board/board_run.h"
 #include "tests/rel/party_fixture.h"
 
+#include "features/ao/ao_scene_capture.h"
 #include "src/board/scene/model.h"
 #include "src/game/gamework.h"
 #include "src/game/overlay.h"
@@ -33,6 +34,22 @@ std::vector<std::string> tree_of(int32_t engine) {
     for (int32_t i = 0; i < d->root->node.childNum; ++i)
         names.push_back(name(d->root->node.child[i]));
     return names;
+}
+
+pf_capture capture_now() {
+    const jbx_ao_scene_state& S = jbx_ao_scene;
+    auto name = [](const VXMObject* o) { return std::string(o && o->name ? o->name : ""); };
+    pf_capture c;
+    c.start = S.start != nullptr;
+    c.startShift = S.start_shift;
+    c.floorShift = S.floor_shift;
+    c.floorA = S.floor_a_count;
+    c.floorB = S.floor_b_count;
+    for (int32_t i = 0; i < S.patch_count; ++i)
+        c.patched.push_back(name(S.patches[i].object));
+    for (int32_t i = 0; i < S.drop_count; ++i)
+        c.dropped.push_back(name(S.drops[i].object));
+    return c;
 }
 } // namespace
 
@@ -67,6 +84,7 @@ void __wrap_jbx_ao_scene_note_model(int32_t model) {
 void __real_jbx_ao_scene_reset(void);
 void __wrap_jbx_ao_scene_reset(void) {
     ++g_pf.captureResets;
+    g_pf.captures.push_back(capture_now());
     __real_jbx_ao_scene_reset();
 }
 

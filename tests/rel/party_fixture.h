@@ -29,6 +29,15 @@ struct pf_board_entry {
     std::array<uint8_t, 3> ground; // its "haikei10" material colour
 };
 
+// The scene capture as a board kill found it: the objects it patched and dropped, in
+// record order, and the start platform's lifts.
+struct pf_capture {
+    bool start = false;
+    float startShift = 0, floorShift = 0;
+    int floorA = 0, floorB = 0; // floor triangles after and before the shift
+    std::vector<std::string> patched, dropped;
+};
+
 struct pf_record {
     std::map<uint32_t, int16_t> engineOf; // data number -> engine index, last create
     // Data number -> the loaded model's root name, then its root's children's names.
@@ -37,6 +46,7 @@ struct pf_record {
     // The further models and the noted model handed to the capture, and its resets.
     std::vector<int32_t> captureAdded, captureNoted;
     int captureResets = 0;
+    std::vector<pf_capture> captures; // one a reset, taken before it empties the capture
     std::vector<int32_t> starSpaces; // tqStarSpaceSet's arguments
     void (*starHook)(void) = nullptr;
     int saves = 0;

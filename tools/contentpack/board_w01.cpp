@@ -23,9 +23,10 @@ struct Builder {
         v.objects = {r};
     }
 
-    // A square of edge e centred on (x, y, z), facing +z or +y, in an unlit colour.
+    // A square of edge e centred on (x, y, z), facing +z or +y, in an unlit colour: two
+    // triangles, or one quad face whose corners each use their own position.
     void quad(const std::string& name, std::array<uint8_t, 3> color, float x, float y, float z,
-              float e, Facing facing) {
+              float e, Facing facing, bool oneFace = false) {
         const float h = e / 2;
         VxmMaterial m;
         m.name = name;
@@ -45,8 +46,15 @@ struct Builder {
         f0.material = f1.material = material;
         f0.corners = {{{0, n, -1, -1}, {1, n, -1, -1}, {2, n, -1, -1}, {}}};
         f1.corners = {{{0, n, -1, -1}, {2, n, -1, -1}, {3, n, -1, -1}, {}}};
+        VxmFace q;
+        q.type = 3;
+        q.material = material;
+        q.corners = {{{0, n, -1, -1}, {1, n, -1, -1}, {3, n, -1, -1}, {2, n, -1, -1}}};
         const int32_t face = static_cast<int32_t>(v.faces.size());
-        v.faces.push_back({std::nullopt, {f0, f1}});
+        if (oneFace)
+            v.faces.push_back({std::nullopt, {q}});
+        else
+            v.faces.push_back({std::nullopt, {f0, f1}});
         VxmObject o;
         o.name = name;
         o.type = 2;
@@ -80,15 +88,31 @@ std::array<uint8_t, 3> w01_ground_color(bool night) {
 Vxm w01_model(uint32_t number) {
     const uint32_t file = number & 0xFFFF;
     const bool night = (number >> 16) == W01_NIGHT_DIR;
-    Builder b(file == 2 ? "b01_m240" : "root");
+    const std::array<uint8_t, 3> ground = w01_ground_color(night);
+    Builder b(file == 2 ? "b01_m240" : file == 3 ? "mizu3" : "root");
     b.quad("jbx_marker", screen_marker_color(number), 0, 0, 0, 20, FACING_Z);
+    // The scene the ambient occlusion adapts lies in pits under the ground (the floors 4
+    // below it, the start platform under the start space) and in the ground's colour, so
+    // that the pictures stay the same while it moves: the floors rise to just under the
+    // ground, the platform under the start space and the tiles to just above the ground;
+    // decorations and the snapped objects land on the raised floors.
+    constexpr float kPit = -4;
+    const auto start = space_pos(1);
     if (file == 1) {
-        b.quad("haikei10", w01_ground_color(night), 0, 0, 0, 4000, FACING_Y);
-        const auto start = space_pos(1);
-        b.quad("start", kPlain, start[0], start[1] + 1, start[2], 100, FACING_Y);
+        b.quad("jbx_ground", ground, 0, 0, 0, 4000, FACING_Y);
+        b.quad("haikei10", ground, start[0] + 100, kPit, start[2] - 100, 600, FACING_Y);
+        b.quad("haikei11", ground, 1500, kPit, 1500, 200, FACING_Y);
+        b.quad("haikei17", ground, -1500, kPit, 1500, 200, FACING_Y);
+        b.quad("start", ground, start[0], start[1] - 2, start[2], 100, FACING_Y);
+        b.quad("grid309", ground, 250, kPit + 0.25f, 1300, 40, FACING_Y);
+        b.quad("obj34", ground, 250, kPit + 3, 1700, 40, FACING_Y);
+        b.quad("flower_1", ground, 1500, kPit + 5, 1500, 20, FACING_Y);
+        b.quad("kanban", ground, 150, kPit + 6, 1450, 10, FACING_Z);
+    } else if (file == 2) {
+        b.quad("r_ashi", ground, -1450, kPit + 10, 1450, 20, FACING_Y);
+        b.quad("l_ashi", ground, -1550, kPit + 10, 1450, 20, FACING_Y);
     } else if (file == 3) {
-        const auto tile = space_pos(2);
-        b.quad("b01_m001", kPlain, tile[0], tile[1] + 1, tile[2], 40, FACING_Y);
+        b.quad("b01_m001", ground, -1500, kPit + 1, 1550, 40, FACING_Y, true);
     }
     return b.v;
 }

@@ -10,6 +10,7 @@
 
 #include "features/features.h"
 #include "graphics/gx_front/gx.h"
+#include "graphics/gx_front/gx_vertex_writers.h"
 #include "runtime/gx_bridge/prism_bridge.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/null/sdk_stubs.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,9 +321,44 @@ void face_frame(Emit& e, const VXMFace& f) {
     e.binormal = {t.y * n.z - t.z * n.y, t.z * n.x - t.x * n.z, t.x * n.y - t.y * n.x};
 }
 
+// Words `From` to `From + sizeof...(J)` of a face's common records in one writer call.
+template <size_t From, typename Word, size_t... J>
+inline void emit_run(const Word& word, std::index_sequence<J...>) {
+    const uint16_t run[] = {word(From + J)...};
+    prism::gx::fifo::write_vertex(run);
+}
+
+template <typename Word, size_t Words, size_t... R>
+inline void emit_runs(const Word& word, std::integral_constant<size_t, Words>,
+                      std::index_sequence<R...>) {
+    (emit_run<6 * R>(word, std::make_index_sequence<std::min<size_t>(6, Words - 6 * R)>{}), ...);
+}
+
+// The common records (position, normal [, st]) of a face's own corners, in list order,
+// as its words in runs of six: the list holds the same bytes as a writer call a corner,
+// at half the calls or fewer.
+template <int N, int W> void emit_plain(const VXMCorner* c, const int (&order)[N]) {
+    constexpr size_t kWords = size_t(N) * W;
+    auto word = [c, &order](size_t i) {
+        const VXMCorner& v = c[order[i / W]];
+        const size_t k = i % W;
+        return uint16_t(k == 0 ? v.vtx : k == 1 ? v.nrm : v.st);
+    };
+    emit_runs(word, std::integral_constant<size_t, kWords>{},
+              std::make_index_sequence<(kWords + 5) / 6>{});
+}
+
 void emit_face(Emit& e, const VXMFace& f) {
     static constexpr int kTri[3] = {0, 2, 1};
     static constexpr int kQuad[4] = {0, 2, 3, 1};
+    // Most faces carry neither a bump frame nor colours: their corners go out directly.
+    if (!e.bump && !e.colour && (f.type & 7) != 4) {
+        if ((f.type & 7) == 2)
+            e.tex ? emit_plain<3, 3>(f.corner, kTri) : emit_plain<3, 2>(f.corner, kTri);
+        else if ((f.type & 7) == 3)
+            e.tex ? emit_plain<4, 3>(f.corner, kQuad) : emit_plain<4, 2>(f.corner, kQuad);
+        return;
+    }
     face_frame(e, f);
     switch (f.type & 7) {
     case 2:

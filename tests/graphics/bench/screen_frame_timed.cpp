@@ -18,7 +18,11 @@
 #include <string>
 
 namespace {
-constexpr int kSettleTicks = 90; // the screen's fade-in and first uploads
+// A screen still opening builds the pipelines of what comes in (each a wait of tens of
+// milliseconds on a CPU adapter, which would pass for the frames' own cost): timing starts
+// once none was built for a while, or at the latest after the longest settling.
+constexpr int kQuietTicks = 60;
+constexpr int kSettleTicksMax = 400;
 constexpr int kGapTicks = 10;    // frames already queued when the skipping starts
 constexpr int kFrames = 200;
 
@@ -26,9 +30,10 @@ struct Screen {
     const char* name;
     int32_t overlay;
     const char* ready_event; // null: the overlay running is enough
+    int settle_ticks;        // the fade-in and first uploads; file select's boxes come in later
 };
-constexpr Screen kScreens[] = {{"filesel", 3, nullptr}, {"mdsel", 93, nullptr},
-                               {"board", 123, "board.step"}};
+constexpr Screen kScreens[] = {{"filesel", 3, nullptr, 240}, {"mdsel", 93, nullptr, 90},
+                               {"board", 123, "board.step", 90}};
 
 double clock_ms(clockid_t id) {
     timespec t{};
@@ -48,7 +53,8 @@ struct Run {
 struct Recorder {
     const Screen* screen = nullptr;
     const char* adapter = "?";
-    int settled = 0, gap = 0;
+    int settled = 0, gap = 0, quiet = 0;
+    uint64_t pipelines_seen = 0;
     int phase = 0; // 0 settling, 1 whole frames, 2 gap, 3 frames without offscreen work
     Run runs[2];
     double last_wall = -1, last_main = 0, last_process = 0;
@@ -67,12 +73,12 @@ void print_run(const Run& r, const char* what) {
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
            "worker %.2f ms CPU; passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
            "(%.0f px into %.0f texels), clears %.1f, uploads %.1f (%.0f B); over %d frames "
-           "pipelines built %llu, bind groups made %llu\n",
+           "pipelines built %llu, bind groups made %llu; settled %d ticks\n",
            r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n, r.passes / n,
            r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
            r.clears / n, r.uploads / n, r.upload_bytes / n, r.frames,
            static_cast<unsigned long long>(r.pipelines),
-           static_cast<unsigned long long>(r.groups));
+           static_cast<unsigned long long>(r.groups), s_rec.settled);
 }
 
 [[noreturn]] void report() {
@@ -131,12 +137,20 @@ void sample(int64_t game_ns, int64_t endframe_ns) {
     if (first || !s_rec.screen)
         return;
     switch (s_rec.phase) {
-    case 0:
-        if (on_screen() && ++s_rec.settled >= kSettleTicks) {
+    case 0: {
+        if (!on_screen())
+            return;
+        const uint64_t built = prism::gfx::get_frame_stats()->pipelines_built;
+        s_rec.quiet = built == s_rec.pipelines_seen ? s_rec.quiet + 1 : 0;
+        s_rec.pipelines_seen = built;
+        ++s_rec.settled;
+        if ((s_rec.settled >= s_rec.screen->settle_ticks && s_rec.quiet >= kQuietTicks) ||
+            s_rec.settled >= kSettleTicksMax) {
             s_rec.phase = 1;
             start_run(s_rec.runs[0]);
         }
         return;
+    }
     case 1:
         add_frame(s_rec.runs[0], d_wall, d_main, d_process, d_worker, game_ns, endframe_ns);
         if (s_rec.runs[0].frames >= kFrames) {
