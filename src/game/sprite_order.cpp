@@ -48,6 +48,43 @@ void link_entry(int16_t n) {
 
 int16_t s_sorted[KySprOrderMax], s_by_low[KySprOrderMax];
 uint16_t s_key[KySprOrderMax];
+
+
+// A stable sort of entries 1..count by rising key into s_sorted: one counting pass over
+// the keys' range when it is narrow (a frame's priorities usually are), else one pass per
+// key byte, the high byte's skipped when every key shares it.
+void sort_by_key(int32_t count, uint16_t kmin, uint16_t kmax) {
+    constexpr int32_t kNarrow = 1024;
+    if (int32_t range = kmax - kmin + 1; range <= kNarrow) {
+        int32_t at[kNarrow];
+        std::fill_n(at, range, 0);
+        for (int16_t n = 1; n <= count; ++n)
+            ++at[s_key[n] - kmin];
+        for (int32_t b = 0, sum = 0; b < range; ++b)
+            sum += std::exchange(at[b], sum);
+        for (int16_t n = 1; n <= count; ++n)
+            s_sorted[at[s_key[n] - kmin]++] = n;
+        return;
+    }
+    int32_t low[256] = {}, high[256] = {};
+    for (int16_t n = 1; n <= count; ++n) {
+        ++low[s_key[n] & 0xFF];
+        ++high[s_key[n] >> 8];
+    }
+    bool one_high = false;
+    for (int32_t b = 0, sum = 0; b < 256; ++b) {
+        one_high |= high[b] == count;
+        sum += std::exchange(high[b], sum);
+    }
+    for (int32_t b = 0, sum = 0; b < 256; ++b)
+        sum += std::exchange(low[b], sum);
+    int16_t* by_low = one_high ? s_sorted : s_by_low;
+    for (int16_t n = 1; n <= count; ++n)
+        by_low[low[s_key[n] & 0xFF]++] = n;
+    if (!one_high)
+        for (int32_t i = 0; i < count; ++i)
+            s_sorted[high[s_key[s_by_low[i]] >> 8]++] = s_by_low[i];
+}
 } // namespace
 
 extern "C" void KySprOrderBuild(void) {
@@ -55,8 +92,8 @@ extern "C" void KySprOrderBuild(void) {
     KySprOrder[0].pri = static_cast<int16_t>(0xFFFF);
     KySprOrder[0].next = 0;
     bool negative = false;
-    // Byte counts of key = 0x7FFF - priority for the sort below (unused with a negative).
-    int32_t low[256] = {}, high[256] = {};
+    // The sort's key = 0x7FFF - priority and its range (unused with a negative).
+    uint16_t kmin = 0xFFFF, kmax = 0;
     for (int g = 0; g < KYSPRGRP_MAX; ++g) {
         KYSPRGRP& grp = KySprGrpWork[g];
         if (grp.num <= 0)
@@ -73,8 +110,8 @@ extern "C" void KySprOrderBuild(void) {
             // Sprites of a stale slot are listed but never drawn.
             int16_t pri = (KySprWork && s > 0 && s < KYSPR_MAX) ? KySprWork[s].pri : 0;
             uint16_t k = static_cast<uint16_t>(0x7FFF - pri);
-            ++low[k & 0xFF];
-            ++high[k >> 8];
+            kmin = std::min(kmin, k);
+            kmax = std::max(kmax, k);
             s_key[num] = k;
             KySprOrder[num++] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
             negative |= pri < 0;
@@ -86,23 +123,10 @@ extern "C" void KySprOrderBuild(void) {
         for (int16_t n = 1; n < num; ++n)
             link_entry(n);
     } else {
-        // Without them the walk is a sort by falling priority that keeps the order added:
-        // stable counting passes over the bytes of key = 0x7FFF - priority, the high
-        // byte's pass skipped when every key shares it.
+        // Without them the walk is a sort by falling priority that keeps the order added.
         int32_t count = num - 1;
-        bool one_high = false;
-        for (int32_t b = 0, sum = 0; b < 128; ++b) {
-            one_high |= high[b] == count;
-            sum += std::exchange(high[b], sum);
-        }
-        for (int32_t b = 0, sum = 0; b < 256; ++b)
-            sum += std::exchange(low[b], sum);
-        int16_t* by_low = one_high ? s_sorted : s_by_low;
-        for (int16_t n = 1; n <= count; ++n)
-            by_low[low[s_key[n] & 0xFF]++] = n;
-        if (!one_high)
-            for (int32_t i = 0; i < count; ++i)
-                s_sorted[high[s_key[s_by_low[i]] >> 8]++] = s_by_low[i];
+        if (count > 0)
+            sort_by_key(count, kmin, kmax);
         int16_t prev = 0;
         for (int32_t i = 0; i < count; ++i) {
             KySprOrder[prev].next = s_sorted[i];

@@ -6,6 +6,7 @@
 #include "tests/gx_back/bench/seconds_per_call.h"
 #include "tests/sprites/sprite_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,10 @@ using namespace jbx::contentpack;
 namespace {
 double ns_per_run(const std::function<void()>& run) {
     return jbx_bench::seconds_per_call(run) * 1e9;
+}
+
+double ns_per_round(const std::function<void()>& run) {
+    return jbx_bench::seconds_per_call(run, 1) * 1e9;
 }
 
 Anm big_anm() {
@@ -45,29 +50,39 @@ int main() {
         for (int m = 0; m < 133; ++m)
             KySprGrpMemberSet(groups[g], int16_t(m), KySprCreate(anim, int16_t((m * 37) % 500), 0));
     }
-    double frame = ns_per_run([] {
+    // Alternating rounds, the best of each: on a busy machine one long pass per figure
+    // catches the other work unevenly.
+    auto frame_run = [] {
         KySprOrderBuild();
         while (KySprCall())
             ;
         KySprExec();
-    });
+    };
     // Each phase alone, to show where the frame's time goes.
-    double build = ns_per_run([] { KySprOrderBuild(); });
-    double walk = ns_per_run([] {
+    auto build_run = [] { KySprOrderBuild(); };
+    auto walk_run = [] {
         KySprOrderBuild();
         while (KySprCall())
             ;
-    });
-    double exec = ns_per_run([] { KySprExec(); });
+    };
+    auto exec_run = [] { KySprExec(); };
     volatile float sink = 0;
-    double plain = ns_per_run([&] {
+    auto plain_run = [&] {
         float t = 0;
         for (int i = 1; i < KYSPR_MAX; ++i) {
             KySprWork[i].time += 1.0f;
             t += KySprWork[i].time + KySprWork[i].pri;
         }
         sink = t;
-    });
+    };
+    double frame = 1e30, build = 1e30, walk = 1e30, exec = 1e30, plain = 1e30;
+    for (int round = 0; round < 9; ++round) {
+        frame = std::min(frame, ns_per_round(frame_run));
+        plain = std::min(plain, ns_per_round(plain_run));
+        build = std::min(build, ns_per_round(build_run));
+        walk = std::min(walk, ns_per_round(walk_run));
+        exec = std::min(exec, ns_per_round(exec_run));
+    }
     printf("sprite frame, 399 sprites in 3 groups\n");
     printf("  order build + walk + KySprExec: %10.0f ns\n", frame);
     printf("  plain loop over the records:    %10.0f ns  (ratio %.1f)\n", plain, frame / plain);

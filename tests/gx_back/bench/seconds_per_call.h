@@ -9,10 +9,11 @@
 
 namespace jbx_bench {
 
-inline double seconds_per_call(const std::function<void()>& call) {
+// `rounds` of one is a single round, for callers that alternate rounds of several calls.
+inline double seconds_per_call(const std::function<void()>& call, int rounds = 5) {
     using Clock = std::chrono::steady_clock;
     double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         long calls = 0;
         long batch = 1;
         const auto start = Clock::now();
