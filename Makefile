@@ -39,10 +39,13 @@ run: setup $(BUILD)/build.ninja
 # Plays the repository's party (tests/board/board_party.script: four computers on the
 # pack's first board, from boot to the result and mode select) in a window, the same way;
 # the budget covers the party on a paced run.
+# PARTY_LEVERS are the test's (tests/board/board_party_script.h): the same party every
+# time, without sound; empty, the clock and the sound device make a party of their own.
 PARTY_TICKS ?= 150000
+PARTY_LEVERS ?= JBX_CLOCK_START=2026-12-31T12:00:00 JBX_AUDIO_TICK_MIX=1
 party: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
-	@JBX_BOOT_TO=mdparty bash scripts/run-jbx.sh $(BUILD) $(PARTY_TICKS) tests/board/board_party.script
+	@env $(PARTY_LEVERS) JBX_BOOT_TO=mdparty bash scripts/run-jbx.sh $(BUILD) $(PARTY_TICKS) tests/board/board_party.script
 
 # The CPU adapters' threads for each test: a device test counts as two of ctest's jobs
 # (PROCESSORS 2), so two threads are its share; a thread per core in every device test

@@ -6,6 +6,8 @@
 extern "C" {
 // Frees the sample buffers of finished voices and streams, outside the audio callback.
 void vrx_reap_finished(void);
+// The tick output's mix of one tick's frames (nothing unless it is the output).
+void audio_out_tick_mix(void);
 // The sound manager's per-retrace service.
 void vrx_tick(void);
 // Applies the effective sound-effect voice count to the running mixer.

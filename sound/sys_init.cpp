@@ -103,7 +103,8 @@ extern "C" int32_t vrxSysInit(const vrxSysInitParam* param, const vrxSysInitPara
     vrx_stress_stream_start();
     vrx_stress_se_start();
     vrx_stress_group_start();
-    audio_out_sdl_open();
+    if (!audio_out_tick_open())
+        audio_out_sdl_open();
     fflush(stdout);
     return 0;
 }

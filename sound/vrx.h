@@ -427,6 +427,8 @@ void vrx_stress_group_start(void);
 // ---- output
 // ----------------------------------------------------------------------------------------
 void audio_out_sdl_open(void);
+// True when JBX_AUDIO_TICK_MIX asks for the tick output instead of a device.
+bool audio_out_tick_open(void);
 extern float audio_out_gain;
 
 // Back to the state before vrxSysInit (the locks stay): for tests.

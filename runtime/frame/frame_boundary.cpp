@@ -74,6 +74,7 @@ extern "C" void jbx_frame_boundary(void) {
     const bool stamps = tick_phase_stamps_wanted();
     tick_phase_stamps st{};
     st.start = stamp(stamps);
+    audio_out_tick_mix();
     vrx_reap_finished();
     if (s_fb.frame_open)
         close_frame(&st, stamps);

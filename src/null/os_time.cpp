@@ -1,9 +1,16 @@
 // OS time: 40.5 MHz ticks since 2000-01-01 00:00:00 local time. It starts at the
 // wall-clock time and then follows the monotonic clock only, so changing the system
-// clock while the game runs never moves it.
+// clock while the game runs never moves it. JBX_CLOCK_START gives a fixed start instead,
+// and the clock then runs with the game's ticks: the game seeds its random numbers from
+// this clock, so a scripted run plays the same way every time.
+#include "runtime/frame/run_state.h"
+#include "runtime/host/env.h"
 #include "runtime/host/host.h"
+#include "runtime/host/host_section.h"
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
+
+#include <cstdio>
 
 extern "C" {
 uint32_t os_bus_clock;
@@ -13,6 +20,13 @@ uint32_t os_core_clock;
 namespace {
 int64_t s_epoch;
 bool s_epoch_latched;
+// The clock's kind is the process's own: a save-state restore leaves it alone.
+struct tick_clock_state {
+    bool on, seen;
+    uint32_t tick;
+    int64_t since_ns, last;
+};
+JBX_HOST_BSS tick_clock_state s_tc;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
@@ -38,7 +52,32 @@ void civil_from_days(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// A 60th of a second a game tick, the same for every read within a tick: a tick's reads
+// must not depend on how often a wait polled the clock before them. A tick that has lasted
+// a second of real time lets the clock run on from there, so that a wait polling it for a
+// time-out without yielding still ends.
+int64_t tick_clock_ticks() {
+    constexpr int64_t kStallNs = 1000000000;
+    const uint32_t tick = jbx_tick_count;
+    const int64_t now = host_monotonic_ns();
+    if (!s_tc.seen || tick != s_tc.tick) {
+        s_tc.seen = true;
+        s_tc.tick = tick;
+        s_tc.since_ns = now;
+    }
+    int64_t t = static_cast<int64_t>(tick) * (OS_TIMER_CLOCK / 60);
+    const int64_t stalled = now - s_tc.since_ns - kStallNs;
+    if (stalled > 0)
+        t += stalled / 1000 * OS_TIMER_CLOCK / 1000000;
+    if (t < s_tc.last)
+        t = s_tc.last; // never backwards after a stall
+    s_tc.last = t;
+    return t;
+}
+
 int64_t monotonic_ticks() {
+    if (s_tc.on)
+        return tick_clock_ticks();
     int64_t ns = host_monotonic_ns();
     if (ns < 0)
         ns = 0;
@@ -53,8 +92,40 @@ extern "C" void os_clock_init(void) {
     os_core_clock = 486000000;
 }
 
+extern "C" int os_clock_start_parse(const char* text, int64_t* ticks) {
+    int year, month, day, hour, minute, second, used = 0;
+    if (!text || std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour,
+                             &minute, &second, &used) != 6 || text[used] != '\0')
+        return 0;
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+        (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
+        return 0;
+    const int64_t days = days_from_civil(year, static_cast<unsigned>(month),
+                                         static_cast<unsigned>(day)) - kEpoch2000Days;
+    if (ticks)
+        *ticks = (days * 86400 + hour * 3600 + minute * 60 + second) * int64_t{OS_TIMER_CLOCK};
+    return 1;
+}
+
+extern "C" void os_time_tick_clock_start(int64_t start) {
+    s_tc = {true, false, 0, 0, 0};
+    s_epoch = start - static_cast<int64_t>(jbx_tick_count) * (OS_TIMER_CLOCK / 60);
+    s_epoch_latched = true;
+}
+
 extern "C" int64_t os_time_base(void) {
     if (!s_epoch_latched) {
+        int64_t start;
+        if (const char* text = jbx_env_text("JBX_CLOCK_START")) {
+            if (os_clock_start_parse(text, &start)) {
+                os_time_tick_clock_start(start);
+                return monotonic_ticks() + s_epoch;
+            }
+            std::printf("[CLOCK] JBX_CLOCK_START=%s is not YYYY-MM-DDThh:mm:ss: the wall "
+                        "clock stands\n", text);
+        }
         host_local_time_t lt;
         host_local_time(&lt);
         int64_t days = days_from_civil(lt.year, lt.month, lt.day) - kEpoch2000Days;

@@ -24,6 +24,10 @@ int64_t os_time_base(void);
 int64_t os_time_now(void);
 int os_time_rebase(int64_t target, int64_t* epoch_out);
 void os_time_base_set(int64_t epoch);
+// "YYYY-MM-DDThh:mm:ss" (local time) in ticks since 2000-01-01 00:00:00; 0 if not a date.
+int os_clock_start_parse(const char* text, int64_t* ticks);
+// The clock reads `start` now and then runs with the game's ticks (JBX_CLOCK_START).
+void os_time_tick_clock_start(int64_t start);
 void OSTicksToCalendarTime(int64_t ticks, sdk_calendar_time* out);
 
 int sdk_report_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

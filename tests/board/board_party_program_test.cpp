@@ -4,7 +4,8 @@
 // they meet the board's spaces and events: the shop, the dispensers, the guest by day and
 // the antagonist by night, the miracle, the red space, the toll gate paid at, the jump and
 // the climb, capsule uses and the duel of the last turns; then the result and mode select.
-// Every effect played on the way finds its sound in the bank and a voice.
+// Every effect played on the way finds its sound in the bank and a voice. The party's
+// levers make it the same in every run.
 #include "tests/board/board_party_script.h"
 #include "tests/support/party_run.h"
 
@@ -18,12 +19,9 @@ constexpr int kSafetySeconds = 1200;
 TEST(BoardPartyProgram, FourComputersMeetEverySpaceAndEventOfTheBoard) {
     const std::string script = board_party_script();
     ASSERT_FALSE(script.empty()) << JBX_BOARD_PARTY_SCRIPT;
-    // The unpaced game runs many times faster than a real-time output would drain its
-    // voices, so the output mixes as fast as it can (into nothing) to keep up.
-    const PartyRun run =
-        party_run_until("board_party_program", script, "[EVENT] ovl.start=mdseldll", kSafetySeconds,
-                        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-                         "SDL_DISKAUDIODELAY=0"});
+    const PartyRun run = party_run_until("board_party_program", script,
+                                         "[EVENT] ovl.start=mdseldll", kSafetySeconds,
+                                         board_party_levers());
     const std::string& out = run.out;
     ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     for (const char* bad : {"[FATAL]", "Error:", "[HWCAST]"})

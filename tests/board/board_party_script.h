@@ -5,6 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+// The levers that make the script's party the same in every run: the console clock, whose
+// time seeds the game's random numbers, from a fixed start and with the game's ticks, and
+// the sound mixed a tick at a time (the computers wait on voices and fades). From this
+// start the party meets everything its test looks for; `make party` plays the same one.
+inline std::vector<std::string> board_party_levers() {
+    return {"JBX_CLOCK_START=2026-12-31T12:00:00", "JBX_AUDIO_TICK_MIX=1"};
+}
 
 #ifdef JBX_BOARD_PARTY_SCRIPT
 // From the build's generated paths: the path is this clone's, the compile the same in any.

@@ -1,3 +1,5 @@
+#include "runtime/frame/run_state.h"
+#include "runtime/host/host.h"
 #include "src/null/shims_manual.h"
 
 #include <cstdint>
@@ -122,4 +124,65 @@ TEST(OsClock, Rates) {
     os_clock_init();
     EXPECT_EQ(os_bus_clock, 162000000u);
     EXPECT_EQ(os_core_clock, 486000000u);
+}
+
+TEST(OsTime, ClockStartTexts) {
+    const int64_t day = 86400 * int64_t{OS_TIMER_CLOCK};
+    struct {
+        const char* text;
+        bool ok;
+        int64_t ticks;
+    } cases[] = {
+        {"2000-01-01T00:00:00", true, 0},
+        {"2000-01-02T01:02:03", true, day + 3723 * int64_t{OS_TIMER_CLOCK}},
+        {"1999-12-31T23:59:59", true, -int64_t{OS_TIMER_CLOCK}},
+        {"2004-02-29T00:00:00", true, 1520 * day},
+        {"2100-02-29T00:00:00", false, 0},
+        {"2026-13-01T00:00:00", false, 0},
+        {"2026-12-31T24:00:00", false, 0},
+        {"2026-12-31 12:00:00", false, 0},
+        {"2026-12-31T12:00:00x", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t ticks = -7;
+        EXPECT_EQ(os_clock_start_parse(c.text, &ticks), c.ok ? 1 : 0) << c.text;
+        if (c.ok)
+            EXPECT_EQ(ticks, c.ticks) << c.text;
+    }
+}
+
+// From a fixed start the clock counts game ticks, the same for every read within a tick.
+TEST(OsTime, AFixedStartRunsWithTheGameTicks) {
+    const uint32_t saved = jbx_tick_count;
+    const int64_t start = 1000 * int64_t{OS_TIMER_CLOCK};
+    jbx_tick_count = 5;
+    os_time_tick_clock_start(start);
+    EXPECT_EQ(OSGetTime(), start);
+    EXPECT_EQ(OSGetTick(), start);
+    jbx_tick_count = 8;
+    EXPECT_EQ(OSGetTick(), start + 3 * (OS_TIMER_CLOCK / 60));
+    jbx_tick_count = 8 + 60;
+    EXPECT_EQ(OSGetTime(), start + 63 * (OS_TIMER_CLOCK / 60));
+    sdk_calendar_time t{};
+    OSTicksToCalendarTime(OSGetTime(), &t);
+    EXPECT_EQ(t.sec, 41); // 1000 s + 63 ticks
+    EXPECT_EQ(t.min, 16);
+    jbx_tick_count = saved;
+}
+
+// A wait that polls the clock for a time-out without yielding still sees it run.
+TEST(OsTime, ATickLongerThanASecondLetsTheClockRunOn) {
+    const uint32_t saved = jbx_tick_count;
+    os_time_tick_clock_start(0);
+    const int64_t first = OSGetTime();
+    int64_t now = first;
+    for (int i = 0; i < 30 && now - first < OS_TIMER_CLOCK / 10; ++i) {
+        host_sleep_ns(100000000);
+        now = OSGetTime();
+    }
+    EXPECT_GE(now - first, OS_TIMER_CLOCK / 10);
+    jbx_tick_count = saved + 1; // the next tick never reads earlier
+    EXPECT_GE(OSGetTime(), now);
+    jbx_tick_count = saved;
 }

@@ -5,7 +5,9 @@
 #include "src/game/gamework.h"
 #include "src/game/mes.h"
 #include "src/game/overlay.h"
+#include "src/game/pad.h"
 #include "src/game/window.h"
+#include "src/game/wipe.h"
 
 #include <cstdio>
 
@@ -81,6 +83,39 @@ TEST_F(PartyResult, TheStandingsAreShownInRankOrderBeforeTheBank) {
     ASSERT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 400));
     const std::string out = pf_output();
     EXPECT_LT(out.find("[PRESULT] standings shown"), out.find("[PRESULT] star bank"));
+}
+
+// The board leaves the screen held black: the standings come up from it, take no press
+// before they are whole, and the screen goes black again before mode select.
+TEST_F(PartyResult, TheStandingsComeUpFromTheBoardsBlackAndGoBackToIt) {
+    pf_start(PF_OVL_RESULT, [] { KyWipeInit(); });
+    for (int f = 0; f < 30 && standings_window().empty(); ++f)
+        pf_frame();
+    const bool opened = !standings_window().empty();
+    for (int f = 0; f < 30 && KyWipeWork.mode == KYWIPE_MODE_HOLD; ++f)
+        pf_frame();
+    const uint8_t whileOpening = KyWipeWork.mode;
+    int wiping = 0;
+    for (; wiping < 60 && KyWipeWork.mode != KYWIPE_MODE_IDLE; ++wiping) {
+        KyPadState.pressed[0] = 0x0100; // A, every frame of the wipe
+        pf_frame();
+    }
+    KyPadState.pressed[0] = 0;
+    const uint8_t afterWipe = KyWipeWork.mode;
+    const bool stillOpen = !standings_window().empty();
+    uint8_t last = KYWIPE_MODE_IDLE;
+    for (int i = 0; i < 400 && omCurrentOvlGet() != PF_OVL_MODE_SELECT; ++i) {
+        last = KyWipeWork.mode;
+        pf_frame();
+    }
+    const std::string out = pf_output();
+    ASSERT_TRUE(opened) << out;
+    EXPECT_EQ(whileOpening, KYWIPE_MODE_IN);
+    EXPECT_EQ(afterWipe, KYWIPE_MODE_IDLE);
+    EXPECT_GE(wiping, 29);
+    EXPECT_TRUE(stillOpen) << "a press during the wipe closed the window";
+    EXPECT_EQ(omCurrentOvlGet(), PF_OVL_MODE_SELECT);
+    EXPECT_EQ(last, KYWIPE_MODE_HOLD) << "the result's last frame before mode select";
 }
 
 // Counts from a save may be negative: they bank nothing.

@@ -29,6 +29,8 @@ struct BoardScreen {
     std::vector<uint32_t> markers; // data numbers whose marker must show
     int least;                     // pixels of each marker at the least
     bool ground;                   // the board's ground shows in its plain colour
+    int lines = 0;                 // lines of window text (white letters) at the least
+    bool paced = false;            // shown for a few seconds only: at half the game's pace
 };
 
 uint32_t rgb_of(std::array<uint8_t, 3> c) {
@@ -51,8 +53,32 @@ const std::vector<BoardScreen>& board_screens() {
         {"pause", "se.play/5", {0x090025}, 2000, false},
         {"guest", "board.event/guest", {}, 0, true},
         {"shop", "se.play/1143", {}, 0, true},
+        // The standings window as it opens: it wipes in and stands for four seconds of play,
+        // a line a player.
+        {"result", "result.standings", {}, 0, false, 4, true},
     };
     return screens;
+}
+
+// Bands of rows holding a window's letters: the pack's font cells are opaque and window
+// text is white, so every letter is pure white where nothing covers it.
+int text_lines(const Picture& p) {
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    constexpr uint32_t kLeastHeight = 8; // a letter's height at the least, in pixels
+    int lines = 0;
+    uint32_t run = 0;
+    for (uint32_t y = 0; y <= p.height; ++y) {
+        bool ink = false;
+        for (uint32_t x = 0; y < p.height && x < p.width && !ink; ++x)
+            ink = p.rgb_at(x, y) == kWhite;
+        if (ink) {
+            ++run;
+            continue;
+        }
+        lines += run >= kLeastHeight;
+        run = 0;
+    }
+    return lines;
 }
 
 std::string tail(const std::string& out) {
@@ -74,12 +100,22 @@ class BoardPicturesProgram : public testing::Test {
         std::string events;
         for (const BoardScreen& s : board_screens())
             events += (events.empty() ? "" : ",") + std::string(s.event);
-        const std::vector<std::string> env = {
+        std::vector<std::string> env = {
             "DISPLAY=" + run.display(), "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
             "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + run.dir() + "/cache",
             "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_EVENTS=" + events};
-        ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(),
-                         {"8000000", "--input-script", board_party_script()}, env);
+        for (const std::string& lever : board_party_levers())
+            env.push_back(lever);
+        // The script is in the states too: its presses stop at the standings, so that a run
+        // that loads the last state shows them for their whole time.
+        std::string script = board_party_script();
+        const std::string tail_end = "pressuntil:a/ovl.start/mdseldll";
+        const size_t end = script.rfind(tail_end);
+        EXPECT_EQ(end + tail_end.size(), script.size()) << script;
+        if (end != std::string::npos)
+            script.replace(end, tail_end.size(), "pressuntil:a/result.standings;wait:1000000");
+        ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(), {"8000000", "--input-script", script},
+                         env);
         const std::string last =
             "[SAVESTATE] captured " + state + "." + std::to_string(board_screens().size() - 1);
         const bool taken = jbx.wait_for(last, 1, 600);
@@ -99,8 +135,11 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
             const BoardScreen& screen = board_screens()[i];
             SCOPED_TRACE(a + " " + screen.name);
             const std::string path = state + "." + std::to_string(i);
-            run.start(adapter, {"8000000", "--input-script", "wait:10000000"},
-                      {"JBX_SAVESTATE_PATH=" + path, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+            std::vector<std::string> env = {"JBX_SAVESTATE_PATH=" + path,
+                                            "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+            if (screen.paced)
+                env.push_back("JBX_TICK_HZ=30");
+            run.start(adapter, {"8000000", "--input-script", "wait:10000000"}, env);
             ASSERT_TRUE(run.wait_for("[SAVESTATE] restored " + path, 120)) << tail(run.output());
             auto ground = [](const Picture& p) {
                 return uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(false))) +
@@ -110,7 +149,8 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                 for (uint32_t m : screen.markers)
                     if (uitest::count_colour(p, marker_rgb(m)) < screen.least)
                         return false;
-                return !screen.ground || ground(p) >= kGroundLeast;
+                return (!screen.ground || ground(p) >= kGroundLeast) &&
+                       text_lines(p) >= screen.lines;
             };
             const Picture shown = run.shot_until(shows, 60);
             run.save(shown, screen.name + std::string("_") + a);
@@ -118,6 +158,7 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                 EXPECT_GE(ground(shown), kGroundLeast);
             for (uint32_t m : screen.markers)
                 EXPECT_GE(uitest::count_colour(shown, marker_rgb(m)), screen.least) << std::hex << m;
+            EXPECT_GE(text_lines(shown), screen.lines);
             EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());
         }
     }

@@ -3,6 +3,8 @@
 // stars go to the star bank.
 #include "src/REL/mdpresultdll/result.h"
 
+#include "runtime/frame/event_log.h"
+#include "src/REL/modhelper/modhelper.h"
 #include "src/REL/module_entries.h"
 #include "src/board/players/players.h"
 #include "src/game/gamework.h"
@@ -11,6 +13,7 @@
 #include "src/game/pad.h"
 #include "src/game/save.h"
 #include "src/game/window.h"
+#include "src/game/wipe.h"
 #include "src/null/shims_manual.h"
 
 #include <cstdio>
@@ -32,8 +35,10 @@ void back_to_mode_select(void) {
 }
 
 // The standings window: one line a player in rank order (equal ranks by player number),
-// shown until A or START is pressed or for kShowFrames.
+// shown until A or START is pressed or for kShowFrames. The board closes behind a wipe
+// out, so the screen comes up from its black and goes back to black for mode select.
 constexpr int32_t kShowFrames = 240;
+constexpr int16_t kWipeFrames = 30;
 constexpr uint16_t kPadA = 0x0100, kPadStart = 0x1000;
 char s_standings[4 * 64];
 
@@ -67,6 +72,10 @@ void standings_show(void) {
     KyWinMesSet(win, KyMesAddr(standings_text()));
     KyWinOpen(win);
     sdk_report_printf("[PRESULT] standings shown\n");
+    event_emit("result.standings", 0, "shown");
+    KyWipeCreate(KYWIPE_MODE_IN, 0, kWipeFrames);
+    // A press during the wipe is not taken: the standings are seen whole at least once.
+    ModWipeWait();
     for (int32_t f = 0; f < kShowFrames; ++f) {
         KyPrcYield();
         if (KyPadState.pressed[0] & (kPadA | kPadStart))
@@ -90,6 +99,8 @@ void result_process(void) {
     GwStarBankAdd(add);
     sdk_report_printf("[PRESULT] star bank +%d -> %d\n", add, GwStarBankGet());
     KySaveAtExit();
+    KyWipeCreate(KYWIPE_MODE_OUT, 0, kWipeFrames);
+    ModWipeWait();
     back_to_mode_select();
     // The overlay change ends this process.
     for (;;)

@@ -1,8 +1,10 @@
 // The audio output's callback and open, over SDL calls and a mixer faked in this binary
 // (they take the place of the libraries' own).
 #include "graphics/sdl3_adapter/sdl3_audio.h"
+#include "sound/sound.h"
 #include "sound/vrx.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -163,4 +165,22 @@ TEST_F(AudioOut, EachFailureGivesItsLine) {
                       "play\n");
     EXPECT_EQ(g.destroys, 1);
     EXPECT_EQ(audio_out_stream, nullptr);
+}
+
+// The tick output mixes a 60th of a second at each frame boundary, the 32000 Hz frames
+// whole (533, 533 and 534), and opens no device; without its lever it does nothing.
+TEST_F(AudioOut, TheTickOutputMixesOneTicksFramesAtEachBoundary) {
+    unsetenv("JBX_AUDIO_TICK_MIX");
+    EXPECT_FALSE(audio_out_tick_open());
+    audio_out_tick_mix();
+    EXPECT_TRUE(g.mixes.empty());
+    setenv("JBX_AUDIO_TICK_MIX", "1", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(audio_out_tick_open());
+    testing::internal::GetCapturedStdout();
+    unsetenv("JBX_AUDIO_TICK_MIX");
+    for (int t = 0; t < 6; ++t)
+        audio_out_tick_mix();
+    EXPECT_EQ(g.mixes, (std::vector<uint32_t>{533, 533, 534, 533, 533, 534}));
+    EXPECT_EQ(g.opens, 0);
 }
