@@ -39,7 +39,10 @@ namespace {
 
 constexpr LogModule Log("prism::gfx");
 
-constexpr int64_t kSlotWaitNs = 100'000;
+// A free buffer comes from a mapping callback that only event processing delivers, so
+// the wait polls; it backs off so that a long wait does not wake the worker every 100 µs.
+constexpr int64_t kSlotWaitFirstNs = 100'000;
+constexpr int64_t kSlotWaitMaxNs = 1'000'000;
 constexpr int64_t kMapWaitNs = 1'000'000;
 constexpr uint64_t kSecondNs = 1'000'000'000;
 // A headless frame has no staging buffer.
@@ -108,10 +111,12 @@ void pump_events_and_wait(int64_t timeout_ns) {
 }
 
 uint32_t acquire_waiting(SlotPool& pool) {
+    int64_t wait_ns = kSlotWaitFirstNs;
     for (;;) {
         if (auto slot = pool.try_acquire())
             return *slot;
-        pump_events_and_wait(kSlotWaitNs);
+        pump_events_and_wait(wait_ns);
+        wait_ns = std::min(wait_ns * 2, kSlotWaitMaxNs);
     }
 }
 
