@@ -36,9 +36,10 @@ void registry_changed() {
     gx::mark_replacements_changed();
 }
 
-std::optional<gfx::TextureHandle> lookup(const gx::TexMap& texture, const gx::TlutSlot* palette) {
-    if (!g_has_registrations.load(std::memory_order_acquire) && !dumping_enabled())
-        return std::nullopt;
+// The lookup past the early out, out of line: the empty registry's lookup pays for
+// none of its frame.
+[[gnu::noinline]] std::optional<gfx::TextureHandle> lookup_locked(const gx::TexMap& texture,
+                                                                  const gx::TlutSlot* palette) {
     ModuleLock lock("find_replacement");
     if (!lock)
         return std::nullopt;
@@ -55,6 +56,13 @@ std::optional<gfx::TextureHandle> lookup(const gx::TexMap& texture, const gx::Tl
         return load_replacement(*found);
     dump_texture(texture, key);
     return std::nullopt;
+}
+
+inline std::optional<gfx::TextureHandle> lookup(const gx::TexMap& texture,
+                                                const gx::TlutSlot* palette) {
+    if (!g_has_registrations.load(std::memory_order_acquire) && !dumping_enabled())
+        return std::nullopt;
+    return lookup_locked(texture, palette);
 }
 } // namespace
 

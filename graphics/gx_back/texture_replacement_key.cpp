@@ -271,10 +271,6 @@ std::string replacement_file_name(const gx::TexMap& texture) {
     return dump_file_name(texture_key(texture));
 }
 
-bool dumping_enabled() {
-    return prism::config().dump_textures == 1;
-}
-
 std::filesystem::path dumps_folder() {
     const char* cache = prism::config().cache_dir;
     return std::filesystem::path(cache ? cache : "") / "texture_dumps";

@@ -2,6 +2,7 @@
 // module mutex held.
 #pragma once
 
+#include "graphics/config.h"
 #include "graphics/gx_back/texture_replacement.h"
 #include "graphics/log.h"
 
@@ -105,7 +106,12 @@ const gx::TlutSlot* named_palette(const gx::TexMap& texture);
 uint32_t texture_width(const gx::TexMap& texture);
 uint32_t texture_height(const gx::TexMap& texture);
 uint32_t texture_format(const gx::TexMap& texture);
-bool dumping_enabled();
+// Inline and through a held reference to the one configuration: texture binding asks on
+// every lookup, most often of an empty registry.
+inline bool dumping_enabled() {
+    static const prism_init_config& config = prism::config();
+    return config.dump_textures == 1;
+}
 // "tex1_{w}x{h}_{hash}[_{tlut}]_{fmt}.dds" with 16 hex digits a hash.
 std::string dump_file_name(const TextureKey& key);
 // The cache directory's "texture_dumps" folder.

@@ -99,8 +99,11 @@ extern "C" void KySprOrderBuild(void) {
         if (grp.num <= 0)
             continue;
         group_matrix(grp);
-        for (int m = 0; m < grp.num; ++m) {
-            int16_t s = grp.member[m];
+        // Held apart: the entries' stores below could alias them.
+        const int16_t members = grp.num;
+        const int16_t* member = grp.member;
+        for (int m = 0; m < members; ++m) {
+            int16_t s = member[m];
             if (s == -1)
                 continue;
             if (num >= KySprOrderMax) {

@@ -1,6 +1,7 @@
 // The content setup window drawn by the real layer on both CPU adapters over the launcher
-// menu: an import held part-way (its bar filled to the fraction its detail line gives)
-// and the menu once the import has made the content ready, checked at exact pixels.
+// menu, under the overlay: an import held part-way (its bar filled to the fraction its
+// detail line gives) and the menu once the import has made the content ready, with the
+// import's notice over it, checked at exact pixels.
 #include "tests/support/param_names.h"
 #include "tests/support/test_process.h"
 #include "tests/ui/picker_standin.h"
@@ -11,6 +12,7 @@
 #include "runtime/disc/dvd_files.h"
 #include "ui/content/content_import.h"
 #include "ui/content/content_setup.h"
+#include "ui/screens/overlay.h"
 #include "ui/screens/prelaunch.h"
 #include "ui/screens/title_art.h"
 
@@ -23,6 +25,10 @@ using jbx::ui::Prelaunch;
 
 // The import waits before its file after this many.
 constexpr int32_t kHeldAfterFiles = 40;
+
+// The overlay's time stands still: a notice stays on screen, its bar full, until the case ends.
+const jbx::ui::OverlayClocks kStillClocks = {[] { return int64_t{1}; }, [] { return int64_t{1}; },
+                                             [] { return int64_t{1'000'000'000}; }};
 
 class ContentSetupPictures : public uitest::UiAdapterTest {
   protected:
@@ -38,6 +44,7 @@ class ContentSetupPictures : public uitest::UiAdapterTest {
     }
     void TearDown() override {
         content_import_hold_for_tests(-1);
+        jbx::ui::overlay_use_clocks(nullptr);
         jbx::ui::jbx_ui_clear_stacks();
         content_import_reset();
         launcher_config()->content_root[0] = '\0';
@@ -46,14 +53,13 @@ class ContentSetupPictures : public uitest::UiAdapterTest {
         picker.reset();
         UiAdapterTest::TearDown();
     }
-    // The main stack's shown documents, bottom first. The overlay's notices are its own
-    // pictures' business: the launcher's screens are checked without them.
+    // The main stack's shown documents, bottom first, and the overlay over them.
     std::vector<Rml::ElementDocument*> shown() const {
         std::vector<Rml::ElementDocument*> out;
         for (auto& d : jbx::ui::jbx_ui_main_stack())
             if (d->document() && d->document()->IsVisible(true))
                 out.push_back(d->document());
-        return out;
+        return under_overlay(out);
     }
     std::string dir;
     std::unique_ptr<uitest::PickerStandIn> picker;
@@ -110,6 +116,7 @@ TEST_P(ContentSetupPictures, AnImportPartWayAndTheMenuAfterItFollowTheRules) {
         filled += picture.rgb_at(uint32_t(x), uint32_t(y)) == rgb;
     EXPECT_NEAR(filled, fill.size.x, 1.5) << "the fill's pixels on the bar's middle row";
 
+    jbx::ui::overlay_use_clocks(&kStillClocks);
     content_import_hold_for_tests(-1);
     for (int i = 0; i < 30000 && jbx::ui::jbx_ui_main_stack().size() > 1; ++i) {
         frame();
@@ -124,6 +131,13 @@ TEST_P(ContentSetupPictures, AnImportPartWayAndTheMenuAfterItFollowTheRules) {
     const uitest::ScreenCheck finished =
         check_until_passed(shown(), std::string("content_ready_") + GetParam());
     EXPECT_TRUE(finished.passed()) << uitest::describe(finished);
+    // The import's notice was among what was checked: open, over the menu.
+    auto* overlay = dynamic_cast<jbx::ui::Overlay*>(jbx::ui::jbx_ui_overlay_stack().front().get());
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->toast(), nullptr);
+    EXPECT_TRUE(overlay->toast()->IsClassSet("content"));
+    EXPECT_TRUE(overlay->toast()->HasAttribute("open"));
+    EXPECT_NE(overlay->toast()->GetInnerRML().find("Content imported"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, ContentSetupPictures, testing::Values("sv", "gl"),

@@ -1,7 +1,8 @@
 // The program without content or configuration on both CPU adapters, driven by X input:
 // "Select Game", then "Select Disc Image" with a zenity stand-in answering the pack's
-// disc image; the import runs to its end, the window closes, the menu offers Play, which
-// boots the game. A screenshot after each step is kept in the case's folder.
+// disc image; the import runs to its end, the window closes, the import's notice shows
+// over the menu, which offers Play, which boots the game. A screenshot after each step is
+// kept in the case's folder.
 #include "tests/support/test_process.h"
 #include "tests/ui/program_fixture.h"
 
@@ -20,8 +21,11 @@ using uitest::count_colour;
 
 constexpr char kMenuOpen[] = "[LAUNCHER] menu open";
 constexpr char kDone[] = "[CONTENT] import complete -- content root ready";
-// The menu's disc status "good" and "bad"; the content setup's focused button.
-constexpr uint32_t kGood = 0x7fd18b, kBad = 0xf07a6a, kFocusedModalButton = 0x4a5a78;
+// The menu's disc status "good" and "bad"; the content setup's focused button; a notice's box.
+constexpr uint32_t kGood = 0x7fd18b, kBad = 0xf07a6a, kFocusedModalButton = 0x4a5a78,
+                   kNotice = 0x20242c;
+// A notice's box, 488 px wide, less its text, at the least.
+constexpr int kNoticeLeast = 488 * 40;
 
 int occurrences(const std::string& text, const std::string& what) {
     int n = 0;
@@ -55,6 +59,8 @@ TEST_P(ContentSetupProgram, SelectGameImportsTheDiscImageAndPlayBoots) {
     const Picture menu = run.shot_settled([](const Picture& p) { return count_colour(p, kBad) > 0; });
     run.save(menu, "menu");
     ASSERT_GT(count_colour(menu, kBad), 0) << "the menu says the content is missing";
+    // No notice yet: the box's colour is left only where a glyph's edge blends into it.
+    EXPECT_LT(count_colour(menu, kNotice), 100);
 
     run.keys("Return");
     const Picture setup = run.shot_settled([](const Picture& p) {
@@ -65,6 +71,12 @@ TEST_P(ContentSetupProgram, SelectGameImportsTheDiscImageAndPlayBoots) {
 
     run.keys("Return");
     ASSERT_TRUE(run.wait_for(kDone, 120)) << run.output();
+    // "Content imported" for its four seconds, over the menu.
+    const Picture notice = run.shot_until([](const Picture& p) {
+        return count_colour(p, kNotice) >= kNoticeLeast && count_colour(p, kGood) > 0;
+    });
+    run.save(notice, "notice");
+    EXPECT_GE(count_colour(notice, kNotice), kNoticeLeast) << "the import's notice on top";
     const Picture ready = run.shot_settled([](const Picture& p) {
         return count_colour(p, kGood) > 0 && count_colour(p, kBad) == 0;
     }, 60);

@@ -1,10 +1,12 @@
 // The launcher menu (with the pack's title art) and the graphics tuner drawn by the real
-// layer on both CPU adapters, checked against the rules at exact pixels.
+// layer on both CPU adapters under the overlay, whose controller warning is open (no pad
+// and no keys on port 1), checked against the rules at exact pixels.
 #include "tests/support/param_names.h"
 #include "tests/ui/ui_fixture.h"
 
 #include "runtime/config/config.h"
 #include "runtime/disc/dvd_files.h"
+#include "ui/screens/overlay.h"
 #include "ui/screens/prelaunch.h"
 #include "ui/screens/title_art.h"
 #include "ui/screens/tuner.h"
@@ -25,6 +27,10 @@ class LauncherPictures : public uitest::UiAdapterTest {
         dvd_files_reset();
         title_art_reset_for_tests();
     }
+    static bool warning_open() {
+        auto* overlay = dynamic_cast<Overlay*>(jbx_ui_overlay_stack().front().get());
+        return overlay && overlay->warning() && overlay->warning()->HasAttribute("open");
+    }
 };
 
 TEST_P(LauncherPictures, TheMenuWithItsTitleArtFollowsTheRules) {
@@ -33,9 +39,10 @@ TEST_P(LauncherPictures, TheMenuWithItsTitleArtFollowsTheRules) {
     content_resolve();
     auto* menu = jbx_ui_push(std::make_unique<Prelaunch>(), true);
     ASSERT_TRUE(wordmark_available() && watermark_available());
-    const uitest::ScreenCheck check =
-        check_until_passed({menu->document()}, std::string("launcher_menu_") + GetParam());
+    const uitest::ScreenCheck check = check_until_passed(
+        under_overlay({menu->document()}), std::string("launcher_menu_") + GetParam());
     EXPECT_TRUE(check.passed()) << uitest::describe(check);
+    EXPECT_TRUE(warning_open());
     // The three labels, the eyebrow, the disc status and version, the build version.
     EXPECT_GT(check.ink, 60u * 12);
 }
@@ -45,9 +52,10 @@ TEST_P(LauncherPictures, TheTunerFollowsTheRules) {
         std::make_unique<GraphicsTuner>(
             GraphicsTunerProps{0, "Render scale", "Sharper pictures cost more time.", 0, 4, 0}, true),
         true);
-    const uitest::ScreenCheck check =
-        check_until_passed({tuner->document()}, std::string("launcher_tuner_") + GetParam());
+    const uitest::ScreenCheck check = check_until_passed(
+        under_overlay({tuner->document()}), std::string("launcher_tuner_") + GetParam());
     EXPECT_TRUE(check.passed()) << uitest::describe(check);
+    EXPECT_TRUE(warning_open());
     EXPECT_GT(check.ink, 30u * 12);
 }
 

@@ -10,8 +10,10 @@
 #include "runtime/config/display_choice.h"
 #include "runtime/config/launcher_config.h"
 #include "tests/devices/virtual_pad.h"
+#include "ui/rml/element_paint.h"
 #include "ui/screens/overlay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -119,6 +121,29 @@ TEST_F(Overlay, AToastWithoutAClosingTransitionStillCloses) {
     frame();
     ASSERT_NE(overlay->toast(), nullptr);
     EXPECT_EQ(children(overlay->toast()->GetFirstChild()), std::vector<std::string>{"After"});
+}
+
+TEST_F(Overlay, ItDrawsAboveADocumentPushedAfterItAndAClickOverAToastPassesThrough) {
+    jbx::ui::Document* below = push_document("<div id='under' style='position: absolute; left: 0; "
+                                             "top: 0; width: 1280px; height: 960px;'/>");
+    jbx_ui_post_toast({"", "Over", "the document", 4'000'000'000});
+    ASSERT_TRUE(
+        frame_until([&] { return overlay->toast() && overlay->toast()->HasAttribute("open"); }));
+    std::vector<Rml::ElementDocument*> order;
+    for (int i = 0; i < context()->GetNumDocuments(); ++i)
+        order.push_back(context()->GetDocument(i));
+    const std::vector<Rml::ElementDocument*> stack = Rml::Paint::StackOrder(order);
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.back(), overlay->document()) << "drawn last, over the later document";
+    EXPECT_LT(std::find(order.begin(), order.end(), overlay->document()),
+              std::find(order.begin(), order.end(), below->document()))
+        << "and pushed before it";
+    Rml::Element* under = below->document()->GetElementById("under");
+    int clicks = 0;
+    below->add_listener(under, Rml::EventId::Click, [&](Rml::Event&) { ++clicks; });
+    click(overlay->toast());
+    EXPECT_EQ(context()->GetHoverElement(), under);
+    EXPECT_EQ(clicks, 1) << "the toast takes no pointer";
 }
 
 TEST_F(Overlay, AMarkupTitleSitsInTheHeadingAndAPlainOneInASpan) {

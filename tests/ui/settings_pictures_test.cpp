@@ -44,7 +44,7 @@ class SettingsPictures : public UiTest, public testing::WithParamInterface<const
             const jbx_test::Picture shot =
                 jbx_test::screenshot(getenv("DISPLAY"), dir, title, uitest::kWidth, uitest::kHeight);
             if (shot.width == uitest::kWidth)
-                check = uitest::check_screen(shot, {document});
+                check = uitest::check_screen(shot, under_overlay({document}));
         }
         return check;
     }

@@ -169,6 +169,13 @@ ScreenCheck UiTest::check_until_passed(const std::vector<Rml::ElementDocument*>&
     return check;
 }
 
+std::vector<Rml::ElementDocument*>
+UiTest::under_overlay(std::vector<Rml::ElementDocument*> documents) {
+    for (auto& d : jbx::ui::jbx_ui_overlay_stack())
+        documents.push_back(d->document());
+    return documents;
+}
+
 void UiAdapterTest::SetUp() {
     start_layer(std::string(GetParam()) == "sv" ? jbx_test::CpuAdapter::Vulkan
                                                 : jbx_test::CpuAdapter::OpenGLES);

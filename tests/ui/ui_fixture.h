@@ -51,6 +51,9 @@ class UiTest : public testing::Test {
     // pass the screen check, or 20 tries; the last check, its picture in `picture`.
     static ScreenCheck check_until_passed(const std::vector<Rml::ElementDocument*>& documents,
                                           const std::string& tag, jbx_test::Picture* picture = nullptr);
+    // `documents` (bottom first) with the overlay on top of them, as every frame draws it.
+    static std::vector<Rml::ElementDocument*>
+    under_overlay(std::vector<Rml::ElementDocument*> documents);
 };
 
 // A case on the CPU adapter its parameter names ("sv" SwiftShader, "gl" llvmpipe).

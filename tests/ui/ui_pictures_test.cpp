@@ -29,8 +29,9 @@ TEST_P(UiWindowPictures, AModalOverAWindowFollowsTheRules) {
                                              {{"Quit", nullptr}, {"Stay", nullptr}}, nullptr, "", ""}),
         true);
     jbx_test::Picture picture;
-    const uitest::ScreenCheck check = check_until_passed(
-        {window->document(), modal->document()}, std::string("ui_pictures_") + GetParam(), &picture);
+    const uitest::ScreenCheck check =
+        check_until_passed(under_overlay({window->document(), modal->document()}),
+                           std::string("ui_pictures_") + GetParam(), &picture);
     ASSERT_EQ(context()->GetDimensions(), Rml::Vector2i(uitest::kWidth, uitest::kHeight));
     ASSERT_EQ(picture.width, uitest::kWidth) << "no screenshot of the window";
     EXPECT_TRUE(check.passed()) << uitest::describe(check);

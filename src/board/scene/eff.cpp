@@ -176,9 +176,16 @@ Vec3 scaled(const Vec3& v, float k) {
     return {v.x * k, v.y * k, v.z * k};
 }
 
-// fx, fy: the view's x and y axes in model space (the billboard's edges).
+// An angle's sine and cosine from the board's table in hand, one lookup each.
+void sin_cos(const float* table, float degrees, float* s, float* c) {
+    if (!table || !board_sin_cos_in(table, degrees, s, c))
+        board_sin_cos_d(degrees, s, c);
+}
+
+// fx, fy: the view's x and y axes in model space (the billboard's edges); table: the
+// board's sine table.
 void corners_build(const tqEffParticle& p, const Vec3& fx, const Vec3& fy, uint8_t attr,
-                   Vec3* out) {
+                   const float* table, Vec3* out) {
     if (p.size == 0.0f || !(static_cast<uint16_t>(p.camera) & Ky3DCameraBit) || !p.visible) {
         for (int j = 0; j < 4; ++j)
             out[j] = {0.0f, 0.0f, 0.0f};
@@ -191,9 +198,10 @@ void corners_build(const tqEffParticle& p, const Vec3& fx, const Vec3& fy, uint8
             corners_put(p.pos, {h, 0.0f, 0.0f}, {0.0f, h, 0.0f}, out);
             return;
         }
-        float sx = tqSinD(p.rot[0]), cx = tqCosD(p.rot[0]);
-        float sy = tqSinD(p.rot[1]), cy = tqCosD(p.rot[1]);
-        float sz = tqSinD(p.rot[2]), cz = tqCosD(p.rot[2]);
+        float sx, cx, sy, cy, sz, cz;
+        sin_cos(table, p.rot[0], &sx, &cx);
+        sin_cos(table, p.rot[1], &sy, &cy);
+        sin_cos(table, p.rot[2], &sz, &cz);
         const Vec3 a = {cz * cy * h, sz * cy * h, -sy * h};
         const Vec3 b = {(cz * sy * sx - sz * cx) * h, (sz * sy * sx + cz * cx) * h, cy * sx * h};
         corners_put(p.pos, a, b, out);
@@ -204,7 +212,8 @@ void corners_build(const tqEffParticle& p, const Vec3& fx, const Vec3& fy, uint8
         return;
     }
     // Rolled counter-clockwise in the quad's own plane.
-    float s = tqSinD(p.rot[2]), c = tqCosD(p.rot[2]);
+    float s, c;
+    sin_cos(table, p.rot[2], &s, &c);
     const Vec3 a = {(c * fx.x + s * fy.x) * h, (c * fx.y + s * fy.y) * h, (c * fx.z + s * fy.z) * h};
     const Vec3 b = {(c * fy.x - s * fx.x) * h, (c * fy.y - s * fx.y) * h, (c * fy.z - s * fx.z) * h};
     corners_put(p.pos, a, b, out);
@@ -391,12 +400,13 @@ void tqEffDraw(KY3DMODEL* model, Mtx34 mtx) {
     }
     // The billboard: the quad turned back by the view's rotation.
     const Vec3 fx = {mtx[0][0], mtx[0][1], mtx[0][2]}, fy = {mtx[1][0], mtx[1][1], mtx[1][2]};
+    const float* table = tqSinTblGet();
     for (int32_t i = 0; i < w->count; ++i) {
         int32_t k = order ? static_cast<int32_t>(order[i] & 0xFFFFFFFF) : i;
         tqEffParticle& p = w->particles[k];
         if (order)
             memcpy(w->sorted[i], p.color, 4);
-        corners_build(p, fx, fy, w->attr, &w->pos[4 * i]);
+        corners_build(p, fx, fy, w->attr, table, &w->pos[4 * i]);
         if ((w->attr & TQ_EFF_ANIM) && !p.ended && !still)
             anim_step(w, p);
         st_copy(w, p, &w->st[4 * i]);

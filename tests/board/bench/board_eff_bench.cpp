@@ -103,8 +103,13 @@ int main() {
     const int rounds = 300;
     best_ns(30, effects_frame);
     best_ns(30, plain_frame);
-    const double eff = best_ns(rounds, effects_frame);
-    const double plain = best_ns(rounds, plain_frame);
+    // Alternating rounds, the best of each, so that a busy machine's other work falls on
+    // both alike.
+    double eff = 1e30, plain = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        eff = std::min(eff, best_ns(1, effects_frame));
+        plain = std::min(plain, best_ns(1, plain_frame));
+    }
     printf("board_eff_bench: five rolls' effects (1150 particles) %.1f us, plain arrays %.1f us "
            "(%.2fx plain arrays)\n",
            eff / 1000.0, plain / 1000.0, eff / plain);

@@ -29,8 +29,13 @@ process_result run_jbx(const std::string& dir, const std::vector<std::string>& a
     opt.cwd = dir;
     env.push_back("SDL_AUDIODRIVER=dummy");
     env.push_back("JBX_GPU_CACHE_PATH=" + dir + "/cache");
+    // The levers of the caller's environment are unset, but for those `env` sets.
+    for (const char* lever : {"JBX_LAUNCHER", "JBX_BOOT_TO", "JBX_GPU_BACKEND", "JBX_WIDESCREEN"})
+        if (std::none_of(env.begin(), env.end(), [&](const std::string& e) {
+                return e.rfind(std::string(lever) + "=", 0) == 0;
+            }))
+            opt.unset_env.push_back(lever);
     opt.env = std::move(env);
-    opt.unset_env = {"JBX_LAUNCHER", "JBX_BOOT_TO", "JBX_GPU_BACKEND", "JBX_WIDESCREEN"};
     opt.timeout_seconds = jbx_test::full_or_sanitized(300, 900);
     return run_process(JBX_PROGRAM_PATH, args, opt);
 }
@@ -86,20 +91,30 @@ TEST(FramedumpProgram, TheTitleScreensCropHoldsTheWordModelsMarkerTexel) {
     // the sanitizer build dumps frames in the burst cases above.
     if (!jbx_test::kProgramPictures)
         GTEST_SKIP() << "program pictures are checked in the normal build";
+    const std::string script = "waitev:boot.warning_ready;wait:120;press:a;period:30;"
+                               "timeout:1000000;pressuntil:a/ovl.start/fileseldll";
+    // The title's state near the end of the road, taken on the null backend: the boot
+    // reaches the title by about tick 500, and it waits for Start past tick 2400.
+    const std::string taking = make_temp_dir("framedump_title_state");
+    const std::string state = taking + "/title.jbxstate";
+    const process_result t = run_jbx(taking, {"2010", "--input-script", script},
+                                     {"JBX_GPU_BACKEND=null", "JBX_SAVESTATE_PATH=" + state,
+                                      "JBX_SAVESTATE_SAVE_AT_TICK=2000"});
+    ASSERT_EQ(t.exit_code, 0) << t.out << t.err;
+    ASSERT_NE(t.out.find("[AUDIO] vrxStreamPlay(streamId=1"), std::string::npos)
+        << "the title was not reached";
+    ASSERT_NE(t.out.find("[SAVESTATE] captured " + state), std::string::npos) << t.out;
     const std::string dir = make_temp_dir("framedump_title");
     // The word model's marker covers window pixels 630..650 x 470..490 at the centre (the
-    // boot screens' test): a 16 x 16 crop there, one present in 10, until the budget ends
-    // with the title waiting for Start.
+    // boot screens' test): a 16 x 16 crop there, one present in 10, from the loaded title
+    // until the budget ends with the title waiting for Start.
     const process_result r = run_jbx(
-        dir,
-        {"2400", "--input-script",
-         "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-         "pressuntil:a/ovl.start/fileseldll"},
+        dir, {"2400", "--input-script", script},
         {"JBX_FRAME_DUMP=d", "JBX_FRAME_DUMP_COUNT=100000", "JBX_FRAME_DUMP_STRIDE=10",
-         "JBX_FRAME_DUMP_RECT=632,472,16,16"});
+         "JBX_FRAME_DUMP_RECT=632,472,16,16", "JBX_SAVESTATE_PATH=" + state,
+         "JBX_SAVESTATE_LOAD_AT_TICK=10"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    ASSERT_NE(r.out.find("[AUDIO] vrxStreamPlay(streamId=1"), std::string::npos)
-        << "the title was not reached";
+    ASSERT_NE(r.out.find("[SAVESTATE] restored " + state), std::string::npos) << r.out;
     const std::array<uint8_t, 3> rgb = jbx::contentpack::screen_marker_color(0xD50013);
     const std::vector<std::string> names = dumped_frame_names(dir + "/d");
     ASSERT_FALSE(names.empty());

@@ -1,6 +1,7 @@
 // A state taken on the board in the middle of a scripted party and loaded in a new process
 // continues that party: from the capture on, the event lines (ticks and sequence numbers
 // included) are those of the run that took it, to mode select after the result screen.
+#include "tests/board/board_party_script.h"
 #include "tests/support/party_run.h"
 #include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #ifdef JBX_PROGRAM_PATH
 namespace {
@@ -53,30 +55,29 @@ std::map<unsigned long, std::string> events_after(const std::string& out, const 
 }
 
 TEST(SavestatePartyProgram, AStateTakenOnTheBoardContinuesTheParty) {
-    // The game waits on real time in places (its sound's progress, which the audio thread
-    // moves at the device's pace, and its clock), and these runs are unpaced: two runs
-    // agree tick for tick only while they go at about the same speed. A sanitized run is
-    // several times slower and swings with the machine's load, and was seen to reach the
-    // board's quit question a few ticks apart from the run that took the state. The
-    // sanitizer build checks capture and restore in the save-state program tests.
+    // Two sanitized parties take many CPU-minutes; the sanitizer build checks capture and
+    // restore in the save-state program tests.
     if (jbx_test::kSanitized)
-        GTEST_SKIP() << "unpaced runs under the sanitizers differ in speed too much to agree "
-                        "tick for tick where the game waits on real time";
+        GTEST_SKIP() << "two whole parties under the sanitizers cost too much for what they "
+                        "add to the save-state program tests";
     const std::string state = make_temp_dir("party_state") + "/party.jbxstate";
     // The state is taken as the first turn's end is posted, whatever tick the boot's pace
-    // brought the board to; the loading run starts as soon as it is written, so that the
-    // two runs go side by side under the same load from then on.
-    std::unique_ptr<ProgramChild> taking =
-        party_run_start("party_save", kScript,
-                        {"JBX_SAVESTATE_PATH=" + state,
-                         "JBX_SAVESTATE_SAVE_AT_EVENTS=minigame.skipped/end of turn"});
+    // brought the board to; the loading run starts as soon as it is written, and the two go
+    // side by side. The party's levers make the game's clock, which seeds its random
+    // numbers, and its sound follow the game's ticks: the runs agree whatever their speeds.
+    std::vector<std::string> taking_env = board_party_levers();
+    taking_env.insert(taking_env.end(),
+                      {"JBX_SAVESTATE_PATH=" + state,
+                       "JBX_SAVESTATE_SAVE_AT_EVENTS=minigame.skipped/end of turn"});
+    std::unique_ptr<ProgramChild> taking = party_run_start("party_save", kScript, taking_env);
     ASSERT_TRUE(taking) << "no Xvfb";
     const std::string taken_state = state + ".0";
     ASSERT_TRUE(taking->wait_for("[SAVESTATE] captured " + taken_state, 1, kSafetySeconds))
         << party_tail(taking->output());
-    std::unique_ptr<ProgramChild> loading = party_run_start(
-        "party_load", kScript,
-        {"JBX_SAVESTATE_PATH=" + taken_state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+    std::vector<std::string> loading_env = board_party_levers();
+    loading_env.insert(loading_env.end(),
+                       {"JBX_SAVESTATE_PATH=" + taken_state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+    std::unique_ptr<ProgramChild> loading = party_run_start("party_load", kScript, loading_env);
     ASSERT_TRUE(loading) << "no Xvfb";
     const bool taken_reached = taking->wait_for(kEnd, 1, kSafetySeconds);
     const bool loaded_reached = loading->wait_for(kEnd, 1, kSafetySeconds);

@@ -1,7 +1,9 @@
 // On SwiftShader, a state taken on the board of a scripted party and loaded in a new process
 // shows, in its first frame after the load, the very picture the run that took it presented
-// at that tick: both runs dump their frames around it, compared pixel for pixel.
+// at that tick: both runs dump their frames around it, compared pixel for pixel. The run
+// that takes it starts on the board from a state of the null backend.
 #include "tests/features/framedump/dumped_frames.h"
+#include "tests/support/party_run.h"
 #include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
@@ -53,22 +55,32 @@ TEST(SavestatePictureProgram, TheFirstFrameAfterALoadIsTheTakingRunsPictureOfTha
     if (!jbx_test::kProgramPictures)
         GTEST_SKIP() << "program pictures are checked in the normal build";
     ASSERT_FALSE(xvfb_display().empty());
-    const std::string state = make_temp_dir("picture_state") + "/board.jbxstate";
-    // The state is taken, and the frames dumped from, the board's turn order: whatever tick
-    // the boot's waits on real time brought the board to.
+    // The board's first live frame, taken on the null backend: the boot and the party's
+    // set-up on the way draw nothing this case looks at.
+    const std::string board = make_temp_dir("picture_state") + "/board.jbxstate";
+    const PartyRun to_board =
+        party_run_until("picture_board", kPictureScript, "[SAVESTATE] captured " + board + ".0",
+                        0, {"JBX_SAVESTATE_PATH=" + board, "JBX_SAVESTATE_SAVE_AT_EVENTS=w01.live"});
+    ASSERT_TRUE(to_board.reached) << picture_tail(to_board.out);
+    ASSERT_LT(to_board.out.find(kBoardLine), to_board.out.find("[SAVESTATE] captured "));
+    // On SwiftShader from there, the state is taken, and the frames dumped from, the board's
+    // turn order: whatever tick the boot's waits on real time brought the board to.
+    const std::string state = board + ".0";
     const std::string taking = make_temp_dir("picture_save");
     bool reached = false;
     std::string out = picture_run(taking,
-                                  {"JBX_SAVESTATE_PATH=" + state,
+                                  {"JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_LOAD_AT_TICK=10",
                                    std::string("JBX_SAVESTATE_SAVE_AT_EVENTS=") + kCaptureEvent,
                                    "JBX_FRAME_DUMP=d",
                                    std::string("JBX_FRAME_DUMP_TRIGGER=") + kCaptureEvent + "=",
                                    "JBX_FRAME_DUMP_COUNT=20"},
                                   kBurstEnd, &reached);
     ASSERT_TRUE(reached) << picture_tail(out);
+    const size_t restored = out.find("[SAVESTATE] restored " + state);
     const size_t captured = out.find("[SAVESTATE] captured " + state + ".0");
+    ASSERT_NE(restored, std::string::npos) << picture_tail(out);
     ASSERT_NE(captured, std::string::npos) << picture_tail(out);
-    ASSERT_LT(out.find(kBoardLine), captured) << "the state is the board's";
+    ASSERT_LT(restored, captured);
 
     const std::string loading = make_temp_dir("picture_load");
     out = picture_run(loading,

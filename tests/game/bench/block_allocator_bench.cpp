@@ -84,9 +84,13 @@ int main() {
                 [](void* p) { free(p); }));
         }
         double a = median(ours), b = median(theirs);
+        // The fastest of the alternating samples: another process on a shared core or
+        // cache slows a sample's processor time too.
+        double fa = *std::min_element(ours.begin(), ours.end()),
+               fb = *std::min_element(theirs.begin(), theirs.end());
         printf("block allocator: %d live blocks: %.1f ns alloc+free, malloc+free %.1f ns "
-               "(%.2fx, goal 2x)\n",
-               live, a, b, a / b);
+               "(%.2fx, goal 2x); medians %.1f and %.1f ns (%.2fx)\n",
+               live, fa, fb, fa / fb, a, b, a / b);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -20,9 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // Seconds per call, the best of several rounds of about 50 ms each; calls come in
 // batches so that the clock is read seldom for short ones.
-double seconds_per_call(const std::function<void()>& call, int batch = 1) {
+double seconds_per_call(const std::function<void()>& call, int batch = 1, int rounds = 5) {
     double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int calls = 0;
         const auto start = Clock::now();
         double elapsed = 0;
@@ -53,22 +54,25 @@ int main() {
     texture.data = reinterpret_cast<uintptr_t>(texels);
     texture.width = texture.height = 512;
     texture.format = 70;
-    const double lookup = seconds_per_call(
-        [&] {
-            auto r = prism::texture::find_replacement(texture);
-            asm volatile("" : : "r"(&r) : "memory");
-        },
-        1024);
+    auto lookup_call = [&] {
+        auto r = prism::texture::find_replacement(texture);
+        asm volatile("" : : "r"(&r) : "memory");
+    };
     absl::flat_hash_map<uint64_t, int> map;
     for (uint64_t i = 0; i < 64; ++i)
         map[i * 0x9E3779B97F4A7C15] = static_cast<int>(i);
     uint64_t probe = 12345;
-    const double flat = seconds_per_call(
-        [&] {
-            auto it = map.find(probe++);
-            asm volatile("" : : "r"(&it) : "memory");
-        },
-        1024);
+    auto flat_call = [&] {
+        auto it = map.find(probe++);
+        asm volatile("" : : "r"(&it) : "memory");
+    };
+    // The two in alternating rounds, the best of each: a busy machine's other work then
+    // falls on both alike.
+    double lookup = 1e30, flat = 1e30;
+    for (int round = 0; round < 9; ++round) {
+        lookup = std::min(lookup, seconds_per_call(lookup_call, 1024, 1));
+        flat = std::min(flat, seconds_per_call(flat_call, 1024, 1));
+    }
     fmt::print("find_replacement empty registry 1MiB texture: {:.1f} ns, flat map lookup {:.1f} "
                "ns, ratio {:.2f}\n",
                lookup * 1e9, flat * 1e9, lookup / flat);
