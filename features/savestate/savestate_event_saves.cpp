@@ -11,7 +11,7 @@
 #include <cstring>
 
 namespace {
-enum { kMaxEntries = 8, kKeyBytes = EVENT_KEY_MAX, kValueBytes = 40 };
+enum { kMaxEntries = 16, kKeyBytes = EVENT_KEY_MAX, kValueBytes = 40 };
 
 struct event_save {
     char key[kKeyBytes];
@@ -47,9 +47,15 @@ void read_lever(void) {
     const char* text = getenv("JBX_SAVESTATE_SAVE_AT_EVENTS");
     if (!text || !*text)
         return;
-    for (const char* p = text; *p && s_ev.count < kMaxEntries;) {
+    for (const char* p = text; *p;) {
         const char* comma = strchr(p, ',');
         const size_t n = comma ? static_cast<size_t>(comma - p) : strlen(p);
+        if (s_ev.count == kMaxEntries) {
+            fprintf(stderr, "[SAVESTATE] JBX_SAVESTATE_SAVE_AT_EVENTS holds more than %d entries -- "
+                            "lever DISABLED\n", kMaxEntries);
+            s_ev.count = 0;
+            return;
+        }
         if (!parse_entry(p, n, &s_ev.entries[s_ev.count])) {
             // A half-read list must not take states the test did not ask for.
             fprintf(stderr, "[SAVESTATE] JBX_SAVESTATE_SAVE_AT_EVENTS entry \"%.*s\" does not fit -- "

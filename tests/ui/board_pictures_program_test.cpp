@@ -1,9 +1,11 @@
-// The board's pictures in the program's window on both CPU adapters. An unpaced run of the
-// repository's party script on the null backend takes a state at each screen as the event
-// that opens it is posted: the board at its first turn, the pause screen, a guest event and
-// a shop. Each adapter run loads one state and shows its screen: the board's ground and the
-// markers of the pack's models that stand on that screen must be drawn in their exact
-// colours (unlit plain colours, the same on every adapter).
+// The board's pictures in the program's window on the CPU adapters. An unpaced run of the
+// repository's party (its script and levers, so the same party every time) on the null
+// backend takes a state at each screen as the event that opens it is posted: the board at
+// its first turn, the pause screen, a guest event, a shop and the result's standings, shown
+// on both adapters, and the party's other items on SwiftShader. Each adapter run loads one
+// state and shows its screen: the board's ground and the markers of the pack's models that
+// stand on that screen must be drawn in their exact colours (unlit plain colours, the same
+// on every adapter), the standings as four lines of window letters.
 #include "tests/board/board_party_script.h"
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
@@ -31,6 +33,7 @@ struct BoardScreen {
     bool ground;                   // the board's ground shows in its plain colour
     int lines = 0;                 // lines of window text (white letters) at the least
     bool paced = false;            // shown for a few seconds only: at half the game's pace
+    bool vulkan_only = false;      // a screen of the party's board, pictured on SwiftShader
 };
 
 uint32_t rgb_of(std::array<uint8_t, 3> c) {
@@ -49,9 +52,21 @@ const std::vector<BoardScreen>& board_screens() {
     static const std::vector<BoardScreen> screens = {
         // The first turn: the noted model's marker, seen edge-on from the board's camera.
         {"turn", "board.turnorder", {0xD70002}, 30, true},
+        {"dicespinout", "board.dicespinout", {}, 0, true, 0, false, true},
         // The option panel of the pause screen (language 1's directory), over the dimmed board.
         {"pause", "se.play/5", {0x090025}, 2000, false},
+        // The rest of the party's items in the order the party meets them first, each on
+        // the board it happens on.
+        {"climb", "board.step/climb", {}, 0, true, 0, false, true},
+        {"star", "se.play/1098", {}, 0, true, 0, false, true},
+        {"miracle", "board.event/miracle", {}, 0, true, 0, false, true},
         {"guest", "board.event/guest", {}, 0, true},
+        {"gate", "board.gate/paid", {}, 0, true, 0, false, true},
+        {"red", "se.play/1102", {}, 0, true, 0, false, true},
+        {"capsule", "board.capsule", {}, 0, true, 0, false, true},
+        {"jump", "board.step/jump", {}, 0, true, 0, false, true},
+        {"antagonist", "board.event/antagonist", {}, 0, true, 0, false, true},
+        {"duel", "board.event/duel", {}, 0, true, 0, false, true},
         {"shop", "se.play/1143", {}, 0, true},
         // The standings window as it opens: it wipes in and stands for four seconds of play,
         // a line a player.
@@ -133,6 +148,8 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
         const std::string a = jbx_test::cpu_adapter_short_name(adapter);
         for (size_t i = 0; i < board_screens().size(); ++i) {
             const BoardScreen& screen = board_screens()[i];
+            if (screen.vulkan_only && adapter != CpuAdapter::Vulkan)
+                continue;
             SCOPED_TRACE(a + " " + screen.name);
             const std::string path = state + "." + std::to_string(i);
             std::vector<std::string> env = {"JBX_SAVESTATE_PATH=" + path,
