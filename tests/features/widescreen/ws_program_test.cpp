@@ -66,27 +66,54 @@ struct TitleRun {
     std::string log;
 };
 
-// Runs the program to the title, dumping every tenth frame's crop, until a dumped frame
-// shows the title.
+constexpr char kScript[] = "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
+                           "pressuntil:a/ovl.start/fileseldll";
+
+// The title's state near the end of the road, taken on the null backend: the boot reaches
+// the title by about tick 500, and it waits for Start past tick 2400. Empty when not taken.
+std::string title_state(bool widescreen, const std::string& display, std::string& log) {
+    const std::string dir = make_temp_dir(widescreen ? "ws_state_on" : "ws_state_off");
+    const std::string state = dir + "/title.jbxstate";
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2010", "--input-script", kScript},
+                     {"DISPLAY=" + display, "JBX_GPU_BACKEND=null", "SDL_AUDIODRIVER=dummy",
+                      "JBX_GPU_CACHE_PATH=" + dir + "/cache", "JBX_WINDOW_SIZE=1920x960",
+                      std::string("JBX_WIDESCREEN=") + (widescreen ? "1" : "0"),
+                      "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_TICK=2000"});
+    const int code = jbx.wait_exit(300);
+    log = jbx.output();
+    const bool taken = code == 0 &&
+                       log.find("[AUDIO] vrxStreamPlay(streamId=1") != std::string::npos &&
+                       log.find("[SAVESTATE] captured " + state) != std::string::npos;
+    return taken ? state : std::string();
+}
+
+// Runs the program from the title's state, dumping every tenth frame's crop, until a
+// dumped frame shows the title.
 TitleRun title_run(bool widescreen, bool picture_window) {
     TitleRun run;
     const std::string display = xvfb_display();
     if (display.empty())
         return run;
+    const std::string state = title_state(widescreen, display, run.log);
+    if (state.empty())
+        return run;
     const std::string dir = make_temp_dir(widescreen ? "ws_title_on" : "ws_title_off");
-    const std::vector<std::string> env = {
-        "DISPLAY=" + display, "JBX_ALLOW_CPU_ADAPTER=1", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-        std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD, "JBX_WINDOW_SIZE=1920x960",
-        std::string("JBX_WIDESCREEN=") + (widescreen ? "1" : "0"), "JBX_FRAME_DUMP=d",
-        "JBX_FRAME_DUMP_COUNT=100000", "JBX_FRAME_DUMP_STRIDE=10", kCrop,
-        "JBX_FRAME_DUMP_DOWNSCALE=8"};
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                     {"2400", "--input-script",
-                      "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-                      "pressuntil:a/ovl.start/fileseldll"},
-                     env);
+    const std::vector<std::string> env = {"DISPLAY=" + display,
+                                          "JBX_ALLOW_CPU_ADAPTER=1",
+                                          "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+                                          std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
+                                          "JBX_WINDOW_SIZE=1920x960",
+                                          std::string("JBX_WIDESCREEN=") + (widescreen ? "1" : "0"),
+                                          "JBX_FRAME_DUMP=d",
+                                          "JBX_FRAME_DUMP_COUNT=100000",
+                                          "JBX_FRAME_DUMP_STRIDE=10",
+                                          kCrop,
+                                          "JBX_FRAME_DUMP_DOWNSCALE=8",
+                                          "JBX_SAVESTATE_PATH=" + state,
+                                          "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2400", "--input-script", kScript}, env);
     constexpr int kSafety = 900;
-    if (!jbx.wait_for("[AUDIO] vrxStreamPlay(streamId=1", 1, kSafety)) {
+    if (!jbx.wait_for("[SAVESTATE] restored " + state, 1, kSafety)) {
         run.log = jbx.output();
         return run;
     }
