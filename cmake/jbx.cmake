@@ -84,6 +84,14 @@ function(jbx_link_low_image target)
   endif()
 endfunction()
 
+# Code of the tests themselves: built for debugging (about a third less compile time, half
+# in the sanitizer build), with line tables only (backtraces keep file and line; about a
+# fifth less compile time, and smaller test binaries to link); the code under test keeps
+# the build's optimisation and debug information.
+function(jbx_test_code target)
+  target_compile_options(${target} PRIVATE -Og -g1)
+endfunction()
+
 # A GoogleTest binary: linked low like the program, started through the shared
 # test main (which checks the image layout first). Each test case is its own ctest, or,
 # with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
@@ -97,9 +105,8 @@ function(jbx_add_gtest name)
   # them after this call is known (see jbx_test_batches).
   cmake_language(EVAL CODE
     "cmake_language(DEFER CALL jbx_test_batches [[${name}]] [[${T_SOURCES}]])")
-  # The test's own code is built for debugging (about a third less compile time, half in
-  # the sanitizer build); the code under test keeps the build's optimisation.
-  target_compile_options(${name} PRIVATE -Og)
+  jbx_test_code(${name})
+  target_precompile_headers(${name} REUSE_FROM jbx_test_headers)
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
   if(JBX_WHOLE_TEST_BINARIES AND NOT T_EACH_CASE)
