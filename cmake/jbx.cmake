@@ -81,6 +81,9 @@ function(jbx_link_low_image target)
   set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
   if(JBX_SANITIZE OR JBX_LIBFUZZER)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
+    # A few lines of C: the tests' precompiled header would be most of its compile.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
