@@ -7,6 +7,7 @@
 //   names another (about 78000 plays the whole party to mode select) and runs only that.
 // `program PATH` measures another build's program, for a figure before a change.
 #include "tests/board/board_party_script.h"
+#include "tests/support/program_child.h"
 #include "tests/support/xvfb.h"
 
 #include <cstdio>
@@ -46,14 +47,7 @@ long peak_kib(const char* program, const char* backend, const std::string& dir,
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("JBX_GPU_BACKEND", backend, 1);
         setenv("JBX_GPU_CACHE_PATH", (dir + "/cache").c_str(), 1);
-        for (const std::string& e : env)
-            putenv(strdup(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
+        exec_program(program, args, env);
     }
     if (pid < 0)
         return -1;
