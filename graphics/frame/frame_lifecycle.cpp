@@ -61,6 +61,7 @@ struct Lifecycle {
     std::mutex stats_mutex;
     FrameStatistics last_stats;
     std::atomic<uint64_t> worker_cpu_ns{0};
+    std::atomic<uint64_t> adapter_call_cpu_ns{0}, worker_adapter_cpu_ns{0};
 };
 
 Lifecycle& life() {
@@ -178,7 +179,10 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
         auto commands =
             wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &desc));
         WGPUCommandBuffer list = commands.Get();
-        wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
+        {
+            AdapterCallScope adapter;
+            wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
+        }
         webgpu::gpu_prof::after_submit();
         depth_peek::map_pending();
     }
@@ -188,6 +192,8 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
     staging::request_mapping(staging_index, true);
     process_instance_events();
     life().worker_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
+    life().worker_adapter_cpu_ns.store(life().adapter_call_cpu_ns.load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
 }
 
 // The pass structure's figures, read as the frame closes (the worker only reads it).
@@ -586,9 +592,17 @@ const FrameStats* get_frame_stats() {
              last.efb_copy_pixels,
              last.efb_copy_texels,
              bind_group_created_count(),
+             bind_group_create_ns(),
              unknown_bind_group_count(),
-             life().worker_cpu_ns.load(std::memory_order_relaxed)};
+             life().worker_cpu_ns.load(std::memory_order_relaxed),
+             life().worker_adapter_cpu_ns.load(std::memory_order_relaxed)};
     return &stats;
+}
+
+AdapterCallScope::AdapterCallScope() : start_(thread_cpu_ns()) {}
+
+AdapterCallScope::~AdapterCallScope() {
+    life().adapter_call_cpu_ns.fetch_add(thread_cpu_ns() - start_, std::memory_order_relaxed);
 }
 
 void record_present() {
