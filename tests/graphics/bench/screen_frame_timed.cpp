@@ -2,12 +2,12 @@
 // screen named by JBX_BENCH_SCREEN (filesel, mdsel, board) has settled, it times a run of
 // frames there, then the same number with the offscreen passes and EFB copies left out,
 // prints a line of figures for each (JBX_BENCH_ADAPTER names the adapter in them) and ends.
-#include "features/features.h"
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/boot/boot.h"
 #include "runtime/frame/event_log.h"
+#include "runtime/frame/frame_boundary.h"
 #include "runtime/frame/run_state.h"
 #include "src/game/overlay.h"
 
@@ -90,7 +90,9 @@ void print_run(const Run& r, const char* what) {
     print_run(s_rec.runs[0], "");
     print_run(s_rec.runs[1], " without EFB copies and offscreen passes");
     fflush(stdout);
-    jbx_exit(0);
+    // The program's own way out: a bare exit ran static destructors under the render
+    // worker and the adapter's threads, which now and then faulted after the figures.
+    jbx_shutdown("screen_frame_bench figures printed");
 }
 
 bool on_screen() {
