@@ -5,12 +5,14 @@
 // on both adapters, and the party's other items on SwiftShader. Each adapter run loads one
 // state and shows its screen: the board's ground and the markers of the pack's models that
 // stand on that screen must be drawn in their exact colours (unlit plain colours, the same
-// on every adapter), the standings as four lines of window letters.
+// on every adapter), the standings as four lines of window letters below the window's top
+// frame band.
 #include "tests/board/board_party_script.h"
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
 #include "tools/contentpack/board_w01.h"
 #include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/win_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@ struct BoardScreen {
     int lines = 0;                 // lines of window text (white letters) at the least
     bool paced = false;            // shown for a few seconds only: at half the game's pace
     bool vulkan_only = false;      // a screen of the party's board, pictured on SwiftShader
+    bool standings = false;        // the standings window's top band, pixel by pixel
 };
 
 uint32_t rgb_of(std::array<uint8_t, 3> c) {
@@ -70,7 +73,7 @@ const std::vector<BoardScreen>& board_screens() {
         {"shop", "se.play/1143", {}, 0, true},
         // The standings window as it opens: it wipes in and stands for four seconds of play,
         // a line a player.
-        {"result", "result.standings", {}, 0, false, 4, true},
+        {"result", "result.standings", {}, 0, false, 4, true, false, true},
     };
     return screens;
 }
@@ -94,6 +97,39 @@ int text_lines(const Picture& p) {
         run = 0;
     }
     return lines;
+}
+
+// The standings window (544 x 160 units at (16, 140) of the 576 x 480 sprite space, frame
+// type 0) from its top edge down to its first line: the frame's band in the top edge's
+// colour, then the inside colour, then the first line's letters, whose layout starts 8
+// units below the edge. The pixels at a unit boundary are left out (filtering).
+// Empty when it holds, else the first pixel that does not.
+std::string standings_band(const Picture& p) {
+    namespace cp = jbx::contentpack;
+    const double sx = p.width / 576.0, sy = p.height / 480.0;
+    constexpr int kTop = 140, kLeft = 16 + 16, kRight = 16 + 544 - 16; // the top edge tiles
+    constexpr int kLetters = kTop + 8;
+    auto rows = [&](int from, int to, std::array<uint8_t, 4> want, const char* what) {
+        const uint32_t rgb = uint32_t{want[0]} << 16 | uint32_t{want[1]} << 8 | want[2];
+        for (uint32_t y = uint32_t(from * sy) + 1; y + 1 < uint32_t(to * sy); ++y)
+            for (uint32_t x = uint32_t(kLeft * sx) + 1; x + 1 < uint32_t(kRight * sx); ++x)
+                if (p.rgb_at(x, y) != rgb)
+                    return std::string(what) + " at (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ")";
+        return std::string();
+    };
+    std::string miss = rows(kTop, kTop + cp::WIN_FRAME_BORDER, cp::win_tile_color(0x06, 7),
+                            "the frame's band");
+    if (miss.empty())
+        miss = rows(kTop + cp::WIN_FRAME_BORDER, kLetters, cp::win_tile_color(0x06, 8),
+                    "the inside above the letters");
+    if (!miss.empty())
+        return miss;
+    for (uint32_t y = uint32_t(kLetters * sy) + 1; y < uint32_t((kLetters + 8) * sy); ++y)
+        for (uint32_t x = 0; x < p.width; ++x)
+            if (p.rgb_at(x, y) == 0xFFFFFF)
+                return "";
+    return "no letters below the inside";
 }
 
 std::string tail(const std::string& out) {
@@ -167,7 +203,8 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                     if (uitest::count_colour(p, marker_rgb(m)) < screen.least)
                         return false;
                 return (!screen.ground || ground(p) >= kGroundLeast) &&
-                       text_lines(p) >= screen.lines;
+                       text_lines(p) >= screen.lines &&
+                       (!screen.standings || standings_band(p).empty());
             };
             const Picture shown = run.shot_until(shows, 60);
             run.save(shown, screen.name + std::string("_") + a);
@@ -176,6 +213,8 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
             for (uint32_t m : screen.markers)
                 EXPECT_GE(uitest::count_colour(shown, marker_rgb(m)), screen.least) << std::hex << m;
             EXPECT_GE(text_lines(shown), screen.lines);
+            if (screen.standings)
+                EXPECT_EQ(standings_band(shown), "");
             EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());
         }
     }
