@@ -58,19 +58,19 @@ const std::vector<BoardScreen>& board_screens() {
         {"dicespinout", "board.dicespinout", {}, 0, true, 0, false, true},
         // The option panel of the pause screen (language 1's directory), over the dimmed board.
         {"pause", "se.play/5", {0x090025}, 2000, false},
-        // The rest of the party's items in the order the party meets them first, each on
-        // the board it happens on.
+        // The rest of the party's items in the order the party meets them first (the lever
+        // takes each state after the one before it), each on the board it happens on.
+        {"shop", "se.play/1143", {}, 0, true},
         {"climb", "board.step/climb", {}, 0, true, 0, false, true},
-        {"star", "se.play/1098", {}, 0, true, 0, false, true},
-        {"miracle", "board.event/miracle", {}, 0, true, 0, false, true},
         {"guest", "board.event/guest", {}, 0, true},
-        {"gate", "board.gate/paid", {}, 0, true, 0, false, true},
+        {"star", "se.play/1098", {}, 0, true, 0, false, true},
         {"red", "se.play/1102", {}, 0, true, 0, false, true},
         {"capsule", "board.capsule", {}, 0, true, 0, false, true},
+        {"gate", "board.gate/paid", {}, 0, true, 0, false, true},
         {"jump", "board.step/jump", {}, 0, true, 0, false, true},
+        {"miracle", "board.event/miracle", {}, 0, true, 0, false, true},
         {"antagonist", "board.event/antagonist", {}, 0, true, 0, false, true},
         {"duel", "board.event/duel", {}, 0, true, 0, false, true},
-        {"shop", "se.play/1143", {}, 0, true},
         // The standings window as it opens: it wipes in and stands for four seconds of play,
         // a line a player.
         {"result", "result.standings", {}, 0, false, 4, true, false, true},
