@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,14 @@ pid_t xvfb_start(const char* screen, std::string* display) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
+    const pid_t starter = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        // The server ends with the process that started it, however that ends: a test that
+        // leaves by _exit, a signal or a timeout's kill runs no atexit handler.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != starter)
+            _exit(127);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
         int devnull = open("/dev/null", 0);

@@ -6,7 +6,8 @@
 #include <sys/types.h>
 
 // Starts an Xvfb of one `screen` ("WxHxD") on a free display number; its pid, or -1 with
-// `display` left empty. The caller stops it (SIGTERM, waitpid).
+// `display` left empty. The caller stops it (SIGTERM, waitpid); it also ends when the
+// thread that started it ends, so call it from the thread that outlives its use.
 pid_t xvfb_start(const char* screen, std::string* display);
 // ":N", or empty when Xvfb could not be started.
 std::string xvfb_display();

@@ -6,20 +6,27 @@
 #include "tools/contentpack/content_pack.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Writes the folder (once per process at a fresh temporary path) with the files given as
-// {path below files/, bytes} (empty bytes leave a file out) and points the disc at it;
-// false when it cannot be written.
+// Writes the folder (once per process at a fresh temporary path, removed when the process
+// exits) with the files given as {path below files/, bytes} (empty bytes leave a file out)
+// and points the disc at it; false when it cannot be written.
 inline bool
 sound_files_root(const std::vector<std::pair<const char*, std::vector<uint8_t>>>& files) {
     static std::string dir;
     if (dir.empty()) {
         setenv("SDL_AUDIODRIVER", "jbx-no-audio", 1); // no audio thread: callers mix
         char tmpl[] = "/tmp/jbx_sound_files.XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        if (!mkdtemp(tmpl))
+            return false;
+        dir = tmpl;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
     }
     jbx::contentpack::ContentPack pack;
     for (const auto& [path, bytes] : files)
