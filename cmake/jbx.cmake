@@ -102,11 +102,28 @@ function(jbx_add_gtest name)
   target_compile_options(${name} PRIVATE -Og)
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
+  # The cases the sanitizer build leaves to the normal build (tests/sanitizer_lane.cmake).
+  set(leaves "")
+  if(JBX_SANITIZE)
+    list(FIND JBX_SANITIZER_LANE_LEAVES ${name} at)
+    if(at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET JBX_SANITIZER_LANE_LEAVES ${at} leaves)
+    endif()
+  endif()
   if(JBX_WHOLE_TEST_BINARIES AND NOT T_EACH_CASE)
-    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
+    set(filter "")
+    if(leaves)
+      set(filter "--gtest_filter=-${leaves}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle ${filter}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
     # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.
     set_tests_properties(${name} PROPERTIES LABELS unit)
+    # A binary left out whole is still built (its cases list for the lanes' check).
+    if(leaves STREQUAL "*")
+      set_property(TEST ${name} APPEND PROPERTY LABELS nosan)
+    endif()
     foreach(item IN LISTS T_PROPERTIES)
       if(item MATCHES "^[A-Z_]+$")
         set(property ${item})
@@ -117,7 +134,11 @@ function(jbx_add_gtest name)
   else()
     # A case's name is its own (its name generator's), never its printed parameter: that
     # text can hold spaces, and ctest keeps no timings for a name with a space.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    set(filter "")
+    if(leaves)
+      set(filter TEST_FILTER "-${leaves}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${filter}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork
       PROPERTIES ${T_PROPERTIES} LABELS unit)
   endif()

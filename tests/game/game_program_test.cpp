@@ -12,13 +12,14 @@ TEST(GameProgram, MainLoopRunsToTheBudgetAndExitsZero) {
     opt.unset_env = {"JBX_LAUNCHER", "JBX_AUTO_START_TICKS", "JBX_TICK_HZ", "JBX_WIDESCREEN"};
     // The default set-up whole: on the CPU adapter, but under a sanitizer.
     opt.env = jbx_test::program_env({"JBX_GPU_CACHE_PATH=" + opt.cwd + "/cache"}, true);
-    // 600 presented frames on a CPU adapter take tens of seconds on a loaded machine.
+    // The warning's wait starts near tick 130: 300 presented frames on a CPU adapter hold
+    // it for more than as long again (each takes tens of milliseconds there).
     opt.timeout_seconds = 240;
-    process_result r = run_process(JBX_PROGRAM_PATH, {"600"}, opt);
+    process_result r = run_process(JBX_PROGRAM_PATH, {"300"}, opt);
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     size_t game = r.out.find("[BOOT] calling GameMain()");
     size_t usa = r.out.find("Sep 25 2004 USA Mode\n");
-    size_t end = r.out.find("[BOOT] reached 600 VIWaitForRetrace ticks (limit 600)");
+    size_t end = r.out.find("[BOOT] reached 300 VIWaitForRetrace ticks (limit 300)");
     ASSERT_NE(game, std::string::npos) << r.out;
     ASSERT_NE(usa, std::string::npos) << r.out;
     ASSERT_NE(end, std::string::npos) << r.out;

@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
         mkdir(dir.c_str(), 0755);
         setenv(name, dir.c_str(), 1);
     }
+    // Each case runs in a process of its own: the synthetic content pack, seconds to make,
+    // is made once a binary and read back by the binary's other cases (and the content
+    // tool the tests start keeps its own).
+    const std::string pack_cache = std::string(JBX_BINARY_DIR) + "/testwork/pack-cache";
+    setenv("JBX_CONTENT_PACK_CACHE", pack_cache.c_str(), 0);
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     int result = RUN_ALL_TESTS();

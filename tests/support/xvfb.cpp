@@ -48,9 +48,12 @@ pid_t xvfb_start(const char* screen, std::string* display) {
                 close(i);
         // -noreset: by default the server resets when its last client leaves, and a client
         // that connects during the reset fails (EGL then reports EGL_NOT_INITIALIZED), which
-        // hit the programs a test starts one after another.
+        // hit the programs a test starts one after another. The shared-memory extension is
+        // on: a CPU adapter's present hands its frame over in shared memory, where without it
+        // every frame is copied through the socket (the server's and the program's system
+        // time, near a tenth of a SwiftShader run's CPU).
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-               "tcp", "-extension", "MIT-SHM", "-noreset", static_cast<char*>(nullptr));
+               "tcp", "+extension", "MIT-SHM", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

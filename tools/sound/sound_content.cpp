@@ -1,4 +1,5 @@
 #include "tools/sound/sound_content.h"
+#include "tools/sound/kept_encodings.h"
 
 #include <future>
 #include <map>
@@ -53,18 +54,24 @@ PdtFile make_pack_stream_file(bool tones) {
     f.streams[6] = ramp_loop;
     if (!tones)
         return f;
-    std::vector<std::future<Bytes>> encoded;
-    for (int id = 7; id < 80; ++id)
-        encoded.push_back(std::async(std::launch::async, [id] {
-            // Music below the effects: a stream and a few effects at once stay below
-            // full scale.
-            return adpcm_encode(
-                sine_samples(pack_tone_hz(id), 4096.0, 32000, 14 * PACK_TONE_FRAMES),
-                encoder_coefs());
-        }));
+    const std::vector<Bytes> encoded = kept_encodings("pack-stream-tones", [] {
+        std::vector<std::future<Bytes>> jobs;
+        for (int id = 7; id < 80; ++id)
+            jobs.push_back(std::async(std::launch::async, [id] {
+                // Music below the effects: a stream and a few effects at once stay below
+                // full scale.
+                return adpcm_encode(
+                    sine_samples(pack_tone_hz(id), 4096.0, 32000, 14 * PACK_TONE_FRAMES),
+                    encoder_coefs());
+            }));
+        std::vector<Bytes> tones;
+        for (auto& job : jobs)
+            tones.push_back(job.get());
+        return tones;
+    });
     for (int id = 7; id < 80; ++id) {
         // The doubles jingles end on their own, so the bonus can wait for them.
-        PdtStream s = mono(id == 40 || id == 41 ? 0 : PDT_LOOP, encoded[id - 7].get());
+        PdtStream s = mono(id == 40 || id == 41 ? 0 : PDT_LOOP, encoded[id - 7]);
         s.left_coef = 1;
         f.streams[id] = s;
     }
@@ -87,12 +94,12 @@ BankSample plain_sample(uint16_t id, uint8_t header, int nibble, uint32_t count)
     return s;
 }
 
-BankSample tone_sample(uint16_t id, double hz, double amplitude, uint32_t count) {
+BankSample tone_sample(uint16_t id, uint32_t count, Bytes frames) {
     BankSample s;
     s.entry.id = id;
     s.entry.count = count;
     s.entry.coefs = encoder_coefs();
-    s.frames = adpcm_encode(sine_samples(hz, amplitude, 32000, count), encoder_coefs());
+    s.frames = std::move(frames);
     s.entry.initial_ps = s.frames[0];
     return s;
 }
@@ -155,17 +162,25 @@ VrxBank make_pack_bank(bool short_tones) {
         if (pack_is_tone(n))
             jobs.push_back({pack_tone_group(n), static_cast<uint16_t>(n), pack_effect_tone_hz(n),
                             PACK_EFFECT_TONE_SAMPLES, false, 8192.0});
-    std::vector<std::future<BankSample>> encoded;
-    const size_t workers = 8;
+    std::vector<Bytes> frames = kept_encodings(
+        short_tones ? "pack-bank-tones" : "pack-bank-tones-light", [&] {
+            std::vector<std::future<void>> encoded;
+            const size_t workers = 8;
+            std::vector<Bytes> tones(jobs.size());
+            for (size_t w = 0; w < workers; ++w)
+                encoded.push_back(std::async(std::launch::async, [&, w] {
+                    for (size_t i = w; i < jobs.size(); i += workers)
+                        tones[i] = adpcm_encode(
+                            sine_samples(jobs[i].hz, jobs[i].amplitude, 32000, jobs[i].count),
+                            encoder_coefs());
+                }));
+            for (auto& e : encoded)
+                e.get();
+            return tones;
+        });
     std::vector<BankSample> done(jobs.size());
-    for (size_t w = 0; w < workers; ++w)
-        encoded.push_back(std::async(std::launch::async, [&, w] {
-            for (size_t i = w; i < jobs.size(); i += workers)
-                done[i] = tone_sample(jobs[i].id, jobs[i].hz, jobs[i].amplitude, jobs[i].count);
-            return BankSample{};
-        }));
-    for (auto& e : encoded)
-        e.get();
+    for (size_t i = 0; i < jobs.size(); ++i)
+        done[i] = tone_sample(jobs[i].id, jobs[i].count, std::move(frames[i]));
     // Effect 9 joins group 2 after effect 7, before the short tones.
     auto add_nine = [&] {
         BankSample fade = plain_sample(9, 0x0D, 1, 8000);
