@@ -5,18 +5,24 @@
 // on both adapters, and the party's other items on SwiftShader. Each adapter run loads one
 // state and shows its screen: the board's ground and the markers of the pack's models that
 // stand on that screen must be drawn in their exact colours (unlit plain colours, the same
-// on every adapter), the standings as four lines of window letters below the window's top
-// frame band.
+// on every adapter), the landed guest's and the shopkeeper's markers at the pixels the
+// board camera puts them on, the shop's message window in its frame's colours, the
+// standings as four lines of window letters below the window's top frame band.
 #include "tests/board/board_party_script.h"
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
 #include "tools/contentpack/board_w01.h"
+#include "tools/contentpack/capsule_event_content.h"
+#include "tools/contentpack/host_content.h"
 #include "tools/contentpack/screen_models.h"
+#include "tools/contentpack/shop_content.h"
+#include "tools/contentpack/space_file.h"
 #include "tools/contentpack/win_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -27,6 +33,11 @@ namespace {
 using jbx_test::CpuAdapter;
 using jbx_test::Picture;
 
+// A pixel of the window that must show a colour.
+struct Spot {
+    uint32_t x, y, rgb;
+};
+
 struct BoardScreen {
     const char* name;
     const char* event;             // the lever's entry the state is taken at
@@ -36,6 +47,7 @@ struct BoardScreen {
     int lines = 0;                 // lines of window text (white letters) at the least
     bool paced = false;            // shown for a few seconds only: at half the game's pace
     bool vulkan_only = false;      // a screen of the party's board, pictured on SwiftShader
+    std::vector<Spot> (*spots)(bool night) = nullptr; // by day or by night
     bool standings = false;        // the standings window's top band, pixel by pixel
 };
 
@@ -45,6 +57,80 @@ uint32_t rgb_of(std::array<uint8_t, 3> c) {
 
 uint32_t marker_rgb(uint32_t number) {
     return rgb_of(jbx::contentpack::screen_marker_color(number));
+}
+
+// The window's pixel of a screen point of the game's 576 x 480 screen, drawn at 640 x 480.
+std::array<uint32_t, 2> window_pixel(double x, double y) {
+    return {static_cast<uint32_t>(std::lround(x * 640.0 / 576.0 * (uitest::kProgramWidth / 640.0))),
+            static_cast<uint32_t>(std::lround(y * (uitest::kProgramHeight / 480.0)))};
+}
+
+// Where the board camera shows a point `q` away from the point it looks at from `distance`:
+// tilted 35 degrees down, looking along -z, a field of view of 30 degrees up the screen,
+// which is 1.2 times as wide (576 x 480).
+std::array<uint32_t, 2> board_camera_pixel(std::array<double, 3> q, double distance) {
+    const double pi = 3.14159265358979323846, tilt = 35.0 * pi / 180.0;
+    const double up = q[1] * std::cos(tilt) - q[2] * std::sin(tilt);
+    const double depth = distance - q[1] * std::sin(tilt) - q[2] * std::cos(tilt);
+    const double half = depth * std::tan(15.0 * pi / 180.0);
+    return window_pixel(288.0 + 288.0 * q[0] / (1.2 * half), 240.0 - 240.0 * up / half);
+}
+
+// A marker's centre and four pixels around it, well inside its flat square.
+std::vector<Spot> marker_spots(std::array<uint32_t, 2> c, uint32_t rgb) {
+    constexpr uint32_t kAround = 8;
+    return {{c[0], c[1], rgb},
+            {c[0] - kAround, c[1], rgb},
+            {c[0] + kAround, c[1], rgb},
+            {c[0], c[1] - kAround, rgb},
+            {c[0], c[1] + kAround, rgb}};
+}
+
+// The guest who has jumped down stands 80 right of and 80 behind the tree's hook; the
+// camera looks at 100 over the hook from 1500 away.
+std::vector<Spot> guest_spots(bool) {
+    using namespace jbx::contentpack;
+    return marker_spots(board_camera_pixel({80.0, EVENT_GUEST_MARKER_Y - 100.0, -80.0}, 1500.0),
+                        marker_rgb(HOST_VISITOR_DIR << 16 | EVENT_GUEST_FILE));
+}
+
+// The computer buying in the shop stands on the shop's path's last but one space (15)
+// with the camera looking at 100 over it from 1600 away; the keeper stands 100 beyond the
+// path's end (16), 30 higher by night. The message window of the purchase opens in the
+// default frame at its place (36, 344), 32 x 6 tiles of 16.
+std::vector<Spot> shop_spots(bool night) {
+    using namespace jbx::contentpack;
+    const auto spaces = space_file_w01();
+    const float* stand = spaces.at(14).pos;
+    const float* end = spaces.at(15).pos;
+    const double dx = end[0] - stand[0], dz = end[2] - stand[2], l = std::hypot(dx, dz);
+    const std::array<double, 3> q = {end[0] + 100.0 * dx / l - stand[0],
+                                     (night ? 30.0 : 0.0) + SHOP_KEEPER_MARKER_Y - 100.0,
+                                     end[2] + 100.0 * dz / l - stand[2]};
+    std::vector<Spot> spots = marker_spots(
+        board_camera_pixel(q, 1600.0),
+        marker_rgb(SHOP_DIR << 16 | (night ? SHOP_KEEPER_NIGHT_FILE : SHOP_KEEPER_DAY_FILE)));
+    // The top, bottom, left and right edges 3 units in from the window's sides (in the
+    // frame's band), and the inside at the right end, where the message's one line does not
+    // reach.
+    constexpr uint32_t kDefaultFrame = 0x06;
+    const struct {
+        double x, y;
+        int tile;
+    } tiles[] = {{292, 347, 7}, {292, 437, 6}, {39, 392, 4}, {545, 392, 5}, {524, 392, 8}};
+    for (const auto& t : tiles) {
+        const auto p = window_pixel(t.x, t.y);
+        const auto c = win_tile_color(kDefaultFrame, t.tile);
+        spots.push_back({p[0], p[1], rgb_of({c[0], c[1], c[2]})});
+    }
+    return spots;
+}
+
+bool spots_show(const Picture& p, const std::vector<Spot>& spots) {
+    for (const Spot& s : spots)
+        if (p.rgb_at(s.x, s.y) != s.rgb)
+            return false;
+    return true;
 }
 
 // The board's ground quad, by day or by night, covers a good part of the window on every
@@ -60,9 +146,11 @@ const std::vector<BoardScreen>& board_screens() {
         {"pause", "se.play/5", {0x090025}, 2000, false},
         // The rest of the party's items in the order the party meets them first (the lever
         // takes each state after the one before it), each on the board it happens on.
-        {"shop", "se.play/1143", {}, 0, true},
+        // A computer's purchase, as its window opens.
+        {"shop", "board.shop/bought", {}, 0, true, 1, false, false, shop_spots},
         {"climb", "board.step/climb", {}, 0, true, 0, false, true},
-        {"guest", "board.event/guest", {}, 0, true},
+        // The guest landed beside the tree, as it first speaks.
+        {"guest", "se.play/936", {}, 0, true, 0, false, false, guest_spots},
         {"star", "se.play/1098", {}, 0, true, 0, false, true},
         {"red", "se.play/1102", {}, 0, true, 0, false, true},
         {"capsule", "board.capsule", {}, 0, true, 0, false, true},
@@ -73,7 +161,7 @@ const std::vector<BoardScreen>& board_screens() {
         {"duel", "board.event/duel", {}, 0, true, 0, false, true},
         // The standings window as it opens: it wipes in and stands for four seconds of play,
         // a line a player.
-        {"result", "result.standings", {}, 0, false, 4, true, false, true},
+        {"result", "result.standings", {}, 0, false, 4, true, false, nullptr, true},
     };
     return screens;
 }
@@ -198,12 +286,19 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                 return uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(false))) +
                        uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(true)));
             };
+            auto night = [](const Picture& p) {
+                return uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(true))) >=
+                       kGroundLeast;
+            };
+            auto spots = [&](const Picture& p) {
+                return screen.spots ? screen.spots(night(p)) : std::vector<Spot>{};
+            };
             auto shows = [&](const Picture& p) {
                 for (uint32_t m : screen.markers)
                     if (uitest::count_colour(p, marker_rgb(m)) < screen.least)
                         return false;
                 return (!screen.ground || ground(p) >= kGroundLeast) &&
-                       text_lines(p) >= screen.lines &&
+                       text_lines(p) >= screen.lines && spots_show(p, spots(p)) &&
                        (!screen.standings || standings_band(p).empty());
             };
             const Picture shown = run.shot_until(shows, 60);
@@ -213,6 +308,9 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
             for (uint32_t m : screen.markers)
                 EXPECT_GE(uitest::count_colour(shown, marker_rgb(m)), screen.least) << std::hex << m;
             EXPECT_GE(text_lines(shown), screen.lines);
+            for (const Spot& spot : spots(shown))
+                EXPECT_EQ(shown.rgb_at(spot.x, spot.y), spot.rgb)
+                    << "at " << spot.x << ", " << spot.y;
             if (screen.standings)
                 EXPECT_EQ(standings_band(shown), "");
             EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());

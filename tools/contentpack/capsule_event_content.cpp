@@ -4,6 +4,7 @@
 #include "tools/contentpack/board_pictures.h"
 #include "tools/contentpack/capsule_models.h"
 #include "tools/contentpack/host_content.h"
+#include "tools/contentpack/screen_models.h"
 #include "tools/contentpack/shop_content.h"
 #include "tools/contentpack/vxm_writer.h"
 
@@ -112,7 +113,10 @@ void capsule_event_files_add(std::map<int, std::map<uint16_t, archive::StoredFil
     dirs[CAPSULE_DIR][EVENT_HAND_FILE] = stored(write_vxm(turning("hand", 10)));
 
     auto& visitor = dirs[HOST_VISITOR_DIR];
-    visitor[EVENT_GUEST_FILE] = stored(write_vxm(turning("guest", EVENT_MOTION_FRAMES)));
+    Vxm guest = turning("guest", EVENT_MOTION_FRAMES);
+    vxm_flat_marker_add(guest, screen_marker_color(HOST_VISITOR_DIR << 16 | EVENT_GUEST_FILE),
+                        EVENT_GUEST_MARKER_Y, EVENT_GUEST_MARKER_EDGE);
+    visitor[EVENT_GUEST_FILE] = stored(write_vxm(guest));
     visitor[EVENT_TREE_FILE] = stored(write_vxm(tree_model()));
     visitor[0x22] = stored(banks_sheet(1, 255, 200, 60));
     visitor[0x23] = stored(banks_sheet(3, 255, 255, 255));

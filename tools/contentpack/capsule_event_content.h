@@ -23,6 +23,10 @@ enum : uint32_t {
     EVENT_MOTION_FRAMES = 30,
     EVENT_PLAYER_WHEEL_FRAMES = 14,
     EVENT_EFFECT_WHEEL_FRAMES = 6,
+    // The guest's marker: flat, its edge long, at this height over the guest's feet
+    // (above the guest's quad, which stands from -50 to 50).
+    EVENT_GUEST_MARKER_Y = 60,
+    EVENT_GUEST_MARKER_EDGE = 48,
 };
 
 // Adds the events' files (dir -> file -> stored); after the host's and the shop's.

@@ -1,6 +1,7 @@
 #include "tools/contentpack/shop_content.h"
 
 #include "tools/contentpack/anm_writer.h"
+#include "tools/contentpack/screen_models.h"
 
 #include <string>
 
@@ -28,9 +29,13 @@ void shop_files_add(std::map<uint16_t, archive::StoredFile>& files) {
         uint16_t keeper;
         const char* name;
         uint16_t motions[2];
-    } keepers[] = {{0x00, "keeper_night", {0x01, 0x04}}, {0x05, "keeper_day", {0x06, 0x07}}};
+    } keepers[] = {{SHOP_KEEPER_NIGHT_FILE, "keeper_night", {0x01, 0x04}},
+                   {SHOP_KEEPER_DAY_FILE, "keeper_day", {0x06, 0x07}}};
     for (const auto& k : keepers) {
-        const std::vector<uint8_t> bytes = write_vxm(vxm_min_turning(k.name, SHOP_KEEPER_FRAMES));
+        Vxm keeper = vxm_min_turning(k.name, SHOP_KEEPER_FRAMES);
+        vxm_flat_marker_add(keeper, screen_marker_color(SHOP_DIR << 16 | k.keeper),
+                            SHOP_KEEPER_MARKER_Y, SHOP_KEEPER_MARKER_EDGE);
+        const std::vector<uint8_t> bytes = write_vxm(keeper);
         files[k.keeper] = stored(bytes);
         for (uint16_t m : k.motions)
             files[m] = stored(bytes);

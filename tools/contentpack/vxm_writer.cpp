@@ -919,4 +919,35 @@ void vxm_root_child_add(Vxm& v, const VxmObject& o) {
     v.objects.push_back(o);
 }
 
+void vxm_flat_marker_add(Vxm& v, std::array<uint8_t, 3> color, float y, float edge) {
+    const float h = edge / 2;
+    VxmMaterial m;
+    m.name = "jbx_marker";
+    m.flags = 0x2; // unlit, both sides
+    m.mat = color;
+    const auto material = static_cast<uint16_t>(v.materials.size());
+    v.materials.push_back(m);
+    const auto vertex = static_cast<int32_t>(v.vertices.size());
+    v.vertices.push_back(vxm_f32_array({-h, y, h, h, y, h, h, y, -h, -h, y, -h}, 3));
+    const auto normal = static_cast<int32_t>(v.normals.size());
+    v.normals.push_back(vxm_s8_normals({0, 64, 0, 0, 64, 0, 0, 64, 0, 0, 64, 0}));
+    VxmFace f0, f1;
+    f0.material = f1.material = material;
+    f0.corners = {{{0, 0, -1, -1}, {1, 1, -1, -1}, {2, 2, -1, -1}, {}}};
+    f1.corners = {{{0, 0, -1, -1}, {2, 2, -1, -1}, {3, 3, -1, -1}, {}}};
+    f0.normal = f1.normal = {0, 1, 0};
+    const auto face = static_cast<int32_t>(v.faces.size());
+    v.faces.push_back({std::nullopt, {f0, f1}});
+    VxmObject o;
+    o.name = "jbx_marker";
+    o.type = 2;
+    o.mesh.bbox_min = {-h, y, -h};
+    o.mesh.bbox_max = {h, y, h};
+    o.mesh.face = face;
+    o.mesh.vertex = vertex;
+    o.mesh.normal = normal;
+    o.parent = 0;
+    vxm_root_child_add(v, o);
+}
+
 } // namespace jbx::contentpack

@@ -293,6 +293,10 @@ Vxm vxm_min_turning(const std::string& name, float frames);
 VxmObject vxm_small_node(const std::string& name, float x, float y, float z = 0);
 // Appends `o` to the objects as a child of the root.
 void vxm_root_child_add(Vxm& v, const VxmObject& o);
+// Adds under the root a square of edge `edge` lying flat at height `y` over the origin, in
+// one unlit colour: seen from above it covers the point over the origin however the model
+// turns about y, so a picture can find the model there.
+void vxm_flat_marker_add(Vxm& v, std::array<uint8_t, 3> color, float y, float edge);
 // Every section, pool, pixel format, envelope kind, track type and key kind.
 Vxm vxm_full();
 // A model holding what the rule's knob changes: min.vxm where that is enough.

@@ -3,6 +3,7 @@
 // the offer screen) and the walk out.
 #include "src/board/events/shop.h"
 
+#include "runtime/frame/event_log.h"
 #include "src/board/board.h"
 #include "src/board/board_math.h"
 #include "src/board/board_state.h"
@@ -267,6 +268,7 @@ void hand_over(Visit& v, const ShopOffer& o, int32_t discarded) {
         tqWinOpen(2, kMesBought.get(), 255);
         tqWinInsertSetTop(o.desc, 0);
     }
+    event_emit("board.shop", p, discarded >= 0 ? "swapped" : "bought");
     tqWinWaitTop();
     tqPlayerMotionWait(p);
     tqPlayerIdle(p);
