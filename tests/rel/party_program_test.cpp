@@ -2,8 +2,10 @@
 // ten-turn party runs on the first board through its phase reloads, then the result and
 // mode select. On the way the human takes the way past the dispenser, receives capsules
 // and is offered them in the ring before the roll, a computer buys the star, and a late
-// turn ending beside another player starts the duel, whose minigame is skipped.
-#include "tests/support/party_run.h"
+// turn ending beside another player starts the duel, whose minigame is skipped. The
+// party's levers make it the same every run; its log and the state taken at the first
+// turn's end are kept for the save-state party test (tests/support/party_road.h).
+#include "tests/support/party_road.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -54,11 +56,10 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     // A past the warning; A every 12 ticks once the board runs, until mode select. The
     // computers take the star's way at the junction on space 4; the human's stick, pushed
     // up between the presses, takes the other way past the dispenser on space 6.
-    const PartyRun run = party_run_until(
-        "party_program",
-        "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-        "waitev:ovl.start/w01dll;period:12;periodstick:up;pressuntil:a/ovl.start/mdseldll",
-        "[EVENT] ovl.start=mdseldll", kSafetySeconds);
+    forget_party_road();
+    const PartyRun run = party_run_until("party_program", kPartyRoadScript, kPartyRoadEnd,
+                                         kSafetySeconds, party_road_env(party_road_state()));
+    keep_party_road(run);
     const std::string& out = run.out;
     ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_EQ(out.find("[FATAL]"), std::string::npos);

@@ -1,16 +1,16 @@
 // A state taken on the board in the middle of a scripted party and loaded in a new process
 // continues that party: from the capture on, the event lines (ticks and sequence numbers
 // included) are those of the run that took it, to mode select after the result screen.
+// The run that took it is the party program test's, kept (tests/support/party_road.h);
+// without it this test plays that party itself.
 #include "tests/board/board_party_script.h"
+#include "tests/support/party_road.h"
 #include "tests/support/party_run.h"
-#include "tests/support/program_child.h"
 #include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +18,7 @@
 #ifdef JBX_PROGRAM_PATH
 namespace {
 
-// The party road of the party program test: A past the warning, A every 12 ticks with the
-// stick up once the board runs, until mode select.
-const char kScript[] = "timeout:10000000;waitev:boot.warning_ready;wait:120;press:a;"
-                       "waitev:ovl.start/w01dll;period:12;periodstick:up;"
-                       "pressuntil:a/ovl.start/mdseldll";
-const char kEnd[] = "[EVENT] ovl.start=mdseldll";
+const char* const kEnd = kPartyRoadEnd;
 constexpr int kSafetySeconds = 1200;
 
 std::string party_tail(const std::string& out) {
@@ -60,35 +55,27 @@ TEST(SavestatePartyProgram, AStateTakenOnTheBoardContinuesTheParty) {
     if (jbx_test::kSanitized)
         GTEST_SKIP() << "two whole parties under the sanitizers cost too much for what they "
                         "add to the save-state program tests";
-    const std::string state = make_temp_dir("party_state") + "/party.jbxstate";
-    // The state is taken as the first turn's end is posted, whatever tick the boot's pace
-    // brought the board to; the loading run starts as soon as it is written, and the two go
-    // side by side. The party's levers make the game's clock, which seeds its random
-    // numbers, and its sound follow the game's ticks: the runs agree whatever their speeds.
-    std::vector<std::string> taking_env = board_party_levers();
-    taking_env.insert(taking_env.end(),
-                      {"JBX_SAVESTATE_PATH=" + state,
-                       "JBX_SAVESTATE_SAVE_AT_EVENTS=minigame.skipped/end of turn"});
-    std::unique_ptr<ProgramChild> taking = party_run_start("party_save", kScript, taking_env);
-    ASSERT_TRUE(taking) << "no Xvfb";
-    const std::string taken_state = state + ".0";
-    ASSERT_TRUE(taking->wait_for("[SAVESTATE] captured " + taken_state, 1, kSafetySeconds))
-        << party_tail(taking->output());
-    std::vector<std::string> loading_env = board_party_levers();
-    loading_env.insert(loading_env.end(),
-                       {"JBX_SAVESTATE_PATH=" + taken_state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
-    std::unique_ptr<ProgramChild> loading = party_run_start("party_load", kScript, loading_env);
-    ASSERT_TRUE(loading) << "no Xvfb";
-    const bool taken_reached = taking->wait_for(kEnd, 1, kSafetySeconds);
-    const bool loaded_reached = loading->wait_for(kEnd, 1, kSafetySeconds);
-    taking->stop(SIGKILL);
-    loading->stop(SIGKILL);
-    const PartyRun taken{taken_reached, taking->output()};
-    const PartyRun loaded{loaded_reached, loading->output()};
+    // The party program test's run, or one like it: the state is taken as the first turn's
+    // end is posted, whatever tick the boot's pace brought the board to. The party's levers
+    // make the game's clock, which seeds its random numbers, and its sound follow the
+    // game's ticks: the runs agree whatever their speeds.
+    PartyRun taken;
+    std::string taken_state = party_road_state() + ".0";
+    if (!kept_party_road(&taken)) {
+        const std::string state = make_temp_dir("party_state") + "/party.jbxstate";
+        taken_state = state + ".0";
+        taken = party_run_until("party_save", kPartyRoadScript, kEnd, kSafetySeconds,
+                                party_road_env(state));
+    }
     ASSERT_TRUE(taken.reached) << party_tail(taken.out);
     const size_t captured = taken.out.find("[SAVESTATE] captured " + taken_state);
     ASSERT_NE(captured, std::string::npos);
     ASSERT_LT(taken.out.find("[EVENT] ovl.start=w01dll "), captured) << "the state is the board's";
+    std::vector<std::string> loading_env = board_party_levers();
+    loading_env.insert(loading_env.end(),
+                       {"JBX_SAVESTATE_PATH=" + taken_state, "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+    const PartyRun loaded =
+        party_run_until("party_load", kPartyRoadScript, kEnd, kSafetySeconds, loading_env);
     ASSERT_TRUE(loaded.reached) << party_tail(loaded.out);
     ASSERT_NE(loaded.out.find("[SAVESTATE] restored " + taken_state), std::string::npos);
 
