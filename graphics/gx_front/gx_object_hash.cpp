@@ -104,13 +104,6 @@ u32 content_hash(u64 data, u32 size) {
         std::memcpy(buffer, bytes, size);
         length = size;
     } else {
-        // The 64 chunks lie apart in a large texture, mostly in lines not cached: ask for
-        // them all before the copy waits on the first.
-        for (u32 j = 0; j < 64; ++j) {
-            const u8* chunk = bytes + u64{j} * (size - 32) / 63;
-            __builtin_prefetch(chunk);
-            __builtin_prefetch(chunk + 31);
-        }
         for (u32 j = 0; j < 64; ++j)
             std::memcpy(buffer + 32 * j, bytes + u64{j} * (size - 32) / 63, 32);
         length = 2048;
