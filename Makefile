@@ -8,7 +8,7 @@ TICKS      ?= 120
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run party test test-unit test-asan test-fuzz bench clean \
+.PHONY: all setup configure build run party party-memory test test-unit test-asan test-fuzz bench clean \
   unit-tests asan-build asan-tests test-normal test-later timed-asan-tests timed-fuzz
 
 all: build
@@ -46,6 +46,13 @@ PARTY_LEVERS ?= JBX_CLOCK_START=2026-12-31T12:00:00 JBX_AUDIO_TICK_MIX=1
 party: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target jbx jbx_content_pack
 	@env $(PARTY_LEVERS) JBX_BOOT_TO=mdparty bash scripts/run-jbx.sh $(BUILD) $(PARTY_TICKS) tests/board/board_party.script
+
+# The peak resident set of that party played whole on llvmpipe and the null backend,
+# unpaced (program_memory_bench; about 20 minutes on llvmpipe on a quiet machine).
+PARTY_MEMORY_TICKS ?= 78000
+party-memory: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target program_memory_bench
+	@$(BUILD)/bench/program_memory_bench party $(PARTY_MEMORY_TICKS)
 
 # The CPU adapters' threads for each test: a device test counts as two of ctest's jobs
 # (PROCESSORS 2), so two threads are its share; a thread per core in every device test

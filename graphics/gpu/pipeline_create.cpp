@@ -6,8 +6,14 @@
 #include "graphics/log.h"
 #include "graphics/webgpu/webgpu_names.h"
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace prism::gpu {
 namespace {
@@ -86,20 +92,41 @@ Pipeline build_past_refused_blobs(WGPUDevice device, const char* kind, Build bui
             release(p);
     }
 }
+// On the CPU adapters a build compiles its shaders in this process. The compilers'
+// scratch memory, freed again, stays in the C library's arenas between blocks still in
+// use and counts in the resident set, a screen's burst of builds adding up to tens of MB.
+// After a build the free pages go back to the system, at most a few times a second
+// (a trim walks every arena, holding each one's lock for a moment).
+void return_free_pages() {
+#if defined(__GLIBC__)
+    using namespace std::chrono;
+    constexpr int64_t kGapMs = 250;
+    static std::atomic<int64_t> last{0};
+    const int64_t now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    int64_t was = last.load(std::memory_order_relaxed);
+    if (now - was < kGapMs || !last.compare_exchange_strong(was, now))
+        return;
+    malloc_trim(0);
+#endif
+}
 } // namespace
 
 WGPURenderPipeline create_render_pipeline(WGPUDevice device,
                                           const WGPURenderPipelineDescriptor* desc) {
-    return build_past_refused_blobs<WGPURenderPipeline>(
+    WGPURenderPipeline p = build_past_refused_blobs<WGPURenderPipeline>(
         device, "render", [&] { return wgpuDeviceCreateRenderPipeline(device, desc); },
         wgpuRenderPipelineRelease);
+    return_free_pages();
+    return p;
 }
 
 WGPUComputePipeline create_compute_pipeline(WGPUDevice device,
                                             const WGPUComputePipelineDescriptor* desc) {
-    return build_past_refused_blobs<WGPUComputePipeline>(
+    WGPUComputePipeline p = build_past_refused_blobs<WGPUComputePipeline>(
         device, "compute", [&] { return wgpuDeviceCreateComputePipeline(device, desc); },
         wgpuComputePipelineRelease);
+    return_free_pages();
+    return p;
 }
 
 } // namespace prism::gpu

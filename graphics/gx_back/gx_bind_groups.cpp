@@ -303,8 +303,6 @@ void release_resources() {
     // Cached textures belong to the device going away.
     clear_texture_caches();
     clear_copy_textures();
-    // Modules hold the device they were made on.
-    gfx::gx::clear_shader_cache();
 }
 
 WGPUPipelineLayout pipeline_layout() {

@@ -9,14 +9,12 @@
 namespace prism::gfx::gx {
 
 std::string generate_shader_source(const prism::gx::ShaderConfig& config);
-// The module of a configuration on the frame pipeline's device, made once and shared
-// by every key with the same shader configuration (any thread).
+// A new module of a configuration on the frame pipeline's device, owned by the caller
+// (any thread); null without a device.
 wgpu::ShaderModule build_shader(const prism::gx::ShaderConfig& config);
-// A new module on the given device, not cached.
+// A new module on the given device.
 wgpu::ShaderModule create_shader_module(WGPUDevice device, const prism::gx::ShaderConfig& config);
-// Where build_shader makes modules (null: the frame pipeline's device).
-void set_shader_device(WGPUDevice (*device)());
+// Modules build_shader has made since the process started.
 uint64_t shader_modules_created();
-void clear_shader_cache();
 
 } // namespace prism::gfx::gx

@@ -1,46 +1,21 @@
-// Shader modules of GX pipelines, one per shader configuration: keys that differ only in
-// fixed-function state share a module.
+// Shader modules of GX pipelines. A module is made for each pipeline build and released
+// by the builder once the pipeline exists: the pipeline cache keeps the pipelines, and
+// a module kept alive would keep the WebGPU library's parsed program of its source too
+// (some hundred KB each, tens of MB over a party's pipelines).
 #include "graphics/gx_back/gx_shaders.h"
 #include "graphics/gx_back/shader_gen.h"
 
 #include "graphics/frame/frame_device.h"
 
-#include <cstring>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
+#include <atomic>
 #include <xxhash.h>
 
 namespace prism::gfx::gx {
 using namespace prism::gx;
 
 namespace {
-struct Entry {
-    ShaderConfig config;
-    wgpu::ShaderModule module;
-};
-
-struct ModuleCache {
-    std::mutex mutex;
-    std::unordered_map<u64, std::vector<Entry>> by_hash;
-    WGPUDevice device = nullptr;
-    u64 created = 0;
-};
-
-ModuleCache& cache() {
-    static ModuleCache* c = new ModuleCache;
-    return *c;
-}
-
-WGPUDevice default_device() {
-    return frame_device().device.Get();
-}
-WGPUDevice (*g_device)() = default_device;
+std::atomic<u64> g_created{0};
 } // namespace
-
-void set_shader_device(WGPUDevice (*device)()) {
-    g_device = device ? device : default_device;
-}
 
 wgpu::ShaderModule create_shader_module(WGPUDevice device, const ShaderConfig& config) {
     const std::string text = generate_shader_source(config);
@@ -54,36 +29,15 @@ wgpu::ShaderModule create_shader_module(WGPUDevice device, const ShaderConfig& c
 }
 
 wgpu::ShaderModule build_shader(const ShaderConfig& config) {
-    ModuleCache& c = cache();
-    const u64 hash = XXH3_64bits(&config, sizeof config);
-    const WGPUDevice device = g_device();
-    std::lock_guard lock(c.mutex);
-    if (device != c.device) {
-        // Modules belong to the device that made them.
-        c.by_hash.clear();
-        c.device = device;
-    }
-    std::vector<Entry>& bucket = c.by_hash[hash];
-    for (const Entry& e : bucket)
-        if (std::memcmp(&e.config, &config, sizeof config) == 0)
-            return e.module;
+    const WGPUDevice device = frame_device().device.Get();
     if (!device)
         return {};
-    wgpu::ShaderModule module = create_shader_module(device, config);
-    ++c.created;
-    bucket.push_back(Entry{config, module});
-    return module;
+    g_created.fetch_add(1, std::memory_order_relaxed);
+    return create_shader_module(device, config);
 }
 
 u64 shader_modules_created() {
-    std::lock_guard lock(cache().mutex);
-    return cache().created;
-}
-
-void clear_shader_cache() {
-    std::lock_guard lock(cache().mutex);
-    cache().by_hash.clear();
-    cache().device = nullptr;
+    return g_created.load(std::memory_order_relaxed);
 }
 
 } // namespace prism::gfx::gx

@@ -7,6 +7,7 @@
 #include "graphics/imgui/imgui_textures.h"
 #include "graphics/log.h"
 #include "graphics/sdl3_adapter/regular_file.h"
+#include "graphics/sdl3_adapter/sdl3_ui.h"
 #include "graphics/imgui/imgui_wgpu_renderer.h"
 #include "graphics/window/window.h"
 
@@ -58,6 +59,10 @@ struct Glue {
     std::vector<SDL_Texture*> sdl_textures;
     std::vector<UploadedTexture> textures;
     std::atomic<uint32_t> debug_groups{0};
+    // The OS cursor the platform back end set last, and the program's cursor sets then.
+    bool cursor_set = false;
+    int cursor = 0;
+    uint32_t cursor_sets = 0;
     uint32_t upload_bytes_per_row = 0;
     uint64_t upload_buffer_size = 0;
 };
@@ -69,6 +74,29 @@ Glue& glue() {
 
 bool has_context() {
     return ImGui::GetCurrentContext() != nullptr;
+}
+
+// The platform back end sets the OS cursor in every frame, and under X11 each set is a
+// request and a flush to the server. It is let set one only when ImGui wants another
+// than it set last, or the UI set its own since; ImGui's flags are as they were after.
+bool cursor_unchanged(Glue& g, const ImGuiIO& io) {
+    const int want = io.MouseDrawCursor ? -2 : ImGui::GetMouseCursor();
+    const uint32_t sets = jbx_sdl3_cursor_sets();
+    if (g.cursor_set && want == g.cursor && sets == g.cursor_sets)
+        return true;
+    g.cursor_set = true;
+    g.cursor = want;
+    g.cursor_sets = sets;
+    return false;
+}
+
+void platform_new_frame(Glue& g) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiConfigFlags flags = io.ConfigFlags;
+    if (!(flags & ImGuiConfigFlags_NoMouseCursorChange) && cursor_unchanged(g, io))
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui_ImplSDL2_NewFrame();
+    io.ConfigFlags = flags;
 }
 
 bool keyboard_event(uint32_t type) {
@@ -226,7 +254,7 @@ void shutdown_backends() {
     g.sdl_textures.clear();
     drop_on_worker(std::move(g.textures));
     g.textures.clear();
-    g.sdl_renderer = g.platform = g.webgpu = g.frame_open = false;
+    g.sdl_renderer = g.platform = g.webgpu = g.frame_open = g.cursor_set = false;
     g.stored_scale = 0.0f;
 }
 
@@ -295,7 +323,7 @@ void new_frame(const prism_window_size& size) {
     build_font_atlas();
     ImGuiIO& io = ImGui::GetIO();
     if (g.platform)
-        ImGui_ImplSDL2_NewFrame();
+        platform_new_frame(g);
     if (!(io.DeltaTime > 0.0f))
         io.DeltaTime = 1.0f / 60.0f;
     io.DisplayFramebufferScale = scale;

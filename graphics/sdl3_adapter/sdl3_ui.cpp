@@ -29,6 +29,7 @@ jbx_sdl3_text_input_state g_text;
 float g_density_override;
 bool g_capture;
 int g_capture_requests;
+uint32_t g_cursor_sets;
 
 bool need_window(SDL_Window* window) {
     if (window)
@@ -49,7 +50,12 @@ bool start(SDL_Window* window, int type) {
 
 extern "C" bool jbx_SDL3_SetCursor(SDL_Cursor* cursor) {
     sdl2::set_cursor(cursor);
+    ++g_cursor_sets;
     return true;
+}
+
+extern "C" uint32_t jbx_sdl3_cursor_sets(void) {
+    return g_cursor_sets;
 }
 
 extern "C" void SDL_DestroyCursor(SDL_Cursor* cursor) {

@@ -47,6 +47,9 @@ enum : int {
 // Cursors (SDL_CreateSystemCursor is SDL2's own, with the same numbers).
 bool SDL_SetCursor(SDL_Cursor* cursor);
 void SDL_DestroyCursor(SDL_Cursor* cursor);
+// How many cursors were set through SDL_SetCursor: ImGui's back end, which sets SDL2's
+// cursor itself, sets it again only after another part of the program set one.
+uint32_t jbx_sdl3_cursor_sets(void);
 
 // SDL_GetClipboardText is SDL2's own: a copy freed with SDL_free, "" when empty.
 bool SDL_SetClipboardText(const char* text);

@@ -26,6 +26,7 @@ uint32_t s_seq;
 char s_ring[EVENT_RING_LINES][kLineMax + 1];
 int32_t s_ring_next;
 int32_t s_ring_count;
+bool s_full_said;
 
 void copy_cut(char* dst, const char* src, size_t max) {
     size_t n = src ? strnlen(src, max) : 0;
@@ -67,6 +68,13 @@ extern "C" void event_emit(const char* key, int32_t number, const char* value) {
                    key, kKeyMax, rec->key);
         rec->value[0] = '\0';
         rec->count = 0;
+    }
+    if (!rec && !s_full_said) {
+        // Said once: a script or a state lever waiting on such a key would wait in silence.
+        s_full_said = true;
+        printf("[EVENTLOG] the event table is full (%d keys): \"%s\" and every later new key "
+               "get no record, so nothing waiting on them sees them\n",
+               static_cast<int>(EVENT_KEY_MAX), key);
     }
     if (rec) {
         copy_cut(rec->value, value, kValueMax);
@@ -151,4 +159,5 @@ extern "C" void event_log_reset_for_test(void) {
     memset(s_ring, 0, sizeof s_ring);
     s_ring_next = 0;
     s_ring_count = 0;
+    s_full_said = false;
 }

@@ -13,28 +13,24 @@
 #include <vector>
 
 namespace block_chunks {
+namespace detail {
+heap_index s_heaps[kHeaps];
+} // namespace detail
+
 namespace {
 
 using blk = KYMEMBLOCK;
 
 constexpr uint32_t kShift = 10; // 1 KB chunks
 constexpr uint32_t kFan = 16;
-constexpr int kHeaps = 8;
-constexpr int kMaxLevels = 8;
 constexpr uint32_t kStoreWords = 1u << 18; // 1 MB: room for about 120 MB of heaps
 
-struct heap_index {
-    uint32_t base; // the heap's first block, 0 for an unused entry
-    uint32_t end;  // one past the heap, as a 64-bit-safe count of bytes from base
-    uint32_t levels;
-    uint32_t starts;            // word offset of the chunks' first free block starts
-    uint32_t level[kMaxLevels]; // word offsets of each level of maxima
-    uint32_t last[kMaxLevels];  // word offsets of each level's last group
-    uint32_t at, words;         // the store words it holds
-};
+using detail::heap_index;
+using detail::kHeaps;
+using detail::kMaxLevels;
+using detail::s_heaps;
 
 alignas(64) uint32_t s_store[kStoreWords];
-heap_index s_heaps[kHeaps];
 
 blk* block(uint32_t a) {
     return reinterpret_cast<blk*>(static_cast<uintptr_t>(a));
@@ -228,11 +224,6 @@ bool attach(KYMEMBLOCK* first) {
     first->reserved = static_cast<uint32_t>(slot + 1);
     refresh(s_heaps[slot], 0, first);
     return true;
-}
-
-bool chunked(const KYMEMBLOCK* first) {
-    uint32_t r = first->reserved - 1;
-    return r < kHeaps && s_heaps[r].base == addr32(first);
 }
 
 KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need) {

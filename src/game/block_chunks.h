@@ -5,16 +5,37 @@
 // which a save state copies back together with the heaps it describes.
 #pragma once
 
+#include "runtime/memory/game_memory.h"
 #include "src/game/block_allocator.h"
 
 namespace block_chunks {
+namespace detail {
+constexpr int kHeaps = 8;
+constexpr int kMaxLevels = 8;
+struct heap_index {
+    uint32_t base; // the heap's first block, 0 for an unused entry
+    uint32_t end;  // one past the heap, as a 64-bit-safe count of bytes from base
+    uint32_t levels;
+    uint32_t starts;            // word offset of the chunks' first free block starts
+    uint32_t level[kMaxLevels]; // word offsets of each level of maxima
+    uint32_t last[kMaxLevels];  // word offsets of each level's last group
+    uint32_t at, words;         // the store words it holds
+};
+// The indexed heaps; the first block's spare header word holds its entry's number + 1.
+extern heap_index s_heaps[kHeaps];
+} // namespace detail
+
 // Heaps above 0x80000000 of at least this size get a chunk index while its store has
 // room; a heap laid out inside one that has an index does not.
 constexpr int32_t kMinHeap = 0x40000;
 
 // Gives the heap whose first (and only) block is first an index, or returns false.
 bool attach(KYMEMBLOCK* first);
-bool chunked(const KYMEMBLOCK* first);
+// Inline: every allocation and free asks.
+inline bool chunked(const KYMEMBLOCK* first) {
+    uint32_t r = first->reserved - 1;
+    return r < detail::kHeaps && detail::s_heaps[r].base == addr32(first);
+}
 
 // The block the first-fit walk takes for need bytes, or null.
 KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);

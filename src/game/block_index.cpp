@@ -224,16 +224,6 @@ bool indexed(const KYMEMBLOCK* first) {
     return addr32(first) >= kymem_main_floor() && !block_chunks::chunked(first);
 }
 
-KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {
-    // Only the first block has a predecessor at its own address or above it.
-    return b->prev >= b ? b : block(b->reserved);
-}
-
-void adopt(KYMEMBLOCK* first, KYMEMBLOCK* b) {
-    if (b != first)
-        b->reserved = addr32(first);
-}
-
 void reset(KYMEMBLOCK* first) {
     root(first) = 0;
     insert(first, first);

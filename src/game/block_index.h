@@ -5,6 +5,7 @@
 // word), so a save state captures it with the chain it describes.
 #pragma once
 
+#include "runtime/memory/game_memory.h"
 #include "src/game/block_allocator.h"
 
 namespace block_index {
@@ -15,10 +16,16 @@ constexpr int32_t kMinIndexed = 64;
 // Heaps in main memory (from kymem_main_floor) without a chunk index are indexed; lower
 // ones keep the plain walk, which reports each link it steps past below that address.
 bool indexed(const KYMEMBLOCK* first);
-// The heap (its first block) a block belongs to.
-KYMEMBLOCK* heap_of(KYMEMBLOCK* b);
+// The heap (its first block) a block belongs to. Only the first block has a
+// predecessor at its own address or above it.
+inline KYMEMBLOCK* heap_of(KYMEMBLOCK* b) {
+    return b->prev >= b ? b : reinterpret_cast<KYMEMBLOCK*>(static_cast<uintptr_t>(b->reserved));
+}
 // Records the heap in a block the allocator creates.
-void adopt(KYMEMBLOCK* first, KYMEMBLOCK* b);
+inline void adopt(KYMEMBLOCK* first, KYMEMBLOCK* b) {
+    if (b != first)
+        b->reserved = addr32(first);
+}
 
 void reset(KYMEMBLOCK* first);
 void insert(KYMEMBLOCK* first, KYMEMBLOCK* b);

@@ -480,7 +480,9 @@ INSTANTIATE_TEST_SUITE_P(GxShader, GxShaderPixels,
 namespace {
 class GxShaderProbeCompile : public ::testing::TestWithParam<CpuAdapter> {};
 
-TEST_P(GxShaderProbeCompile, KeysSharingAShaderShareAModule) {
+// Keys that differ only in fixed-function state name one shader, but each build makes
+// its own module: none is kept past its pipeline's build.
+TEST_P(GxShaderProbeCompile, KeysSharingAShaderShareItsLabelAndEachBuildMakesItsModule) {
     const std::string dir = make_temp_dir("gxprobe_compile");
     PipelineConfig a = position_key();
     PipelineConfig b = a;
@@ -501,7 +503,7 @@ TEST_P(GxShaderProbeCompile, KeysSharingAShaderShareAModule) {
                prism::gx::pipeline_label(k) + "\n";
     };
     EXPECT_EQ(r.out, lines("a", a, ha) + lines("b", b, ha) + lines("c", c, hc) +
-                         "compiled 3 of 3, modules 2\n");
+                         "compiled 3 of 3, modules 3\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(GxShader, GxShaderProbeCompile,

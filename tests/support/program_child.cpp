@@ -48,15 +48,20 @@ ProgramChild::ProgramChild(const char* program, const std::string& dir,
         for (const char* name : {"JBX_LAUNCHER", "JBX_BOOT_TO", "JBX_DRAW_CENSUS", "JBX_TICK_HZ",
                                  "JBX_WIDESCREEN", "JBX_GPU_BACKEND"})
             unsetenv(name);
-        for (const std::string& e : env)
-            putenv(strdup(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(program)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
+        exec_program(program, args, env);
     }
+}
+
+void exec_program(const char* program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env) {
+    for (const std::string& e : env)
+        putenv(strdup(e.c_str()));
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
 }
 
 ProgramChild::~ProgramChild() {

@@ -34,6 +34,11 @@ class ProgramChild {
     int status_ = -1; // waitpid's status once it ended
 };
 
+// In a forked child: adds `env` to the environment and runs `program` with `args`; exits
+// with 127 when it cannot.
+[[noreturn]] void exec_program(const char* program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& env);
+
 // Keeping a program test cheap: it costs what its frames cost (on a CPU adapter most of a
 // run).
 // - Start on the screen the test is about: JBX_BOOT_TO=selmenu|filesel|mdsel|mdparty goes

@@ -23,8 +23,11 @@
 namespace {
 int16_t free_slot() {
     for (int16_t i = 0; i < KY3D_MODEL_MAX; ++i)
-        if (!Ky3DModel[i].vxm)
+        if (!Ky3DModel[i].vxm) {
+            if (i >= Ky3DModelEnd)
+                Ky3DModelEnd = i + 1;
             return i;
+        }
     return -1;
 }
 

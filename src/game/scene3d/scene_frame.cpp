@@ -73,6 +73,16 @@ const char* verdict(const KY3DMODEL& m) {
     return "DRAW";
 }
 
+// Killed models leave their slots empty; the walks need not pass the empty tail.
+void model_end_trim() {
+    if (!Ky3DModel) {
+        Ky3DModelEnd = 0;
+        return;
+    }
+    while (Ky3DModelEnd > 0 && !Ky3DModel[Ky3DModelEnd - 1].vxm)
+        --Ky3DModelEnd;
+}
+
 void camera_setup(int32_t camera) {
     Ky3DCameraApply(static_cast<int16_t>(camera), Ky3DCameraMtx);
     PSMTXInvXpose(Ky3DCameraMtx, Ky3DCameraMtxInvT);
@@ -92,7 +102,7 @@ void layer_models(int32_t camera, int32_t n, bool census) {
     Ky3DDrawListReset();
     camera_setup(camera);
     int32_t count = 0;
-    for (int16_t j = 0; j < KY3D_MODEL_MAX && count < layerNum[n]; ++j) {
+    for (int16_t j = 0; j < Ky3DModelEnd && count < layerNum[n]; ++j) {
         KY3DMODEL& m = Ky3DModel[j];
         if (!m.vxm)
             continue;
@@ -216,7 +226,7 @@ void Ky3DModelFrameStep(int16_t id) {
 extern "C" void Ky3DFrameStart(void) {
     GXColor clear = Ky3DShadowSwitch && Ky3DShadowCasterNum ? GXColor{0, 0, 0, 255} : Ky3DBGColor;
     GXSetCopyClear(clear, 0xFFFFFF);
-    for (int32_t j = 0; Ky3DModel && j < KY3D_MODEL_MAX; ++j)
+    for (int32_t j = 0; Ky3DModel && j < Ky3DModelEnd; ++j)
         if (Ky3DModel[j].vxm)
             Ky3DModel[j].attr &= ~(KY3D_ATTR_MOT_STEPPED | KY3D_ATTR_OBJ_UPDATE);
     Ky3DPolyCntPrev = Ky3DPolyCnt;
@@ -235,6 +245,7 @@ extern "C" void Ky3DExec(void) {
     GXSetCurrentMtx(0);
     Ky3DShadowPassF = 0;
     KySprOrderBuild();
+    model_end_trim();
     if (Ky3DReflectModel != -1)
         Ky3DReflectModelExec();
     s_draw_sync = false;
@@ -249,7 +260,7 @@ extern "C" void Ky3DExec(void) {
     jbx_fi_clear_identity();
     KySprDrawSetup();
     KySprLayerDraw(0);
-    for (int16_t j = 0; Ky3DModel && j < KY3D_MODEL_MAX; ++j) {
+    for (int16_t j = 0; Ky3DModel && j < Ky3DModelEnd; ++j) {
         const KY3DMODEL& m = Ky3DModel[j];
         if (!m.vxm || (m.motId == -1 && m.shapeMotId == -1 && !(m.attr & KY3D_ATTR_CLUSTER)))
             continue;

@@ -48,6 +48,9 @@ struct KY3DFOG {
 
 extern "C" {
 extern KY3DMODEL* Ky3DModel;
+// One past the highest slot handed out since the table was last trimmed: the frame's
+// walks over the models stop there instead of at KY3D_MODEL_MAX.
+extern int32_t Ky3DModelEnd;
 extern KY3DCAMERA Ky3DCamera[KY3D_CAMERA_MAX];
 extern uint16_t Ky3DCameraExistF;
 extern uint16_t layerNum[KY3D_LAYER_MAX];

@@ -18,6 +18,7 @@
 
 extern "C" {
 KY3DMODEL* Ky3DModel;
+int32_t Ky3DModelEnd;
 KY3DCAMERA Ky3DCamera[KY3D_CAMERA_MAX];
 uint16_t Ky3DCameraExistF;
 uint16_t layerNum[KY3D_LAYER_MAX];
@@ -93,6 +94,7 @@ void model_table_make() {
     }
     for (int32_t i = 0; i < KY3D_MODEL_MAX; ++i)
         Ky3DModel[i].vxm = nullptr;
+    Ky3DModelEnd = 0;
 }
 } // namespace
 

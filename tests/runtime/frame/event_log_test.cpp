@@ -98,11 +98,17 @@ TEST_F(EventLog, FullTableStillPrintsAndRings) {
     for (int i = 0; i < 32; ++i)
         event_emit(("k" + std::to_string(i)).c_str(), i, nullptr);
     event_emit("extra", 5, "v");
+    event_emit("extra", 5, "v");
+    event_emit("later", 6, "w");
     std::string out = GetCapturedStdout();
     EXPECT_EQ(event_key_count(), 32);
     EXPECT_NE(out.find("[EVENT] extra=v num=5 tick=0 seq=33\n"), std::string::npos);
-    EXPECT_STREQ(event_ring_line(0), "extra=v num=5 tick=0 seq=33");
+    EXPECT_STREQ(event_ring_line(0), "later=w num=6 tick=0 seq=35");
     EXPECT_EQ(event_seq_of("extra"), 0u);
+    const std::string warning = "[EVENTLOG] the event table is full (32 keys): \"extra\" and every "
+                                "later new key get no record, so nothing waiting on them sees them\n";
+    ASSERT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_EQ(out.find("[EVENTLOG]", out.find(warning) + 1), std::string::npos) << "said once";
 }
 
 TEST_F(EventLog, LongValuesAreCut) {

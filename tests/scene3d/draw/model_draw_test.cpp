@@ -405,6 +405,32 @@ TEST_F(ModelDraw, AHookedModelDrawsInPlaceOfTheMesh) {
     EXPECT_EQ(Ky3DPolyCnt, 0);
 }
 
+namespace {
+void create_before_layer(int32_t) {
+    draw_model(vxm_min());
+}
+} // namespace
+
+// The frame's walks over the models end after the last one: killing the last models
+// shortens them, and a model made during the frame past that end is still drawn.
+TEST_F(ModelDraw, EveryModelIsDrawnWhereverItsSlotLies) {
+    for (int16_t i = 0; i < 3; ++i)
+        ASSERT_EQ(draw_model(vxm_min()), i);
+    draw_frame();
+    EXPECT_EQ(Ky3DPolyCnt, 6);
+    Ky3DModelKill(1);
+    Ky3DModelKill(2);
+    draw_frame();
+    EXPECT_EQ(Ky3DPolyCnt, 2);
+    Ky3DLayerHookSet(1, 0, create_before_layer);
+    draw_frame();
+    Ky3DLayerHookSet(1, 0, nullptr);
+    EXPECT_EQ(Ky3DPolyCnt, 4);
+    ASSERT_EQ(draw_model(vxm_min()), 2);
+    draw_frame();
+    EXPECT_EQ(Ky3DPolyCnt, 6);
+}
+
 TEST_F(ModelDrawBadInput, NullAttributesDrawUntextured) {
     Vxm v = vxm_min();
     v.objects[1].mesh.attr_selector = -1;
