@@ -7,6 +7,7 @@
 #include <xxhash.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -45,6 +46,7 @@ Caches& caches() {
 // Marks the group under `key` used this frame, creating it on first use; `out`, when
 // given, receives a reference (a draw that only needs the id takes none).
 std::atomic<uint64_t> g_created{0};
+std::atomic<uint64_t> g_create_ns{0};
 
 void get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key, wgpu::BindGroup* out) {
     Caches& c = caches();
@@ -61,10 +63,15 @@ void get_or_create(const WGPUBindGroupDescriptor& descriptor, uint64_t key, wgpu
     }
     // Made without the cache lock: the worker takes that lock while it holds the device
     // context, so waiting for the context under the lock could wait forever.
+    const auto start = std::chrono::steady_clock::now();
     DeviceContextScope context;
     wgpu::BindGroup group = wgpu::BindGroup::Acquire(
         wgpuDeviceCreateBindGroup(frame_device().device.Get(), &descriptor));
     g_created.fetch_add(1, std::memory_order_relaxed);
+    g_create_ns.fetch_add(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                    std::chrono::steady_clock::now() - start)
+                                                    .count()),
+                          std::memory_order_relaxed);
     std::lock_guard lock(c.bind_group_mutex);
     auto it = c.bind_groups.try_emplace(key, BindGroupEntry{group, frame}).first;
     // Another thread made it meanwhile: theirs is kept, this one goes (with the context).
@@ -137,6 +144,10 @@ uint64_t bind_group_lookup_count() {
 
 uint64_t bind_group_created_count() {
     return g_created.load();
+}
+
+uint64_t bind_group_create_ns() {
+    return g_create_ns.load();
 }
 
 uint64_t unknown_bind_group_count() {

@@ -22,6 +22,8 @@ uint64_t bind_group_lookup_count();
 // Bind groups made so far, and lookups of an id the cache did not hold (each drops a draw).
 uint64_t bind_group_created_count();
 uint64_t unknown_bind_group_count();
+// Wall time the callers spent making bind groups (waits for the device included).
+uint64_t bind_group_create_ns();
 wgpu::Sampler get_sampler(const WGPUSamplerDescriptor& descriptor);
 
 // Every 16th frame, drops bind groups unused for 33 frames or more.

@@ -43,6 +43,9 @@ constexpr LogModule Log("prism::gfx");
 // the wait polls; it backs off so that a long wait does not wake the worker every 100 µs.
 constexpr int64_t kSlotWaitFirstNs = 100'000;
 constexpr int64_t kSlotWaitMaxNs = 1'000'000;
+// A frame slot is freed by the worker's end-of-frame task, which always signals: the
+// wait needs no events processed, and its timeout is only a safety net.
+constexpr int64_t kSignalledWaitMaxNs = 8'000'000;
 constexpr int64_t kMapWaitNs = 1'000'000;
 constexpr uint64_t kSecondNs = 1'000'000'000;
 // A headless frame has no staging buffer.
@@ -61,6 +64,7 @@ struct Lifecycle {
     std::mutex stats_mutex;
     FrameStatistics last_stats;
     std::atomic<uint64_t> worker_cpu_ns{0};
+    std::atomic<uint64_t> adapter_call_cpu_ns{0}, worker_adapter_cpu_ns{0};
 };
 
 Lifecycle& life() {
@@ -110,13 +114,22 @@ void pump_events_and_wait(int64_t timeout_ns) {
     render_worker::wait_progress(epoch, timeout_ns);
 }
 
-uint32_t acquire_waiting(SlotPool& pool) {
+// `pumps`: the slot comes back only once the instance's events are processed.
+uint32_t acquire_waiting(SlotPool& pool, bool pumps) {
     int64_t wait_ns = kSlotWaitFirstNs;
+    bool released = false;
     for (;;) {
+        // Read before the try: a slot freed in between has moved it on.
+        const uint64_t epoch = render_worker::progress_epoch();
         if (auto slot = pool.try_acquire())
             return *slot;
-        pump_events_and_wait(wait_ns);
-        wait_ns = std::min(wait_ns * 2, kSlotWaitMaxNs);
+        if (!released)
+            release_device_context();
+        released = true;
+        if (pumps)
+            pump_events(false);
+        render_worker::wait_progress(epoch, wait_ns);
+        wait_ns = std::min(wait_ns * 2, pumps ? kSlotWaitMaxNs : kSignalledWaitMaxNs);
     }
 }
 
@@ -178,7 +191,10 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
         auto commands =
             wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &desc));
         WGPUCommandBuffer list = commands.Get();
-        wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
+        {
+            AdapterCallScope adapter;
+            wgpuQueueSubmit(frame_device().queue.Get(), 1, &list);
+        }
         webgpu::gpu_prof::after_submit();
         depth_peek::map_pending();
     }
@@ -188,6 +204,8 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
     staging::request_mapping(staging_index, true);
     process_instance_events();
     life().worker_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);
+    life().worker_adapter_cpu_ns.store(life().adapter_call_cpu_ns.load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
 }
 
 // The pass structure's figures, read as the frame closes (the worker only reads it).
@@ -350,11 +368,11 @@ bool begin_frame() {
         try_mode = l.pending.try_mode;
         l.pending = {};
     } else if (!frame_device().device) {
-        slot = acquire_waiting(res.frame_slots);
+        slot = acquire_waiting(res.frame_slots, false);
         staging_index = kNoStaging;
     } else {
-        slot = acquire_waiting(res.frame_slots);
-        staging_index = acquire_waiting(staging::pool());
+        slot = acquire_waiting(res.frame_slots, false);
+        staging_index = acquire_waiting(staging::pool(), true);
         acquire_device_context();
         staging::request_mapping(staging_index, false);
         while (staging::map_state(staging_index) == MAP_REQUESTED)
@@ -586,9 +604,17 @@ const FrameStats* get_frame_stats() {
              last.efb_copy_pixels,
              last.efb_copy_texels,
              bind_group_created_count(),
+             bind_group_create_ns(),
              unknown_bind_group_count(),
-             life().worker_cpu_ns.load(std::memory_order_relaxed)};
+             life().worker_cpu_ns.load(std::memory_order_relaxed),
+             life().worker_adapter_cpu_ns.load(std::memory_order_relaxed)};
     return &stats;
+}
+
+AdapterCallScope::AdapterCallScope() : start_(thread_cpu_ns()) {}
+
+AdapterCallScope::~AdapterCallScope() {
+    life().adapter_call_cpu_ns.fetch_add(thread_cpu_ns() - start_, std::memory_order_relaxed);
 }
 
 void record_present() {

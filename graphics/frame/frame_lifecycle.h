@@ -46,13 +46,29 @@ struct FrameStats {
     uint32_t vertex_bytes, uniform_bytes, index_bytes, storage_bytes, texture_upload_bytes;
     uint32_t passes, offscreen_passes, clears, texture_uploads;
     uint32_t efb_copies, efb_copy_pixels, efb_copy_texels;
-    // Since the process started: bind groups made, draws dropped because the cache no
-    // longer held their bind group, and the worker thread's CPU time up to its last
-    // finished frame.
-    uint64_t bind_groups_created, dropped_draws, worker_cpu_ns;
+    // Since the process started: bind groups made and the wall time making them took,
+    // draws dropped because the cache no longer held their bind group, the worker
+    // thread's CPU time up to its last finished frame, and the part of it spent in the
+    // adapter's submit and present calls.
+    uint64_t bind_groups_created, bind_group_create_ns, dropped_draws, worker_cpu_ns,
+        worker_adapter_cpu_ns;
 };
 // The last finished frame's figures, in a record of the calling thread.
 const FrameStats* get_frame_stats();
+
+// Counts the calling thread's CPU time in its scope as the adapter's: the submit and
+// present calls, where the WebGPU back end translates the frame for the driver, the
+// driver runs it, and the window system takes the picture.
+class AdapterCallScope {
+  public:
+    AdapterCallScope();
+    ~AdapterCallScope();
+    AdapterCallScope(const AdapterCallScope&) = delete;
+    AdapterCallScope& operator=(const AdapterCallScope&) = delete;
+
+  private:
+    uint64_t start_;
+};
 
 void record_present();
 // Presents per second over the last second.

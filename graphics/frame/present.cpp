@@ -395,8 +395,10 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
     const bool usable = window::is_usable();
     WGPUSurfaceTexture current = WGPU_SURFACE_TEXTURE_INIT;
     current.status = WGPUSurfaceGetCurrentTextureStatus_Error;
-    if (usable && surface)
+    if (usable && surface) {
+        gfx::AdapterCallScope adapter;
         wgpuSurfaceGetCurrentTexture(surface, &current);
+    }
     auto surface_texture = wgpu::Texture::Acquire(current.texture);
     const bool acquired = current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal ||
                           current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal;
@@ -461,14 +463,20 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
     webgpu::gpu_prof::resolve(encoder.Get());
     auto commands = wgpu::CommandBuffer::Acquire(wgpuCommandEncoderFinish(encoder.Get(), &cd));
     WGPUCommandBuffer list = commands.Get();
-    wgpuQueueSubmit(gpu::queue(), 1, &list);
+    {
+        gfx::AdapterCallScope adapter;
+        wgpuQueueSubmit(gpu::queue(), 1, &list);
+    }
     webgpu::gpu_prof::after_submit();
 
     if (drawn) {
         if (window::is_usable()) {
             // The library reports nothing from a present: it counts as done, and a failure
             // shows in the next acquisition's status.
-            wgpuSurfacePresent(surface);
+            {
+                gfx::AdapterCallScope adapter;
+                wgpuSurfacePresent(surface);
+            }
             gfx::record_present();
             g_presents.fetch_add(1);
             if (current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal)

@@ -239,12 +239,20 @@ uint64_t wait_for_build(Cache& c, const Lookup& l, uint64_t id, uint32_t first_f
     return id;
 }
 
+// Builds with the lock released: the worker's draws look pipelines up under it, and a
+// build takes tens of milliseconds on a CPU adapter. Meanwhile the id counts as queued,
+// so another lookup of it waits for this build instead of starting its own.
 uint64_t build_now(Cache& c, std::unique_lock<std::mutex>& lock, const Lookup& l, uint64_t id,
                    const std::function<wgpu::RenderPipeline()>& build, uint32_t first_frame,
                    Record& record) {
-    CachedPipeline& entry = insert_built(c, id, run_build(build), first_frame);
-    make_shader_info_current(entry, l);
+    c.queued_ids.insert(id);
     ++c.sync_builds;
+    lock.unlock();
+    wgpu::RenderPipeline pipeline = run_build(build);
+    lock.lock();
+    c.queued_ids.erase(id);
+    CachedPipeline& entry = insert_built(c, id, std::move(pipeline), first_frame);
+    make_shader_info_current(entry, l);
     lock.unlock();
     hand_over(record);
     c.created_count.fetch_add(1);

@@ -3,7 +3,8 @@
 // computer, so four computers play the ten turns on the pack's first board. On the way
 // they meet the board's spaces and events: the shop, the dispensers, the guest by day and
 // the antagonist by night, the miracle, the red space, the toll gate paid at, the jump and
-// the climb, capsule uses and the duel of the last turns; then the result and mode select.
+// the climb, capsule uses (the ride selector and its ride among them) and the duel of the
+// last turns; then the result and mode select.
 // Every effect played on the way finds its sound in the bank and a voice. The party's
 // levers make it the same in every run.
 #include "tests/board/board_party_script.h"
@@ -52,6 +53,8 @@ TEST(BoardPartyProgram, FourComputersMeetEverySpaceAndEventOfTheBoard) {
         "[EVENT] se.play=1143 ",           // the shop's door opens
         "[EVENT] se.play=1145 ",           // a dispenser hands a capsule over
         "[EVENT] board.capsule=",          // a capsule takes effect
+        "[EVENT] board.capsule=4 ",        // the ride selector, from the list's later stages
+        "[EVENT] board.event=ride ",       // the roll it changes leads to the ride
         "[EVENT] board.event=guest ",      // the guest space by day
         "[EVENT] board.event=antagonist ", // the same spaces by night
         "[EVENT] board.event=miracle ",    // the miracle space

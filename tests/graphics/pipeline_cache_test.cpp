@@ -304,6 +304,33 @@ TEST_F(PipelineCache, WithoutABuildThreadFiveLowLookupsBuildAndTheSixthWaitsForA
     EXPECT_TRUE(built(id_of(7)));
 }
 
+TEST_F(PipelineCache, WithoutABuildThreadABuildLeavesLookupsFreeAndAnEqualLookupWaitsForIt) {
+    start(false);
+    lookup(1, PipelinePriority::Immediate);
+    close_gate();
+    auto first = std::async(std::launch::async,
+                            [] { return lookup(kBlocker, PipelinePriority::Immediate); });
+    {
+        std::unique_lock lock(builds().mutex);
+        ASSERT_TRUE(builds().cv.wait_for(lock, 10s, [] { return builds().blocker_entered; }));
+    }
+    // The worker's lookup of a built pipeline is answered while the build runs.
+    auto probe = std::async(std::launch::async, [] { return built(id_of(1)); });
+    const bool answered = probe.wait_for(10s) == std::future_status::ready;
+    auto second = std::async(std::launch::async,
+                             [] { return lookup(kBlocker, PipelinePriority::Immediate); });
+    const bool second_waited = second.wait_for(20ms) == std::future_status::timeout;
+    open_gate();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(probe.get());
+    EXPECT_TRUE(second_waited);
+    ASSERT_EQ(first.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(built(first.get()));
+    EXPECT_EQ(second.get(), id_of(kBlocker));
+    EXPECT_EQ(count_of(kBlocker), 1u);
+}
+
 TEST_F(PipelineCache, StatsCountARequestAsQueuedUntilItIsBuilt) {
     start(true);
     occupy_build_thread();

@@ -8,6 +8,7 @@
 #include "src/game/save.h"
 #include "src/game/scene.h"
 #include "src/game/scene3d/vxm_data.h"
+#include "src/game/window.h"
 
 #include <cstring>
 
@@ -131,6 +132,8 @@ void pf_boot_once() {
 void pf_start(int32_t overlay, const std::function<void()>& setup) {
     pf_boot_once();
     g_pf = {};
+    // The last case's windows and their process go as an overlay's end would take them.
+    KyWinAllKill();
     KyPrcListReset();
     GwInit();
     for (GWPLAYERCONF& conf : GwPlayerConf)

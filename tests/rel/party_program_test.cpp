@@ -84,7 +84,7 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     // Day and night entries read their own archive's space file.
     for (const char* dir : {"00d70000", "00d80000"})
         EXPECT_NE(out.find(std::string("tqMasuDataRead(dataNum=") + dir), std::string::npos) << dir;
-    EXPECT_EQ(positions(out, "masuNum=22 bytes=00 01 00 16 ").size(), 4u);
+    EXPECT_EQ(positions(out, "masuNum=23 bytes=00 01 00 17 ").size(), 4u);
 
     // One end-of-turn line a turn, each with its event.
     const std::vector<size_t> skips =

@@ -32,15 +32,21 @@ std::string result_of(const std::array<Standing, 4>& players) {
     return pf_output();
 }
 
-// The text of the window showing the standings, empty while there is none.
-std::string standings_window() {
+// The standings window, its number, -1 while there is none.
+int16_t standings_window_number() {
     for (int16_t i = 0; i < 32; ++i) {
         const KYWINDOW* w = KyWinGet(i);
         const char* text = w ? KyWinMesPtrGet(w->mes) : nullptr;
         if (text && std::string(text).rfind("Rank ", 0) == 0)
-            return text;
+            return i;
     }
-    return "";
+    return -1;
+}
+
+// The text of the window showing the standings, empty while there is none.
+std::string standings_window() {
+    const int16_t i = standings_window_number();
+    return i < 0 ? "" : KyWinMesPtrGet(KyWinGet(i)->mes);
 }
 
 TEST_F(PartyResult, RanksByStarsThenCoinsAndBanksTheHumanPlayersStars) {
@@ -83,6 +89,37 @@ TEST_F(PartyResult, TheStandingsAreShownInRankOrderBeforeTheBank) {
     ASSERT_TRUE(pf_run_until(PF_OVL_MODE_SELECT, 400));
     const std::string out = pf_output();
     EXPECT_LT(out.find("[PRESULT] standings shown"), out.find("[PRESULT] star bank"));
+}
+
+// Each standings line is centred in the window, the first as the others: the window is
+// open before its message is set (opening clears the layout the message started).
+TEST_F(PartyResult, EveryStandingsLineIsCentred) {
+    pf_start(PF_OVL_RESULT);
+    int16_t win = -1;
+    for (int f = 0; f < 60; ++f) {
+        pf_frame();
+        win = standings_window_number();
+        // Laid out whole: the window idles after its one page.
+        if (win >= 0 && KyWinGet(win)->glyphNum > 0 && KyWinGet(win)->stat == 0)
+            break;
+    }
+    ASSERT_GE(win, 0) << pf_output();
+    const KYWINDOW& w = *KyWinGet(win);
+    const std::string text = KyWinMesPtrGet(w.mes);
+    int line = 0;
+    for (size_t at = 0; at < text.size(); ++line) {
+        const int16_t width = KyWinMesLineWidthGet(
+            win, reinterpret_cast<const uint8_t*>(KyWinMesPtrGet(w.mes)) + at);
+        const int16_t y = static_cast<int16_t>(line * (24 + w.lineSpace) + w.top - w.h / 2);
+        int first = 10000;
+        for (int g = 0; g < w.glyphNum; ++g)
+            if (w.glyph[g].y == y && w.glyph[g].color == w.color && w.glyph[g].x < first)
+                first = w.glyph[g].x;
+        EXPECT_EQ(first, (w.right - width) / 2 + w.left - w.w / 2) << "line " << line;
+        const size_t end = text.find('\n', at);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    EXPECT_EQ(line, 4);
 }
 
 // The board leaves the screen held black: the standings come up from it, take no press

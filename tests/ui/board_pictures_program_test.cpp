@@ -7,7 +7,7 @@
 // stand on that screen must be drawn in their exact colours (unlit plain colours, the same
 // on every adapter), the landed guest's and the shopkeeper's markers at the pixels the
 // board camera puts them on, the shop's message window in its frame's colours, the
-// standings as four lines of window letters.
+// standings as four lines of window letters below the window's top frame band.
 #include "tests/board/board_party_script.h"
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
@@ -48,6 +48,7 @@ struct BoardScreen {
     bool paced = false;            // shown for a few seconds only: at half the game's pace
     bool vulkan_only = false;      // a screen of the party's board, pictured on SwiftShader
     std::vector<Spot> (*spots)(bool night) = nullptr; // by day or by night
+    bool standings = false;        // the standings window's top band, pixel by pixel
 };
 
 uint32_t rgb_of(std::array<uint8_t, 3> c) {
@@ -143,24 +144,24 @@ const std::vector<BoardScreen>& board_screens() {
         {"dicespinout", "board.dicespinout", {}, 0, true, 0, false, true},
         // The option panel of the pause screen (language 1's directory), over the dimmed board.
         {"pause", "se.play/5", {0x090025}, 2000, false},
-        // The rest of the party's items in the order the party meets them first, each on
-        // the board it happens on.
-        {"climb", "board.step/climb", {}, 0, true, 0, false, true},
-        {"star", "se.play/1098", {}, 0, true, 0, false, true},
-        {"miracle", "board.event/miracle", {}, 0, true, 0, false, true},
-        // The guest landed beside the tree, as it first speaks.
-        {"guest", "se.play/936", {}, 0, true, 0, false, false, guest_spots},
-        {"gate", "board.gate/paid", {}, 0, true, 0, false, true},
-        {"red", "se.play/1102", {}, 0, true, 0, false, true},
-        {"capsule", "board.capsule", {}, 0, true, 0, false, true},
-        {"jump", "board.step/jump", {}, 0, true, 0, false, true},
-        {"antagonist", "board.event/antagonist", {}, 0, true, 0, false, true},
-        {"duel", "board.event/duel", {}, 0, true, 0, false, true},
+        // The rest of the party's items in the order the party meets them first (the lever
+        // takes each state after the one before it), each on the board it happens on.
         // A computer's purchase, as its window opens.
         {"shop", "board.shop/bought", {}, 0, true, 1, false, false, shop_spots},
+        {"climb", "board.step/climb", {}, 0, true, 0, false, true},
+        // The guest landed beside the tree, as it first speaks.
+        {"guest", "se.play/936", {}, 0, true, 0, false, false, guest_spots},
+        {"star", "se.play/1098", {}, 0, true, 0, false, true},
+        {"red", "se.play/1102", {}, 0, true, 0, false, true},
+        {"capsule", "board.capsule", {}, 0, true, 0, false, true},
+        {"gate", "board.gate/paid", {}, 0, true, 0, false, true},
+        {"jump", "board.step/jump", {}, 0, true, 0, false, true},
+        {"miracle", "board.event/miracle", {}, 0, true, 0, false, true},
+        {"antagonist", "board.event/antagonist", {}, 0, true, 0, false, true},
+        {"duel", "board.event/duel", {}, 0, true, 0, false, true},
         // The standings window as it opens: it wipes in and stands for four seconds of play,
         // a line a player.
-        {"result", "result.standings", {}, 0, false, 4, true},
+        {"result", "result.standings", {}, 0, false, 4, true, false, nullptr, true},
     };
     return screens;
 }
@@ -184,6 +185,39 @@ int text_lines(const Picture& p) {
         run = 0;
     }
     return lines;
+}
+
+// The standings window (544 x 160 units at (16, 140) of the 576 x 480 sprite space, frame
+// type 0) from its top edge down to its first line: the frame's band in the top edge's
+// colour, then the inside colour, then the first line's letters, whose layout starts 8
+// units below the edge. The pixels at a unit boundary are left out (filtering).
+// Empty when it holds, else the first pixel that does not.
+std::string standings_band(const Picture& p) {
+    namespace cp = jbx::contentpack;
+    const double sx = p.width / 576.0, sy = p.height / 480.0;
+    constexpr int kTop = 140, kLeft = 16 + 16, kRight = 16 + 544 - 16; // the top edge tiles
+    constexpr int kLetters = kTop + 8;
+    auto rows = [&](int from, int to, std::array<uint8_t, 4> want, const char* what) {
+        const uint32_t rgb = uint32_t{want[0]} << 16 | uint32_t{want[1]} << 8 | want[2];
+        for (uint32_t y = uint32_t(from * sy) + 1; y + 1 < uint32_t(to * sy); ++y)
+            for (uint32_t x = uint32_t(kLeft * sx) + 1; x + 1 < uint32_t(kRight * sx); ++x)
+                if (p.rgb_at(x, y) != rgb)
+                    return std::string(what) + " at (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ")";
+        return std::string();
+    };
+    std::string miss = rows(kTop, kTop + cp::WIN_FRAME_BORDER, cp::win_tile_color(0x06, 7),
+                            "the frame's band");
+    if (miss.empty())
+        miss = rows(kTop + cp::WIN_FRAME_BORDER, kLetters, cp::win_tile_color(0x06, 8),
+                    "the inside above the letters");
+    if (!miss.empty())
+        return miss;
+    for (uint32_t y = uint32_t(kLetters * sy) + 1; y < uint32_t((kLetters + 8) * sy); ++y)
+        for (uint32_t x = 0; x < p.width; ++x)
+            if (p.rgb_at(x, y) == 0xFFFFFF)
+                return "";
+    return "no letters below the inside";
 }
 
 std::string tail(const std::string& out) {
@@ -264,7 +298,8 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                     if (uitest::count_colour(p, marker_rgb(m)) < screen.least)
                         return false;
                 return (!screen.ground || ground(p) >= kGroundLeast) &&
-                       text_lines(p) >= screen.lines && spots_show(p, spots(p));
+                       text_lines(p) >= screen.lines && spots_show(p, spots(p)) &&
+                       (!screen.standings || standings_band(p).empty());
             };
             const Picture shown = run.shot_until(shows, 60);
             run.save(shown, screen.name + std::string("_") + a);
@@ -276,6 +311,8 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
             for (const Spot& spot : spots(shown))
                 EXPECT_EQ(shown.rgb_at(spot.x, spot.y), spot.rgb)
                     << "at " << spot.x << ", " << spot.y;
+            if (screen.standings)
+                EXPECT_EQ(standings_band(shown), "");
             EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());
         }
     }

@@ -89,7 +89,9 @@ std::vector<SpaceFileSpace> space_file_w01() {
     // on 8: through the gate it leads over red 9 with a jump onto 17 and back to 3, past
     // the gate by the shop to 2, both equally far from the star, so a computer takes the
     // gate's way and pays. The junction's other way passes the first dispenser and 7 back
-    // to 2. Space 3, where every round passes, holds the guest or antagonist too.
+    // to 2. Space 3, where every round passes, holds the guest or antagonist too, and the
+    // dispenser on 23 after it hands every player a capsule a round, so capsules that the
+    // list gives only later in the game come to the computers too.
     struct New {
         uint16_t type, flag;
         std::vector<int> links;
@@ -102,10 +104,12 @@ std::vector<SpaceFileSpace> space_file_w01() {
         {4, 0, {21}, 500, -1550},     // 20: the miracle
         {6, 0, {22}, 100, -1650},     // 21
         {4, 0, {8}, -250, -1500},     // 22
+        {8, 0, {4}, 1000, 1000},      // 23: the dispenser of every round
     };
     b[0].links = {10};
     b[1].flag = 0x0004;
     b[2].type = 6;
+    b[2].links = {23};
     b[3].type = 1;
     b[6].links = {2};
     b[8].links = {17};

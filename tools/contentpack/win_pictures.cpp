@@ -75,9 +75,22 @@ std::array<uint8_t, 4> win_tile_color(uint32_t number, int tile) {
     return {uint8_t(number * 16 + tile * 20), uint8_t(255 - tile * 25), uint8_t(number * 9), 255};
 }
 
+bool win_frame_border(int tile, int x, int y) {
+    // The outer sides of the nine tiles: the corners 0-3, the left, right, bottom and top
+    // edges 4-7; the inside (8) has none.
+    constexpr bool kTop[9] = {1, 1, 0, 0, 0, 0, 0, 1, 0}, kBottom[9] = {0, 0, 1, 1, 0, 0, 1, 0, 0};
+    constexpr bool kLeft[9] = {1, 0, 1, 0, 1, 0, 0, 0, 0}, kRight[9] = {0, 1, 0, 1, 0, 1, 0, 0, 0};
+    if (tile < 0 || tile > 8 || x < 0 || x >= WIN_FRAME_TILE || y < 0 || y >= WIN_FRAME_TILE)
+        return false;
+    constexpr int kFar = WIN_FRAME_TILE - WIN_FRAME_BORDER;
+    return (kTop[tile] && y < WIN_FRAME_BORDER) || (kBottom[tile] && y >= kFar) ||
+           (kLeft[tile] && x < WIN_FRAME_BORDER) || (kRight[tile] && x >= kFar);
+}
+
 Anm win_frame(uint32_t number) {
-    return anm_single(rgba8(WIN_FRAME_W, WIN_FRAME_H, [number](int x, int) {
-        return win_tile_color(number, x / WIN_FRAME_TILE);
+    return anm_single(rgba8(WIN_FRAME_W, WIN_FRAME_H, [number](int x, int y) {
+        const int tile = x / WIN_FRAME_TILE;
+        return win_tile_color(number, win_frame_border(tile, x % WIN_FRAME_TILE, y) ? tile : 8);
     }));
 }
 

@@ -69,8 +69,9 @@ void standings_show(void) {
         return;
     KyWinAttrSet(win, KYWIN_ATTR_CENTER | KYWIN_ATTR_NOWAIT);
     KyWinSpeedSet(win, 0);
-    KyWinMesSet(win, KyMesAddr(standings_text()));
+    // Opening clears the layout, the first line's centring with it: the message comes after.
     KyWinOpen(win);
+    KyWinMesSet(win, KyMesAddr(standings_text()));
     sdk_report_printf("[PRESULT] standings shown\n");
     event_emit("result.standings", 0, "shown");
     KyWipeCreate(KYWIPE_MODE_IN, 0, kWipeFrames);

@@ -101,9 +101,7 @@ int32_t quit_ask(int32_t player) {
     const int32_t answer = tqQuitQuestion(player);
     if (answer <= 0)
         return 0;
-    tqSoloResult(answer == 1 ? 0 : -1);
-    tqFadeOut();
-    KyFlagSet(TQ_FLAG_RETURN_BACK);
+    tqQuitEnd(answer, nullptr);
     tqBoardEndRequest();
     tq_sleep_forever();
 }

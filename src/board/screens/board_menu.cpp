@@ -200,18 +200,12 @@ bool quit_ask() {
     tqMenuPanelsFree();
     host_motion(11, 8.0f);
     const int32_t answer = tqQuitQuestion(tqMenu.player);
-    const bool party = tq_party();
     if (answer > 0) {
         host_motion(7, 12.0f);
         KyPrcSleepTicks(30);
         tqMenu.result = 1;
-        if (!party)
-            tqSoloResult(answer == 1 ? 0 : -1);
-        if (tqMenu.result == 1) {
-            tqFadeOut();
-            KyFlagSet(TQ_FLAG_RETURN_BACK);
+        if (tqQuitEnd(answer, &tqMenu.result))
             return true;
-        }
     } else {
         host_motion(23, 8.0f);
         tqSePlay(950);

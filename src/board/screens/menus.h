@@ -78,6 +78,11 @@ void tqFxPoolFlip(int32_t entry, int16_t frames, int16_t bank);
 // The quit question answered by the player (a party's save notice first): the entry
 // chosen, 0 for the first or when the player's pad failed.
 int32_t tqQuitQuestion(int32_t player);
+// The quit's ending after a yes (`answer` above 0): outside a party the single-player end
+// routine (entry 1 a failed game, any other abandoned); then, unless `result` (when given)
+// no longer holds 1, the black fade-out and game flag 0x10021. True when the board is to
+// end: the caller requests the end once its own screen is down.
+bool tqQuitEnd(int32_t answer, const uint8_t* result);
 
 // Computer answers: the presses queued by the hook on the most recent window.
 void tqWinComChoiceRow(int32_t n);

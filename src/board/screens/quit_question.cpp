@@ -1,7 +1,10 @@
 // The board's quit question, asked of one player by the option menu and by the
 // single-player ring: the save notice first in a party that will save, then the question
-// with the hint below it.
+// with the hint below it; and the quit's ending after a yes.
+#include "src/board/board.h"
 #include "src/board/board_state.h"
+#include "src/board/events/events.h"
+#include "src/board/players/turns.h"
 #include "src/board/screens/menus.h"
 #include "src/board/screens/windows.h"
 #include "src/game/gamework.h"
@@ -77,4 +80,14 @@ extern "C" int32_t tqQuitQuestion(int32_t player) {
     const int32_t answer = ask(player);
     GwPlayer[player].flag1 |= computer;
     return answer;
+}
+
+extern "C" bool tqQuitEnd(int32_t answer, const uint8_t* result) {
+    if (!tq_party())
+        tqSoloResult(answer == 1 ? 0 : -1);
+    if (result && *result != 1)
+        return false;
+    tqFadeOut();
+    KyFlagSet(TQ_FLAG_RETURN_BACK);
+    return true;
 }

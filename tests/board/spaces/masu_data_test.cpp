@@ -64,7 +64,7 @@ TEST_F(MasuData, ReadsTheFirstBoardFromThePack) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(tqMasuDataRead(num), 1) << std::hex << num;
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find("masuNum=22 bytes=00 01 00 16 00 00 00 00\n"), std::string::npos)
+        EXPECT_NE(log.find("masuNum=23 bytes=00 01 00 17 00 00 00 00\n"), std::string::npos)
             << log;
         EXPECT_EQ(tqMasuCountGet(), static_cast<int>(space_file_w01().size()));
         EXPECT_EQ(tqMasuLinkGet(13, 1), 15);

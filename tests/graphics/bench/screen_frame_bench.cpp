@@ -3,8 +3,9 @@
 // player's turn is on (the repository's party script from the party menu), each on
 // SwiftShader, llvmpipe and the null backend, one program run at a time. The program
 // (screen_frame_timed) prints per screen and adapter the frame rate, our CPU time (main
-// thread and render worker), the adapter's (the rest of the process's CPU time), the
-// dropped draws and the counts behind them, then the same without EFB copies and
+// thread and render worker, but for the worker's submit and present calls), the
+// adapter's (those calls and the rest of the process's CPU time), the dropped draws and
+// the counts behind them, then the same without EFB copies and
 // offscreen passes. A screen or adapter may be named as arguments to run only those.
 #include "tests/board/board_party_script.h"
 #include "tests/support/program_child.h"

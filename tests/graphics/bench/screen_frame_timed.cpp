@@ -2,12 +2,12 @@
 // screen named by JBX_BENCH_SCREEN (filesel, mdsel, board) has settled, it times a run of
 // frames there, then the same number with the offscreen passes and EFB copies left out,
 // prints a line of figures for each (JBX_BENCH_ADAPTER names the adapter in them) and ends.
-#include "features/features.h"
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/boot/boot.h"
 #include "runtime/frame/event_log.h"
+#include "runtime/frame/frame_boundary.h"
 #include "runtime/frame/run_state.h"
 #include "src/game/overlay.h"
 
@@ -44,10 +44,12 @@ double clock_ms(clockid_t id) {
 // Sums over a run of frames.
 struct Run {
     int frames = 0;
-    double wall = 0, main_cpu = 0, process_cpu = 0, worker_cpu = 0, game = 0, end_frame = 0;
+    double wall = 0, main_cpu = 0, process_cpu = 0, worker_cpu = 0, worker_adapter_cpu = 0,
+           game = 0, end_frame = 0;
     double passes = 0, offscreen = 0, draws = 0, copies = 0, copy_pixels = 0, copy_texels = 0,
            clears = 0, uploads = 0, upload_bytes = 0;
     uint64_t pipelines_at_start = 0, groups_at_start = 0, pipelines = 0, groups = 0;
+    uint64_t group_ns_at_start = 0, group_ns = 0;
 };
 
 struct Recorder {
@@ -58,34 +60,39 @@ struct Recorder {
     int phase = 0; // 0 settling, 1 whole frames, 2 gap, 3 frames without offscreen work
     Run runs[2];
     double last_wall = -1, last_main = 0, last_process = 0;
-    uint64_t last_worker_ns = 0;
+    uint64_t last_worker_ns = 0, last_worker_adapter_ns = 0;
 };
 Recorder s_rec;
 
 void print_run(const Run& r, const char* what) {
     const double n = r.frames > 0 ? r.frames : 1;
-    const double ours = (r.main_cpu + r.worker_cpu) / n;
-    const double adapter = (r.process_cpu - r.main_cpu - r.worker_cpu) / n;
+    // The worker's submit and present calls are the adapter's work done on our thread.
+    const double ours = (r.main_cpu + r.worker_cpu - r.worker_adapter_cpu) / n;
+    const double adapter = (r.process_cpu - r.main_cpu - r.worker_cpu + r.worker_adapter_cpu) / n;
     const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
     printf("%s %s%s: %.1f fps, ours %.2f ms, adapter %.2f ms, dropped %llu\n", s_rec.screen->name,
            s_rec.adapter, what, r.wall > 0 ? r.frames * 1e3 / r.wall : 0.0, ours, adapter,
            static_cast<unsigned long long>(fs ? fs->dropped_draws : 0));
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
-           "worker %.2f ms CPU; passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
+           "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
            "(%.0f px into %.0f texels), clears %.1f, uploads %.1f (%.0f B); over %d frames "
-           "pipelines built %llu, bind groups made %llu; settled %d ticks\n",
-           r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n, r.passes / n,
+           "pipelines built %llu, bind groups made %llu (in %.2f ms); settled %d ticks\n",
+           r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n,
+           r.worker_adapter_cpu / n, r.passes / n,
            r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
            r.clears / n, r.uploads / n, r.upload_bytes / n, r.frames,
            static_cast<unsigned long long>(r.pipelines),
-           static_cast<unsigned long long>(r.groups), s_rec.settled);
+           static_cast<unsigned long long>(r.groups), static_cast<double>(r.group_ns) / 1e6,
+           s_rec.settled);
 }
 
 [[noreturn]] void report() {
     print_run(s_rec.runs[0], "");
     print_run(s_rec.runs[1], " without EFB copies and offscreen passes");
     fflush(stdout);
-    jbx_exit(0);
+    // The program's own way out: a bare exit ran static destructors under the render
+    // worker and the adapter's threads, which now and then faulted after the figures.
+    jbx_shutdown("screen_frame_bench figures printed");
 }
 
 bool on_screen() {
@@ -97,16 +104,18 @@ void start_run(Run& r) {
     const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
     r.pipelines_at_start = fs->pipelines_built;
     r.groups_at_start = fs->bind_groups_created;
+    r.group_ns_at_start = fs->bind_group_create_ns;
 }
 
 void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double worker_cpu,
-               int64_t game_ns, int64_t endframe_ns) {
+               double worker_adapter_cpu, int64_t game_ns, int64_t endframe_ns) {
     const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
     ++r.frames;
     r.wall += wall;
     r.main_cpu += main_cpu;
     r.process_cpu += process_cpu;
     r.worker_cpu += worker_cpu;
+    r.worker_adapter_cpu += worker_adapter_cpu;
     r.game += static_cast<double>(game_ns) / 1e6;
     r.end_frame += static_cast<double>(endframe_ns) / 1e6;
     r.passes += fs->passes;
@@ -120,20 +129,25 @@ void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double 
     r.upload_bytes += fs->texture_upload_bytes;
     r.pipelines = fs->pipelines_built - r.pipelines_at_start;
     r.groups = fs->bind_groups_created - r.groups_at_start;
+    r.group_ns = fs->bind_group_create_ns - r.group_ns_at_start;
 }
 
 void sample(int64_t game_ns, int64_t endframe_ns) {
     const double wall = clock_ms(CLOCK_MONOTONIC), main_cpu = clock_ms(CLOCK_THREAD_CPUTIME_ID),
                  process_cpu = clock_ms(CLOCK_PROCESS_CPUTIME_ID);
     const uint64_t worker_ns = prism::gfx::get_frame_stats()->worker_cpu_ns;
+    const uint64_t worker_adapter_ns = prism::gfx::get_frame_stats()->worker_adapter_cpu_ns;
     const bool first = s_rec.last_wall < 0;
     const double d_wall = wall - s_rec.last_wall, d_main = main_cpu - s_rec.last_main,
                  d_process = process_cpu - s_rec.last_process,
-                 d_worker = static_cast<double>(worker_ns - s_rec.last_worker_ns) / 1e6;
+                 d_worker = static_cast<double>(worker_ns - s_rec.last_worker_ns) / 1e6,
+                 d_worker_adapter =
+                     static_cast<double>(worker_adapter_ns - s_rec.last_worker_adapter_ns) / 1e6;
     s_rec.last_wall = wall;
     s_rec.last_main = main_cpu;
     s_rec.last_process = process_cpu;
     s_rec.last_worker_ns = worker_ns;
+    s_rec.last_worker_adapter_ns = worker_adapter_ns;
     if (first || !s_rec.screen)
         return;
     switch (s_rec.phase) {
@@ -152,7 +166,8 @@ void sample(int64_t game_ns, int64_t endframe_ns) {
         return;
     }
     case 1:
-        add_frame(s_rec.runs[0], d_wall, d_main, d_process, d_worker, game_ns, endframe_ns);
+        add_frame(s_rec.runs[0], d_wall, d_main, d_process, d_worker, d_worker_adapter, game_ns,
+                  endframe_ns);
         if (s_rec.runs[0].frames >= kFrames) {
             prism::gfx::set_skip_offscreen_work(true);
             s_rec.phase = 2;
@@ -165,7 +180,8 @@ void sample(int64_t game_ns, int64_t endframe_ns) {
         }
         return;
     default:
-        add_frame(s_rec.runs[1], d_wall, d_main, d_process, d_worker, game_ns, endframe_ns);
+        add_frame(s_rec.runs[1], d_wall, d_main, d_process, d_worker, d_worker_adapter, game_ns,
+                  endframe_ns);
         if (s_rec.runs[1].frames >= kFrames)
             report();
         return;

@@ -177,17 +177,24 @@ TEST_P(WinPixels, TheTextDrawsOverTheWindowsFrame) {
     EXPECT_TRUE(rect_is(0, 213, 640, 480, kClearRgb));
 }
 
-// The frame's edge picture covers the window opaquely: at the centre of each of the
-// window's 16 x 16 tiles it reads back as the tile the tile map picks there (value / 16),
-// corners, edges and inside, in each frame type's own picture.
+// The frame's edge picture covers the window opaquely: in each of the window's 16 x 16
+// tiles it reads back as the tile the tile map picks there (value / 16), corners, edges
+// and inside, in each frame type's own picture: the tile's colour in the band along its
+// outer sides, the inside colour within it.
 TEST_P(WinPixels, TheFrameShowsItsNineTilesAroundTheWindow) {
     struct Frame {
         int16_t type;
         uint32_t edge; // the edge picture's file index
     };
+    constexpr int kBand = jbx::contentpack::WIN_FRAME_BORDER;
+    // Where in a tile to look, by its column or row class (0 first, 1 between, 2 last):
+    // within the band, and just past it.
+    constexpr int kInBand[3] = {kBand / 2, 8, 16 - kBand / 2};
+    constexpr int kPastBand[3] = {kBand + 4, 8, 16 - kBand - 4};
     for (Frame f : {Frame{0, 0x06}, Frame{3, 0x0B}}) {
         int16_t w = KyWinCreate(171, 100, 208, 112, f.type); // 13 x 7 tiles
         ASSERT_TRUE(screen.draw(draw_layer0)) << "no frame drew everything";
+        const auto inside = jbx::contentpack::win_tile_color(f.edge, 8);
         for (int row = 0; row < 7; ++row)
             for (int col = 0; col < 13; ++col) {
                 const int tcol = col == 0 ? 0 : col == 12 ? 2 : 1;
@@ -196,10 +203,14 @@ TEST_P(WinPixels, TheFrameShowsItsNineTilesAroundTheWindow) {
                 // bottom and top edges, and the inside.
                 const int tile[3][3] = {{0, 7, 1}, {4, 8, 5}, {2, 6, 3}};
                 const auto c = jbx::contentpack::win_tile_color(f.edge, tile[trow][tcol]);
-                const uint32_t x = uint32_t(std::lround((171 + 16 * col + 8) * kPxPerUnit));
-                const uint32_t y = uint32_t(100 + 16 * row + 8);
-                EXPECT_TRUE(rect_is(x - 2, y - 2, x + 2, y + 2, {c[0], c[1], c[2], 255}))
-                    << "frame type " << f.type << ", tile " << col << ", " << row;
+                auto at = [&](int ux, int uy, std::array<uint8_t, 4> want, const char* where) {
+                    const uint32_t x = uint32_t(std::lround((171 + 16 * col + ux) * kPxPerUnit));
+                    const uint32_t y = uint32_t(100 + 16 * row + uy);
+                    EXPECT_TRUE(rect_is(x - 1, y - 1, x + 1, y + 1, {want[0], want[1], want[2], 255}))
+                        << "frame type " << f.type << ", tile " << col << ", " << row << " " << where;
+                };
+                at(kInBand[tcol], kInBand[trow], c, "band");
+                at(kPastBand[tcol], kPastBand[trow], inside, "past the band");
             }
         EXPECT_TRUE(rect_is(0, 0, 640, 99, kClearRgb));
         EXPECT_TRUE(rect_is(0, 213, 640, 480, kClearRgb));
