@@ -140,6 +140,10 @@ void WebGPURenderInterface::begin_frame(const gpu::RenderTexture& ui_target,
     base_prepared_ = false;
     stencil_reference_ = 0;
     room_warned_ = false;
+    ensure_layer(postprocess_a_, "RmlUi Postprocess A");
+    ensure_layer(postprocess_b_, "RmlUi Postprocess B");
+    ensure_layer(scratch_, "RmlUi Postprocess C");
+    ensure_layer(blend_mask_, "RmlUi Blend Mask");
     if (layers_.empty())
         layers_.emplace_back();
     Layer& base = layers_[0];
@@ -198,15 +202,6 @@ void WebGPURenderInterface::ensure_layer(Layer& layer, const char* label) {
     layer.height = target_height_;
     layer.layers = target_layers_;
     layer.group = 0;
-}
-
-// Made at the first filter or mask image that needs them, not at every frame's begin: a
-// UI without either would otherwise hold four whole-target textures for nothing.
-void WebGPURenderInterface::ensure_postprocess_targets() {
-    ensure_layer(postprocess_a_, "RmlUi Postprocess A");
-    ensure_layer(postprocess_b_, "RmlUi Postprocess B");
-    ensure_layer(scratch_, "RmlUi Postprocess C");
-    ensure_layer(blend_mask_, "RmlUi Blend Mask");
 }
 
 void WebGPURenderInterface::ensure_stencil() {

@@ -134,7 +134,6 @@ class WebGPURenderInterface : public Rml::RenderInterface {
                                uint32_t height, uint32_t layers, WGPUTextureFormat format,
                                WGPUTextureUsage usage, const char* label);
     void ensure_layer(Layer& layer, const char* label);
-    void ensure_postprocess_targets();
     void ensure_stencil();
     uint64_t pipeline(FragmentShader shader, uint32_t stencil_mode, uint32_t blend,
                       uint32_t write_mask);
