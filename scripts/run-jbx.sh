@@ -17,7 +17,7 @@ xvfb_pid=
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   # -noreset: the screenshots connect and leave while the program starts; a server that
   # resets after its last client refuses connections meanwhile.
-  exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1600x1200x24 -nolisten tcp -extension MIT-SHM 2>/dev/null & echo "pid $!")
+  exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1600x1200x24 -nolisten tcp +extension MIT-SHM 2>/dev/null & echo "pid $!")
   read -r _ xvfb_pid <&3
   read -r number <&3
   export DISPLAY=":$number"
