@@ -75,9 +75,14 @@ endfunction()
 
 # Shared library for a host layer: its C++ state (heap pointers, containers, FILE*,
 # threads) lives outside the image that save states capture.
+# Its C++ sources compile with a precompiled header of the system headers they share
+# (cmake/host_headers.h), named below the source root so that the compile is the same in
+# any clone and the compiler cache hits it, and the sources after it, from any folder.
 function(jbx_host_library name)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  target_precompile_headers(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
 endfunction()
 
 # Link options that place an executable's image low.
