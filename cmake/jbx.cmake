@@ -9,6 +9,18 @@
 set(JBX_IMAGE_BASE 0x10000000)
 set(JBX_LINKER_FRAGMENT ${CMAKE_SOURCE_DIR}/cmake/jbx_image.ld)
 
+# Everything links with lld where it is installed (scripts/setup-deps.sh installs it): the
+# few hundred test binaries link in a third of the default linker's CPU time. One thread
+# a link: the build runs links side by side, and lld's own threads cost twice the CPU.
+# The image layout is the same with either linker (the fragment serves both).
+find_program(JBX_LLD ld.lld)
+if(JBX_LLD)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
+  set(JBX_IMAGE_BASE_OPTION -Wl,--image-base=${JBX_IMAGE_BASE})
+else()
+  set(JBX_IMAGE_BASE_OPTION -Wl,-Ttext-segment=${JBX_IMAGE_BASE})
+endif()
+
 add_compile_options(-Wall -Wextra -fPIC -fno-stack-protector -fno-omit-frame-pointer)
 add_compile_definitions(_GNU_SOURCE)
 include_directories(${CMAKE_SOURCE_DIR})
@@ -74,7 +86,7 @@ function(jbx_link_low_image target)
     LINK_DEPENDS ${JBX_LINKER_FRAGMENT})
   target_link_options(${target} PRIVATE
     -no-pie
-    -Wl,-Ttext-segment=${JBX_IMAGE_BASE}
+    ${JBX_IMAGE_BASE_OPTION}
     -Wl,-z,relro -Wl,-z,now -Wl,-z,nocopyreloc
     -Wl,--export-dynamic
     -Wl,-T,${JBX_LINKER_FRAGMENT})
