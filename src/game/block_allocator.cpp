@@ -1,14 +1,15 @@
 // The game heaps' block allocator. Every walk follows the chain's tiling (each block's
 // next starts where it ends, the last one wraps to the first), so a damaged chain
 // stops the walk with a report instead of looping or running wild. Heaps in main
-// memory (from kymem_main_floor) find the block the first-fit walk would take through an index instead of
-// walking (same blocks, same addresses): large ones through chunk maxima kept in the
+// memory (from kymem_main_floor) find the block the first-fit walk would take through an index
+// instead of walking (same blocks, same addresses): large ones through chunk maxima kept in the
 // program's data, the others through a tree of their free blocks kept inside them.
 #include "src/game/block_allocator.h"
 #include "runtime/memory/arena.h"
 #include "runtime/memory/game_memory.h"
 
 #include "src/game/block_chunks.h"
+#include "src/game/block_chunks_ops.h"
 #include "src/game/block_index.h"
 
 #include "src/null/shims_manual.h"

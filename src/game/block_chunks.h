@@ -12,6 +12,9 @@ namespace block_chunks {
 namespace detail {
 constexpr int kHeaps = 8;
 constexpr int kMaxLevels = 8;
+constexpr uint32_t kShift = 10; // 1 KB chunks
+constexpr uint32_t kFan = 16;
+constexpr uint32_t kStoreWords = 1u << 18; // 1 MB: room for about 120 MB of heaps
 struct heap_index {
     uint32_t base; // the heap's first block, 0 for an unused entry
     uint32_t end;  // one past the heap, as a 64-bit-safe count of bytes from base
@@ -23,6 +26,8 @@ struct heap_index {
 };
 // The indexed heaps; the first block's spare header word holds its entry's number + 1.
 extern heap_index s_heaps[kHeaps];
+// Every index's words, each level's groups on 64-byte boundaries.
+extern uint32_t s_store[kStoreWords];
 } // namespace detail
 
 // Heaps above 0x80000000 of at least this size get a chunk index while its store has
@@ -37,21 +42,10 @@ inline bool chunked(const KYMEMBLOCK* first) {
     return r < detail::kHeaps && detail::s_heaps[r].base == addr32(first);
 }
 
-// The block the first-fit walk takes for need bytes, or null.
-KYMEMBLOCK* lowest_fit(KYMEMBLOCK* first, int32_t need);
 // The block the backward walk takes for need bytes, or null.
 KYMEMBLOCK* highest_fit(KYMEMBLOCK* first, int32_t need);
 
-// Block b, with was free bytes (0 when in use), is about to have now free bytes, and
-// added (null for none), a new block start inside b's extent, added_free. Called before
-// any of it is written to the chain: the index's own stores then go ahead of the new
-// headers', which often miss the cache, and the index's wide reads need not wait for
-// them.
-void split(KYMEMBLOCK* first, KYMEMBLOCK* b, uint32_t was, uint32_t now, KYMEMBLOCK* added,
-           uint32_t added_free);
-// Freeing left the free block merged; gone1 and gone2 (null for none) are the block
-// starts it swallowed.
-void merged(KYMEMBLOCK* first, KYMEMBLOCK* merged, KYMEMBLOCK* gone1, KYMEMBLOCK* gone2);
+// Allocation and freeing keep the index through block_chunks_ops.h.
 
 // Whether the index agrees with the chain: every chunk's first and largest free block,
 // and every maximum above them.

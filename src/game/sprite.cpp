@@ -10,6 +10,7 @@
 KYSPRITE* KySprWork;
 KYSPRGRP KySprGrpWork[KYSPRGRP_MAX];
 int32_t KySprPause;
+int32_t spr_group_bound;
 
 namespace {
 // Record 0 is never handed out: its non-null animation marks it in use.
@@ -93,6 +94,7 @@ extern "C" void KySprInit(void) {
     }
     for (KYSPRGRP& g : KySprGrpWork)
         g.num = 0;
+    spr_group_bound = 0;
     KySprLayerHookReset();
     KySprPause = 0;
 }
@@ -143,6 +145,8 @@ extern "C" int16_t KySprGrpCreate(int16_t count) {
         g.num = count;
         g.member = member;
         g.scaleX = g.scaleY = 1.0f;
+        if (i >= spr_group_bound)
+            spr_group_bound = i + 1;
         return i;
     }
     return -1;
@@ -158,6 +162,8 @@ extern "C" void KySprGrpKill(int16_t grp) {
     g->num = 0;
     KyMemDirectFree(g->member);
     g->member = nullptr;
+    while (spr_group_bound > 0 && KySprGrpWork[spr_group_bound - 1].num <= 0)
+        --spr_group_bound;
 }
 
 extern "C" int16_t KySprGrpCopy(int16_t grp) {

@@ -110,6 +110,8 @@ extern "C" {
 extern KYSPRITE* KySprWork; // KYSPR_MAX records
 extern KYSPRGRP KySprGrpWork[KYSPRGRP_MAX];
 extern int32_t KySprPause;
+// One past the highest group slot in use: the frame's order build looks no further.
+extern int32_t spr_group_bound;
 extern KYSPRORDER KySprOrder[KySprOrderMax];
 extern int32_t KySprOrderNum;
 extern KYSPRLAYERHOOK KySprLayerHook[KYSPR_LAYERHOOK_MAX];

@@ -9,12 +9,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <utility>
 
 KYSPRORDER KySprOrder[KySprOrderMax];
 int32_t KySprOrderNum;
 KYSPRLAYERHOOK KySprLayerHook[KYSPR_LAYERHOOK_MAX];
 static int32_t KySprOrderCursor;
+// The entry count the list's links were last built for (0: none yet). A frame whose
+// entries carry the same priorities in the same order gets the same links, so they are
+// kept.
+static int32_t KySprOrderLinked;
 static bool KySprFrameLookupLogged, KySprPatternLookupLogged;
 
 namespace {
@@ -49,19 +54,27 @@ void link_entry(int16_t n) {
 int16_t s_sorted[KySprOrderMax], s_by_low[KySprOrderMax];
 uint16_t s_key[KySprOrderMax];
 
-
 // A stable sort of entries 1..count by rising key into s_sorted: one counting pass over
 // the keys' range when it is narrow (a frame's priorities usually are), else one pass per
 // key byte, the high byte's skipped when every key shares it.
 void sort_by_key(int32_t count, uint16_t kmin, uint16_t kmax) {
     constexpr int32_t kNarrow = 1024;
     if (int32_t range = kmax - kmin + 1; range <= kNarrow) {
-        int32_t at[kNarrow];
-        std::fill_n(at, range, 0);
+        alignas(16) int32_t at[kNarrow];
+        int32_t lanes = (range + 3) & ~3;
+        std::fill_n(at, lanes, 0);
         for (int16_t n = 1; n <= count; ++n)
             ++at[s_key[n] - kmin];
-        for (int32_t b = 0, sum = 0; b < range; ++b)
-            sum += std::exchange(at[b], sum);
+        // The counts' running sums four at a time.
+        __m128i carry = _mm_setzero_si128();
+        for (int32_t b = 0; b < lanes; b += 4) {
+            auto* p = reinterpret_cast<__m128i*>(at + b);
+            __m128i x = _mm_load_si128(p);
+            __m128i sum = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+            sum = _mm_add_epi32(_mm_add_epi32(sum, _mm_slli_si128(sum, 8)), carry);
+            _mm_store_si128(p, _mm_sub_epi32(sum, x));
+            carry = _mm_shuffle_epi32(sum, _MM_SHUFFLE(3, 3, 3, 3));
+        }
         for (int16_t n = 1; n <= count; ++n)
             s_sorted[at[s_key[n] - kmin]++] = n;
         return;
@@ -90,11 +103,10 @@ void sort_by_key(int32_t count, uint16_t kmin, uint16_t kmax) {
 extern "C" void KySprOrderBuild(void) {
     int32_t num = 1;
     KySprOrder[0].pri = static_cast<int16_t>(0xFFFF);
-    KySprOrder[0].next = 0;
-    bool negative = false;
+    bool negative = false, changed = false;
     // The sort's key = 0x7FFF - priority and its range (unused with a negative).
     uint16_t kmin = 0xFFFF, kmax = 0;
-    for (int g = 0; g < KYSPRGRP_MAX; ++g) {
+    for (int g = 0; g < spr_group_bound; ++g) {
         KYSPRGRP& grp = KySprGrpWork[g];
         if (grp.num <= 0)
             continue;
@@ -116,11 +128,20 @@ extern "C" void KySprOrderBuild(void) {
             kmin = std::min(kmin, k);
             kmax = std::max(kmax, k);
             s_key[num] = k;
-            KySprOrder[num++] = {static_cast<uint16_t>(g), static_cast<uint16_t>(s), pri, 0};
+            KYSPRORDER& e = KySprOrder[num++];
+            changed |= e.pri != pri;
+            e.grp = static_cast<uint16_t>(g);
+            e.spr = static_cast<uint16_t>(s);
+            e.pri = pri;
             negative |= pri < 0;
         }
     }
     KySprOrderNum = num;
+    KySprOrderCursor = 0;
+    if (!changed && num == KySprOrderLinked)
+        return;
+    KySprOrderLinked = num;
+    KySprOrder[0].next = 0;
     if (negative) {
         // Negative priorities read as large unsigned ones: only the walk gives their order.
         for (int16_t n = 1; n < num; ++n)
@@ -137,7 +158,6 @@ extern "C" void KySprOrderBuild(void) {
         }
         KySprOrder[prev].next = 0;
     }
-    KySprOrderCursor = 0;
 }
 
 extern "C" KYSPRITE* KySprCall(void) {

@@ -1,6 +1,6 @@
 // Per-frame sprite work (order build, walk, animation step) for 399 sprites in three
-// groups, and validating plus building a 64 KiB ANM, each beside a plain pass over the
-// same bytes.
+// groups, also in a frame that changed a priority, and validating plus building a 64 KiB
+// ANM, each beside a plain pass over the same bytes.
 #include "src/game/sprite.h"
 #include "tests/data/sample_bytes.h"
 #include "tests/gx_back/bench/seconds_per_call.h"
@@ -58,6 +58,11 @@ int main() {
             ;
         KySprExec();
     };
+    // A frame in which one sprite's priority changed: the order is sorted anew.
+    auto moved_run = [&] {
+        KySprWork[1].pri ^= 1;
+        frame_run();
+    };
     // Each phase alone, to show where the frame's time goes.
     auto build_run = [] { KySprOrderBuild(); };
     auto walk_run = [] {
@@ -75,9 +80,10 @@ int main() {
         }
         sink = t;
     };
-    double frame = 1e30, build = 1e30, walk = 1e30, exec = 1e30, plain = 1e30;
+    double frame = 1e30, moved = 1e30, build = 1e30, walk = 1e30, exec = 1e30, plain = 1e30;
     for (int round = 0; round < 9; ++round) {
         frame = std::min(frame, ns_per_round(frame_run));
+        moved = std::min(moved, ns_per_round(moved_run));
         plain = std::min(plain, ns_per_round(plain_run));
         build = std::min(build, ns_per_round(build_run));
         walk = std::min(walk, ns_per_round(walk_run));
@@ -88,6 +94,7 @@ int main() {
     printf("  plain loop over the records:    %10.0f ns  (ratio %.1f)\n", plain, frame / plain);
     printf("  of which order build %.0f ns, walk %.0f ns, KySprExec %.0f ns\n", build, walk - build,
            exec);
+    printf("  with one priority changed:      %10.0f ns  (ratio %.1f)\n", moved, moved / plain);
 
     std::vector<uint8_t> bytes = write_anm(big_anm());
     std::vector<uint8_t> copy(bytes.size());

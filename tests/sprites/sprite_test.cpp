@@ -228,6 +228,52 @@ TEST_F(Sprites, PrioritiesAcrossTheByteBoundaryKeepTheirOrder) {
     EXPECT_EQ(walk, want);
 }
 
+// The walk's sprite numbers after a fresh order build.
+std::vector<int16_t> order_walk() {
+    KySprOrderBuild();
+    std::vector<int16_t> walk;
+    while (KYSPRITE* p = KySprCall())
+        walk.push_back(static_cast<int16_t>(p - KySprWork));
+    return walk;
+}
+
+TEST_F(Sprites, ARebuiltOrderListFollowsChangedPrioritiesAndMembers) {
+    KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
+    int16_t g = KySprGrpCreate(3);
+    int16_t s[3];
+    for (int16_t m = 0; m < 3; ++m)
+        KySprGrpMemberSet(g, m, s[m] = KySprCreate(a, static_cast<int16_t>(10 * m), 0));
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[2], s[1], s[0]}));
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[2], s[1], s[0]})); // unchanged
+    KySprPriSet(g, 0, 30);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[0], s[2], s[1]}));
+    KySprPriSet(g, 0, -1);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[0], s[2], s[1]}));
+    KySprPriSet(g, 0, 15);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[2], s[0], s[1]}));
+    KySprGrpMemberKill(g, 2);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[0], s[1]}));
+}
+
+TEST_F(Sprites, GroupsAboveAKilledOneAndInAReusedTopSlotAreListed) {
+    KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
+    int16_t g[3], s[3];
+    for (int i = 0; i < 3; ++i)
+        g[i] = single(a);
+    for (int i = 0; i < 3; ++i)
+        s[i] = KySprGrpWork[g[i]].member[0];
+    KySprGrpKill(g[1]);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[0], s[2]}));
+    KySprGrpKill(g[2]);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[0]}));
+    int16_t again = single(a);
+    int16_t top = single(a);
+    EXPECT_EQ(again, g[1]);
+    EXPECT_EQ(top, g[2]);
+    EXPECT_EQ(order_walk(), (std::vector<int16_t>{s[0], KySprGrpWork[again].member[0],
+                                                  KySprGrpWork[top].member[0]}));
+}
+
 TEST_F(Sprites, TheOrderListRefusesThe768thEntry) {
     KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
     int16_t g = KySprGrpCreate(400);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 namespace {
+bool g_adapters_own_threads = false;
 pid_t g_pid = -1;
 pid_t g_owner = -1;
 std::string g_display;
@@ -107,9 +108,16 @@ void xvfb_graphics_env_for_child() {
 
 void swiftshader_settings_for_child() {
     // No allocation: this runs between fork and exec.
+    if (g_adapters_own_threads)
+        return;
     char path[4096];
     snprintf(path, sizeof path, "%s/testwork/SwiftShader.ini", JBX_BINARY_DIR);
     if (access(path, R_OK) == 0 && symlink(path, "SwiftShader.ini") != 0) {
         // Already there: the folder is testwork/, or an earlier child linked it.
     }
+}
+
+void adapters_at_their_own_threads_for_children() {
+    g_adapters_own_threads = true;
+    unsetenv("LP_NUM_THREADS");
 }

@@ -19,3 +19,7 @@ void xvfb_graphics_env_for_child();
 // "SwiftShader.ini" in the current folder: a child started in a folder of its own links
 // the run's file from testwork/ there. Called in the child after it changed folder.
 void swiftshader_settings_for_child();
+// For benchmarks: the programs this process starts run the CPU adapters at their own
+// thread counts (no SwiftShader.ini of the test run, no LP_NUM_THREADS), which a player's
+// machine has; a test's two threads would measure a fraction of the adapter.
+void adapters_at_their_own_threads_for_children();

@@ -6,7 +6,8 @@
 // thread and render worker, but for the worker's submit and present calls), the
 // adapter's (those calls and the rest of the process's CPU time), the dropped draws and
 // the counts behind them, then the same without EFB copies and
-// offscreen passes. A screen or adapter may be named as arguments to run only those.
+// offscreen passes. The adapters run at their own thread counts, not the tests'. A screen
+// or adapter may be named as arguments to run only those.
 #include "tests/board/board_party_script.h"
 #include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     xvfb_graphics_env_for_child();
+    adapters_at_their_own_threads_for_children();
+    printf("screen_frame_bench: the CPU adapters at their own thread counts (%ld cores here)\n",
+           sysconf(_SC_NPROCESSORS_ONLN));
     for (const char* screen : kScreens)
         for (const Adapter& adapter : kAdapters)
             if (wanted(screen, kScreens, [](const char* s) { return s; }, argc, argv) &&
