@@ -112,9 +112,11 @@ endfunction()
 # with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
 # EACH_CASE keeps one ctest a case in every build: for binaries of program runs, whose
 # cases each start programs of their own and take minutes under the sanitizers, so that
-# they run side by side instead of one after another.
+# they run side by side instead of one after another. WHOLE makes the binary one ctest in
+# every build: for device suites of short cases, where each case's own process would spend
+# more on making its adapter and device (about 0.2-0.4 CPU-s) than on the case.
 function(jbx_add_gtest name)
-  cmake_parse_arguments(T "EACH_CASE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "EACH_CASE;WHOLE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name})
   # The sources join the target at the end of the folder, once every property set on
   # them after this call is known (see jbx_test_batches).
@@ -133,15 +135,24 @@ function(jbx_add_gtest name)
       list(GET JBX_SANITIZER_LANE_LEAVES ${at} leaves)
     endif()
   endif()
-  if(JBX_WHOLE_TEST_BINARIES AND NOT T_EACH_CASE)
+  if((JBX_WHOLE_TEST_BINARIES OR T_WHOLE) AND NOT T_EACH_CASE)
     set(filter "")
     if(leaves)
       set(filter "--gtest_filter=-${leaves}")
     endif()
-    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle ${filter}
+    # The sanitizer build shuffles (with the seed its test run prints); the normal build
+    # keeps the written order, so that it gives the same answer on every run.
+    set(shuffle "")
+    if(JBX_WHOLE_TEST_BINARIES)
+      set(shuffle --gtest_shuffle)
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${shuffle} ${filter}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
     # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.
     set_tests_properties(${name} PROPERTIES LABELS unit)
+    if(T_WHOLE)
+      set_property(TEST ${name} APPEND PROPERTY LABELS whole)
+    endif()
     # A binary left out whole is still built (its cases list for the lanes' check).
     if(leaves STREQUAL "*")
       set_property(TEST ${name} APPEND PROPERTY LABELS nosan)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks by name that every test case runs in at least one lane of the test command: the
-normal build (one ctest a case) or the sanitizer build (each binary whole, with the cases
-tests/sanitizer_lane.cmake leaves to the normal build filtered out, and binaries labelled
-nosan left out). Every case any binary of either build holds must run in one of them.
+normal build (one ctest a case, or a binary whole) or the sanitizer build (each binary
+whole, with the cases tests/sanitizer_lane.cmake leaves to the normal build filtered out,
+and binaries labelled nosan left out). Every case any binary of either build holds must run in one of them.
 Prints the cases each lane runs, what runs in one lane only, and fails on a case in none.
 
 usage: scripts/test-lanes.py BUILD ASAN_BUILD [--list]   (--list: every case with its lanes)
@@ -50,15 +50,15 @@ def is_gtest(command):
     return any(a.startswith("--gtest") for a in command[1:])
 
 
-def lane(build, whole):
+def lane(build):
     """Names of the cases the lane runs, and every case its binaries hold."""
     runs, holds, binaries = set(), set(), {}
     for name, command, labels, cwd in ctest_tests(build):
-        gtest = is_gtest(command)
+        gtest = is_gtest(command) or "whole" in labels
         if gtest:
             binaries.setdefault(command[0], cwd)
-        if whole and gtest and not any(a.startswith("--gtest_filter=") and "." in a and
-                                       not a.startswith("--gtest_filter=-") for a in command):
+        if gtest and not any(a.startswith("--gtest_filter=") and "." in a and
+                             not a.startswith("--gtest_filter=-") for a in command):
             # A whole binary: the cases its own filter keeps.
             if "nosan" not in labels:
                 runs.update(gtest_cases(command, cwd))
@@ -75,8 +75,8 @@ def main():
         print(__doc__)
         return 2
     build, asan = sys.argv[1], sys.argv[2]
-    normal_runs, normal_holds = lane(build, whole=False)
-    san_runs, san_holds = lane(asan, whole=True)
+    normal_runs, normal_holds = lane(build)
+    san_runs, san_holds = lane(asan)
     every = normal_holds | san_holds | normal_runs | san_runs
     lanes = collections.defaultdict(list)
     for case in sorted(every):

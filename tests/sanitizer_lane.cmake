@@ -30,8 +30,10 @@ set(JBX_SANITIZER_LANE_LEAVES
   graphics_rmlui_render_gpu_tests "${_swiftshader}"
   graphics_rmlui_render_pictures_tests "${_swiftshader}"
   graphics_rmlui_system_tests "${_swiftshader}"
-  # Two whole parties of ten turns are the lane's longest runs (about 400 s each): the
-  # board party of four computers, which meets every space and event of the board and the
-  # pause menu, is sanitized whole; the human's party walks the same board code and is
-  # checked in the normal build.
-  rel_party_program_tests "*")
+  # Whole parties of ten turns are the lane's longest runs (400-500 s each in a whole run,
+  # 170-270 CPU-s): the human's party and the board party of four computers are checked
+  # in the normal build. The board's code they walk is sanitized by the program's turn,
+  # pause and shop runs on the pack's first board and by the board's unit suites (spaces,
+  # events, capsules, the last five turns).
+  rel_party_program_tests "*"
+  board_party_program_tests "*")

@@ -32,16 +32,25 @@ struct GroupMaps {
     WGPUSampler samplers[8];
 };
 
-// A group 2 this frame already asked the bind group cache for. While the cache has
-// removed nothing since (its generation), that group holds the views and samplers named
-// here alive, so equal handles are the same objects and the id is still cached and
-// marked used this frame: the draw skips hashing the sixteen entries.
+// A group 2 the bind group cache was asked for or touched in `frame`. While the cache
+// has removed nothing since (its generation), that group holds the views and samplers
+// named here alive, so equal handles are the same objects and the id is still cached:
+// the draw skips hashing the sixteen entries.
 struct GroupMemo {
     GroupMaps maps{};
     u64 id = 0;
     u64 generation = 0;
     u32 frame = 0;
 };
+
+// A frame's draws use dozens of groups: sets of four memos, the longest unmarked of a
+// set making room.
+constexpr u32 kGroupMemoSets = 64, kGroupMemoWays = 4;
+static_assert(std::has_single_bit(kGroupMemoSets));
+// A remembered group is marked used again once this many frames have passed since its
+// last mark, well inside the cache's 33 unused frames: a group drawn every frame never
+// ages out, and most frames take no cache lock for it.
+constexpr u32 kGroupTouchFrames = 8;
 
 struct Resources {
     wgpu::Sampler empty_sampler;
@@ -51,7 +60,7 @@ struct Resources {
     wgpu::BindGroup empty_bind_group;
     wgpu::PipelineLayout pipeline_layout;
     SamplerEntry sampler_cache[8];
-    GroupMemo group_memo[8];
+    GroupMemo group_memo[kGroupMemoSets][kGroupMemoWays];
     u64 samplers_built = 0;
     // Read at every draw; their addresses stay for the life of the process.
     const gpu::GraphicsConfig& config = gpu::graphics_config();
@@ -133,8 +142,9 @@ bool holds_current_maps(const GroupMaps& memo, const Resources& r) {
 }
 
 void forget_groups() {
-    for (GroupMemo& m : res().group_memo)
-        m = GroupMemo{};
+    for (auto& set : res().group_memo)
+        for (GroupMemo& m : set)
+            m = GroupMemo{};
 }
 } // namespace
 
@@ -376,16 +386,34 @@ u64 build_texture_bind_group(const ShaderInfo& info) {
             cached.texture_flags != flags)
             make_sampler(r, i, b, anisotropy, flags);
         bound |= 1u << i;
-        mix += reinterpret_cast<uintptr_t>(t->sampleView.Get()) >> 4;
+        mix += reinterpret_cast<uintptr_t>(t->sampleView.Get()) >> 4 ^
+               reinterpret_cast<uintptr_t>(r.sampler_cache[i].sampler.Get()) << 7;
     }
     // Read before the cache is asked, so that a removal from then on voids the memo.
     const u32 frame = r.frame_counter.load(std::memory_order_relaxed);
     const u64 generation = r.generation.load(std::memory_order_acquire);
-    GroupMemo& memo = r.group_memo[(mix ^ mix >> 3 ^ bound) & 7];
-    if (memo.id && memo.frame == frame && memo.generation == generation &&
-        memo.maps.bound == bound && holds_current_maps(memo.maps, r))
-        return memo.id;
-    return ask_cache(r, memo, bound, frame, generation);
+    GroupMemo* set = r.group_memo[((mix + bound) * 0x9E3779B97F4A7C15ull) >>
+                                  (64 - std::countr_zero(kGroupMemoSets))];
+    GroupMemo* room = set;
+    for (u32 w = 0; w < kGroupMemoWays; ++w) {
+        GroupMemo& memo = set[w];
+        if (memo.id && memo.generation == generation && memo.maps.bound == bound &&
+            holds_current_maps(memo.maps, r)) {
+            if (frame - memo.frame < kGroupTouchFrames)
+                return memo.id;
+            if (gfx::touch_bind_group(memo.id)) {
+                memo.frame = frame;
+                return memo.id;
+            }
+            room = &memo;
+            break;
+        }
+        // Room: a memo voided by a removal, else the one marked longest ago.
+        const auto dead = [&](const GroupMemo& m) { return !m.id || m.generation != generation; };
+        if (!dead(*room) && (dead(memo) || frame - memo.frame > frame - room->frame))
+            room = &memo;
+    }
+    return ask_cache(r, *room, bound, frame, generation);
 }
 
 } // namespace prism::gx

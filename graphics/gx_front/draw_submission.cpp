@@ -195,6 +195,23 @@ struct ArrayUse {
     u64 need[26];
 };
 
+// The largest of `parts` big-endian indices of `Width` bytes at the start of each of n
+// vertices of `size` bytes; one loop per width, as models send thousands of vertices.
+template <u32 Width>
+u32 largest_index(const u8* p, u32 n, u32 size, u32 parts) {
+    auto at = [](const u8* q) { return Width == 2 ? (u32{q[0]} << 8 | q[1]) : u32{q[0]}; };
+    u32 largest = 0;
+    if (parts == 1) {
+        for (u32 v = 0; v < n; ++v, p += size)
+            largest = std::max(largest, at(p));
+        return largest;
+    }
+    for (u32 v = 0; v < n; ++v, p += size)
+        for (u32 k = 0; k < parts; ++k)
+            largest = std::max(largest, at(p + k * Width));
+    return largest;
+}
+
 // Largest index of each indexed attribute over the draw's vertices, as bytes needed.
 void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
     const DrawState& s = draw_state;
@@ -214,15 +231,9 @@ void array_needs(u32 format, const u8* verts, u32 n, u32 size, ArrayUse& use) {
         if (bytes <= 0)
             continue;
         if (a >= 9 && (d == GX_INDEX8 || d == GX_INDEX16)) {
-            u32 largest = 0;
             const u32 parts = a == 10 && f.cnt == 2 ? 3 : 1;
-            const u32 width = d == GX_INDEX16 ? 2 : 1;
-            for (u32 v = 0; v < n; ++v)
-                for (u32 k = 0; k < parts; ++k) {
-                    const u8* p = verts + u64{v} * size + offset + k * width;
-                    const u32 index = width == 2 ? (u32{p[0]} << 8 | p[1]) : p[0];
-                    largest = index > largest ? index : largest;
-                }
+            const u32 largest = d == GX_INDEX16 ? largest_index<2>(verts + offset, n, size, parts)
+                                                : largest_index<1>(verts + offset, n, size, parts);
             // The last element ends its own bytes past its start, not a whole stride: an
             // array of records read at a field (stride 92, colour 4) ends at that field.
             const u32 count = a == 10 && f.cnt == 2 ? 0 : f.cnt;

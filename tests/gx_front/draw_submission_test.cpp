@@ -394,6 +394,32 @@ TEST_F(Draws, TheLastIndexedElementNeedsItsOwnBytesNotAWholeStride) {
         EXPECT_EQ(line.find("indices need"), std::string::npos) << line;
 }
 
+// Sixteen-bit indices and the three indices of each normal-binormal-tangent vertex count
+// alike: the largest of any of them decides, wherever in the draw it comes.
+TEST_F(Draws, WideAndTripleIndicesUploadWhatTheirLargestNeeds) {
+    static float positions[3 * 301];
+    static float normals[3 * 8];
+    GXClearVtxDesc();
+    GXSetVtxDesc(9, 3);
+    GXSetVtxDesc(10, 2);
+    GXSetVtxAttrFmt(0, 9, 1, 4, 0);
+    GXSetVtxAttrFmt(0, 10, 2, 4, 0);
+    GXSetArray(9, positions, 12, 12, 0);
+    GXSetArray(10, normals, 12, 12, 0);
+    const uint16_t position[3] = {0, 300, 2};
+    const uint8_t nbt[3][3] = {{0, 1, 2}, {1, 0, 7}, {3, 2, 1}};
+    GXBegin(0x90, 0, 3);
+    for (int v = 0; v < 3; ++v) {
+        GXPosition1x16(position[v]);
+        for (uint8_t index : nbt[v])
+            GXNormal1x8(index);
+    }
+    GXEnd();
+    fifo::flush();
+    EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[9].uploaded >> 32), 301u * 12);
+    EXPECT_EQ(static_cast<uint32_t>(draw_state.arrays[10].uploaded >> 32), 8u * 12);
+}
+
 // Arrays are read only where the runtime's game-memory rule allows, the rule textures
 // follow: a mapped page the game does not own (here one that may not be read at all, which
 // a residency check would pass) is refused with one error and never read.

@@ -165,19 +165,19 @@ const int64_t* tq_eff_depth_order(const tqEffWork* w, const Mtx34 mtx) {
 namespace {
 
 // The quad's corners: position -+ a +- b, with a and b its half edges along x and y.
-void corners_put(const Vec3& p, const Vec3& a, const Vec3& b, Vec3* out) {
+[[gnu::always_inline]] inline void corners_put(const Vec3& p, const Vec3& a, const Vec3& b, Vec3* out) {
     out[0] = {p.x - a.x + b.x, p.y - a.y + b.y, p.z - a.z + b.z};
     out[1] = {p.x + a.x + b.x, p.y + a.y + b.y, p.z + a.z + b.z};
     out[2] = {p.x + a.x - b.x, p.y + a.y - b.y, p.z + a.z - b.z};
     out[3] = {p.x - a.x - b.x, p.y - a.y - b.y, p.z - a.z - b.z};
 }
 
-Vec3 scaled(const Vec3& v, float k) {
+[[gnu::always_inline]] inline Vec3 scaled(const Vec3& v, float k) {
     return {v.x * k, v.y * k, v.z * k};
 }
 
 // An angle's sine and cosine from the board's table in hand, one lookup each.
-void sin_cos(const float* table, float degrees, float* s, float* c) {
+[[gnu::always_inline]] inline void sin_cos(const float* table, float degrees, float* s, float* c) {
     if (!table || !board_sin_cos_in(table, degrees, s, c))
         board_sin_cos_d(degrees, s, c);
 }

@@ -140,19 +140,35 @@ TEST(FramedumpProgram, TheTitleScreensCropHoldsTheWordModelsMarkerTexel) {
 TEST(FramedumpProgram, FileSelectsShadowIsDumpedAsGreyPngFiles180TicksApart) {
     const std::string dir = make_temp_dir("shadow_dump");
     ASSERT_EQ(mkdir((dir + "/build").c_str(), 0755), 0);
+    // Straight to file select after the logos: the title on the way draws nothing of it,
+    // nor do the logos, so the boot runs on the null backend up to its turn towards file
+    // select, where a state is taken that SwiftShader goes on from.
+    const std::string script = "period:30;timeout:1000000;pressuntil:a/ovl.start/fileseldll";
+    const std::string state = dir + "/route.jbxstate";
+    const int seconds = jbx_test::full_or_sanitized(600, 1200);
+    {
+        ProgramChild boot(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script},
+                          {"DISPLAY=" + xvfb_display(), "SDL_AUDIODRIVER=dummy",
+                           "JBX_GPU_CACHE_PATH=" + dir + "/cache", "JBX_GPU_BACKEND=null",
+                           "JBX_BOOT_TO=filesel", "JBX_SAVESTATE_PATH=" + state,
+                           "JBX_SAVESTATE_SAVE_AT_EVENTS=boot.route"});
+        const std::string captured = "[SAVESTATE] captured " + state + ".0";
+        ASSERT_TRUE(boot.wait_for(captured, 1, seconds)) << boot.output();
+        boot.stop(SIGKILL);
+        const std::string out = boot.output();
+        ASSERT_LT(out.find(captured), out.find("ovl.start=fileseldll")) << out;
+    }
     std::vector<std::string> env = {"DISPLAY=" + xvfb_display(), "JBX_ALLOW_CPU_ADAPTER=1",
                                     std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD,
                                     "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-                                    "JBX_SHADOW_DUMP=1", "JBX_BOOT_TO=filesel"};
-    // Straight to file select after the logos: the title on the way draws nothing of it.
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir,
-                     {"8000000", "--input-script",
-                      "period:30;timeout:1000000;pressuntil:a/ovl.start/fileseldll"},
-                     env);
-    const int seconds = jbx_test::full_or_sanitized(600, 1200);
+                                    "JBX_SHADOW_DUMP=1", "JBX_BOOT_TO=filesel",
+                                    "JBX_SAVESTATE_PATH=" + state + ".0",
+                                    "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script}, env);
     ASSERT_TRUE(jbx.wait_for(" wrote build/shadowdump_", 2, seconds)) << jbx.output();
     jbx.stop(SIGKILL);
     const std::string out = jbx.output();
+    ASSERT_NE(out.find("[SAVESTATE] restored " + state + ".0"), std::string::npos) << out;
     const std::regex line(R"(\[SHADOWDUMP\] tick=(\d+) dest=0x[0-9a-f]+ size=192 wrote )"
                           R"((build/shadowdump_(\d+)\.png) \((\d+)/30\)\n)");
     std::vector<long> ticks;
