@@ -273,6 +273,9 @@ void release_texture(RenderTexture& t) {
 } // namespace
 
 WGPUDawnTogglesDescriptor device_toggles() {
+    // Buffers mapped at creation are the staging ring's and the uploads': every byte a
+    // draw or a texture takes from them is written first, so the library's zeroing of
+    // each new one (4 MiB and more once a frame has loaded textures) only faults memory in.
     static const char* const kEnabled[] = {"use_dxc",
                                            "skip_validation",
                                            "disable_robustness",
@@ -280,7 +283,8 @@ WGPUDawnTogglesDescriptor device_toggles() {
                                            "allow_unsafe_apis",
                                            "disable_symbol_renaming",
                                            "enable_immediate_error_handling",
-                                           "gl_allow_context_on_multi_threads"};
+                                           "gl_allow_context_on_multi_threads",
+                                           "disable_lazy_clear_for_mapped_at_creation_buffer"};
     static const char* const kDisabled[] = {"timestamp_quantization"};
     WGPUDawnTogglesDescriptor toggles = WGPU_DAWN_TOGGLES_DESCRIPTOR_INIT;
     toggles.enabledToggleCount = std::size(kEnabled);

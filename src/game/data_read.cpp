@@ -1,6 +1,7 @@
 // File reads by data number: from the loaded archive, or straight from the disc. The
 // file table is checked against the archive before anything is read from it.
 #include "runtime/memory/game_heaps.h"
+#include "runtime/memory/page_populate.h"
 #include "src/game/block_allocator.h"
 #include "src/game/data.h"
 #include "src/game/decode.h"
@@ -80,6 +81,8 @@ extern "C" void* KyDataFileDecode(const uint8_t* header, uint32_t extent, uint32
                      : KyMemDirectMalloc(heap, static_cast<uint32_t>(even));
     if (!out)
         return nullptr;
+    // The decode fills the block: its fresh pages come in at once, not a fault each.
+    jbx_arena_populate(out, size);
     KyDecodeDataBounded(header + HEADER, extent, out, size, type);
     KyMemDataNumSet(out, num);
     return out;

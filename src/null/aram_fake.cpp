@@ -1,5 +1,6 @@
 // A 16 MiB block standing in for audio RAM; every transfer completes at once.
 #include "runtime/memory/game_memory.h"
+#include "runtime/memory/page_populate.h"
 #include "runtime/host/host_section.h"
 #include "src/null/sdk_shim_log.h"
 #include "src/null/shims_manual.h"
@@ -12,6 +13,17 @@ namespace {
 // The contents are game state (a save state captures them as one region); the host
 // address of the mapping is the port's own and must survive a restore.
 JBX_HOST_BSS void* s_aram;
+JBX_HOST_BSS jbx_page_map s_aram_pages;
+JBX_HOST_BSS void* s_aram_mapped;
+
+// The pages a transfer fills, for the buffer in use now.
+void populate(unsigned char* aram, uint32_t at, uint32_t length) {
+    if (s_aram_mapped != aram) {
+        jbx_page_map_free(&s_aram_pages);
+        s_aram_mapped = jbx_page_map_init(&s_aram_pages, aram, ARAM_FAKE_SIZE) ? aram : nullptr;
+    }
+    jbx_page_map_populate(&s_aram_pages, aram + at, length);
+}
 
 void* allocate_zeroed() {
     void* p = mmap(nullptr, ARAM_FAKE_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -44,9 +56,11 @@ extern "C" void ARQPostRequest(ARQRequest* request, uint32_t, uint32_t type, uin
         // game is never dereferenced blindly.
         if (type == 1 && uint64_t{source} + length <= ARAM_FAKE_SIZE &&
             jbx_game_memory_owns(dest, length)) {
+            jbx_arena_populate(game_ptr(dest), length);
             memmove(game_ptr(dest), aram + source, length);
         } else if (type == 0 && uint64_t{dest} + length <= ARAM_FAKE_SIZE &&
                    jbx_game_memory_owns(source, length)) {
+            populate(aram, dest, length);
             memmove(aram + dest, game_ptr(source), length);
         } else {
             fprintf(stderr,
