@@ -118,8 +118,10 @@ endfunction()
 # EACH_CASE keeps one ctest a case in every build: for binaries of program runs, whose
 # cases each start programs of their own and take minutes under the sanitizers, so that
 # they run side by side instead of one after another. WHOLE makes the binary one ctest in
-# every build: for device suites of short cases, where each case's own process would spend
-# more on making its adapter and device (about 0.2-0.4 CPU-s) than on the case.
+# every build: for suites of short cases, where each case's own process would cost more
+# than the case: device suites make their adapter and device (about 0.2-0.4 CPU-s a
+# process), and a process start with its ctest is about 0.03 CPU-s against cases of
+# milliseconds.
 function(jbx_add_gtest name)
   cmake_parse_arguments(T "EACH_CASE;WHOLE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name})
