@@ -9,16 +9,15 @@
 set(JBX_IMAGE_BASE 0x10000000)
 set(JBX_LINKER_FRAGMENT ${CMAKE_SOURCE_DIR}/cmake/jbx_image.ld)
 
-# Everything links with lld where it is installed (scripts/setup-deps.sh installs it): the
-# few hundred test binaries link in a third of the default linker's CPU time. One thread
-# a link: the build runs links side by side, and lld's own threads cost twice the CPU.
-# The image layout is the same with either linker (the fragment serves both).
+# Links use lld where it is installed (scripts/setup-deps.sh installs it): the few hundred
+# test binaries link in a third of the default linker's CPU time. One thread a link: the
+# build runs links side by side, and lld's own threads cost twice the CPU. The image layout
+# is the same with either linker (the fragment serves both). Executables linked with
+# --wrap keep the default linker: lld also redirects the calls a wrapped function gets from
+# inside its own object file, which the tests' wraps are not written for.
 find_program(JBX_LLD ld.lld)
 if(JBX_LLD)
-  add_link_options(-fuse-ld=lld -Wl,--threads=1)
-  set(JBX_IMAGE_BASE_OPTION -Wl,--image-base=${JBX_IMAGE_BASE})
-else()
-  set(JBX_IMAGE_BASE_OPTION -Wl,-Ttext-segment=${JBX_IMAGE_BASE})
+  set(JBX_LLD_OPTIONS -fuse-ld=lld -Wl,--threads=1)
 endif()
 
 add_compile_options(-Wall -Wextra -fPIC -fno-stack-protector -fno-omit-frame-pointer)
@@ -83,6 +82,7 @@ function(jbx_host_library name)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
   target_precompile_headers(${name} PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
+  target_link_options(${name} PRIVATE ${JBX_LLD_OPTIONS})
 endfunction()
 
 # Link options that place an executable's image low.
@@ -91,16 +91,27 @@ function(jbx_link_low_image target)
     LINK_DEPENDS ${JBX_LINKER_FRAGMENT})
   target_link_options(${target} PRIVATE
     -no-pie
-    ${JBX_IMAGE_BASE_OPTION}
     -Wl,-z,relro -Wl,-z,now -Wl,-z,nocopyreloc
     -Wl,--export-dynamic
     -Wl,-T,${JBX_LINKER_FRAGMENT})
   set_target_properties(${target} PROPERTIES BUILD_RPATH ${CMAKE_BINARY_DIR}/lib)
+  # The linker is chosen once the folder has set the target's own link options.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL jbx_low_image_linker [[${target}]])")
   if(JBX_SANITIZE OR JBX_LIBFUZZER)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
     # A few lines of C: the tests' precompiled header would be most of its compile.
     set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp
       PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# The linker of a low-image executable and its option placing the image (see JBX_LLD).
+function(jbx_low_image_linker target)
+  get_target_property(options ${target} LINK_OPTIONS)
+  if(JBX_LLD AND NOT "${options}" MATCHES "--wrap=")
+    target_link_options(${target} PRIVATE ${JBX_LLD_OPTIONS} -Wl,--image-base=${JBX_IMAGE_BASE})
+  else()
+    target_link_options(${target} PRIVATE -Wl,-Ttext-segment=${JBX_IMAGE_BASE})
   endif()
 endfunction()
 
