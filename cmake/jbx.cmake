@@ -14,10 +14,11 @@ set(JBX_LINKER_FRAGMENT ${CMAKE_SOURCE_DIR}/cmake/jbx_image.ld)
 # build runs links side by side, and lld's own threads cost twice the CPU. The image layout
 # is the same with either linker (the fragment serves both). Executables linked with
 # --wrap keep the default linker: lld also redirects the calls a wrapped function gets from
-# inside its own object file, which the tests' wraps are not written for.
+# inside its own object file, which the tests' wraps are not written for. The build id is
+# the default linker's SHA-1 note (save states name the image by it), not lld's short one.
 find_program(JBX_LLD ld.lld)
 if(JBX_LLD)
-  set(JBX_LLD_OPTIONS -fuse-ld=lld -Wl,--threads=1)
+  set(JBX_LLD_OPTIONS -fuse-ld=lld -Wl,--threads=1 -Wl,--build-id=sha1)
 endif()
 
 add_compile_options(-Wall -Wextra -fPIC -fno-stack-protector -fno-omit-frame-pointer)
