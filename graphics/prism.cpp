@@ -179,11 +179,16 @@ extern "C" int32_t prism_process_events(uint64_t timeout_ns) {
 
 extern "C" void prism_end_frame(void) {
     gx::fifo::flush();
-    gfx::finish();
-    std::shared_ptr<imgui::DrawData> draw = imgui::render();
     const gpu::RenderTexture& source = gpu::present_source();
     const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
     present::Viewport viewport = present::fit(sc.width, sc.height, source.width, source.height);
+    // The UI is updated before the last game pass is sealed: a UI that reads the game
+    // picture keeps that pass in the picture's own target.
+    const bool ui_reads_picture =
+        rmlui::is_initialized() &&
+        rmlui::prepare(viewport.x, viewport.y, viewport.width, viewport.height);
+    gfx::finish(present::draws_to_surface() && !ui_reads_picture);
+    std::shared_ptr<imgui::DrawData> draw = imgui::render();
     rmlui::RenderResult ui{0, false};
     if (rmlui::is_initialized())
         ui = rmlui::render(viewport.x, viewport.y, viewport.width, viewport.height);

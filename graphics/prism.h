@@ -108,6 +108,9 @@ uint32_t prism_set_fxaa(uint32_t mode);
 // Present sampler mode: 0 bilinear, 1 area average; anything else stores 0.
 uint32_t prism_set_present_sampler_mode(uint32_t mode);
 void prism_set_vsync(bool on);
+// Whether a frame's last pass may draw its picture straight into the window's surface
+// (off by default: the picture then always stays in its own target, which captures read).
+void prism_set_draw_to_surface(bool on);
 
 // Window setters: false (with a warning) when SDL refuses.
 // The game window; null before start-up made one, after shutdown and when headless.

@@ -5,6 +5,7 @@
 
 #include "features/features.h"
 #include "graphics/frame/debug_capture.h"
+#include "graphics/prism.h"
 #include "runtime/frame/run_state.h"
 #include "runtime/host/host.h"
 
@@ -239,6 +240,8 @@ extern "C" int32_t jbx_framedump_config(void) {
     if (g.config == kNotRead) {
         g.config = jbx_framedump_read_settings(&g.s) ? kEnabled : kDisabled;
         if (g.config == kEnabled) {
+            // The dump reads the picture from its own target.
+            prism_set_draw_to_surface(false);
             g.armed = g.s.trigger[0] == '\0';
             g.delay_left = g.s.delay;
         }

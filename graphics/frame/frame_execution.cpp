@@ -10,6 +10,7 @@
 #include "graphics/frame/frame_recording.h"
 #include "graphics/frame/frame_resources.h"
 #include "graphics/frame/gx_draw_execution.h"
+#include "graphics/frame/present.h"
 #include "graphics/frame/shared_buffers.h"
 #include "graphics/frame/staging_ring.h"
 #include "graphics/gx_back/depth_peek.h"
@@ -132,10 +133,10 @@ uint32_t load_op(uint32_t op, bool clear) {
 }
 
 void record_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uint32_t index,
-                 bool depth_peek_due) {
+                 bool depth_peek_due, WGPUTextureView color_view = nullptr) {
     const std::string label = pass_label(pass, index);
     WGPURenderPassColorAttachment color = WGPU_RENDER_PASS_COLOR_ATTACHMENT_INIT;
-    color.view = pass.color_view.Get();
+    color.view = color_view ? color_view : pass.color_view.Get();
     color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
     color.resolveTarget = pass.no_resolve ? nullptr : pass.resolve_view.Get();
     color.loadOp = static_cast<WGPULoadOp>(load_op(pass.color_load_op, pass.clear_color_flag));
@@ -237,6 +238,17 @@ void pending_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     }
     if (destination.mipCount >= 2)
         tex_copy_conv::generate_mips(encoder, destination);
+}
+
+// The surface texture's view when the frame's last pass draws its picture straight into
+// it: the pass clears and draws the whole picture, and nothing in the frame reads it after.
+WGPUTextureView surface_view_for(const RenderPass& pass) {
+    if (!pass.to_surface || !pass.final_efb_pass || pass.sample_count != 1 || pass.layers > 1 ||
+        load_op(pass.color_load_op, pass.clear_color_flag) != WGPULoadOp_Clear ||
+        pass.pending_copy.destination || pass.color_snapshot)
+        return nullptr;
+    return present::surface_view_for_last_pass(pass.width, pass.height,
+                                               pass.copy_source_texture.Get());
 }
 
 } // namespace
@@ -402,7 +414,7 @@ void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uin
     if (pass.skip || (skip_offscreen_work && is_offscreen_pass(pass)))
         return;
     if (!pass.copy_only)
-        record_pass(encoder, pass, index, depth_peek_due);
+        record_pass(encoder, pass, index, depth_peek_due, surface_view_for(pass));
     if (depth_peek_due)
         depth_peek::run(encoder, pass.depth_source_view.Get(), pass.width, pass.height,
                         pass.sample_count);

@@ -469,6 +469,10 @@ bool process_events(int64_t timeout_ns) {
 }
 
 void finish() {
+    finish(false);
+}
+
+void finish(bool to_surface) {
     RecordingState& r = recording();
     if (!r.packet)
         return;
@@ -480,6 +484,7 @@ void finish() {
     RenderPass& pass = r.packet->passes[r.pass_index];
     pass.final_efb_pass = 1;
     pass.last_pass = 1;
+    pass.to_surface = to_surface ? 1 : 0;
     seal_pass(r.slot, r.pass_index);
     r.pass_index = kNoPass;
 }

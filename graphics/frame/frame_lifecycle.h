@@ -29,6 +29,9 @@ bool begin_frame_replay();
 bool process_events(int64_t timeout_ns);
 // Seals the frame's last render pass.
 void finish();
+// The same; with `to_surface` the pass may draw straight into the surface texture when
+// the present would only copy it there (nothing later in the frame reads the picture).
+void finish(bool to_surface);
 // Closes the frame and hands it to the worker, which runs `present` with the frame's
 // command encoder (or, without one, submits the encoder itself).
 void end_frame(std::function<void(wgpu::CommandEncoder&)> present);

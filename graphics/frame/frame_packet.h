@@ -85,6 +85,7 @@ struct RenderPass {
     uint8_t skip = 0;
     uint8_t final_efb_pass = 0;
     uint8_t last_pass = 0;
+    uint8_t to_surface = 0; // the frame's last pass may draw into the surface texture
     uint8_t sealed = 0;
     uint8_t copy_continuation = 0;
     uint8_t copy_only = 0;

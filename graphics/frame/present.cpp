@@ -11,6 +11,7 @@
 #include "graphics/gx_back/depth_peek.h"
 #include "graphics/gx_back/gx_back.h"
 #include "graphics/log.h"
+#include "graphics/prism.h"
 #include "graphics/webgpu/gpu_prof.h"
 #include "graphics/webgpu/webgpu_names.h"
 #include "graphics/window/window.h"
@@ -52,7 +53,20 @@ Pipelines& pipelines() {
 }
 
 std::atomic<uint32_t> g_sampler_mode{0}, g_post_aa_mode{0};
-std::atomic<bool> g_last_direct{false}, g_last_copied{false};
+std::atomic<bool> g_last_direct{false}, g_last_copied{false}, g_last_in_surface{false};
+std::atomic<bool> g_draws_to_surface{false};
+
+// The surface texture a frame's last pass drew into, held for that frame's present
+// (render worker only).
+struct HeldSurface {
+    wgpu::Texture texture;
+    wgpu::TextureView view;
+    WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
+};
+HeldSurface& held_surface() {
+    static HeldSurface* h = new HeldSurface;
+    return *h;
+}
 std::atomic<uint64_t> g_presents{0};
 
 WGPUStringView text(const char* s) {
@@ -215,8 +229,9 @@ void resample_into_target(WGPUCommandEncoder encoder, const Viewport& viewport) 
     wgpuRenderPassEncoderEnd(pass.Get());
 }
 
-// The surface's render pass: the picture drawn in unless it was copied there already
-// (then loaded) or is one colour (`fill`, then cleared to it), the UI over it, then ImGui.
+// The surface's render pass: the picture drawn in unless it was copied or drawn there
+// already (then loaded) or is one colour (`fill`, then cleared to it), the UI over it,
+// then ImGui.
 void present_pass(WGPUCommandEncoder encoder, WGPUTextureView surface_view,
                   const WGPUPassTimestampWrites* zone, bool copied, const WGPUColor* fill,
                   const Viewport& viewport, bool direct, const gpu::RenderTexture& source,
@@ -236,7 +251,7 @@ void present_pass(WGPUCommandEncoder encoder, WGPUTextureView surface_view,
     desc.timestampWrites = zone;
     auto pass = wgpu::RenderPassEncoder::Acquire(wgpuCommandEncoderBeginRenderPass(encoder, &desc));
     const float sw = static_cast<float>(sc.width), sh = static_cast<float>(sc.height);
-    if (!copied) {
+    if (!copied || (ui && ui_overlay)) {
         wgpuRenderPassEncoderSetViewport(pass.Get(), float(viewport.x), float(viewport.y),
                                          float(viewport.width), float(viewport.height), 0, 1);
         auto bound = [](double v, double limit) {
@@ -249,12 +264,15 @@ void present_pass(WGPUCommandEncoder encoder, WGPUTextureView surface_view,
         wgpuRenderPassEncoderSetScissorRect(pass.Get(), left, top, right - left, bottom - top);
         // With neither area sampling nor FXAA on, the direct present is a plain copy: the
         // resample shader's unused branches still cost a CPU adapter most of a frame.
-        if (direct && (g_sampler_mode.load() != 0 || g_post_aa_mode.load() != 0))
+        // A copied picture is on the surface already.
+        if (copied) {
+        } else if (direct && (g_sampler_mode.load() != 0 || g_post_aa_mode.load() != 0)) {
             draw_fullscreen(pass.Get(), p.resample, resample_bind_group(viewport));
-        else if (direct)
+        } else if (direct) {
             draw_fullscreen(pass.Get(), p.copy_opaque, copy_bind_group(source));
-        else
+        } else {
             draw_fullscreen(pass.Get(), p.copy_opaque, source_group);
+        }
         if (ui && ui_overlay)
             draw_fullscreen(pass.Get(), p.copy_premultiplied, ui);
         wgpuRenderPassEncoderSetViewport(pass.Get(), 0, 0, sw, sh, 0, 1);
@@ -283,7 +301,64 @@ const char* acquire_status_name(WGPUSurfaceGetCurrentTextureStatus status) {
     }
 }
 
+// The surface's texture for this frame and a view of it; the view is null when none was
+// acquired.
+HeldSurface acquire_surface_texture(WGPUSurface surface) {
+    WGPUSurfaceTexture current = WGPU_SURFACE_TEXTURE_INIT;
+    current.status = WGPUSurfaceGetCurrentTextureStatus_Error;
+    if (window::is_usable() && surface) {
+        gfx::AdapterCallScope adapter;
+        wgpuSurfaceGetCurrentTexture(surface, &current);
+    }
+    HeldSurface out;
+    out.status = current.status;
+    out.texture = wgpu::Texture::Acquire(current.texture);
+    const bool acquired = current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal ||
+                          current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal;
+    if (acquired && out.texture)
+        out.view = wgpu::TextureView::Acquire(wgpuTextureCreateView(out.texture.Get(), nullptr));
+    return out;
+}
+
+// Whether a picture of this size and format goes onto the surface as it is, with nothing
+// drawn under or over it but ImGui: no filter and no resampling.
+bool surface_takes_picture_as_is(uint32_t width, uint32_t height, WGPUTextureFormat format) {
+    const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
+    return g_sampler_mode.load() == 0 && g_post_aa_mode.load() == 0 && sc.width == width &&
+           sc.height == height && sc.format == format && (sc.usage & WGPUTextureUsage_CopyDst);
+}
+
 } // namespace
+
+void set_draws_to_surface(bool on) {
+    g_draws_to_surface.store(on);
+}
+bool draws_to_surface() {
+    return g_draws_to_surface.load();
+}
+bool last_present_was_drawn_in_surface() {
+    return g_last_in_surface.load();
+}
+
+WGPUTextureView surface_view_for_last_pass(uint32_t width, uint32_t height, WGPUTexture picture) {
+    if (!gfx::render_worker::is_worker_thread() || !g_draws_to_surface.load())
+        return nullptr;
+    HeldSurface& held = held_surface();
+    if (held.view)
+        return held.view.Get();
+    const gpu::RenderTexture& source = gpu::present_source();
+    WGPUSurface surface = gpu::presentable_surface();
+    if (!pipelines().copy_opaque || !surface || !picture || picture != source.texture.Get() ||
+        source.width != width || source.height != height ||
+        !surface_takes_picture_as_is(width, height, source.format))
+        return nullptr;
+    HeldSurface acquired = acquire_surface_texture(surface);
+    // A failed acquisition is left to the present, which tries again and handles it.
+    if (!acquired.view)
+        return nullptr;
+    held = std::move(acquired);
+    return held.view.Get();
+}
 
 // What a frame that drew nothing does about its surface, by acquisition status.
 void handle_failed_acquisition(WGPUSurfaceGetCurrentTextureStatus status) {
@@ -392,20 +467,15 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
              const Viewport& viewport, const std::shared_ptr<imgui::DrawData>& imgui_data) {
     Pipelines& p = pipelines();
     WGPUSurface surface = gpu::presentable_surface();
-    const bool usable = window::is_usable();
-    WGPUSurfaceTexture current = WGPU_SURFACE_TEXTURE_INIT;
-    current.status = WGPUSurfaceGetCurrentTextureStatus_Error;
-    if (usable && surface) {
-        gfx::AdapterCallScope adapter;
-        wgpuSurfaceGetCurrentTexture(surface, &current);
-    }
-    auto surface_texture = wgpu::Texture::Acquire(current.texture);
-    const bool acquired = current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal ||
-                          current.status == WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal;
-    wgpu::TextureView surface_view;
-    if (acquired && surface_texture)
-        surface_view =
-            wgpu::TextureView::Acquire(wgpuTextureCreateView(surface_texture.Get(), nullptr));
+    // The frame's last pass may have drawn the picture into the surface already.
+    HeldSurface current = std::move(held_surface());
+    held_surface() = HeldSurface();
+    const bool in_surface = current.view != nullptr;
+    if (!in_surface)
+        current = acquire_surface_texture(surface);
+    const wgpu::Texture& surface_texture = current.texture;
+    const wgpu::TextureView& surface_view = current.view;
+    g_last_in_surface.store(in_surface);
 
     bool drawn = false;
     if (!surface_view || !p.copy_opaque) {
@@ -417,7 +487,9 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
         wgpu::BindGroup ui = ui_bind_group ? gfx::get_bind_group_by_id(ui_bind_group) : nullptr;
         bool direct = false;
         wgpu::BindGroup source_group;
-        if (ui && !ui_overlay) {
+        if (in_surface) {
+            direct = true;
+        } else if (ui && !ui_overlay) {
             source_group = ui;
         } else if (viewport.x == 0 && viewport.y == 0 &&
                    viewport.width == static_cast<int32_t>(sc.width) &&
@@ -431,10 +503,10 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
         g_last_direct.store(direct);
         // A picture of the surface's own size and format with no filter to apply is
         // copied: on a CPU adapter a full-screen draw costs most of an empty frame.
-        const bool copied = direct && g_sampler_mode.load() == 0 && g_post_aa_mode.load() == 0 &&
-                            !(ui && ui_overlay) && (sc.usage & WGPUTextureUsage_CopyDst) &&
-                            source.texture && source.width == sc.width &&
-                            source.height == sc.height;
+        const bool copied = !in_surface && direct && g_sampler_mode.load() == 0 &&
+                            g_post_aa_mode.load() == 0 && !(ui && ui_overlay) &&
+                            (sc.usage & WGPUTextureUsage_CopyDst) && source.texture &&
+                            source.width == sc.width && source.height == sc.height;
         g_last_copied.store(copied);
         // A picture known to be one colour is cleared onto the surface rather than
         // copied, unless the frame is timed.
@@ -450,9 +522,12 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
             wgpuCommandEncoderCopyTextureToTexture(encoder.Get(), &from, &to, &extent);
         }
         const WGPUPassTimestampWrites* zone = webgpu::gpu_prof::push_zone("Present + touch UI");
-        // After a copy a pass is made only for ImGui or to be timed; a fill is its clear.
-        if (!copied || filled || zone || imgui::has_draws(imgui_data))
-            present_pass(encoder.Get(), surface_view.Get(), zone, copied,
+        // After a copy a pass is made only for ImGui or to be timed; a fill is its clear. A
+        // picture drawn in the surface takes the UI over it too.
+        const bool ui_over_picture = in_surface && ui && ui_overlay;
+        if (!(copied || in_surface) || filled || zone || ui_over_picture ||
+            imgui::has_draws(imgui_data))
+            present_pass(encoder.Get(), surface_view.Get(), zone, copied || in_surface,
                          filled ? &fill_color : nullptr, viewport, direct, source, source_group, ui,
                          ui_overlay, imgui_data);
         drawn = true;
@@ -492,6 +567,10 @@ void present(wgpu::CommandEncoder& encoder, uint64_t ui_bind_group, bool ui_over
 }
 
 } // namespace prism::present
+
+extern "C" void prism_set_draw_to_surface(bool on) {
+    prism::present::set_draws_to_surface(on);
+}
 
 extern "C" void prism_set_live_aa(int32_t msaa, float ssaa, uint32_t fxaa) {
     using namespace prism;

@@ -32,6 +32,18 @@ uint32_t sampler_mode();
 void set_post_aa_mode(uint32_t mode);
 uint32_t post_aa_mode();
 
+// Whether a frame's last pass may draw straight into the surface texture (the program
+// turns it on; off, the picture stays in the present source, which captures read).
+void set_draws_to_surface(bool on);
+bool draws_to_surface();
+// On the render worker, for the frame's last pass: the surface texture's view to draw it
+// into, acquired now and presented by this frame's present, when the present would only
+// copy the picture there; null otherwise (the pass draws into its own target).
+WGPUTextureView surface_view_for_last_pass(uint32_t width, uint32_t height,
+                                           WGPUTexture picture);
+// Whether the last present's picture was drawn straight into the surface.
+bool last_present_was_drawn_in_surface();
+
 // Whether the last present drew directly into the surface, without `present_target`.
 bool last_present_was_direct();
 // Whether the last present copied the picture onto the surface (no draw).

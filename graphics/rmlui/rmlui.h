@@ -23,6 +23,10 @@ struct RenderResult {
     bool overlay;
 };
 RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height);
+// The first half of render, for a frame that must know before its last game pass whether
+// the UI reads the game picture: sizes the target and updates the context. True when an
+// element shows the game picture through (a backdrop); render then draws what was updated.
+bool prepare(int32_t x, int32_t y, int32_t width, int32_t height);
 void shutdown();
 // True when RmlUi let the event propagate.
 bool handle_event(const SDL3_Event& event);

@@ -35,10 +35,12 @@ Rml::Element* find_backdrop_element(Rml::Element* element) {
     return nullptr;
 }
 
-RenderResult render(int32_t, int32_t, int32_t width, int32_t height) {
+bool prepare(int32_t, int32_t, int32_t width, int32_t height) {
     Module& m = module();
+    m.prepared = Module::Prepared::Failed;
+    m.backdrop = false;
     if (!m.context || !m.render_interface)
-        return {0, false};
+        return false;
     const uint32_t w = side(width), h = side(height);
     if (!m.ui_target.view || m.ui_target.width != w || m.ui_target.height != h) {
         {
@@ -49,11 +51,24 @@ RenderResult render(int32_t, int32_t, int32_t width, int32_t height) {
         }
         m.ui_bind_group = m.ui_target.view ? present::texture_bind_group_id(m.ui_target) : 0;
         if (!m.ui_target.view)
-            return {0, false};
+            return false;
     }
     resize(uint64_t(w) | uint64_t(h) << 32);
     m.context->Update();
-    const bool backdrop = find_backdrop_element(m.context->GetRootElement()) != nullptr;
+    m.backdrop = find_backdrop_element(m.context->GetRootElement()) != nullptr;
+    m.prepared = Module::Prepared::Ready;
+    return m.backdrop;
+}
+
+RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height) {
+    Module& m = module();
+    if (m.prepared == Module::Prepared::No)
+        prepare(x, y, width, height);
+    const bool ready = m.prepared == Module::Prepared::Ready;
+    m.prepared = Module::Prepared::No;
+    if (!ready || !m.context || !m.render_interface)
+        return {0, false};
+    const bool backdrop = m.backdrop;
     const Rml::Vector2i dims = m.context->GetDimensions();
     m.render_interface->set_context_size(dims.x, dims.y);
     m.render_interface->begin_frame(m.ui_target, gpu::present_source(), backdrop);

@@ -22,6 +22,9 @@ struct Module {
     TouchSlot touches[kTouchSlots] = {};
     gpu::RenderTexture ui_target;
     uint64_t ui_bind_group = 0;
+    // Set by prepare, used by the render after it in the same frame.
+    enum class Prepared { No, Ready, Failed } prepared = Prepared::No;
+    bool backdrop = false;
 };
 Module& module();
 

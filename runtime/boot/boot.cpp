@@ -3,6 +3,7 @@
 #include "runtime/boot/boot.h"
 
 #include "features/features.h"
+#include "features/framedump/framedump.h"
 #include "graphics/prism.h"
 #include "runtime/memory/arena.h"
 #include "runtime/boot/boot_content.h"
@@ -205,6 +206,10 @@ extern "C" int jbx_main(int argc, char* argv[]) {
     }
 
     prism_set_fxaa(fxaa);
+    // The picture may go straight into the window's surface; frame dumps read it from its
+    // own target, so their settings, read now, turn that off.
+    prism_set_draw_to_surface(true);
+    jbx_framedump_config();
     window_resize_policy(window);
     vsync_command_register(config.vsync);
     window_place_after_create();

@@ -1,7 +1,9 @@
 // One frame presented into a real window under Xvfb on both CPU adapters: the GX copy
 // clear colour fills the picture, letterboxed when the window is wider than 4:3.
 #include "graphics/frame/debug_capture.h"
+#include "graphics/frame/efb_clear.h"
 #include "graphics/frame/frame_device.h"
+#include "graphics/frame/frame_recording.h"
 #include "graphics/frame/present.h"
 #include "graphics/frame/render_worker.h"
 #include "graphics/gpu/gpu.h"
@@ -152,6 +154,48 @@ TEST_P(PresentGpu, OneFrameShowsTheCopyClearColour) {
     std::string first;
     EXPECT_EQ(jbx_test::mismatches(clear, left, 0, right, clear.height, "200,100,50", &first), 0)
         << first;
+    prism_shutdown();
+}
+
+// Allowed to, a frame whose last pass draws goes straight into the surface where the
+// present would only copy it there, and the window shows the same picture.
+TEST_P(PresentGpu, ADrawnFrameGoesStraightIntoTheSurfaceWhereItWouldBeCopied) {
+    const Case& c = GetParam();
+    static constexpr char kTitle[] = "PresentGpuSurface";
+    ASSERT_TRUE(start_layer(c.adapter, kTitle, c.window_width, c.window_height));
+    const std::string display = xvfb_display();
+    const float colour[4] = {30 / 255.0f, 160 / 255.0f, 90 / 255.0f, 1.0f};
+    std::copy(colour, colour + 4, prism::gx::draw_state.clear_color);
+    prism::window::set_letterbox(c.letterbox);
+    prism_set_draw_to_surface(true);
+    prism::gfx::clear::PipelineConfig config;
+    config.color_write = config.alpha_write = 1;
+    for (int i = 0; i < 6; ++i) {
+        prism_update();
+        if (!prism_begin_frame())
+            continue;
+        // A draw keeps the pass from being a bare clear (which is filled, not drawn).
+        prism::gfx::ClearDraw draw;
+        draw.pipeline = prism::gfx::find_clear_pipeline(config);
+        draw.r = colour[0], draw.g = colour[1], draw.b = colour[2], draw.a = colour[3];
+        prism::gfx::push_efb_copy_draw(draw);
+        prism_end_frame();
+    }
+    prism::gfx::render_worker::sync();
+    const bool copies =
+        (prism::gpu::graphics_config().surface.usage & WGPUTextureUsage_CopyDst) != 0;
+    EXPECT_EQ(prism::present::last_present_was_drawn_in_surface(), copies && !c.letterbox);
+    EXPECT_FALSE(prism::present::last_present_was_copied());
+    const fs::path dir = fs::path(JBX_BINARY_DIR) / "testwork" / "present" /
+                         (std::string(c.adapter_name) + "-surface-" + c.name);
+    fs::create_directories(dir);
+    const Picture shot = screenshot(display, dir, kTitle, c.window_width, c.window_height);
+    ASSERT_EQ(shot.width, c.window_width) << "no screenshot of the window";
+    const uint32_t left = c.letterbox ? 240 : 0, right = c.letterbox ? 1680 : c.window_width;
+    std::string first;
+    EXPECT_EQ(jbx_test::mismatches(shot, left, 0, right, shot.height, "30,160,90", &first), 0)
+        << first;
+    prism_set_draw_to_surface(false);
     prism_shutdown();
 }
 

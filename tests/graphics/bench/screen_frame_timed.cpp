@@ -2,8 +2,11 @@
 // screen named by JBX_BENCH_SCREEN (filesel, mdsel, board) has settled, it times a run of
 // frames there, then the same number with the offscreen passes and EFB copies left out,
 // prints a line of figures for each (JBX_BENCH_ADAPTER names the adapter in them) and ends.
+// JBX_BENCH_SURFACE_COPY=1 measures the frames with the picture copied into the surface.
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
+#include "graphics/frame/present.h"
+#include "graphics/prism.h"
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/boot/boot.h"
 #include "runtime/frame/event_log.h"
@@ -47,7 +50,7 @@ struct Run {
     double wall = 0, main_cpu = 0, process_cpu = 0, worker_cpu = 0, worker_adapter_cpu = 0,
            game = 0, end_frame = 0;
     double passes = 0, offscreen = 0, draws = 0, copies = 0, copy_pixels = 0, copy_texels = 0,
-           clears = 0, uploads = 0, upload_bytes = 0;
+           clears = 0, uploads = 0, upload_bytes = 0, in_surface = 0;
     uint64_t pipelines_at_start = 0, groups_at_start = 0, pipelines = 0, groups = 0;
     uint64_t group_ns_at_start = 0, group_ns = 0;
 };
@@ -76,14 +79,15 @@ void print_run(const Run& r, const char* what) {
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
            "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
            "(%.0f px into %.0f texels), clears %.1f, uploads %.1f (%.0f B); over %d frames "
-           "pipelines built %llu, bind groups made %llu (in %.2f ms); settled %d ticks\n",
+           "pipelines built %llu, bind groups made %llu (in %.2f ms); drawn in the surface %.0f; "
+           "settled %d ticks\n",
            r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n,
            r.worker_adapter_cpu / n, r.passes / n,
            r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
            r.clears / n, r.uploads / n, r.upload_bytes / n, r.frames,
            static_cast<unsigned long long>(r.pipelines),
            static_cast<unsigned long long>(r.groups), static_cast<double>(r.group_ns) / 1e6,
-           s_rec.settled);
+           r.in_surface, s_rec.settled);
 }
 
 [[noreturn]] void report() {
@@ -127,6 +131,7 @@ void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double 
     r.clears += fs->clears;
     r.uploads += fs->texture_uploads;
     r.upload_bytes += fs->texture_upload_bytes;
+    r.in_surface += prism::present::last_present_was_drawn_in_surface() ? 1 : 0;
     r.pipelines = fs->pipelines_built - r.pipelines_at_start;
     r.groups = fs->bind_groups_created - r.groups_at_start;
     r.group_ns = fs->bind_group_create_ns - r.group_ns_at_start;
@@ -199,6 +204,9 @@ void choose_screen() {
             s_rec.screen = &s;
     if (const char* adapter = getenv("JBX_BENCH_ADAPTER"))
         s_rec.adapter = adapter;
+    // The picture stays out of the surface until the present copies it there.
+    if (const char* copy = getenv("JBX_BENCH_SURFACE_COPY"); copy && strcmp(copy, "1") == 0)
+        prism_set_draw_to_surface(false);
 }
 } // namespace
 
