@@ -9,19 +9,84 @@
 namespace jbx_test {
 
 namespace {
+uint32_t be32(const std::string& f, size_t at) {
+    const auto* b = reinterpret_cast<const uint8_t*>(f.data() + at);
+    return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+}
+
+uint16_t be16(const std::string& f, size_t at) {
+    const auto* b = reinterpret_cast<const uint8_t*>(f.data() + at);
+    return static_cast<uint16_t>(b[0] << 8 | b[1]);
+}
+
+// The pixels of an xwd file of a window of a true or direct colour visual (the Xvfb's
+// 24-bit one is direct colour: each field is looked up in the colour map the file holds),
+// as rgb bytes; empty when the file is not such a picture of w x h. Read here rather than
+// by an image tool: a picture test takes a shot every few frames until its screen shows,
+// and a converter's start cost several times the shot.
+std::vector<uint8_t> xwd_rgb(const std::string& f, uint32_t w, uint32_t h) {
+    constexpr size_t kHeader = 25 * 4, kColour = 12;
+    if (f.size() < kHeader)
+        return {};
+    const uint32_t header = be32(f, 0), version = be32(f, 4), format = be32(f, 8);
+    const uint32_t width = be32(f, 16), height = be32(f, 20), byte_order = be32(f, 28);
+    const uint32_t bits = be32(f, 44), line = be32(f, 48), visual = be32(f, 52);
+    const uint32_t masks[3] = {be32(f, 56), be32(f, 60), be32(f, 64)};
+    const uint32_t colours = be32(f, 76);
+    constexpr uint32_t kZPixmap = 2, kTrueColor = 4, kDirectColor = 5;
+    if (version != 7 || format != kZPixmap || (visual != kTrueColor && visual != kDirectColor) ||
+        width != w || height != h || (bits != 24 && bits != 32) || header < kHeader ||
+        masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
+        return {};
+    const size_t pixels = uint64_t{header} + uint64_t{colours} * kColour;
+    const uint32_t bytes = bits / 8;
+    if (line < uint64_t{w} * bytes || f.size() < pixels + uint64_t{line} * h)
+        return {};
+    // Each channel's 256 (or fewer) values, as 8 bits.
+    uint8_t table[3][256];
+    int shift[3];
+    for (int c = 0; c < 3; ++c) {
+        shift[c] = __builtin_ctz(masks[c]);
+        const uint32_t top = masks[c] >> shift[c];
+        if (top > 255)
+            return {};
+        for (uint32_t v = 0; v <= top; ++v) {
+            if (visual == kTrueColor) {
+                table[c][v] = static_cast<uint8_t>(v * 255 / top);
+            } else {
+                if (v >= colours)
+                    return {};
+                table[c][v] = static_cast<uint8_t>(be16(f, header + v * kColour + 4 + 2 * c) >> 8);
+            }
+        }
+    }
+    std::vector<uint8_t> rgb(uint64_t{w} * h * 3);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const auto* b = reinterpret_cast<const uint8_t*>(f.data() + pixels +
+                                                              uint64_t{y} * line + x * bytes);
+            uint32_t v = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                v |= uint32_t{b[i]} << (byte_order == 0 ? 8 * i : 8 * (bytes - 1 - i));
+            for (int c = 0; c < 3; ++c)
+                rgb[(uint64_t{y} * w + x) * 3 + c] = table[c][(v & masks[c]) >> shift[c]];
+        }
+    return rgb;
+}
+
 // `which` picks the window for xwd: "-name 'title'" or "-id N".
 Picture grab_window(const std::string& display, const std::filesystem::path& dir,
                     const std::string& which, uint32_t w, uint32_t h) {
-    const std::filesystem::path xwd = dir / "screen.xwd", raw = dir / "screen.rgb";
-    const std::string grab = "xwd -display " + display + " -silent " + which + " > " +
-                             xwd.string() + " && convert xwd:" + xwd.string() +
-                             " -depth 8 rgb:" + raw.string();
+    const std::filesystem::path xwd = dir / "screen.xwd";
+    const std::string grab =
+        "xwd -display " + display + " -silent " + which + " > " + xwd.string();
     Picture p;
     if (std::system(grab.c_str()) != 0)
         return p;
-    std::ifstream in(raw, std::ios::binary);
-    p.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    if (p.rgb.size() == uint64_t{w} * h * 3) {
+    std::ifstream in(xwd, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    p.rgb = xwd_rgb(file, w, h);
+    if (!p.rgb.empty()) {
         p.width = w;
         p.height = h;
     }

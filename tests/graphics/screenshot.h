@@ -1,4 +1,4 @@
-// A window's pixels under the test's Xvfb, read through xwd and ImageMagick.
+// A window's pixels under the test's Xvfb, read through xwd.
 #pragma once
 
 #include <cstdint>
