@@ -21,6 +21,16 @@ if(JBX_LLD)
   set(JBX_LLD_OPTIONS -fuse-ld=lld -Wl,--threads=1 -Wl,--build-id=sha1)
 endif()
 
+# Precompiled headers with gcc only. clang gets the header's path in the build folder as
+# "-Xclang -include -Xclang <path>", which the compiler cache does not make relative, so
+# every compile after it missed the cache in another folder; and clang refuses a header
+# made with other code-generation flags where gcc falls back to the text.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(JBX_PRECOMPILED_HEADERS ON)
+else()
+  set(JBX_PRECOMPILED_HEADERS OFF)
+endif()
+
 add_compile_options(-Wall -Wextra -fPIC -fno-stack-protector -fno-omit-frame-pointer)
 add_compile_definitions(_GNU_SOURCE)
 include_directories(${CMAKE_SOURCE_DIR})
@@ -75,14 +85,16 @@ endfunction()
 
 # Shared library for a host layer: its C++ state (heap pointers, containers, FILE*,
 # threads) lives outside the image that save states capture.
-# Its C++ sources compile with a precompiled header of the system headers they share
+# Its C++ sources compile (with gcc) with a precompiled header of the system headers they share
 # (cmake/host_headers.h), named below the source root so that the compile is the same in
 # any clone and the compiler cache hits it, and the sources after it, from any folder.
 function(jbx_host_library name)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
-  target_precompile_headers(${name} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
+  if(JBX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
+  endif()
   target_link_options(${name} PRIVATE ${JBX_LLD_OPTIONS})
 endfunction()
 
@@ -142,7 +154,9 @@ function(jbx_add_gtest name)
   cmake_language(EVAL CODE
     "cmake_language(DEFER CALL jbx_test_batches [[${name}]] [[${T_SOURCES}]])")
   jbx_test_code(${name})
-  target_precompile_headers(${name} REUSE_FROM jbx_test_headers)
+  if(JBX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM jbx_test_headers)
+  endif()
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
   # The cases the sanitizer build leaves to the normal build (tests/sanitizer_lane.cmake).
