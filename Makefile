@@ -1,7 +1,6 @@
 # The two entry points: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 TICKS      ?= 120
@@ -19,10 +18,21 @@ setup:
 $(BUILD)/build.ninja: | setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
+# The sanitizer build, with clang where it is installed: one folder for the sanitizer tests
+# and the libFuzzer targets (every object also carries the fuzzer's coverage instrumentation),
+# compiled once for both. Without clang it is a gcc build, and the fuzz targets run only as
+# their seed replays among its tests. A folder configured for the other compiler is
+# configured afresh.
+HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
+ASAN_COMPILER = $(if $(HAVE_CLANG),clang,gcc)
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON \
-  -DJBX_BUILD_BENCHMARKS=OFF
-$(ASAN_BUILD)/build.ninja: | setup
+  -DJBX_BUILD_BENCHMARKS=OFF $(if $(HAVE_CLANG),-DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON,-DJBX_LIBFUZZER=OFF)
+ASAN_CONFIGURED = $(ASAN_BUILD)/configured-with-$(ASAN_COMPILER)
+$(ASAN_CONFIGURED): | setup
+	rm -rf $(ASAN_BUILD)/CMakeCache.txt $(ASAN_BUILD)/CMakeFiles $(ASAN_BUILD)/configured-with-*
 	$(ASAN_CONFIGURE)
+	touch $@
 
 configure: $(BUILD)/build.ninja
 
@@ -86,7 +96,7 @@ SEED ?= 80431
 ifeq ($(SEED),random)
 override SEED := $(shell echo $$(( $$(date +%s) % 99999 + 1 )))
 endif
-asan-build: setup $(ASAN_BUILD)/build.ninja
+asan-build: setup $(ASAN_CONFIGURED)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 asan-tests:
 	@echo "sanitizer tests: each binary whole (program runs case by case), shuffled with seed $(SEED)"
@@ -98,14 +108,12 @@ asan-tests:
 test-asan: asan-build
 	@$(MAKE) --no-print-directory asan-tests
 
-# Short libFuzzer runs of every fuzz target, when clang is installed, FUZZ_JOBS at a time.
+# Short libFuzzer runs of every fuzz target of the sanitizer build, when clang is installed,
+# FUZZ_JOBS at a time (the targets and their seed writers are built first where missing).
 FUZZ_JOBS ?= $(JOBS)
-FUZZ_CONFIGURE = cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON \
-  -DJBX_BUILD_BENCHMARKS=OFF -DJBX_BUILD_PROGRAM=OFF >/dev/null
-test-fuzz: setup
-	@if command -v clang++ >/dev/null 2>&1; then \
-	  $(FUZZ_CONFIGURE) && bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS); \
+test-fuzz: setup $(ASAN_CONFIGURED)
+	@if [ -n "$(HAVE_CLANG)" ]; then \
+	  bash scripts/run-fuzzers.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS); \
 	else echo "clang not installed: fuzz targets ran as seed replays only"; fi
 
 # Every test, in two lanes that start at once, so that no stage waits idle on another:
@@ -131,7 +139,7 @@ test: setup
 test-normal: setup $(BUILD)/build.ninja
 	@$(TIMED) "normal build" cmake --build $(BUILD) -j $(JOBS)
 	@$(TIMED) "normal tests" $(MAKE) --no-print-directory unit-tests
-test-later: setup $(ASAN_BUILD)/build.ninja
+test-later: setup $(ASAN_CONFIGURED)
 	@echo "building $(ASAN_BUILD) beside the normal stages (log: $(ASAN_BUILD)/build.log)"
 	@nice -n $(LATER_NICE) $(TIMED) "sanitizer build" bash scripts/quiet-build.sh $(ASAN_BUILD) $(JOBS)
 	@touch $(SANITIZER_TESTS_RUNNING)
@@ -149,4 +157,4 @@ bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -21,10 +21,11 @@ if(JBX_LLD)
   set(JBX_LLD_OPTIONS -fuse-ld=lld -Wl,--threads=1 -Wl,--build-id=sha1)
 endif()
 
-# Precompiled headers with gcc only. clang gets the header's path in the build folder as
-# "-Xclang -include -Xclang <path>", which the compiler cache does not make relative, so
-# every compile after it missed the cache in another folder; and clang refuses a header
-# made with other code-generation flags where gcc falls back to the text.
+# Precompiled headers with gcc only. A clang header records the absolute paths of its clone
+# (its input, the folder it was made in, the search paths), and the compiler cache keys every
+# compile that uses it by its bytes, so each compile after it would miss the cache in another
+# folder; clang also refuses a header made with other code-generation flags where gcc falls
+# back to the text.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(JBX_PRECOMPILED_HEADERS ON)
 else()
@@ -36,16 +37,17 @@ add_compile_definitions(_GNU_SOURCE)
 include_directories(${CMAKE_SOURCE_DIR})
 
 option(JBX_LIBFUZZER "Build the fuzz targets as libFuzzer binaries (clang)" OFF)
-if(JBX_LIBFUZZER)
-  # Everything the fuzz targets reach carries coverage and sanitizer instrumentation.
-  # Every report ends the run that found it, so a target cannot pass over one.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=address,undefined)
-endif()
-
-if(JBX_SANITIZE)
+if(JBX_SANITIZE OR JBX_LIBFUZZER)
+  # Every report ends the run that found it, so neither a test nor a target can pass over one.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(JBX_LIBFUZZER)
+  # Everything the fuzz targets reach carries coverage instrumentation. With JBX_SANITIZE
+  # too (make's sanitizer build, with clang) one folder compiles once for the sanitizer
+  # tests and the fuzz targets; the coverage callbacks are the sanitizer runtime's no-ops
+  # in the binaries that do not link libFuzzer.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # In the sanitizer and fuzz builds thread-local variables use the initial-exec model (every
@@ -62,8 +64,9 @@ if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-g1)
 endif()
 # The sanitizer build optimises less (the checks see every access all the same): about a
-# third less compile time. Not the fuzz build: with clang -O1 saves only about 7 % of a
-# compile, and the targets would run fewer inputs in their fixed time.
+# third less compile time with gcc. Not a fuzz build of its own (JBX_LIBFUZZER alone): with
+# clang -O1 saves only about 7 % of a compile, and the targets would run fewer inputs in
+# their fixed time.
 if(JBX_SANITIZE)
   add_compile_options(-O1)
 endif()

@@ -7,15 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define JBX_SAVESTATE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JBX_SAVESTATE_SANITIZED 1
-#endif
-#endif
+#include "runtime/host/address_sanitizer.h"
 
-#ifdef JBX_SAVESTATE_SANITIZED
+#ifdef JBX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 
 // Word by word through volatile pointers, so that the compiler does not turn the loop back

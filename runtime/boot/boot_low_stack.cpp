@@ -5,12 +5,13 @@
 #include "runtime/boot/boot.h"
 
 #include "features/features.h"
+#include "runtime/host/address_sanitizer.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -30,7 +31,7 @@ struct low_stack_call {
 
 void on_low_stack(void* p) {
     auto* call = static_cast<low_stack_call*>(p);
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
     __sanitizer_finish_switch_fiber(call->fake_stack, &call->old_bottom, &call->old_size);
     // The leak checker scans only the current stack: the caller's frames, still live
     // (the game may end the process from here), stay roots.
@@ -38,10 +39,10 @@ void on_low_stack(void* p) {
     __lsan_register_root_region(call->caller_sp, old_top - call->caller_sp);
 #endif
     call->fn(call->arg);
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
     __lsan_unregister_root_region(call->caller_sp, old_top - call->caller_sp);
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
     __sanitizer_start_switch_fiber(&call->fake_stack, call->old_bottom, call->old_size);
 #endif
 }
@@ -87,11 +88,11 @@ extern "C" void boot_run_on_low_stack(void (*fn)(void*), void* arg) {
     size_t usable = kStackBytes - kGuardBytes;
     low_stack_call call{fn, arg, nullptr, nullptr, 0, nullptr};
     call.caller_sp = reinterpret_cast<const char*>(&call);
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
     __sanitizer_start_switch_fiber(&call.fake_stack, bottom, usable);
 #endif
     boot_low_stack_switch(on_low_stack, &call, bottom + usable);
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
     __sanitizer_finish_switch_fiber(call.fake_stack, nullptr, nullptr);
 #endif
     munmap(base, kStackBytes);

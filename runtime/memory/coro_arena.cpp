@@ -7,6 +7,7 @@
 
 #include "features/features.h"
 #include "runtime/memory/arena.h"
+#include "runtime/host/address_sanitizer.h"
 #include "runtime/host/host_section.h"
 #include "runtime/host/switch_text.h"
 
@@ -16,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define JBX_CORO_ASAN 1

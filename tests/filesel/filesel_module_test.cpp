@@ -118,7 +118,7 @@ void __real_Ky3DScreenCopyTex(int32_t x, int32_t y, int32_t w, int32_t h, uint32
                               int32_t half, void* dest);
 void __wrap_Ky3DScreenCopyTex(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format,
                               int32_t half, void* dest) {
-    s_copies.push_back({x, y, w, h, format, dest, fake::get().boundaries});
+    s_copies.push_back({x, y, w, h, format, dest, static_cast<uint32_t>(fake::get().boundaries)});
     __real_Ky3DScreenCopyTex(x, y, w, h, format, half, dest);
 }
 void __real_Ky3DCameraRestore(int32_t slot);

@@ -427,7 +427,8 @@ class RmlUiRenderDraws : public RmlUiRender {
 
 TEST_P(RmlUiRenderDraws, FullScreenCopiesForEveryFullScreenVertexKind) {
     for (auto [shader, kind] : {std::pair{12u, 1u}, std::pair{2u, 7u}}) {
-        ui.frame([&] {
+        // clang 14 lambdas cannot capture structured bindings.
+        ui.frame([&, shader = shader, kind = kind] {
             open_pass();
             prism::rmlui::DrawRecord d = fullscreen(copy_pipeline(shader, kind), group(a));
             // Ranges a full-screen draw never binds: far beyond the shared buffers.

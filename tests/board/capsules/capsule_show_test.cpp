@@ -151,7 +151,7 @@ TEST_F(CapsuleShow, AThrownCapsuleFallsOntoTheSpaceAndStaysAsTheThrowersWord) {
     EXPECT_EQ(tqSpaceCapsuleClassGet(3), 1);
     // Bad kinds, players and spaces leave no word.
     for (auto [p, k, sp] : {std::array{0, 9, 1}, {0, 0xFF, 1}, {5, 0, 1}, {0, 0, 0}, {0, 0, 9}})
-        EXPECT_EQ(tc_run([&] { tqCapsuleThrowExec(p, k, sp); }, 5), 1);
+        EXPECT_EQ(tc_run([&, p = p, k = k, sp = sp] { tqCapsuleThrowExec(p, k, sp); }, 5), 1);
     EXPECT_EQ(tqMasuCapsuleGet(1), -1);
 }
 
@@ -249,7 +249,7 @@ TEST_F(CapsuleShow, AUseRequestTakesTheLastHeldSlotAndStartsTheUse) {
     for (auto [kind, want] : {std::pair{47, 1}, {48, 0}, {7, 0}, {0xFF, 0}, {53, 0}}) {
         SCOPED_TRACE(kind);
         result = -9;
-        tc_run([&] { result = tqCapsuleSelectUse(1, kind); });
+        tc_run([&, kind = kind] { result = tqCapsuleSelectUse(1, kind); });
         EXPECT_EQ(result, want);
         EXPECT_EQ(tqPlayerCapsuleGet(1, 0), 30);
         EXPECT_EQ(tqPlayerCapsuleGet(1, 1), 2);

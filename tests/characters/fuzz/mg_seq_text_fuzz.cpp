@@ -2,6 +2,7 @@
 // address sanitizer) and as a word: no read outside the text, no member beyond its group,
 // and nothing left once the slot's sprites are killed.
 #include "characters/minigame.h"
+#include "runtime/host/address_sanitizer.h"
 #include "runtime/memory/game_heaps.h"
 #include "src/game/anm_native.h"
 #include "src/game/game_main.h"
@@ -17,14 +18,7 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MG_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MG_ASAN 1
-#endif
-#endif
-#ifdef MG_ASAN
+#ifdef JBX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define MG_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define MG_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

@@ -1,6 +1,7 @@
 // The program and test images: placed low, with no dynamic relocation inside the
 // memory that save states copy back in place.
 #include "runtime/boot/boot.h"
+#include "runtime/host/address_sanitizer.h"
 #include "runtime/host/host.h"
 #include "src/null/shims_manual.h"
 #include "tests/support/isolated.h"
@@ -54,7 +55,7 @@ void check_image(const std::string& path) {
     // Captured or host-owned sections must carry no dynamic relocation.
     // Sanitizer builds put their own descriptors (pointing at library typeinfo) into
     // .data; only the release build's .data/.bss must be clean.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef JBX_ADDRESS_SANITIZER
     const char* const guarded_names[] = {".jbxhdat", ".jbxhbss"};
 #else
     const char* const guarded_names[] = {".data", ".bss", ".jbxhdat", ".jbxhbss"};
