@@ -42,6 +42,16 @@ if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# clang links its sanitizer runtime into each executable: its state (the allocator's, the
+# threads') would lie in the image's .data and .bss, which a save state copies back in place.
+# The shared runtime keeps it outside the image, as gcc's libasan does.
+if((JBX_SANITIZE OR JBX_LIBFUZZER) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER}
+    -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
+    OUTPUT_VARIABLE _asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(_asan_runtime_dir ${_asan_runtime} DIRECTORY)
+  add_link_options(-shared-libsan -Wl,-rpath,${_asan_runtime_dir})
+endif()
 if(JBX_LIBFUZZER)
   # Everything the fuzz targets reach carries coverage instrumentation. With JBX_SANITIZE
   # too (make's sanitizer build, with clang) one folder compiles once for the sanitizer

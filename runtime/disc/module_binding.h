@@ -47,7 +47,7 @@ int32_t OSLink(OSModuleHeader* module, void* bss);
 int32_t OSUnlink(OSModuleHeader* module);
 
 int32_t mgstub_prolog(void);
-void mgstub_epilog(void);
+int32_t mgstub_epilog(void);
 void mgstub_process(void);
 void mgstub_skip_to_supported(void);
 int32_t mgstub_skipped_take(void);

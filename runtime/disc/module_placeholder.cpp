@@ -81,11 +81,12 @@ extern "C" void mgstub_skip_to_supported(void) {
     s_ovl->jump(OVERLAY_MODE_SELECT, 1, 0, 0);
 }
 
-extern "C" void mgstub_epilog(void) {
+extern "C" int32_t mgstub_epilog(void) {
     printf("[STUB] minigame '%s' epilog -- clearing black-screen placeholder\n",
            mgstub_module_name);
     fflush(stdout);
     mgstub_placeholder_active = 0;
+    return 0;
 }
 
 extern "C" int32_t mgstub_skipped_take(void) {

@@ -13,6 +13,13 @@ extern "C" char __jbx_hdat_start[] __attribute__((weak));
 extern "C" char __jbx_hdat_end[] __attribute__((weak));
 extern "C" char __jbx_hbss_start[] __attribute__((weak));
 extern "C" char __jbx_hbss_end[] __attribute__((weak));
+// The coverage instrumentation's counters and table (a build for the fuzz targets): the
+// instrumentation's state, not the game's, so save states leave them out. The linker
+// defines the bounds of each such section; other builds have none.
+extern "C" char __start___sancov_cntrs[] __attribute__((weak));
+extern "C" char __stop___sancov_cntrs[] __attribute__((weak));
+extern "C" char __start___sancov_pcs[] __attribute__((weak));
+extern "C" char __stop___sancov_pcs[] __attribute__((weak));
 
 // Anchors: every image that can walk its sections has both host sections, with
 // their proper types, even when nothing else in it uses them.
@@ -112,12 +119,13 @@ extern "C" int host_pe_sections(host_section_t* out, int capacity) {
             range r[kCap] = {parts[kind]};
             int n = r[0].lo < r[0].hi ? 1 : 0;
             n = subtract(r, n, kCap, {img.relro_lo, img.relro_hi});
-            n = subtract(r, n, kCap,
-                         {reinterpret_cast<uintptr_t>(__jbx_hdat_start),
-                          reinterpret_cast<uintptr_t>(__jbx_hdat_end)});
-            n = subtract(r, n, kCap,
-                         {reinterpret_cast<uintptr_t>(__jbx_hbss_start),
-                          reinterpret_cast<uintptr_t>(__jbx_hbss_end)});
+            const char* const skipped[][2] = {{__jbx_hdat_start, __jbx_hdat_end},
+                                              {__jbx_hbss_start, __jbx_hbss_end},
+                                              {__start___sancov_cntrs, __stop___sancov_cntrs},
+                                              {__start___sancov_pcs, __stop___sancov_pcs}};
+            for (const auto& [lo, hi] : skipped)
+                n = subtract(r, n, kCap,
+                             {reinterpret_cast<uintptr_t>(lo), reinterpret_cast<uintptr_t>(hi)});
             for (int i = 0; i < n && count < kCap; ++i) {
                 pieces[count] = r[i];
                 is_bss[count] = kind == 1;

@@ -28,9 +28,10 @@ int32_t find(int16_t overlay) {
 int32_t call_prolog(uint32_t word) {
     return word ? reinterpret_cast<int32_t (*)(void)>(static_cast<uintptr_t>(word))() : 0;
 }
+// An epilog's result is not used, but it is called as the routine it is.
 void call_epilog(uint32_t word) {
     if (word)
-        reinterpret_cast<void (*)(void)>(static_cast<uintptr_t>(word))();
+        reinterpret_cast<int32_t (*)(void)>(static_cast<uintptr_t>(word))();
 }
 
 void dump(const OSModuleHeader* m) {

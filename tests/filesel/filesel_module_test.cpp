@@ -241,7 +241,8 @@ class FileSelModule : public testing::Test {
             .read(reinterpret_cast<char*>(&result_), sizeof result_);
         std::string copies = read_file(copies_path);
         copies_.resize(copies.size() / sizeof(Copy));
-        memcpy(copies_.data(), copies.data(), copies_.size() * sizeof(Copy));
+        if (!copies_.empty())
+            memcpy(copies_.data(), copies.data(), copies_.size() * sizeof(Copy));
         return read_file(out_path);
     }
     Result result_;

@@ -157,6 +157,7 @@ TEST_F(MotionCamera, BadPathArgumentsAllocateNothing) {
     EXPECT_EQ(Ky3DCameraPathBuild(id, 6, 40, 0, s, &cap), -1);
     std::string out = captured_output();
     EXPECT_NE(out.find("Error: Ky3DCameraPathBuild: interval 0 out of range"), std::string::npos);
+    EXPECT_NE(out.find("motion length -2147483648 out of range"), std::string::npos) << out;
     EXPECT_EQ(jbx_heap_used(HEAP_HEAP), before);
 }
 

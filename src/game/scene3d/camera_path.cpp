@@ -8,8 +8,15 @@
 #include "src/null/shims_manual.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
+// A motion length in an error line. NaN and lengths past the 32-bit range, which a plain
+// conversion leaves undefined, print as x86's "integer indefinite" (INT32_MIN).
+int32_t reported_length(float L) {
+    return L >= -2147483648.0f && L < 2147483648.0f ? int32_t(L) : INT32_MIN;
+}
+
 constexpr uint32_t kPathTag = 0x10000000;
 // A path longer than this many samples is refused rather than allocated.
 constexpr double kSampleMax = 1 << 20;
@@ -187,7 +194,8 @@ void Ky3DCameraPathRun(int16_t model, uint16_t mask, Vec3* pos, Vec3* up, Vec3* 
     float L = mot ? mot->length : 0.0f;
     double cap = std::trunc(double(L) / 6.0 + 2.0) + 1.0;
     if (!(L >= 0.0f) || !(cap <= kSampleMax)) {
-        sdk_report_printf("Error: Ky3DCameraPathRun: motion length %d out of range\n", int32_t(L));
+        sdk_report_printf("Error: Ky3DCameraPathRun: motion length %d out of range\n",
+                          reported_length(L));
         return;
     }
     auto* s = static_cast<Ky3DCameraPathSample*>(
@@ -248,7 +256,8 @@ int32_t Ky3DCameraPathBuild(int16_t model, int16_t interval, float duration, int
     float L = mot ? mot->length : 0.0f;
     float e = std::trunc(float(double(L) / double(interval) + 2.0));
     if (!(L >= 0.0f) || !(double(e) <= kSampleMax)) {
-        sdk_report_printf("Error: Ky3DCameraPathBuild: motion length %d out of range\n", int32_t(L));
+        sdk_report_printf("Error: Ky3DCameraPathBuild: motion length %d out of range\n",
+                          reported_length(L));
         return -1;
     }
     if (float(*capacity) <= e)

@@ -115,7 +115,7 @@ TEST_F(ModuleBindingTest, PlaceholderReturnsToTheBoard) {
     OSModuleHeader m = image_with_id(MODULE_ID_MINIGAME);
     OSLink(&m, nullptr);
     auto prolog = reinterpret_cast<int32_t (*)(void)>(static_cast<uintptr_t>(m.prolog));
-    auto epilog = reinterpret_cast<void (*)(void)>(static_cast<uintptr_t>(m.epilog));
+    auto epilog = reinterpret_cast<int32_t (*)(void)>(static_cast<uintptr_t>(m.epilog));
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(prolog(), 1);

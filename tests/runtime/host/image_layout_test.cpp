@@ -103,11 +103,14 @@ TEST(ImageLayout, WritableSectionsSkipRelroAndHostSections) {
     const Elf64_Shdr* hbss = elf.find(".jbxhbss");
     const Elf64_Shdr* got = elf.find(".got");
     const Elf64_Shdr* data = elf.find(".data");
+    // Builds for the fuzz targets: the coverage counters and their table.
+    const Elf64_Shdr* counters = elf.find("__sancov_cntrs");
+    const Elf64_Shdr* pcs = elf.find("__sancov_pcs");
     bool data_covered = false;
     for (int i = 0; i < n; ++i) {
         uint64_t lo = secs[i].start, hi = secs[i].start + secs[i].size;
         EXPECT_GT(secs[i].size, 0u);
-        for (const Elf64_Shdr* s : {hdat, hbss, got}) {
+        for (const Elf64_Shdr* s : {hdat, hbss, got, counters, pcs}) {
             if (!s || !s->sh_size)
                 continue;
             EXPECT_FALSE(lo < s->sh_addr + s->sh_size && s->sh_addr < hi)
