@@ -1,6 +1,7 @@
 # The two entry points: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 TICKS      ?= 120
@@ -18,15 +19,17 @@ setup:
 $(BUILD)/build.ninja: | setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-# The sanitizer build, with clang where it is installed: one folder for the sanitizer tests
-# and the libFuzzer targets (every object also carries the fuzzer's coverage instrumentation),
-# compiled once for both. Without clang it is a gcc build, and the fuzz targets run only as
-# their seed replays among its tests. A folder configured for the other compiler is
-# configured afresh.
+# The sanitizer build. With clang (SANITIZER_CC=clang, where it is installed): one folder for
+# the sanitizer tests and the libFuzzer targets (every object also carries the fuzzer's
+# coverage instrumentation), compiled once for both. With gcc (SANITIZER_CC=gcc): a gcc
+# folder for the sanitizer tests, and the fuzz targets build in a clang folder of their own
+# (FUZZ_BUILD); without clang they run only as their seed replays among the tests. A folder
+# configured for the other compiler is configured afresh.
+SANITIZER_CC ?= clang
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
-ASAN_COMPILER = $(if $(HAVE_CLANG),clang,gcc)
+ASAN_COMPILER = $(if $(and $(HAVE_CLANG),$(filter clang,$(SANITIZER_CC))),clang,gcc)
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON \
-  -DJBX_BUILD_BENCHMARKS=OFF $(if $(HAVE_CLANG),-DCMAKE_C_COMPILER=clang \
+  -DJBX_BUILD_BENCHMARKS=OFF $(if $(filter clang,$(ASAN_COMPILER)),-DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON,-DJBX_LIBFUZZER=OFF)
 ASAN_CONFIGURED = $(ASAN_BUILD)/configured-with-$(ASAN_COMPILER)
 $(ASAN_CONFIGURED): | setup
@@ -108,13 +111,22 @@ asan-tests:
 test-asan: asan-build
 	@$(MAKE) --no-print-directory asan-tests
 
-# Short libFuzzer runs of every fuzz target of the sanitizer build, when clang is installed,
-# FUZZ_JOBS at a time (the targets and their seed writers are built first where missing).
+# Short libFuzzer runs of every fuzz target, when clang is installed, FUZZ_JOBS at a time
+# (the targets and their seed writers are built first where missing): in the sanitizer
+# build when it is clang's, else in the fuzz build.
 FUZZ_JOBS ?= $(JOBS)
+FUZZ_CONFIGURE = cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DJBX_LIBFUZZER=ON \
+  -DJBX_BUILD_BENCHMARKS=OFF -DJBX_BUILD_PROGRAM=OFF >/dev/null
+ifeq ($(ASAN_COMPILER),clang)
 test-fuzz: setup $(ASAN_CONFIGURED)
+	@bash scripts/run-fuzzers.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS)
+else
+test-fuzz: setup
 	@if [ -n "$(HAVE_CLANG)" ]; then \
-	  bash scripts/run-fuzzers.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS); \
+	  $(FUZZ_CONFIGURE) && bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(JOBS); \
 	else echo "clang not installed: fuzz targets ran as seed replays only"; fi
+endif
 
 # Every test, in two lanes that start at once, so that no stage waits idle on another:
 # the normal build and tests; beside them the sanitizer build, then the sanitizer tests
@@ -157,4 +169,4 @@ bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

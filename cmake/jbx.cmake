@@ -44,13 +44,16 @@ if(JBX_SANITIZE OR JBX_LIBFUZZER)
 endif()
 # clang links its sanitizer runtime into each executable: its state (the allocator's, the
 # threads') would lie in the image's .data and .bss, which a save state copies back in place.
-# The shared runtime keeps it outside the image, as gcc's libasan does.
+# The shared runtime keeps it outside the image, as gcc's libasan does. Executables only: the
+# host libraries take the runtime of the program that loads them (a fuzz target's static one).
 if((JBX_SANITIZE OR JBX_LIBFUZZER) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER}
     -print-file-name=libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so
     OUTPUT_VARIABLE _asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
   get_filename_component(_asan_runtime_dir ${_asan_runtime} DIRECTORY)
-  add_link_options(-shared-libsan -Wl,-rpath,${_asan_runtime_dir})
+  set(_executable "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+  add_link_options("$<${_executable}:-shared-libsan>"
+    "$<${_executable}:-Wl,-rpath,${_asan_runtime_dir}>")
 endif()
 if(JBX_LIBFUZZER)
   # Everything the fuzz targets reach carries coverage instrumentation. With JBX_SANITIZE
@@ -300,7 +303,9 @@ function(jbx_add_fuzz_target name)
   if(JBX_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzz ${F_SOURCES})
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    # The static sanitizer runtime: libFuzzer's link puts the C++ library ahead of the shared
+    # one, which must load first. A fuzz target never copies a save state back.
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer -static-libsan)
     set_property(GLOBAL APPEND PROPERTY JBX_FUZZ_TARGETS ${name}_fuzz)
     set_property(GLOBAL APPEND PROPERTY JBX_FUZZ_SEEDS ${F_SEEDS})
     target_link_libraries(${name}_fuzz PRIVATE ${F_LIBS})

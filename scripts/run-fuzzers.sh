@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target of a fuzz build folder and runs each for a short,
-# fixed time over a copy of its seeds, `jobs` at a time (the build with `build_jobs`, by
-# default as many; see JBX_FUZZ_BESIDE below). Fails when a target finds a crash.
+# Builds every libFuzzer target of a fuzz build folder (the sanitizer build, with clang) and
+# runs each for a short, fixed time over a copy of its seeds, `jobs` at a time (the build
+# with `build_jobs`, by default as many; see JBX_FUZZ_BESIDE below). Fails when a target
+# finds a crash.
 set -euo pipefail
 build=$(cd "$1" && pwd) seconds=$2 jobs=$3 build_jobs=${4:-$3}
 list=$build/fuzz_targets.txt
@@ -10,7 +11,9 @@ if [ ! -f "$list" ]; then
   exit 0
 fi
 targets=$(cut -d' ' -f1 "$list" | tr '\n' ' ')
-bash "$(dirname "$0")/quiet-build.sh" "$build" "$build_jobs" --target $targets
+# Its own log: the folder's build.log is the whole build's.
+JBX_BUILD_LOG=$build/fuzz-build.log bash "$(dirname "$0")/quiet-build.sh" "$build" "$build_jobs" \
+  --target $targets
 # Each target runs single-threaded, so they run side by side: `jobs` at a time while the
 # file JBX_FUZZ_BESIDE names exists (a stage running beside holds the other processors),
 # up to `build_jobs` once it is gone.

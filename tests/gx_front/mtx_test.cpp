@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -250,11 +251,20 @@ TEST(MtxMultVec, PointsDirectionsAndReordered) {
     expect_vec_bits(untouched, 9, 9, 9);
 }
 
+// A routine's address as linked: two functions declared apart are two addresses to the
+// compiler (clang folds their comparison to false), so the value passes through an empty asm.
+template <class F>
+uintptr_t linked_address(F* f) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(f);
+    asm volatile("" : "+r"(at));
+    return at;
+}
+
 TEST(Mtx, PairedSingleNamesAreTheSameMembers) {
-    EXPECT_EQ(&PSMTXConcat, &MTXConcat);
-    EXPECT_EQ(&PSMTXMultVec, &MTXMultVec);
-    EXPECT_EQ(&PSMTXInverse, &MTXInverse);
-    EXPECT_EQ(&PSMTXROMultVecArray, &MTXROMultVecArray);
+    EXPECT_EQ(linked_address(&PSMTXConcat), linked_address(&MTXConcat));
+    EXPECT_EQ(linked_address(&PSMTXMultVec), linked_address(&MTXMultVec));
+    EXPECT_EQ(linked_address(&PSMTXInverse), linked_address(&MTXInverse));
+    EXPECT_EQ(linked_address(&PSMTXROMultVecArray), linked_address(&MTXROMultVecArray));
 }
 
 } // namespace
