@@ -9,6 +9,7 @@
 #include "tests/support/isolated.h"
 #include "tests/support/test_process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -170,6 +171,13 @@ TEST(SavestateCapture, RestoreThenCaptureGivesTheSamePayload) {
         size_t at = 0;
         for (const jbx_savestate_region& e : a.table) {
             for (uint64_t i = 0; i < e.size; ++i) {
+                // Equal blocks are passed over whole (the sanitizer build checks every byte
+                // read by this loop).
+                const uint64_t block = std::min<uint64_t>(4096, e.size - i);
+                if (i % 4096 == 0 && memcmp(&ra[at + i], &rb[at + i], block) == 0) {
+                    i += block - 1;
+                    continue;
+                }
                 if (ra[at + i] == rb[at + i])
                     continue;
                 uint64_t addr = e.address + i;
