@@ -116,18 +116,8 @@ function(jbx_host_library name)
   target_link_options(${name} PRIVATE ${JBX_LLD_OPTIONS})
 endfunction()
 
-# The flags of a benchmark's own code (see jbx_add_benchmark).
-function(jbx_bench_code target)
-  target_compile_options(${target} PRIVATE -g1)
-  target_compile_definitions(${target} PRIVATE FMT_SHARED)
-  if(JBX_PRECOMPILED_HEADERS AND NOT target STREQUAL "jbx_bench_headers_pch")
-    target_precompile_headers(${target} REUSE_FROM jbx_bench_headers_pch)
-  endif()
-endfunction()
-
-# The shared precompiled headers: the host libraries', the benchmarks' (the same headers,
-# with their flags) and the image libraries', each an object library with the flags of the
-# targets that reuse it (the first of those to build builds it).
+# The host and the image libraries' shared precompiled headers, each an object library with
+# the flags of the targets that reuse it (the first of those to build builds it).
 function(jbx_shared_headers)
   if(NOT JBX_PRECOMPILED_HEADERS)
     return()
@@ -137,13 +127,6 @@ function(jbx_shared_headers)
   target_link_libraries(jbx_host_headers_pch PRIVATE SDL2::SDL2)
   target_precompile_headers(jbx_host_headers_pch PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
-  if(JBX_BUILD_BENCHMARKS)
-    add_library(jbx_bench_headers_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/host_headers.cpp)
-    jbx_bench_code(jbx_bench_headers_pch)
-    target_link_libraries(jbx_bench_headers_pch PRIVATE SDL2::SDL2)
-    target_precompile_headers(jbx_bench_headers_pch PRIVATE
-      "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
-  endif()
   add_library(jbx_game_headers_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/game_headers.cpp)
   target_precompile_headers(jbx_game_headers_pch PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:<cmake/game_headers.h$<ANGLE-R>>")
@@ -347,6 +330,16 @@ function(jbx_add_fuzz_target name)
   endif()
 endfunction()
 
+# A benchmark's own code: optimised as the code it measures, with line tables only (a
+# profile still names lines). Its sources compile (with gcc) with the benchmarks'
+# precompiled header (tests/support/bench_headers.h): most of a benchmark source's compile
+# is the parse of the standard library. FMT_SHARED as in the host libraries, whose headers
+# it holds.
+function(jbx_bench_code target)
+  target_compile_options(${target} PRIVATE -g1)
+  target_compile_definitions(${target} PRIVATE FMT_SHARED)
+endfunction()
+
 # A benchmark program: prints its figures, never a test. `make bench` runs them all.
 function(jbx_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
@@ -354,10 +347,10 @@ function(jbx_add_benchmark name)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
-  # Optimised as the code it measures, with line tables only (a profile still names lines),
-  # and with the host libraries' system headers precompiled: most of a benchmark source's
-  # compile is the parse of the standard library.
   jbx_bench_code(${name})
+  if(JBX_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM jbx_bench_headers)
+  endif()
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   jbx_link_low_image(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
