@@ -5,6 +5,7 @@
 #include "features/savestate/savestate_copy.h"
 #include "features/savestate/savestate.h"
 #include "features/savestate/savestate_live.h"
+#include "features/savestate/savestate_sparse_copy.h"
 #include "features/widescreen/ws_snapshot.h"
 #include "runtime/disc/dvd_files.h"
 #include "runtime/frame/frame_boundary.h"
@@ -22,6 +23,7 @@
 
 namespace {
 constexpr size_t kInBytes = 1u << 20;
+constexpr size_t kWindowBytes = 1u << 20;
 
 // Set when a restore committed; never cleared. Host memory: a load never rewinds it.
 bool s_restored;
@@ -33,6 +35,15 @@ struct free_deleter {
     void operator()(void* p) const { free(p); }
 };
 using buffer = std::unique_ptr<unsigned char, free_deleter>;
+
+struct sparse_buffer {
+    savestate_sparse s;
+    bool open;
+    explicit sparse_buffer(size_t bytes) : open(savestate_sparse_open(&s, bytes)) {}
+    sparse_buffer(const sparse_buffer&) = delete;
+    sparse_buffer& operator=(const sparse_buffer&) = delete;
+    ~sparse_buffer() { savestate_sparse_close(&s); }
+};
 
 struct inflater {
     z_stream z{};
@@ -47,33 +58,53 @@ unsigned long long ull(uint64_t v) {
     return static_cast<unsigned long long>(v);
 }
 
-// The stream, inflated in one pass into out (raw + 1 bytes): it must end exactly at the
-// end of its compressed bytes and give exactly raw bytes.
-bool inflate_exact(FILE* f, inflater& d, unsigned char* in, unsigned char* out, uint64_t raw,
-                   uint64_t compressed) {
-    d.z.next_out = out;
-    d.z.avail_out = static_cast<uInt>(raw + 1);
-    uint64_t left = compressed;
+// The stream, inflated in one pass through a window into out (raw bytes): it must end
+// exactly at the end of its compressed bytes, give exactly raw bytes and match its check.
+// The check (the stream's last four bytes) is summed as out takes the bytes, where zero
+// pages cost nothing: zlib's own sum read every byte of a state that is mostly zeros.
+bool inflate_exact(FILE* f, inflater& d, unsigned char* in, unsigned char* window,
+                   savestate_sparse* out, uint64_t raw, uint64_t compressed) {
+    if (inflateValidate(&d.z, 0) != Z_OK)
+        return false;
+    uint64_t left = compressed, done = 0;
+    unsigned char tail[4] = {};
+    d.z.next_out = window;
+    d.z.avail_out = static_cast<uInt>(kWindowBytes);
     for (;;) {
-        if (d.z.avail_in == 0) {
-            if (left == 0)
-                return false;
+        if (d.z.avail_in == 0 && left > 0) {
             size_t piece = left < kInBytes ? static_cast<size_t>(left) : kInBytes;
             if (fread(in, 1, piece, f) != piece)
                 return false;
             left -= piece;
+            if (piece >= sizeof tail) {
+                memcpy(tail, in + piece - sizeof tail, sizeof tail);
+            } else {
+                memmove(tail, tail + piece, sizeof tail - piece);
+                memcpy(tail + sizeof tail - piece, in, piece);
+            }
             d.z.next_in = in;
             d.z.avail_in = static_cast<uInt>(piece);
         }
         uInt in_before = d.z.avail_in, out_before = d.z.avail_out;
         int rc = inflate(&d.z, Z_NO_FLUSH);
+        if ((rc != Z_OK && rc != Z_STREAM_END) || d.z.total_out > raw)
+            return false;
+        const bool moved = d.z.avail_in != in_before || d.z.avail_out != out_before;
+        if (rc == Z_STREAM_END || d.z.avail_out == 0) {
+            const size_t filled = kWindowBytes - d.z.avail_out;
+            savestate_sparse_put(out, done, window, filled);
+            done += filled;
+            d.z.next_out = window;
+            d.z.avail_out = static_cast<uInt>(kWindowBytes);
+        }
         if (rc == Z_STREAM_END)
             break;
-        if (rc != Z_OK || d.z.avail_out == 0 ||
-            (d.z.avail_in == in_before && d.z.avail_out == out_before))
+        if (!moved)
             return false;
     }
-    return left == 0 && d.z.avail_in == 0 && d.z.total_out == raw;
+    const uint32_t check = uint32_t{tail[0]} << 24 | uint32_t{tail[1]} << 16 |
+                           uint32_t{tail[2]} << 8 | tail[3];
+    return left == 0 && d.z.avail_in == 0 && d.z.total_out == raw && check == out->check;
 }
 
 // Check 14: the file's next non-coroutine entry against the live table's.
@@ -246,14 +277,16 @@ int restore(const char* path) {
         fprintf(stderr, "[SAVESTATE] refusing: payload lengths are outside format limits\n");
         return -2;
     }
-    buffer out(static_cast<unsigned char*>(malloc(h.raw_bytes + 1)));
+    sparse_buffer out(h.raw_bytes);
     buffer in(static_cast<unsigned char*>(malloc(kInBytes)));
+    buffer window(static_cast<unsigned char*>(malloc(kWindowBytes)));
     inflater d;
-    if (!out || !in || inflateInit(&d.z) != Z_OK)
+    if (!out.open || !in || !window || inflateInit(&d.z) != Z_OK)
         return -6;
     d.started = true;
-    if (!inflate_exact(f, d, in.get(), out.get(), h.raw_bytes, h.compressed_bytes))
+    if (!inflate_exact(f, d, in.get(), window.get(), &out.s, h.raw_bytes, h.compressed_bytes))
         return -2;
+    window.reset();
     buffer blob(static_cast<unsigned char*>(malloc(h.widescreen_bytes ? h.widescreen_bytes : 1)));
     if (!blob)
         return -6;
@@ -298,15 +331,15 @@ int restore(const char* path) {
 
     // Commit: nothing can fail from here on.
     jbx_ws_release_all();
-    const unsigned char* p = out.get();
+    size_t at = 0;
     for (uint32_t i = 0; i < h.region_count; ++i) {
         void* to = table[i].kind == JBX_REGION_ARAM
                        ? aram
                        : reinterpret_cast<void*>(static_cast<uintptr_t>(table[i].address));
-        savestate_copy_region(to, p, table[i].size);
+        savestate_sparse_copy_out(&out.s, at, to, table[i].size);
         if (table[i].kind == JBX_REGION_CORO)
             savestate_stack_restored(to, table[i].size);
-        p += table[i].size;
+        at += table[i].size;
     }
     aram_fake_buffer_set(aram);
     jbx_tick_budget = budget;

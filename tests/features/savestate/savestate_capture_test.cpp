@@ -5,6 +5,7 @@
 #include "features/savestate/savestate.h"
 #include "runtime/memory/arena.h"
 #include "runtime/memory/coro_arena.h"
+#include "src/null/shims_manual.h"
 #include "tests/support/isolated.h"
 #include "tests/support/test_process.h"
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/mman.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -192,6 +194,46 @@ TEST(SavestateCapture, RestoreThenCaptureGivesTheSamePayload) {
     });
 }
 
+// A load over a process whose pages differ from the state's: the state's zero pages land
+// over dirty pages and over pages never written, its data over pages given back to the
+// system (as a fresh process has them) and over other data. Every byte of the arena and
+// the audio RAM is the state's afterwards.
+TEST(SavestateCapture, ZeroPagesOverDirtyAndFreshPagesComeBackExactly) {
+    JBX_ISOLATED({
+        set_up_process();
+        auto* pages = static_cast<unsigned char*>(jbx_arena_base()) + 0x100000;
+        auto* aram = static_cast<unsigned char*>(aram_fake_buffer(nullptr));
+        // Arena pages from 1 MB: data, zero, data, zero, zero, data; audio RAM page 2 data.
+        for (int page : {0, 2, 5})
+            memset(pages + page * 4096, 0x40 + page, 4096);
+        memset(aram + 2 * 4096 + 100, 0x77, 300);
+        const std::string path = make_temp_dir("zero_pages") + "/a.jbxstate";
+        ASSERT_EQ(jbx_savestate_capture(path.c_str()), 0);
+        const State s = read_state(path);
+        const Bytes raw = inflate_all(s);
+
+        madvise(pages, 3 * 4096, MADV_DONTNEED); // data pages 0 and 2 fresh again
+        memset(pages + 1 * 4096, 0xEE, 4096);
+        memset(pages + 4 * 4096, 0xEE, 17);
+        memset(pages + 5 * 4096, 0x99, 4096);
+        madvise(aram, 4 * 4096, MADV_DONTNEED);
+        aram[9 * 4096 + 4095] = 1;
+        const int rc = jbx_savestate_restore(path.c_str());
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(pages[2 * 4096 + 7], 0x42);
+        EXPECT_EQ(pages[1 * 4096], 0);
+        size_t at = 0;
+        for (const jbx_savestate_region& e : s.table) {
+            if (e.kind == JBX_REGION_ARENA) {
+                EXPECT_EQ(memcmp(jbx_arena_base(), raw.data() + at, e.size), 0);
+            } else if (e.kind == JBX_REGION_ARAM) {
+                EXPECT_EQ(memcmp(aram_fake_buffer(nullptr), raw.data() + at, e.size), 0);
+            }
+            at += e.size;
+        }
+    });
+}
+
 struct RefusalCase {
     const char* name;
     void (*edit)(State&);
@@ -242,6 +284,12 @@ TEST(SavestateRefusal, AnEditedLayoutOrSumIsRefusedAndChangesNothing) {
                  static_cast<unsigned long long>(base.header.raw_bytes),
                  static_cast<unsigned long long>(base.header.raw_bytes + 1));
         EXPECT_EQ(err, line);
+
+        // The payload's own check (its last four bytes) no longer sums its bytes.
+        State check = base;
+        check.payload.back() ^= 1;
+        write_state(dir + "/check.jbxstate", check);
+        EXPECT_EQ(jbx_savestate_restore((dir + "/check.jbxstate").c_str()), -2);
 
         EXPECT_EQ(*arena_word(), 3u);
         EXPECT_EQ(g_image_value, 3u);
