@@ -76,6 +76,43 @@ function(jbx_image_library name)
   endif()
 endfunction()
 
+# A target's sources compile with the precompiled header of OWNER (an object library) only
+# where their flags are the owner's: gcc compiles a source with the optimisation flags the
+# header was made with, not its own (-ffp-contract, -fno-semantic-interposition), so a
+# target with options of its own takes HEADER as a precompiled header of its own (or none,
+# without HEADER), and a source with options of its own compiles without one. Called once
+# the target's folder has set its options (deferred).
+function(jbx_reuse_headers target owner header)
+  get_target_property(own ${target} COMPILE_OPTIONS)
+  get_target_property(theirs ${owner} COMPILE_OPTIONS)
+  if(NOT own)
+    set(own "")
+  endif()
+  if(NOT theirs)
+    set(theirs "")
+  endif()
+  if(NOT "${own}" STREQUAL "${theirs}")
+    if(header)
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    endif()
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    get_source_file_property(options ${src} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+function(jbx_defer_reuse_headers target owner header)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL jbx_reuse_headers [[${target}]] [[${owner}]] [[${header}]])")
+endfunction()
+
 # The image libraries' C++ sources compile (with gcc) with one precompiled header of the
 # standard headers they share (cmake/game_headers.h), made once a build folder by
 # jbx_game_headers_pch and named below the source root, so that the compiler cache hits it
@@ -84,7 +121,7 @@ endfunction()
 # for a macro it was made with and the source lacks.
 function(jbx_game_headers target)
   if(JBX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} REUSE_FROM jbx_game_headers_pch)
+    jbx_defer_reuse_headers(${target} jbx_game_headers_pch "")
   endif()
 endfunction()
 
@@ -111,7 +148,7 @@ function(jbx_host_library name)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
   if(JBX_PRECOMPILED_HEADERS)
     target_compile_definitions(${name} PRIVATE FMT_SHARED)
-    target_precompile_headers(${name} REUSE_FROM jbx_host_headers_pch)
+    jbx_defer_reuse_headers(${name} jbx_host_headers_pch cmake/host_headers.h)
   endif()
   target_link_options(${name} PRIVATE ${JBX_LLD_OPTIONS})
 endfunction()
@@ -349,7 +386,7 @@ function(jbx_add_benchmark name)
   add_executable(${name} ${B_SOURCES})
   jbx_bench_code(${name})
   if(JBX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM jbx_bench_headers)
+    jbx_defer_reuse_headers(${name} jbx_bench_headers "")
   endif()
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   jbx_link_low_image(${name})
