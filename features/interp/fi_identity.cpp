@@ -5,6 +5,8 @@
 
 #include "src/game/scene3d/scene_state.h"
 
+#include <cstring>
+
 // The model table lives in the program image; a program without the scene engine has none.
 #pragma weak Ky3DModel
 
@@ -88,12 +90,11 @@ extern "C" void jbx_fi_bump_model_generation(int32_t model) {
         bump(model);
 }
 
+// Runs at every draw-list reset: whole-table fills (all bytes 0xFF is -1).
 extern "C" void jbx_fi_reset_ordinals(void) {
-    for (int i = 0; i < JBX_FI_MODELS; ++i) {
-        g_id.object_model[i] = -1;
-        g_id.object_ordinal[i] = 0;
-        g_id.next_ordinal[i] = 0;
-    }
+    memset(g_id.object_model, 0xFF, sizeof g_id.object_model);
+    memset(g_id.object_ordinal, 0, sizeof g_id.object_ordinal);
+    memset(g_id.next_ordinal, 0, sizeof g_id.next_ordinal);
 }
 
 extern "C" void jbx_fi_assign_ordinal(int32_t object) {

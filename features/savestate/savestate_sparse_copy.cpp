@@ -7,6 +7,10 @@
 #include <sys/mman.h>
 #include <zlib.h>
 
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
 namespace {
 constexpr size_t kPage = 4096;
 using word = uint64_t __attribute__((may_alias));
@@ -82,6 +86,13 @@ void savestate_sparse_put(savestate_sparse* s, size_t at, const void* from, size
 
 void savestate_sparse_copy_out(const savestate_sparse* s, size_t at, void* to, size_t n) {
     auto* d = static_cast<unsigned char*>(to);
+    // The zero test reads every destination page under zeros: one call maps the pages not
+    // in memory yet to the system's zero page, instead of a fault each (nothing where the
+    // system does not know the call).
+    const uintptr_t lo = reinterpret_cast<uintptr_t>(d) & ~(kPage - 1);
+    const uintptr_t hi = (reinterpret_cast<uintptr_t>(d) + n + kPage - 1) & ~(kPage - 1);
+    if (n)
+        madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_READ);
     while (n) {
         size_t piece = kPage - (reinterpret_cast<uintptr_t>(d) & (kPage - 1));
         if (piece > n)

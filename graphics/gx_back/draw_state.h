@@ -218,6 +218,9 @@ struct CopyTexture {
     u32 generation = 0;
 };
 
+// The XF registers whose last written value is kept: 0x1000 to the last post matrix's.
+constexpr u32 kXfRegs = 0x58;
+
 struct DrawState {
     PnMtx pn_mtx[10] = {};
     u32 current_pn_mtx = 0;
@@ -289,11 +292,12 @@ struct DrawState {
     bool dirty = true;
     InputChanges input_changes;
     u32 bp_regs[256] = {};
-    u32 xf_regs[26] = {};
+    u32 xf_regs[kXfRegs] = {}; // from 0x1000
+
     f32 depth_bias_params[5] = {};
     u32 cp_regs[26] = {};
     u32 cp_regs_valid = 0;
-    u32 xf_regs_valid = 0;
+    u64 xf_regs_valid[2] = {};
 
     DrawState() { bp_regs[0xFE] = 0xFFFFFF; }
 };

@@ -370,7 +370,11 @@ bool cp_changed(u32 index, u32 value) {
 void cp_write(u8 reg, u32 v) {
     DrawState& s = draw_state;
     if (reg == 0x30) {
-        s.current_pn_mtx = bits(v, 0, 6) / 3;
+        // Only the position matrix index is read from this register.
+        const u32 index = bits(v, 0, 6) / 3;
+        if (s.current_pn_mtx == index)
+            return;
+        s.current_pn_mtx = index;
         changed(0);
     } else if (reg == 0x50) {
         if (!cp_changed(0, v))
@@ -437,55 +441,71 @@ void cp_write(u8 reg, u32 v) {
 
 // ---- XF memory and registers -------------------------------------------------------
 
+// A word of XF memory into its float; true when the bits changed.
+bool put_word(f32& to, u32 word) {
+    if (std::memcmp(&to, &word, 4) == 0)
+        return false;
+    std::memcpy(&to, &word, 4);
+    return true;
+}
+
+// The same words loaded again (a text's glyphs each load their matrix) leave the state
+// clean, so that the draws around them can merge.
 void xf_memory(const CommandStream& st, u32 pos, u32 address, u32 count) {
     DrawState& s = draw_state;
-    auto word = [&](u32 i) { return st.f32_at(pos + 4 * i); };
+    auto word = [&](u32 i) { return st.u32_at(pos + 4 * i); };
+    bool any = false;
+    auto load = [&](f32* m, u32 first, u32 end) {
+        for (u32 i = 0, w = first; i < count && w < end; ++i, ++w)
+            any |= put_word(m[w], word(i));
+    };
     if (address < 0x78) {
-        f32* m = &s.pn_mtx[address / 12].pos[0][0];
-        for (u32 i = 0; i < count && i < 12; ++i)
-            m[i] = word(i);
+        load(&s.pn_mtx[address / 12].pos[0][0], 0, 12);
     } else if (address < 0xF0) {
-        f32* m = &s.tex_mtx[(address - 0x78) / 12][0][0];
-        for (u32 i = 0; i < count && i < 12; ++i)
-            m[i] = word(i);
+        load(&s.tex_mtx[(address - 0x78) / 12][0][0], 0, 12);
     } else if (address >= 0x400 && address < 0x45A) {
         PnMtx& p = s.pn_mtx[(address - 0x400) / 9];
         for (u32 i = 0; i < count && i < 9; ++i)
-            p.nrm[i / 3][i % 3] = word(i);
+            any |= put_word(p.nrm[i / 3][i % 3], word(i));
     } else if (address >= 0x500 && address < 0x5F0) {
-        f32* m = &s.pt_tex_mtx[(address - 0x500) / 12][0][0];
-        for (u32 i = 0, w = (address - 0x500) % 12; i < count && w < 12; ++i, ++w)
-            m[w] = word(i);
+        load(&s.pt_tex_mtx[(address - 0x500) / 12][0][0], (address - 0x500) % 12, 12);
     } else if (address >= 0x600 && address < 0x680) {
         Light& l = s.lights[(address - 0x600) / 16];
         for (u32 i = 0, w = address % 16; i < count && w < 16; ++i, ++w) {
-            if (w == 3)
-                rgba8(st.u32_at(pos + 4 * i), l.color);
-            else if (w >= 4 && w <= 6)
-                l.cos_atten[w - 4] = word(i);
-            else if (w >= 7 && w <= 9)
-                l.dist_atten[w - 7] = word(i);
-            else if (w >= 10 && w <= 12)
-                l.pos[w - 10] = word(i);
-            else if (w >= 13)
-                l.dir[w - 13] = word(i);
+            if (w == 3) {
+                f32 color[4];
+                rgba8(word(i), color);
+                any |= std::memcmp(color, l.color, sizeof color) != 0;
+                std::memcpy(l.color, color, sizeof color);
+            } else if (w >= 4 && w <= 6) {
+                any |= put_word(l.cos_atten[w - 4], word(i));
+            } else if (w >= 7 && w <= 9) {
+                any |= put_word(l.dist_atten[w - 7], word(i));
+            } else if (w >= 10 && w <= 12) {
+                any |= put_word(l.pos[w - 10], word(i));
+            } else if (w >= 13) {
+                any |= put_word(l.dir[w - 13], word(i));
+            }
         }
-    } else {
-        return;
     }
-    changed(0);
+    if (any)
+        changed(0);
 }
 
 void xf_register(u32 address, u32 v) {
     DrawState& s = draw_state;
-    if (address <= 0x1019) {
+    if (address >= 0x1000 && address < 0x1000 + kXfRegs) {
         const u32 index = address - 0x1000;
-        const bool same = (s.xf_regs_valid >> index & 1) && s.xf_regs[index] == v;
+        const u64 bit = u64{1} << (index % 64);
+        u64& valid = s.xf_regs_valid[index / 64];
+        const bool same = (valid & bit) && s.xf_regs[index] == v;
         s.xf_regs[index] = v;
-        s.xf_regs_valid |= 1u << index;
+        valid |= bit;
         if (same) {
+            // These fields have other writers too.
             const bool again = (address == 0x1018 && s.current_pn_mtx != bits(v, 0, 6) / 3) ||
-                               (address == 0x1009 && s.num_chans != (v & 0xFF));
+                               (address == 0x1009 && s.num_chans != (v & 0xFF)) ||
+                               (address == 0x103F && s.num_tex_gens != (v & 0xFF));
             if (!again)
                 return;
         }
@@ -562,28 +582,36 @@ void xf_viewport(const CommandStream& st, u32 pos) {
     set_viewport(v);
 }
 
-void xf_projection(const CommandStream& st, u32 pos) {
+// The same projection again leaves the state clean.
+void set_projection(const f32 (&proj)[4][4], u32 type) {
     DrawState& s = draw_state;
+    if (s.proj_type == type && std::memcmp(s.proj, proj, sizeof proj) == 0)
+        return;
+    s.proj_type = type;
+    std::memcpy(s.proj, proj, sizeof proj);
+    changed(0);
+}
+
+void xf_projection(const CommandStream& st, u32 pos) {
     f32 w[6];
     for (u32 i = 0; i < 6; ++i)
         w[i] = st.f32_at(pos + 4 * i);
     const u32 type = st.u32_at(pos + 24);
-    s.proj_type = type;
-    std::memset(s.proj, 0, sizeof s.proj);
-    s.proj[0][0] = w[0];
-    s.proj[1][1] = w[2];
-    s.proj[2][2] = w[4];
-    s.proj[2][3] = w[5];
+    f32 proj[4][4] = {};
+    proj[0][0] = w[0];
+    proj[1][1] = w[2];
+    proj[2][2] = w[4];
+    proj[2][3] = w[5];
     if (type != 1) {
-        s.proj[0][2] = w[1];
-        s.proj[1][2] = w[3];
-        s.proj[3][2] = -1.0f;
+        proj[0][2] = w[1];
+        proj[1][2] = w[3];
+        proj[3][2] = -1.0f;
     } else {
-        s.proj[0][3] = w[1];
-        s.proj[1][3] = w[3];
-        s.proj[3][3] = 1.0f;
+        proj[0][3] = w[1];
+        proj[1][3] = w[3];
+        proj[3][3] = 1.0f;
     }
-    changed(0);
+    set_projection(proj, type);
 }
 
 void xf_load(const CommandStream& st, u32 pos, u32 address, u32 count) {
@@ -632,9 +660,10 @@ u32 extension(const CommandStream& st, u32 pos) {
     }
     if (sub == 0x0003) {
         need(64);
+        f32 proj[4][4];
         for (u32 i = 0; i < 16; ++i)
-            s.proj[i / 4][i % 4] = st.f32_at(p + 4 * i);
-        changed(0);
+            proj[i / 4][i % 4] = st.f32_at(p + 4 * i);
+        set_projection(proj, s.proj_type);
         return p + 64;
     }
     if (sub >= 0x0010 && sub <= 0x001F) {
@@ -675,6 +704,7 @@ u32 extension(const CommandStream& st, u32 pos) {
             return p + 34;
         }
         TexMap& t = s.tex_maps[map];
+        const TexMap before = t;
         t.data = st.u64_at(p + 1);
         t.width = st.u32_at(p + 9);
         t.height = st.u32_at(p + 13);
@@ -683,7 +713,12 @@ u32 extension(const CommandStream& st, u32 pos) {
         t.flags = static_cast<u8>((t.flags & 0x7E) | (st.data[p + 25] != 0));
         t.param_hash = st.u32_at(p + 26);
         t.content_hash = st.u32_at(p + 30);
-        changed(0);
+        // The same texture object loaded again binds what is bound.
+        if (t.data != before.data || t.width != before.width || t.height != before.height ||
+            t.format != before.format || t.tlut_name != before.tlut_name ||
+            t.flags != before.flags || t.param_hash != before.param_hash ||
+            t.content_hash != before.content_hash)
+            changed(0);
         return p + 34;
     }
     if (sub == 0x0031) {
@@ -694,13 +729,17 @@ u32 extension(const CommandStream& st, u32 pos) {
             return p + 23;
         }
         TlutSlot& t = s.tluts[slot];
+        const TlutSlot before = t;
         t.data = st.u64_at(p + 1);
         t.format = st.u32_at(p + 9);
         t.entries = st.u16_at(p + 13);
         t.param_hash = st.u32_at(p + 15);
         t.content_hash = st.u32_at(p + 19);
         t.flags &= 0x7F;
-        changed(0);
+        if (t.data != before.data || t.format != before.format || t.entries != before.entries ||
+            t.param_hash != before.param_hash || t.content_hash != before.content_hash ||
+            t.flags != before.flags)
+            changed(0);
         return p + 23;
     }
     if (sub == 0x0032 || sub == 0x0033) {

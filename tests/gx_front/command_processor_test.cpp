@@ -304,6 +304,77 @@ TEST_F(Decoder, ExtensionsAndUnknownSubCommands) {
     EXPECT_FALSE(draw_state.dirty) << "the same array again changes nothing";
 }
 
+// A write of what the state already holds leaves it clean (the draws around it may
+// merge); the same write with one value changed makes it dirty.
+TEST_F(Decoder, StateWrittenAgainUnchangedLeavesTheDrawStateClean) {
+    auto matrix = [](uint32_t address, float first) {
+        Stream s;
+        s.u8(0x10).u32(11u << 16 | address);
+        for (int i = 0; i < 12; ++i)
+            s.f32(i == 0 ? first : static_cast<float>(i));
+        return s;
+    };
+    auto projection = [](float first) {
+        Stream s;
+        s.u8(0x10).u32(6u << 16 | 0x1020);
+        for (float v : {first, 0.0f, 2.0f, 0.0f, -1.0f, -2.0f})
+            s.f32(v);
+        return s.u32(1);
+    };
+    auto texture = [](uint32_t content) {
+        Stream s;
+        s.ext(0x0030).u8(2).u64(0x80004000).u32(8).u32(16).u32(6).u32(0).u8(0).u32(0x1234);
+        return s.u32(content);
+    };
+    auto palette = [](uint32_t entries) {
+        return Stream().ext(0x0031).u8(3).u64(0x80008000).u32(1).u16(entries).u32(0x55).u32(9);
+    };
+    auto light = [](uint32_t color) {
+        Stream s;
+        s.u8(0x10).u32(3u << 16 | (0x600 + 3));
+        return s.u32(color).f32(1).f32(2).f32(3);
+    };
+    struct Case {
+        const char* name;
+        Stream first, other;
+    };
+    const Case cases[] = {
+        {"position matrix", matrix(0x000, 1.0f), matrix(0x000, 2.0f)},
+        {"negative zero is another matrix", matrix(0x00C, 0.0f), matrix(0x00C, -0.0f)},
+        {"texture matrix", matrix(0x078, 1.0f), matrix(0x078, 3.0f)},
+        {"light", light(0x11223344), light(0x11223345)},
+        {"projection", projection(1.0f), projection(1.5f)},
+        {"texture object", texture(7), texture(8)},
+        {"palette object", palette(16), palette(32)},
+        {"matrix index", Stream().cp(0x30, 3), Stream().cp(0x30, 6)},
+        {"texture generation count", Stream().xf(0x103F, 1), Stream().xf(0x103F, 2)},
+        {"texture generation", Stream().xf(0x1040, 0x0280), Stream().xf(0x1040, 0x0200)},
+        {"post matrix", Stream().xf(0x1050, 3), Stream().xf(0x1050, 4)},
+    };
+    for (const Case& c : cases) {
+        decode(c.first);
+        draw_state.dirty = false;
+        decode(c.first);
+        EXPECT_FALSE(draw_state.dirty) << c.name << " again";
+        decode(c.other);
+        EXPECT_TRUE(draw_state.dirty) << c.name << " changed";
+    }
+    // The generation count has a second writer: the same value after it is a change.
+    decode(Stream().xf(0x103F, 1));
+    draw_state.num_tex_gens = 3;
+    draw_state.dirty = false;
+    decode(Stream().xf(0x103F, 1));
+    EXPECT_TRUE(draw_state.dirty);
+    EXPECT_EQ(draw_state.num_tex_gens, 1u);
+    // A texture reloaded after its cache entry was dropped binds afresh.
+    decode(texture(7));
+    draw_state.tex_maps[2].flags |= 0x80;
+    draw_state.dirty = false;
+    decode(texture(7));
+    EXPECT_TRUE(draw_state.dirty);
+    EXPECT_EQ(draw_state.tex_maps[2].flags & 0x80, 0);
+}
+
 TEST_F(Decoder, IndexedXfLoadsAreRefusedAndSkipped) {
     gxtest::LogCapture log;
     Stream s;

@@ -85,6 +85,31 @@ TEST_F(Draws, ASecondQuadWithTheSameStateMergesIntoTheFirst) {
     EXPECT_EQ(all[0].vertex_range.size(), 96u);
 }
 
+// Text as a game draws it: each glyph loads its matrix, matrix index and texture object
+// again; while all of them are what the state holds, the glyphs merge into one draw.
+TEST_F(Draws, QuadsLoadingTheSameMatrixAndTextureAgainMerge) {
+    position_format();
+    static uint8_t texels[8 * 16 * 4];
+    GXTexObj glyph;
+    GXInitTexObj(&glyph, texels, 8, 16, 6, 0, 0, 0);
+    Mtx34 place = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        if (i == 3)
+            place[0][3] = 5; // the last one placed by its matrix: a draw of its own
+        GXLoadPosMtxImm(place, 0);
+        GXSetCurrentMtx(0);
+        GXLoadTexObj(&glyph, 0);
+        GXBegin(0x80, 0, 4);
+        quad_xyz(static_cast<float>(i), 0);
+        GXEnd();
+    }
+    fifo::flush();
+    const auto all = draws();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].vertex_count, 12u);
+    EXPECT_EQ(all[1].vertex_count, 4u);
+}
+
 TEST_F(Draws, TrianglesThenAStripMergeWithGeneratedIndices) {
     position_format();
     GXBegin(0x90, 0, 3);

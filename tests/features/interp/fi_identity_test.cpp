@@ -75,6 +75,13 @@ TEST_F(FiIdentity, DeferredObjectsGetTheirOrdinalBack) {
         EXPECT_EQ(jbx_fi_restore_identity(bad), -1);
         jbx_fi_bump_model_generation(bad);
     }
+    // A reset forgets every object and starts each model's ordinals at 0 again.
+    jbx_fi_reset_ordinals();
+    for (int32_t object : {0, 10, 11, 511})
+        EXPECT_EQ(jbx_fi_restore_identity(object), -1) << object;
+    jbx_fi_set_model(4);
+    jbx_fi_assign_ordinal(511);
+    EXPECT_EQ(jbx_fi_restore_identity(511), 0);
 }
 
 TEST_F(FiIdentity, AGenerationNeverReturnsToZero) {

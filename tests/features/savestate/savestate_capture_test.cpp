@@ -9,7 +9,9 @@
 #include "tests/support/isolated.h"
 #include "tests/support/test_process.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,29 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Each case runs in a child, this binary started again, which cannot remove the folders it
+// makes (after a restore its own list of them is the capture's). So the parent makes one
+// folder, removed with its own, and the children make theirs inside it.
+constexpr const char* kChildWork = "JBX_SAVESTATE_TEST_CHILD_WORK";
+
+class ChildWork : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (!getenv(kChildWork))
+            setenv(kChildWork, make_temp_dir("children").c_str(), 1);
+    }
+};
+[[maybe_unused]] const auto* const g_child_work = ::testing::AddGlobalTestEnvironment(new ChildWork);
+
+// A fresh empty folder for a child's files.
+std::string child_dir(const std::string& tag) {
+    const char* work = getenv(kChildWork);
+    if (!work || !work[0])
+        return make_temp_dir(tag);
+    std::string templ = std::string(work) + "/" + tag + ".XXXXXX";
+    return mkdtemp(templ.data()) ? templ : std::string();
+}
 
 // Captured with the image.
 volatile uint32_t g_image_value;
@@ -92,7 +117,7 @@ Bytes inflate_all(const State& s) {
 // What a call prints on standard error.
 template <class F> std::string stderr_of(F&& f) {
     fflush(stderr);
-    std::string file = make_temp_dir("stderr") + "/err";
+    std::string file = child_dir("stderr") + "/err";
     int saved = dup(2);
     int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 2);
@@ -128,7 +153,7 @@ std::map<uint64_t, std::pair<uint64_t, std::string>> image_symbols() {
 TEST(SavestateCapture, ArenaImageAndCoroutineValuesComeBack) {
     JBX_ISOLATED({
         set_up_process();
-        std::string path = make_temp_dir("capture") + "/a.jbxstate";
+        std::string path = child_dir("capture") + "/a.jbxstate";
         ASSERT_EQ(jbx_savestate_capture(path.c_str()), 0);
         EXPECT_EQ(jbx_savestate_probe(path.c_str()), 0);
         *arena_word() = 1;
@@ -154,7 +179,7 @@ TEST(SavestateCapture, ArenaImageAndCoroutineValuesComeBack) {
 TEST(SavestateCapture, RestoreThenCaptureGivesTheSamePayload) {
     JBX_ISOLATED({
         set_up_process();
-        std::string dir = make_temp_dir("again");
+        std::string dir = child_dir("again");
         ASSERT_EQ(jbx_savestate_capture((dir + "/a.jbxstate").c_str()), 0);
         g_image_value = 5;
         int restored = jbx_savestate_restore((dir + "/a.jbxstate").c_str());
@@ -170,6 +195,13 @@ TEST(SavestateCapture, RestoreThenCaptureGivesTheSamePayload) {
         size_t at = 0;
         for (const jbx_savestate_region& e : a.table) {
             for (uint64_t i = 0; i < e.size; ++i) {
+                // Equal blocks are passed over whole (the sanitizer build checks every byte
+                // read by this loop).
+                const uint64_t block = std::min<uint64_t>(4096, e.size - i);
+                if (i % 4096 == 0 && memcmp(&ra[at + i], &rb[at + i], block) == 0) {
+                    i += block - 1;
+                    continue;
+                }
                 if (ra[at + i] == rb[at + i])
                     continue;
                 uint64_t addr = e.address + i;
@@ -207,7 +239,7 @@ TEST(SavestateCapture, ZeroPagesOverDirtyAndFreshPagesComeBackExactly) {
         for (int page : {0, 2, 5})
             memset(pages + page * 4096, 0x40 + page, 4096);
         memset(aram + 2 * 4096 + 100, 0x77, 300);
-        const std::string path = make_temp_dir("zero_pages") + "/a.jbxstate";
+        const std::string path = child_dir("zero_pages") + "/a.jbxstate";
         ASSERT_EQ(jbx_savestate_capture(path.c_str()), 0);
         const State s = read_state(path);
         const Bytes raw = inflate_all(s);
@@ -251,7 +283,7 @@ void raw_plus_one(State& s) {
 TEST(SavestateRefusal, AnEditedLayoutOrSumIsRefusedAndChangesNothing) {
     JBX_ISOLATED({
         set_up_process();
-        std::string dir = make_temp_dir("refuse");
+        std::string dir = child_dir("refuse");
         ASSERT_EQ(jbx_savestate_capture((dir + "/a.jbxstate").c_str()), 0);
         State base = read_state(dir + "/a.jbxstate");
         ASSERT_STREQ(base.table[1].name, ".data");
@@ -301,7 +333,7 @@ TEST(SavestateRefusal, AnEditedLayoutOrSumIsRefusedAndChangesNothing) {
 TEST(SavestateCapture, AnUnwritableFolderLeavesNothingBehind) {
     JBX_ISOLATED({
         set_up_process();
-        std::string dir = make_temp_dir("unwritable");
+        std::string dir = child_dir("unwritable");
         write_file(dir + "/file", "not a folder");
         EXPECT_EQ(jbx_savestate_capture((dir + "/file/a.jbxstate").c_str()), -1);
         process_result ls = run_process("/bin/ls", {"-a", dir});

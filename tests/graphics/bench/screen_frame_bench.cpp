@@ -7,7 +7,9 @@
 // adapter's (those calls and the rest of the process's CPU time), the dropped draws and
 // the counts behind them, then the same without EFB copies and
 // offscreen passes. The adapters run at their own thread counts, not the tests'. A screen
-// or adapter may be named as arguments to run only those.
+// or adapter may be named as arguments to run only those; `--skip-draws 15-16,17-20` adds
+// a run for each range of a frame's draws hidden, and `--rounds N` repeats a program's
+// runs N times in turn (the same frames alternated under the same load).
 #include "tests/board/board_party_script.h"
 #include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
@@ -46,7 +48,16 @@ bool wanted(const char* name, const Names& names, NameOf name_of, int argc, char
     return !named;
 }
 
-void run(const char* screen, const Adapter& adapter, const std::string& script) {
+// The value after the option `name` among the arguments, or null.
+const char* option(const char* name, int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+void run(const char* screen, const Adapter& adapter, const std::string& script,
+         const char* skip_draws, const char* rounds) {
     const std::string dir = make_temp_dir("screen_frame_bench");
     const std::string program = std::string(JBX_BINARY_DIR) + "/bin/screen_frame_timed";
     const bool board = strcmp(screen, "board") == 0;
@@ -62,9 +73,11 @@ void run(const char* screen, const Adapter& adapter, const std::string& script) 
                         std::string("JBX_BENCH_SCREEN=") + screen,
                         std::string("JBX_BENCH_ADAPTER=") + adapter.name, "SDL_AUDIODRIVER=dummy",
                         "JBX_TICK_HZ=0", "JBX_TICK_RATE_LOG=1",
-                        "JBX_GPU_CACHE_PATH=" + dir + "/cache"});
+                        "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+                        std::string("JBX_BENCH_SKIP_DRAWS=") + (skip_draws ? skip_draws : ""),
+                        std::string("JBX_BENCH_ROUNDS=") + (rounds ? rounds : "1")});
     const std::string first = std::string(screen) + " " + adapter.name;
-    const bool done = child.wait_for(first + " without", 1, kSeconds);
+    const bool done = child.wait_for("screen_frame_bench figures printed", 1, kSeconds);
     child.wait_exit(10);
     child.stop(SIGKILL);
     std::istringstream lines(child.output());
@@ -98,7 +111,8 @@ int main(int argc, char** argv) {
             if (wanted(screen, kScreens, [](const char* s) { return s; }, argc, argv) &&
                 wanted(adapter.name, kAdapters, [](const Adapter& a) { return a.name; }, argc,
                        argv))
-                run(screen, adapter, script);
+                run(screen, adapter, script, option("--skip-draws", argc, argv),
+                    option("--rounds", argc, argv));
     remove_temp_dirs();
     return 0;
 }

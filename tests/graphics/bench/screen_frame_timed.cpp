@@ -1,8 +1,11 @@
 // The program with a recorder on its per-tick sampler, for screen_frame_bench: once the
 // screen named by JBX_BENCH_SCREEN (filesel, mdsel, board) has settled, it times a run of
 // frames there, then the same number with the offscreen passes and EFB copies left out,
-// prints a line of figures for each (JBX_BENCH_ADAPTER names the adapter in them) and ends.
-// JBX_BENCH_SURFACE_COPY=1 measures the frames with the picture copied into the surface.
+// then one run for each range of a frame's draws in JBX_BENCH_SKIP_DRAWS ("15-16,17-20":
+// those draws hidden, as JBX_SKIP_DRAWS hides them), all of it JBX_BENCH_ROUNDS times
+// (default 1), prints a line of figures for each run (JBX_BENCH_ADAPTER names the adapter
+// in them) and ends. JBX_BENCH_SURFACE_COPY=1 measures the frames with the picture copied
+// into the surface.
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/present.h"
@@ -12,6 +15,8 @@
 #include "runtime/frame/event_log.h"
 #include "runtime/frame/frame_boundary.h"
 #include "runtime/frame/run_state.h"
+#include "features/console/console.h"
+#include "features/features.h"
 #include "src/game/overlay.h"
 
 #include <cstdio>
@@ -19,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 // A screen still opening builds the pipelines of what comes in (each a wait of tens of
@@ -26,7 +32,7 @@ namespace {
 // once none was built for a while, or at the latest after the longest settling.
 constexpr int kQuietTicks = 60;
 constexpr int kSettleTicksMax = 400;
-constexpr int kGapTicks = 10;    // frames already queued when the skipping starts
+constexpr int kGapTicks = 10;    // frames already queued when a run's setting changes
 constexpr int kFrames = 200;
 
 struct Screen {
@@ -55,26 +61,35 @@ struct Run {
     uint64_t group_ns_at_start = 0, group_ns = 0;
 };
 
+// What a run leaves out: the offscreen work, or the draws low..high of each frame.
+struct RunSetting {
+    std::string name; // after the adapter in the run's line
+    bool skip_offscreen = false;
+    int32_t low = -1, high = -1;
+};
+
 struct Recorder {
     const Screen* screen = nullptr;
     const char* adapter = "?";
     int settled = 0, gap = 0, quiet = 0;
     uint64_t pipelines_seen = 0;
-    int phase = 0; // 0 settling, 1 whole frames, 2 gap, 3 frames without offscreen work
-    Run runs[2];
+    int phase = 0; // 0 settling, 1 a run's frames, 2 the gap before the next run
+    int rounds = 1;
+    std::vector<RunSetting> settings;
+    std::vector<Run> runs; // one for each setting of each round, in order
     double last_wall = -1, last_main = 0, last_process = 0;
     uint64_t last_worker_ns = 0, last_worker_adapter_ns = 0;
 };
 Recorder s_rec;
 
-void print_run(const Run& r, const char* what) {
+void print_run(const Run& r, const std::string& what) {
     const double n = r.frames > 0 ? r.frames : 1;
     // The worker's submit and present calls are the adapter's work done on our thread.
     const double ours = (r.main_cpu + r.worker_cpu - r.worker_adapter_cpu) / n;
     const double adapter = (r.process_cpu - r.main_cpu - r.worker_cpu + r.worker_adapter_cpu) / n;
     const prism::gfx::FrameStats* fs = prism::gfx::get_frame_stats();
     printf("%s %s%s: %.1f fps, ours %.2f ms, adapter %.2f ms, dropped %llu\n", s_rec.screen->name,
-           s_rec.adapter, what, r.wall > 0 ? r.frames * 1e3 / r.wall : 0.0, ours, adapter,
+           s_rec.adapter, what.c_str(), r.wall > 0 ? r.frames * 1e3 / r.wall : 0.0, ours, adapter,
            static_cast<unsigned long long>(fs ? fs->dropped_draws : 0));
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
            "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
@@ -91,12 +106,51 @@ void print_run(const Run& r, const char* what) {
 }
 
 [[noreturn]] void report() {
-    print_run(s_rec.runs[0], "");
-    print_run(s_rec.runs[1], " without EFB copies and offscreen passes");
+    for (size_t i = 0; i < s_rec.runs.size(); ++i)
+        print_run(s_rec.runs[i], s_rec.settings[i % s_rec.settings.size()].name);
     fflush(stdout);
     // The program's own way out: a bare exit ran static destructors under the render
     // worker and the adapter's threads, which now and then faulted after the figures.
     jbx_shutdown("screen_frame_bench figures printed");
+}
+
+void apply(const RunSetting& setting) {
+    prism::gfx::set_skip_offscreen_work(setting.skip_offscreen);
+    if (setting.low < 0) {
+        jbx_lever_clear_override(JBX_LEVER_SKIPDRAWLO);
+        jbx_lever_clear_override(JBX_LEVER_SKIPDRAWHI);
+    } else {
+        jbx_lever_set_override(JBX_LEVER_SKIPDRAWLO, setting.low);
+        jbx_lever_set_override(JBX_LEVER_SKIPDRAWHI, setting.high);
+    }
+}
+
+// The runs of a round: the whole frames, those without offscreen work, then one for each
+// "low-high" range in `ranges` (separated by commas).
+std::vector<RunSetting> run_settings(const char* ranges) {
+    std::vector<RunSetting> settings = {{"", false}, {" without EFB copies and offscreen passes", true}};
+    for (const char* p = ranges; p && *p;) {
+        char* end = nullptr;
+        const long low = strtol(p, &end, 10);
+        long high = low;
+        if (end != p && *end == '-') {
+            const char* second = end + 1;
+            high = strtol(second, &end, 10);
+            if (end == second)
+                high = -1;
+        }
+        if (end == p || low < 0 || high < low || (*end && *end != ',')) {
+            printf("screen_frame_bench: draw range '%s' not in 'low-high' form -- ignored\n", p);
+            break;
+        }
+        RunSetting setting;
+        setting.name = " without draws " + std::to_string(low) + "-" + std::to_string(high);
+        setting.low = static_cast<int32_t>(low);
+        setting.high = static_cast<int32_t>(high);
+        settings.push_back(setting);
+        p = *end ? end + 1 : end;
+    }
+    return settings;
 }
 
 bool on_screen() {
@@ -166,29 +220,29 @@ void sample(int64_t game_ns, int64_t endframe_ns) {
         if ((s_rec.settled >= s_rec.screen->settle_ticks && s_rec.quiet >= kQuietTicks) ||
             s_rec.settled >= kSettleTicksMax) {
             s_rec.phase = 1;
-            start_run(s_rec.runs[0]);
+            s_rec.runs.emplace_back();
+            start_run(s_rec.runs.back());
         }
         return;
     }
-    case 1:
-        add_frame(s_rec.runs[0], d_wall, d_main, d_process, d_worker, d_worker_adapter, game_ns,
-                  endframe_ns);
-        if (s_rec.runs[0].frames >= kFrames) {
-            prism::gfx::set_skip_offscreen_work(true);
-            s_rec.phase = 2;
-        }
-        return;
-    case 2:
-        if (++s_rec.gap >= kGapTicks) {
-            s_rec.phase = 3;
-            start_run(s_rec.runs[1]);
-        }
-        return;
-    default:
-        add_frame(s_rec.runs[1], d_wall, d_main, d_process, d_worker, d_worker_adapter, game_ns,
-                  endframe_ns);
-        if (s_rec.runs[1].frames >= kFrames)
+    case 1: {
+        add_frame(s_rec.runs.back(), d_wall, d_main, d_process, d_worker, d_worker_adapter,
+                  game_ns, endframe_ns);
+        if (s_rec.runs.back().frames < kFrames)
+            return;
+        if (s_rec.runs.size() == s_rec.settings.size() * static_cast<size_t>(s_rec.rounds))
             report();
+        apply(s_rec.settings[s_rec.runs.size() % s_rec.settings.size()]);
+        s_rec.gap = 0;
+        s_rec.phase = 2;
+        return;
+    }
+    default:
+        if (++s_rec.gap >= kGapTicks) {
+            s_rec.phase = 1;
+            s_rec.runs.emplace_back();
+            start_run(s_rec.runs.back());
+        }
         return;
     }
 }
@@ -204,6 +258,9 @@ void choose_screen() {
             s_rec.screen = &s;
     if (const char* adapter = getenv("JBX_BENCH_ADAPTER"))
         s_rec.adapter = adapter;
+    s_rec.settings = run_settings(getenv("JBX_BENCH_SKIP_DRAWS"));
+    if (const char* rounds = getenv("JBX_BENCH_ROUNDS"); rounds && atoi(rounds) > 0)
+        s_rec.rounds = atoi(rounds);
     // The picture stays out of the surface until the present copies it there.
     if (const char* copy = getenv("JBX_BENCH_SURFACE_COPY"); copy && strcmp(copy, "1") == 0)
         prism_set_draw_to_surface(false);
