@@ -87,6 +87,58 @@ endif()
 # Static library whose code ends up inside the low image (game code, host runtime).
 function(jbx_image_library name)
   add_library(${name} STATIC ${ARGN})
+  if(ARGN)
+    jbx_game_headers(${name})
+  endif()
+endfunction()
+
+# A target's sources compile with the precompiled header of OWNER (an object library) only
+# where their flags are the owner's: gcc compiles a source with the optimisation flags the
+# header was made with, not its own (-ffp-contract, -fno-semantic-interposition), so a
+# target with options of its own takes HEADER as a precompiled header of its own (or none,
+# without HEADER), and a source with options of its own compiles without one. Called once
+# the target's folder has set its options (deferred).
+function(jbx_reuse_headers target owner header)
+  get_target_property(own ${target} COMPILE_OPTIONS)
+  get_target_property(theirs ${owner} COMPILE_OPTIONS)
+  if(NOT own)
+    set(own "")
+  endif()
+  if(NOT theirs)
+    set(theirs "")
+  endif()
+  if(NOT "${own}" STREQUAL "${theirs}")
+    if(header)
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+    endif()
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    get_source_file_property(options ${src} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+function(jbx_defer_reuse_headers target owner header)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL jbx_reuse_headers [[${target}]] [[${owner}]] [[${header}]])")
+endfunction()
+
+# The image libraries' C++ sources compile (with gcc) with one precompiled header of the
+# standard headers they share (cmake/game_headers.h), made once a build folder by
+# jbx_game_headers_pch and named below the source root, so that the compiler cache hits it
+# and the sources after it from any folder. Macros a target defines on top (its own, or
+# FMT_SHARED from the host libraries) leave the header usable; gcc refuses a header only
+# for a macro it was made with and the source lacks.
+function(jbx_game_headers target)
+  if(JBX_PRECOMPILED_HEADERS)
+    jbx_defer_reuse_headers(${target} jbx_game_headers_pch "")
+  endif()
 endfunction()
 
 # A library of the game's own code: an image library whose GX calls that the port bridges
@@ -101,17 +153,36 @@ endfunction()
 
 # Shared library for a host layer: its C++ state (heap pointers, containers, FILE*,
 # threads) lives outside the image that save states capture.
-# Its C++ sources compile (with gcc) with a precompiled header of the system headers they share
-# (cmake/host_headers.h), named below the source root so that the compile is the same in
+# Its C++ sources compile (with gcc) with one precompiled header of the system headers the
+# host libraries share (cmake/host_headers.h), made once a build folder by
+# jbx_host_headers_pch and named below the source root, so that the compile is the same in
 # any clone and the compiler cache hits it, and the sources after it, from any folder.
+# Every host library defines FMT_SHARED, as those linking fmt get it: the header holds fmt's,
+# and gcc refuses a precompiled header where that macro differs.
 function(jbx_host_library name)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
   if(JBX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} PRIVATE
-      "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
+    target_compile_definitions(${name} PRIVATE FMT_SHARED)
+    jbx_defer_reuse_headers(${name} jbx_host_headers_pch cmake/host_headers.h)
   endif()
   target_link_options(${name} PRIVATE ${JBX_LLD_OPTIONS})
+endfunction()
+
+# The host and the image libraries' shared precompiled headers, each an object library with
+# the flags of the targets that reuse it (the first of those to build builds it).
+function(jbx_shared_headers)
+  if(NOT JBX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  add_library(jbx_host_headers_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/host_headers.cpp)
+  target_compile_definitions(jbx_host_headers_pch PRIVATE FMT_SHARED)
+  target_link_libraries(jbx_host_headers_pch PRIVATE SDL2::SDL2)
+  target_precompile_headers(jbx_host_headers_pch PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<cmake/host_headers.h$<ANGLE-R>>")
+  add_library(jbx_game_headers_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/game_headers.cpp)
+  target_precompile_headers(jbx_game_headers_pch PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<cmake/game_headers.h$<ANGLE-R>>")
 endfunction()
 
 # Link options that place an executable's image low.
@@ -293,6 +364,7 @@ endfunction()
 function(jbx_add_fuzz_target name)
   cmake_parse_arguments(F "" "SEEDS;REGRESSIONS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+  jbx_test_code(${name}_replay)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
   jbx_link_low_image(${name}_replay)
   if(F_REGRESSIONS AND NOT EXISTS ${F_REGRESSIONS})
@@ -313,6 +385,16 @@ function(jbx_add_fuzz_target name)
   endif()
 endfunction()
 
+# A benchmark's own code: optimised as the code it measures, with line tables only (a
+# profile still names lines). Its sources compile (with gcc) with the benchmarks'
+# precompiled header (tests/support/bench_headers.h): most of a benchmark source's compile
+# is the parse of the standard library. FMT_SHARED as in the host libraries, whose headers
+# it holds.
+function(jbx_bench_code target)
+  target_compile_options(${target} PRIVATE -g1)
+  target_compile_definitions(${target} PRIVATE FMT_SHARED)
+endfunction()
+
 # A benchmark program: prints its figures, never a test. `make bench` runs them all.
 function(jbx_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
@@ -320,6 +402,10 @@ function(jbx_add_benchmark name)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
+  jbx_bench_code(${name})
+  if(JBX_PRECOMPILED_HEADERS)
+    jbx_defer_reuse_headers(${name} jbx_bench_headers "")
+  endif()
   target_link_libraries(${name} PRIVATE ${B_LIBS})
   jbx_link_low_image(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

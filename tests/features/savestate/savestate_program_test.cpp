@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -172,44 +173,26 @@ struct Mapping {
     std::string name;
 };
 
-// No aligned word of the arena, the image's sections and the live coroutine stacks points
-// into a host mapping of the running program (a shared library, a thread stack, any
-// mapping above 4 GB, the host heap): nothing there is at the same place in the run that
-// loads the state. The host heap lies low, where the game's floats and counts in pairs
-// look like addresses: there only a word of malloc's 16-byte alignment whose low 16 bits
-// are not all zero counts (round floats have them zero). Other low anonymous mappings
-// are left out.
-TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
-    // The address sanitizer's own data and mappings fill the sanitized program's memory with
-    // words that look like host pointers (its shadow covers most 64-bit numbers, its heap
-    // and its global descriptors lie among the captured sections): the normal build checks.
-    if (jbx_test::kSanitized)
-        GTEST_SKIP() << "the sanitizer's own data in the captured sections; the normal build checks this";
-    ASSERT_FALSE(xvfb_display().empty());
-    std::string dir = make_temp_dir("pointers");
-    ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"100000"},
-                     program_env(dir, {"JBX_SAVESTATE_SAVE_AT_TICK=120"}));
-    ASSERT_TRUE(jbx.wait_for("[SAVESTATE] captured", 1, jbx_test::full_or_sanitized(120, 600)))
-        << jbx.output();
+std::vector<Mapping> read_maps(pid_t pid) {
     std::vector<Mapping> maps;
-    {
-        std::ifstream in("/proc/" + std::to_string(jbx.pid()) + "/maps");
-        std::string line;
-        while (std::getline(in, line)) {
-            Mapping m{};
-            std::istringstream f(line);
-            std::string range, perms, offset, dev, inode;
-            f >> range >> perms >> offset >> dev >> inode;
-            std::getline(f, m.name);
-            m.lo = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
-            m.hi = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-            maps.push_back(m);
-        }
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(in, line)) {
+        Mapping m{};
+        std::istringstream f(line);
+        std::string range, perms, offset, dev, inode;
+        f >> range >> perms >> offset >> dev >> inode;
+        std::getline(f, m.name);
+        m.lo = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
+        m.hi = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+        maps.push_back(m);
     }
-    jbx.stop(SIGKILL);
-    ASSERT_FALSE(maps.empty());
-    StateFile s = read_state(dir + "/jbx_savestate.jbxstate");
-    ASSERT_TRUE(s.inflated);
+    return maps;
+}
+
+// The words of a state that point into a host mapping of the run that took it, by their
+// place in the inflated payload, each with a line that names it.
+std::map<size_t, std::string> host_pointer_words(const StateFile& s, const std::vector<Mapping>& maps) {
     std::vector<std::pair<uint64_t, uint64_t>> allowed;
     for (const jbx_savestate_region& e : s.table)
         allowed.push_back({e.address, e.address + e.size});
@@ -223,8 +206,7 @@ TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
                 return true;
         return false;
     };
-    std::ostringstream found;
-    int count = 0;
+    std::map<size_t, std::string> found;
     size_t at = 0;
     for (const jbx_savestate_region& e : s.table) {
         // A suspended coroutine's stack is live from its saved context (the first word of
@@ -250,16 +232,57 @@ TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
                         (v >= 0x100000000ull ||
                          (m.name.find("[heap]") != std::string::npos && (v & 0xF) == 0 &&
                           (v & 0xFFF) != 0))) {
-                        if (++count <= 20)
-                            found << e.name << "+0x" << std::hex << i << " -> 0x" << v << " ("
-                                  << m.name << ")\n"
-                                  << std::dec;
+                        std::ostringstream line;
+                        line << e.name << "+0x" << std::hex << i << " -> 0x" << v << " (" << m.name
+                             << ")";
+                        found[at + i] = line.str();
                         break;
                     }
             }
         }
         at += e.size;
     }
+    return found;
+}
+
+// No aligned word of the arena, the image's sections and the live coroutine stacks points
+// into a host mapping of the running program (a shared library, a thread stack, any
+// mapping above 4 GB, the host heap): nothing there is at the same place in the run that
+// loads the state. The host heap lies low, where the game's floats and counts in pairs
+// look like addresses: there only a word of malloc's 16-byte alignment whose low 16 bits
+// are not all zero counts (round floats have them zero). Other low anonymous mappings
+// are left out.
+// The game's own data holds pairs of numbers that read as addresses in the range where the
+// system places mappings at random (0x7FFF7FFF0000): one layout in a few hundred maps
+// one of them. So a word found counts only when a second run, in another random layout,
+// finds it too: a host pointer points into a mapping in every layout, such data only by
+// chance in each.
+TEST(SavestateProgram, CapturedMemoryPointsOnlyIntoCapturedMemory) {
+    // The address sanitizer's own data and mappings fill the sanitized program's memory with
+    // words that look like host pointers (its shadow covers most 64-bit numbers, its heap
+    // and its global descriptors lie among the captured sections): the normal build checks.
+    if (jbx_test::kSanitized)
+        GTEST_SKIP() << "the sanitizer's own data in the captured sections; the normal build checks this";
+    ASSERT_FALSE(xvfb_display().empty());
+    std::map<size_t, std::string> words[2];
+    for (int r = 0; r < 2 && (r == 0 || !words[0].empty()); ++r) {
+        const std::string dir = make_temp_dir("pointers");
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"100000"},
+                         program_env(dir, {"JBX_SAVESTATE_SAVE_AT_TICK=120"}));
+        ASSERT_TRUE(jbx.wait_for("[SAVESTATE] captured", 1, jbx_test::full_or_sanitized(120, 600)))
+            << jbx.output();
+        const std::vector<Mapping> maps = read_maps(jbx.pid());
+        jbx.stop(SIGKILL);
+        ASSERT_FALSE(maps.empty());
+        StateFile s = read_state(dir + "/jbx_savestate.jbxstate");
+        ASSERT_TRUE(s.inflated);
+        words[r] = host_pointer_words(s, maps);
+    }
+    std::ostringstream found;
+    int count = 0;
+    for (const auto& [at, line] : words[0])
+        if (auto other = words[1].find(at); other != words[1].end() && ++count <= 20)
+            found << line << ", then " << other->second << "\n";
     EXPECT_EQ(count, 0) << found.str();
 }
 
