@@ -42,7 +42,8 @@ class PictureWipeDraw : public drawtest::Draw {
         std::vector<Vertex> v;
         bool textured, coloured;
     };
-    // One step: every draw of it, each with its vertices.
+    // One step: every quad it drew, each with its vertices. Consecutive quads in the same
+    // state arrive as one draw, so a draw is split into its quads.
     std::vector<Quad> step() {
         KyWipeExec();
         prism::gx::fifo::flush();
@@ -56,6 +57,10 @@ class PictureWipeDraw : public drawtest::Draw {
             q.coloured = stride == 16 || stride == 24;
             q.textured = stride == 20 || stride == 24;
             for (size_t at = 0; stride && at + stride <= b.size(); at += stride) {
+                if (q.v.size() == 4) {
+                    out.push_back(q);
+                    q.v.clear();
+                }
                 const uint8_t* p = &b[at];
                 Vertex v{be_f32(p), be_f32(p + 4), be_f32(p + 8), {255, 255, 255, 255}, 0, 0};
                 size_t o = 12;
