@@ -24,8 +24,10 @@ $(BUILD)/build.ninja: | setup
 # coverage instrumentation), compiled once for both. With gcc (SANITIZER_CC=gcc): a gcc
 # folder for the sanitizer tests, and the fuzz targets build in a clang folder of their own
 # (FUZZ_BUILD); without clang they run only as their seed replays among the tests. A folder
-# configured for the other compiler is configured afresh.
-SANITIZER_CC ?= clang
+# configured for the other compiler is configured afresh. gcc by default: clang's sanitized
+# program tests take about twice gcc's CPU (weaker inlining at the folder's -O1, and the
+# comparison tracing everywhere), more than the one build saves.
+SANITIZER_CC ?= gcc
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ASAN_COMPILER = $(if $(and $(HAVE_CLANG),$(filter clang,$(SANITIZER_CC))),clang,gcc)
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON \
