@@ -242,7 +242,9 @@ function(jbx_add_gtest name)
     "cmake_language(DEFER CALL jbx_test_batches [[${name}]] [[${T_SOURCES}]])")
   jbx_test_code(${name})
   if(JBX_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM jbx_test_headers)
+    # A suite with options of its own (-ffp-contract=off, -fno-builtin) compiles without
+    # the tests' header, which would give it the header's flags instead.
+    jbx_defer_reuse_headers(${name} jbx_test_headers "")
   endif()
   target_link_libraries(${name} PRIVATE jbx_test_main ${T_LIBS} GTest::gtest)
   jbx_link_low_image(${name})
