@@ -223,6 +223,17 @@ function(jbx_test_code target)
   target_compile_options(${target} PRIVATE -Og -g1)
 endfunction()
 
+# A library of test fixtures or support code: built as test code. WITH_HEADERS: it links
+# the test main (so has the tests' macros and framework) and compiles with the tests'
+# precompiled header as a test binary does.
+function(jbx_test_support target)
+  cmake_parse_arguments(S "WITH_HEADERS" "" "" ${ARGN})
+  jbx_test_code(${target})
+  if(S_WITH_HEADERS AND JBX_PRECOMPILED_HEADERS)
+    jbx_defer_reuse_headers(${target} jbx_test_headers "")
+  endif()
+endfunction()
+
 # A GoogleTest binary: linked low like the program, started through the shared
 # test main (which checks the image layout first). Each test case is its own ctest, or,
 # with JBX_WHOLE_TEST_BINARIES, the binary is one ctest running all its cases shuffled.
@@ -323,8 +334,9 @@ endfunction()
 # any clone and the compiler cache hits them from any folder. A source with compile
 # properties of its own, or from outside the source tree, compiles alone; so does every
 # source with JBX_TEST_BATCH 1, and those in JBX_TEST_ALONE (file-local names that clash
-# with a neighbour's).
-set(JBX_TEST_BATCH 8 CACHE STRING "Test sources compiled together in one batch (1: each alone)")
+# with a neighbour's). Sixteen puts all but the largest binaries in one compile: each
+# further compile loads the header again and instantiates the framework's templates again.
+set(JBX_TEST_BATCH 16 CACHE STRING "Test sources compiled together in one batch (1: each alone)")
 function(jbx_test_batches name sources)
   set(alone "")
   set(batch "")
