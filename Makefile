@@ -108,8 +108,8 @@ asan-tests:
 	@$(call gpu_threads,$(ASAN_BUILD))
 	cd $(ASAN_BUILD) && export $(TEST_ENV) GTEST_RANDOM_SEED=$(SEED) \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
-	  { ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
-	    $(call rerun,$(ASAN_BUILD),--timeout 1500 -LE nosan); }
+	  { ctest -j $(JOBS) --output-on-failure --timeout 1500 || \
+	    $(call rerun,$(ASAN_BUILD),--timeout 1500); }
 test-asan: asan-build
 	@$(MAKE) --no-print-directory asan-tests
 
