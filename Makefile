@@ -25,8 +25,10 @@ $(BUILD)/build.ninja: | setup
 # folder for the sanitizer tests, and the fuzz targets build in a clang folder of their own
 # (FUZZ_BUILD); without clang they run only as their seed replays among the tests. A folder
 # configured for the other compiler is configured afresh. gcc by default: clang's sanitized
-# program tests take about twice gcc's CPU (weaker inlining at the folder's -O1, and the
-# comparison tracing everywhere), more than the one build saves.
+# tests cost more CPU than the one build saves. The program's per-frame code no longer
+# traces comparisons there (a program run: about twice gcc's CPU before, 1.1-1.3 times
+# now), but the suites that compress, encode and parse in the tools, sound and disc code
+# still do (sound_tests about 9 times gcc's CPU, disc_tests 3.6, boot_tests 2.5).
 SANITIZER_CC ?= gcc
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ASAN_COMPILER = $(if $(and $(HAVE_CLANG),$(filter clang,$(SANITIZER_CC))),clang,gcc)

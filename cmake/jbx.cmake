@@ -76,12 +76,25 @@ endif()
 if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-g1)
 endif()
-# The sanitizer build optimises less (the checks see every access all the same): about a
-# third less compile time with gcc. Not a fuzz build of its own (JBX_LIBFUZZER alone): with
-# clang -O1 saves only about 7 % of a compile, and the targets would run fewer inputs in
-# their fixed time.
-if(JBX_SANITIZE)
+# The sanitizer build optimises less with gcc (the checks see every access all the same):
+# about a third less compile time. Not with clang: there -O1 saves only about 7 % of a
+# compile, the fuzz targets would run fewer inputs in their fixed time, and the one clang
+# folder then compiles the libraries as a fuzz build does.
+if(JBX_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-O1)
+endif()
+# In the one clang folder the sanitizer tests run the program's per-frame code (the game's
+# libraries, the GX library, the image's math and memory), where the fuzzer's comparison
+# callbacks doubled the CPU of a program run. That code keeps the edge coverage the fuzz
+# targets are guided by; only the comparisons are not traced.
+set(JBX_UNTRACED_COMPARISONS jbx_gx jbx_gxmath jbx_runtime_gx_bridge jbx_runtime_memory)
+function(jbx_untrace_comparisons)
+  foreach(target IN LISTS JBX_UNTRACED_COMPARISONS JBX_GAME_LIBRARIES)
+    target_compile_options(${target} PRIVATE -fno-sanitize-coverage=trace-cmp)
+  endforeach()
+endfunction()
+if(JBX_SANITIZE AND JBX_LIBFUZZER)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL jbx_untrace_comparisons)
 endif()
 
 # Static library whose code ends up inside the low image (game code, host runtime).
