@@ -5,10 +5,13 @@
 // those draws hidden, as JBX_SKIP_DRAWS hides them), all of it JBX_BENCH_ROUNDS times
 // (default 1), prints a line of figures for each run (JBX_BENCH_ADAPTER names the adapter
 // in them) and ends. JBX_BENCH_SURFACE_COPY=1 measures the frames with the picture copied
-// into the surface.
+// into the surface. JBX_BENCH_UNFOLDED=1 adds a run of each round with every draw recorded
+// as it comes (no draw folded into its pass's clear); =all keeps folding off throughout,
+// for frame dumps to compare against.
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/present.h"
+#include "graphics/gx_back/clear_fold.h"
 #include "graphics/prism.h"
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/boot/boot.h"
@@ -66,6 +69,7 @@ struct RunSetting {
     std::string name; // after the adapter in the run's line
     bool skip_offscreen = false;
     int32_t low = -1, high = -1;
+    bool unfolded = false;
 };
 
 struct Recorder {
@@ -75,6 +79,7 @@ struct Recorder {
     uint64_t pipelines_seen = 0;
     int phase = 0; // 0 settling, 1 a run's frames, 2 the gap before the next run
     int rounds = 1;
+    bool unfolded_throughout = false;
     std::vector<RunSetting> settings;
     std::vector<Run> runs; // one for each setting of each round, in order
     double last_wall = -1, last_main = 0, last_process = 0;
@@ -116,6 +121,8 @@ void print_run(const Run& r, const std::string& what) {
 
 void apply(const RunSetting& setting) {
     prism::gfx::set_skip_offscreen_work(setting.skip_offscreen);
+    if (!s_rec.unfolded_throughout)
+        prism::gx::set_clear_folding(!setting.unfolded);
     if (setting.low < 0) {
         jbx_lever_clear_override(JBX_LEVER_SKIPDRAWLO);
         jbx_lever_clear_override(JBX_LEVER_SKIPDRAWHI);
@@ -126,9 +133,15 @@ void apply(const RunSetting& setting) {
 }
 
 // The runs of a round: the whole frames, those without offscreen work, then one for each
-// "low-high" range in `ranges` (separated by commas).
-std::vector<RunSetting> run_settings(const char* ranges) {
+// "low-high" range in `ranges` (separated by commas), then with nothing folded if asked.
+std::vector<RunSetting> run_settings(const char* ranges, bool unfolded) {
     std::vector<RunSetting> settings = {{"", false}, {" without EFB copies and offscreen passes", true}};
+    if (unfolded) {
+        RunSetting setting;
+        setting.name = " with every draw drawn";
+        setting.unfolded = true;
+        settings.push_back(setting);
+    }
     for (const char* p = ranges; p && *p;) {
         char* end = nullptr;
         const long low = strtol(p, &end, 10);
@@ -258,7 +271,12 @@ void choose_screen() {
             s_rec.screen = &s;
     if (const char* adapter = getenv("JBX_BENCH_ADAPTER"))
         s_rec.adapter = adapter;
-    s_rec.settings = run_settings(getenv("JBX_BENCH_SKIP_DRAWS"));
+    const char* unfolded = getenv("JBX_BENCH_UNFOLDED");
+    s_rec.unfolded_throughout = unfolded && strcmp(unfolded, "all") == 0;
+    if (s_rec.unfolded_throughout)
+        prism::gx::set_clear_folding(false);
+    s_rec.settings =
+        run_settings(getenv("JBX_BENCH_SKIP_DRAWS"), unfolded && strcmp(unfolded, "1") == 0);
     if (const char* rounds = getenv("JBX_BENCH_ROUNDS"); rounds && atoi(rounds) > 0)
         s_rec.rounds = atoi(rounds);
     // The picture stays out of the surface until the present copies it there.
