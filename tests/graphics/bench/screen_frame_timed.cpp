@@ -62,6 +62,7 @@ struct Run {
            clears = 0, uploads = 0, upload_bytes = 0, in_surface = 0;
     uint64_t pipelines_at_start = 0, groups_at_start = 0, pipelines = 0, groups = 0;
     uint64_t group_ns_at_start = 0, group_ns = 0;
+    uint64_t folded_at_start = 0, folded = 0;
 };
 
 // What a run leaves out: the offscreen work, or the draws low..high of each frame.
@@ -98,13 +99,13 @@ void print_run(const Run& r, const std::string& what) {
            static_cast<unsigned long long>(fs ? fs->dropped_draws : 0));
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
            "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
-           "(%.0f px into %.0f texels), clears %.1f, uploads %.1f (%.0f B); over %d frames "
+           "(%.0f px into %.0f texels), clears %.1f (draws folded into them %.1f), uploads %.1f (%.0f B); over %d frames "
            "pipelines built %llu, bind groups made %llu (in %.2f ms); drawn in the surface %.0f; "
            "settled %d ticks\n",
            r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n,
            r.worker_adapter_cpu / n, r.passes / n,
            r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
-           r.clears / n, r.uploads / n, r.upload_bytes / n, r.frames,
+           r.clears / n, static_cast<double>(r.folded) / n, r.uploads / n, r.upload_bytes / n, r.frames,
            static_cast<unsigned long long>(r.pipelines),
            static_cast<unsigned long long>(r.groups), static_cast<double>(r.group_ns) / 1e6,
            r.in_surface, s_rec.settled);
@@ -176,6 +177,7 @@ void start_run(Run& r) {
     r.pipelines_at_start = fs->pipelines_built;
     r.groups_at_start = fs->bind_groups_created;
     r.group_ns_at_start = fs->bind_group_create_ns;
+    r.folded_at_start = prism::gx::get_folded_clear_count();
 }
 
 void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double worker_cpu,
@@ -202,6 +204,7 @@ void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double 
     r.pipelines = fs->pipelines_built - r.pipelines_at_start;
     r.groups = fs->bind_groups_created - r.groups_at_start;
     r.group_ns = fs->bind_group_create_ns - r.group_ns_at_start;
+    r.folded = prism::gx::get_folded_clear_count() - r.folded_at_start;
 }
 
 void sample(int64_t game_ns, int64_t endframe_ns) {
