@@ -114,6 +114,8 @@ void print_run(const Run& r, const std::string& what) {
 [[noreturn]] void report() {
     for (size_t i = 0; i < s_rec.runs.size(); ++i)
         print_run(s_rec.runs[i], s_rec.settings[i % s_rec.settings.size()].name);
+    printf("%s %s: draws folded into clears since the start %llu\n", s_rec.screen->name,
+           s_rec.adapter, static_cast<unsigned long long>(prism::gx::get_folded_clear_count()));
     fflush(stdout);
     // The program's own way out: a bare exit ran static destructors under the render
     // worker and the adapter's threads, which now and then faulted after the figures.
