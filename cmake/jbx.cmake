@@ -232,9 +232,11 @@ endfunction()
 # every build: for suites of short cases, where each case's own process would cost more
 # than the case: device suites make their adapter and device (about 0.2-0.4 CPU-s a
 # process), and a process start with its ctest is about 0.03 CPU-s against cases of
-# milliseconds.
+# milliseconds. SHARDS n splits a binary run whole into n ctests, name/0 .. name/n-1, by
+# gtest's own sharding (each case runs in exactly one of them): for a long binary of many
+# independent cases, which then run side by side instead of being the run's tail.
 function(jbx_add_gtest name)
-  cmake_parse_arguments(T "EACH_CASE;WHOLE" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "EACH_CASE;WHOLE" "SHARDS" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name})
   # The sources join the target at the end of the folder, once every property set on
   # them after this call is known (see jbx_test_batches).
@@ -268,23 +270,38 @@ function(jbx_add_gtest name)
     if(JBX_WHOLE_TEST_BINARIES)
       set(shuffle --gtest_shuffle)
     endif()
-    add_test(NAME ${name} COMMAND ${name} ${shuffle} ${filter}
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
-    # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.
-    set_tests_properties(${name} PROPERTIES LABELS unit)
-    if(T_WHOLE)
-      set_property(TEST ${name} APPEND PROPERTY LABELS whole)
+    set(shards 1)
+    if(T_SHARDS GREATER 1)
+      set(shards ${T_SHARDS})
     endif()
-    # A binary left out whole is still built (its cases list for the lanes' check).
-    if(leaves STREQUAL "*")
-      set_property(TEST ${name} APPEND PROPERTY LABELS nosan)
-    endif()
-    foreach(item IN LISTS T_PROPERTIES)
-      if(item MATCHES "^[A-Z_]+$")
-        set(property ${item})
-      else()
-        set_property(TEST ${name} APPEND PROPERTY ${property} ${item})
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      set(test ${name})
+      if(shards GREATER 1)
+        set(test ${name}/${shard})
       endif()
+      add_test(NAME ${test} COMMAND ${name} ${shuffle} ${filter}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testwork)
+      # PROPERTIES is name, values..., name, values...: a list value (ENVIRONMENT) stays whole.
+      set_tests_properties(${test} PROPERTIES LABELS unit)
+      if(T_WHOLE)
+        set_property(TEST ${test} APPEND PROPERTY LABELS whole)
+      endif()
+      if(shards GREATER 1)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+          GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${shard})
+      endif()
+      # A binary left out whole is still built (its cases list for the lanes' check).
+      if(leaves STREQUAL "*")
+        set_property(TEST ${test} APPEND PROPERTY LABELS nosan)
+      endif()
+      foreach(item IN LISTS T_PROPERTIES)
+        if(item MATCHES "^[A-Z_]+$")
+          set(property ${item})
+        else()
+          set_property(TEST ${test} APPEND PROPERTY ${property} ${item})
+        endif()
+      endforeach()
     endforeach()
   else()
     # A case's name is its own (its name generator's), never its printed parameter: that

@@ -6,8 +6,10 @@
 // the climb, capsule uses (the ride selector and its ride among them) and the duel of the
 // last turns; then the result and mode select.
 // Every effect played on the way finds its sound in the bank and a voice. The party's
-// levers make it the same in every run.
+// levers make it the same in every run; the states it takes on the way are kept for the
+// board pictures test (tests/support/board_party_states.h).
 #include "tests/board/board_party_script.h"
+#include "tests/support/board_party_states.h"
 #include "tests/support/party_run.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +22,14 @@ constexpr int kSafetySeconds = 1200;
 TEST(BoardPartyProgram, FourComputersMeetEverySpaceAndEventOfTheBoard) {
     const std::string script = board_party_script();
     ASSERT_FALSE(script.empty()) << JBX_BOARD_PARTY_SCRIPT;
+    forget_board_party_states();
     const PartyRun run = party_run_until("board_party_program", script,
                                          "[EVENT] ovl.start=mdseldll", kSafetySeconds,
-                                         board_party_levers());
+                                         board_party_states_env(board_party_kept_states()));
     const std::string& out = run.out;
     ASSERT_TRUE(run.reached) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    keep_board_party_states(run);
+    EXPECT_TRUE(board_party_states_taken(out, board_party_kept_states()));
     for (const char* bad : {"[FATAL]", "Error:", "[HWCAST]"})
         EXPECT_EQ(out.find(bad), std::string::npos) << bad;
     // Every effect the party plays is in the pack's bank, resident and given a voice.

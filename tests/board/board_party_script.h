@@ -1,5 +1,7 @@
 // The repository's party script (board_party.script, whose path the build gives as
 // JBX_BOARD_PARTY_SCRIPT, a call) as one input-script text; empty when it cannot be read.
+// At the standings it waits 1800 ticks before pressing on, so that a run loading a state
+// taken as they open shows them for their whole time.
 #pragma once
 
 #include <fstream>

@@ -7,6 +7,7 @@
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -159,6 +160,13 @@ TEST(GpuSurfaceSource, WindowWithoutNativeHandlesGetsNone) {
 
 #ifdef JBX_PROGRAM_PATH
 process_result run_jbx(std::vector<std::string> env, std::vector<std::string> unset = {}) {
+    // The layer's cases set SDL's video and render drivers in this process for their own
+    // restarts; the program starts without them, as a user starts it, unless a case names
+    // one, whichever cases ran before.
+    for (const std::string name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"})
+        if (std::none_of(env.begin(), env.end(),
+                         [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; }))
+            unset.push_back(name);
     process_options opt;
     opt.cwd = make_temp_dir("gpu_program");
     opt.env = std::move(env);

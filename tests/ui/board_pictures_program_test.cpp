@@ -2,13 +2,16 @@
 // repository's party (its script and levers, so the same party every time) on the null
 // backend takes a state at each screen as the event that opens it is posted: the board at
 // its first turn, the pause screen, a guest event, a shop and the result's standings, shown
-// on both adapters, and the party's other items on SwiftShader. Each adapter run loads one
+// on both adapters, and the party's other items on SwiftShader. That run is the board party
+// program test's, whose states are kept (tests/support/board_party_states.h); without them
+// this test plays the party itself. Each adapter run loads one
 // state and shows its screen: the board's ground and the markers of the pack's models that
 // stand on that screen must be drawn in their exact colours (unlit plain colours, the same
 // on every adapter), the landed guest's and the shopkeeper's markers at the pixels the
 // board camera puts them on, the shop's message window in its frame's colours, the
 // standings as four lines of window letters below the window's top frame band.
 #include "tests/board/board_party_script.h"
+#include "tests/support/board_party_states.h"
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
 #include "tools/contentpack/board_w01.h"
@@ -38,9 +41,10 @@ struct Spot {
     uint32_t x, y, rgb;
 };
 
+// A screen shown from the state taken at the board party's event of the same place
+// (board_party_state_events()).
 struct BoardScreen {
     const char* name;
-    const char* event;             // the lever's entry the state is taken at
     std::vector<uint32_t> markers; // data numbers whose marker must show
     int least;                     // pixels of each marker at the least
     bool ground;                   // the board's ground shows in its plain colour
@@ -140,28 +144,27 @@ constexpr int kGroundLeast = 100000;
 const std::vector<BoardScreen>& board_screens() {
     static const std::vector<BoardScreen> screens = {
         // The first turn: the noted model's marker, seen edge-on from the board's camera.
-        {"turn", "board.turnorder", {0xD70002}, 30, true},
-        {"dicespinout", "board.dicespinout", {}, 0, true, 0, false, true},
+        {"turn", {0xD70002}, 30, true},
+        {"dicespinout", {}, 0, true, 0, false, true},
         // The option panel of the pause screen (language 1's directory), over the dimmed board.
-        {"pause", "se.play/5", {0x090025}, 2000, false},
-        // The rest of the party's items in the order the party meets them first (the lever
-        // takes each state after the one before it), each on the board it happens on.
-        // A computer's purchase, as its window opens.
-        {"shop", "board.shop/bought", {}, 0, true, 1, false, false, shop_spots},
-        {"climb", "board.step/climb", {}, 0, true, 0, false, true},
+        {"pause", {0x090025}, 2000, false},
+        // The rest of the party's items in the order the party meets them first, each on the
+        // board it happens on. A computer's purchase, as its window opens.
+        {"shop", {}, 0, true, 1, false, false, shop_spots},
+        {"climb", {}, 0, true, 0, false, true},
         // The guest landed beside the tree, as it first speaks.
-        {"guest", "se.play/936", {}, 0, true, 0, false, false, guest_spots},
-        {"star", "se.play/1098", {}, 0, true, 0, false, true},
-        {"red", "se.play/1102", {}, 0, true, 0, false, true},
-        {"capsule", "board.capsule", {}, 0, true, 0, false, true},
-        {"gate", "board.gate/paid", {}, 0, true, 0, false, true},
-        {"jump", "board.step/jump", {}, 0, true, 0, false, true},
-        {"miracle", "board.event/miracle", {}, 0, true, 0, false, true},
-        {"antagonist", "board.event/antagonist", {}, 0, true, 0, false, true},
-        {"duel", "board.event/duel", {}, 0, true, 0, false, true},
+        {"guest", {}, 0, true, 0, false, false, guest_spots},
+        {"star", {}, 0, true, 0, false, true},
+        {"red", {}, 0, true, 0, false, true},
+        {"capsule", {}, 0, true, 0, false, true},
+        {"gate", {}, 0, true, 0, false, true},
+        {"jump", {}, 0, true, 0, false, true},
+        {"miracle", {}, 0, true, 0, false, true},
+        {"antagonist", {}, 0, true, 0, false, true},
+        {"duel", {}, 0, true, 0, false, true},
         // The standings window as it opens: it wipes in and stands for four seconds of play,
         // a line a player.
-        {"result", "result.standings", {}, 0, false, 4, true, false, nullptr, true},
+        {"result", {}, 0, false, 4, true, false, nullptr, true},
     };
     return screens;
 }
@@ -234,29 +237,18 @@ class BoardPicturesProgram : public testing::Test {
         if (!why.empty())
             GTEST_SKIP() << why;
     }
-    // The party on the null backend until its last state is taken.
+    // The party on the null backend until its last state is taken, where the board party
+    // program test kept none.
     bool take_states(const std::string& state) {
-        std::string events;
-        for (const BoardScreen& s : board_screens())
-            events += (events.empty() ? "" : ",") + std::string(s.event);
         std::vector<std::string> env = {
             "DISPLAY=" + run.display(), "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
-            "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + run.dir() + "/cache",
-            "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_EVENTS=" + events};
-        for (const std::string& lever : board_party_levers())
+            "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + run.dir() + "/cache"};
+        for (const std::string& lever : board_party_states_env(state))
             env.push_back(lever);
-        // The script is in the states too: its presses stop at the standings, so that a run
-        // that loads the last state shows them for their whole time.
-        std::string script = board_party_script();
-        const std::string tail_end = "pressuntil:a/ovl.start/mdseldll";
-        const size_t end = script.rfind(tail_end);
-        EXPECT_EQ(end + tail_end.size(), script.size()) << script;
-        if (end != std::string::npos)
-            script.replace(end, tail_end.size(), "pressuntil:a/result.standings;wait:1000000");
-        ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(), {"8000000", "--input-script", script},
-                         env);
-        const std::string last =
-            "[SAVESTATE] captured " + state + "." + std::to_string(board_screens().size() - 1);
+        ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(),
+                         {"8000000", "--input-script", board_party_script()}, env);
+        const std::string last = "[SAVESTATE] captured " + state + "." +
+                                 std::to_string(board_party_state_events().size() - 1) + ":";
         const bool taken = jbx.wait_for(last, 1, 600);
         jbx.stop(SIGKILL);
         EXPECT_TRUE(taken) << tail(jbx.output());
@@ -266,15 +258,19 @@ class BoardPicturesProgram : public testing::Test {
 };
 
 TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdapters) {
-    const std::string state = run.dir() + "/board.jbxstate";
-    ASSERT_TRUE(take_states(state));
+    ASSERT_EQ(board_screens().size(), board_party_state_events().size());
+    std::string state = board_party_kept_states();
+    if (!kept_board_party_states()) {
+        state = run.dir() + "/board.jbxstate";
+        ASSERT_TRUE(take_states(state));
+    }
     for (CpuAdapter adapter : {CpuAdapter::Vulkan, CpuAdapter::OpenGLES}) {
         const std::string a = jbx_test::cpu_adapter_short_name(adapter);
         for (size_t i = 0; i < board_screens().size(); ++i) {
             const BoardScreen& screen = board_screens()[i];
             if (screen.vulkan_only && adapter != CpuAdapter::Vulkan)
                 continue;
-            SCOPED_TRACE(a + " " + screen.name);
+            SCOPED_TRACE(a + " " + screen.name + " at " + board_party_state_events()[i]);
             const std::string path = state + "." + std::to_string(i);
             std::vector<std::string> env = {"JBX_SAVESTATE_PATH=" + path,
                                             "JBX_SAVESTATE_LOAD_AT_TICK=10"};
