@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs a build folder's tests as ctest would (its commands, folders, environments and
-PROCESSORS, fixtures first) and prints what each cost in CPU time: user + sys of the test
-process and every child it waited for, which wall times under a loaded machine hide.
+PROCESSORS, a fixture's setups before the tests that need it) and prints what each cost in
+CPU time: user + sys of the test process and every child it waited for, which wall times
+under a loaded machine hide.
 
 usage: scripts/test-cpu.py BUILD [-j JOBS] [-L LABEL | -LE LABEL] [-R REGEX] [--top N]
 Extra environment for every test (the sanitizer options, a seed) comes from the caller's.
@@ -107,13 +108,39 @@ def main():
                 lock.wait()
             free[0] -= need
 
+    # The fixtures' setups start first; a test that requires a fixture starts once its
+    # setups ended, every other one beside them.
+    def names(v):
+        return v if isinstance(v, list) else [v]
+    ended = {t[0]: threading.Event() for t in setups}
+    setups_of = {}
     for t in setups:
+        for f in names(t[2]["FIXTURES_SETUP"]):
+            setups_of.setdefault(f, []).append(ended[t[0]])
+
+    def run_setup(t):
+        run(t)
+        ended[t[0]].set()
+
+    def run_after(t, waits):
+        for e in waits:
+            e.wait()
         take(t)
         run(t)
+
     threads = []
-    for t in rest:
+    for t in setups:
         take(t)
-        th = threading.Thread(target=run, args=(t,))
+        threads.append(threading.Thread(target=run_setup, args=(t,)))
+        threads[-1].start()
+    for t in rest:
+        waits = [e for f in names(t[2].get("FIXTURES_REQUIRED", []))
+                 for e in setups_of.get(f, [])]
+        if waits:
+            th = threading.Thread(target=run_after, args=(t, waits))
+        else:
+            take(t)
+            th = threading.Thread(target=run, args=(t,))
         th.start()
         threads.append(th)
     for th in threads:

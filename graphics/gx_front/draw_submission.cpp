@@ -1,6 +1,7 @@
 // Draw assembly: GX primitives become indexed triangle lists (or instanced quads for
 // lines and points) in the current frame, merged into the previous draw while the
 // state is unchanged.
+#include "graphics/gx_back/clear_fold.h"
 #include "graphics/gx_back/gx_backend.h"
 #include "graphics/gx_back/gx_pipeline.h"
 #include "graphics/gx_front/command_stream.h"
@@ -343,7 +344,7 @@ void draw(u32 p, u32 f, u32 n, const u8* verts, u32 size) {
         return;
     }
     n = usable_count(p, n);
-    if (n == 0)
+    if (n == 0 || fold_into_clear(p, f, n, verts, size))
         return;
     ArrayUse use;
     array_needs(f, verts, n, size, use);

@@ -54,3 +54,6 @@ class ProgramChild {
 //   ctest TIMEOUT, which stays three times what the test takes in a whole `make test`.
 // - Mark the binary EACH_CASE, an adapter's runs PROCESSORS 2, and add a long test to
 //   tests/test_costs.txt so that a fresh build folder starts it early.
+// - A road another test already plays is not played again: load the states that test
+//   takes on the way and keeps, behind a ctest fixture (party_road.h, board_party_states.h),
+//   with the road itself as the way back when they are missing.

@@ -9,13 +9,16 @@
 // offscreen passes. The adapters run at their own thread counts, not the tests'. A screen
 // or adapter may be named as arguments to run only those; `--skip-draws 15-16,17-20` adds
 // a run for each range of a frame's draws hidden, and `--rounds N` repeats a program's
-// runs N times in turn (the same frames alternated under the same load).
+// runs N times in turn (the same frames alternated under the same load); `--unfolded` adds
+// a run with every draw recorded as it comes, none folded into its pass's clear
+// (JBX_BENCH_UNFOLDED=all in the environment: none in any run, for frame dumps).
 #include "tests/board/board_party_script.h"
 #include "tests/support/program_child.h"
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -56,8 +59,21 @@ const char* option(const char* name, int argc, char** argv) {
     return nullptr;
 }
 
+// JBX_BENCH_UNFOLDED=all from the caller (folding off throughout, for frame dumps).
+const char* passed_unfolded() {
+    const char* value = getenv("JBX_BENCH_UNFOLDED");
+    return value && strcmp(value, "all") == 0 ? value : "";
+}
+
+bool flag(const char* name, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
+
 void run(const char* screen, const Adapter& adapter, const std::string& script,
-         const char* skip_draws, const char* rounds) {
+         const char* skip_draws, const char* rounds, bool unfolded) {
     const std::string dir = make_temp_dir("screen_frame_bench");
     const std::string program = std::string(JBX_BINARY_DIR) + "/bin/screen_frame_timed";
     const bool board = strcmp(screen, "board") == 0;
@@ -75,7 +91,8 @@ void run(const char* screen, const Adapter& adapter, const std::string& script,
                         "JBX_TICK_HZ=0", "JBX_TICK_RATE_LOG=1",
                         "JBX_GPU_CACHE_PATH=" + dir + "/cache",
                         std::string("JBX_BENCH_SKIP_DRAWS=") + (skip_draws ? skip_draws : ""),
-                        std::string("JBX_BENCH_ROUNDS=") + (rounds ? rounds : "1")});
+                        std::string("JBX_BENCH_ROUNDS=") + (rounds ? rounds : "1"),
+                        std::string("JBX_BENCH_UNFOLDED=") + (unfolded ? "1" : passed_unfolded())});
     const std::string first = std::string(screen) + " " + adapter.name;
     const bool done = child.wait_for("screen_frame_bench figures printed", 1, kSeconds);
     child.wait_exit(10);
@@ -112,7 +129,7 @@ int main(int argc, char** argv) {
                 wanted(adapter.name, kAdapters, [](const Adapter& a) { return a.name; }, argc,
                        argv))
                 run(screen, adapter, script, option("--skip-draws", argc, argv),
-                    option("--rounds", argc, argv));
+                    option("--rounds", argc, argv), flag("--unfolded", argc, argv));
     remove_temp_dirs();
     return 0;
 }

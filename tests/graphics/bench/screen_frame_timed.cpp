@@ -5,10 +5,13 @@
 // those draws hidden, as JBX_SKIP_DRAWS hides them), all of it JBX_BENCH_ROUNDS times
 // (default 1), prints a line of figures for each run (JBX_BENCH_ADAPTER names the adapter
 // in them) and ends. JBX_BENCH_SURFACE_COPY=1 measures the frames with the picture copied
-// into the surface.
+// into the surface. JBX_BENCH_UNFOLDED=1 adds a run of each round with every draw recorded
+// as it comes (no draw folded into its pass's clear); =all keeps folding off throughout,
+// for frame dumps to compare against.
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/present.h"
+#include "graphics/gx_back/clear_fold.h"
 #include "graphics/prism.h"
 #include "graphics/sdl3_adapter/sdl3.h"
 #include "runtime/boot/boot.h"
@@ -59,6 +62,7 @@ struct Run {
            clears = 0, uploads = 0, upload_bytes = 0, in_surface = 0;
     uint64_t pipelines_at_start = 0, groups_at_start = 0, pipelines = 0, groups = 0;
     uint64_t group_ns_at_start = 0, group_ns = 0;
+    uint64_t folded_at_start = 0, folded = 0;
 };
 
 // What a run leaves out: the offscreen work, or the draws low..high of each frame.
@@ -66,6 +70,7 @@ struct RunSetting {
     std::string name; // after the adapter in the run's line
     bool skip_offscreen = false;
     int32_t low = -1, high = -1;
+    bool unfolded = false;
 };
 
 struct Recorder {
@@ -75,6 +80,7 @@ struct Recorder {
     uint64_t pipelines_seen = 0;
     int phase = 0; // 0 settling, 1 a run's frames, 2 the gap before the next run
     int rounds = 1;
+    bool unfolded_throughout = false;
     std::vector<RunSetting> settings;
     std::vector<Run> runs; // one for each setting of each round, in order
     double last_wall = -1, last_main = 0, last_process = 0;
@@ -93,13 +99,13 @@ void print_run(const Run& r, const std::string& what) {
            static_cast<unsigned long long>(fs ? fs->dropped_draws : 0));
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
            "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
-           "(%.0f px into %.0f texels), clears %.1f, uploads %.1f (%.0f B); over %d frames "
+           "(%.0f px into %.0f texels), clears %.1f (draws folded into them %.1f), uploads %.1f (%.0f B); over %d frames "
            "pipelines built %llu, bind groups made %llu (in %.2f ms); drawn in the surface %.0f; "
            "settled %d ticks\n",
            r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n,
            r.worker_adapter_cpu / n, r.passes / n,
            r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
-           r.clears / n, r.uploads / n, r.upload_bytes / n, r.frames,
+           r.clears / n, static_cast<double>(r.folded) / n, r.uploads / n, r.upload_bytes / n, r.frames,
            static_cast<unsigned long long>(r.pipelines),
            static_cast<unsigned long long>(r.groups), static_cast<double>(r.group_ns) / 1e6,
            r.in_surface, s_rec.settled);
@@ -108,6 +114,8 @@ void print_run(const Run& r, const std::string& what) {
 [[noreturn]] void report() {
     for (size_t i = 0; i < s_rec.runs.size(); ++i)
         print_run(s_rec.runs[i], s_rec.settings[i % s_rec.settings.size()].name);
+    printf("%s %s: draws folded into clears since the start %llu\n", s_rec.screen->name,
+           s_rec.adapter, static_cast<unsigned long long>(prism::gx::get_folded_clear_count()));
     fflush(stdout);
     // The program's own way out: a bare exit ran static destructors under the render
     // worker and the adapter's threads, which now and then faulted after the figures.
@@ -116,6 +124,8 @@ void print_run(const Run& r, const std::string& what) {
 
 void apply(const RunSetting& setting) {
     prism::gfx::set_skip_offscreen_work(setting.skip_offscreen);
+    if (!s_rec.unfolded_throughout)
+        prism::gx::set_clear_folding(!setting.unfolded);
     if (setting.low < 0) {
         jbx_lever_clear_override(JBX_LEVER_SKIPDRAWLO);
         jbx_lever_clear_override(JBX_LEVER_SKIPDRAWHI);
@@ -126,9 +136,15 @@ void apply(const RunSetting& setting) {
 }
 
 // The runs of a round: the whole frames, those without offscreen work, then one for each
-// "low-high" range in `ranges` (separated by commas).
-std::vector<RunSetting> run_settings(const char* ranges) {
+// "low-high" range in `ranges` (separated by commas), then with nothing folded if asked.
+std::vector<RunSetting> run_settings(const char* ranges, bool unfolded) {
     std::vector<RunSetting> settings = {{"", false}, {" without EFB copies and offscreen passes", true}};
+    if (unfolded) {
+        RunSetting setting;
+        setting.name = " with every draw drawn";
+        setting.unfolded = true;
+        settings.push_back(setting);
+    }
     for (const char* p = ranges; p && *p;) {
         char* end = nullptr;
         const long low = strtol(p, &end, 10);
@@ -163,6 +179,7 @@ void start_run(Run& r) {
     r.pipelines_at_start = fs->pipelines_built;
     r.groups_at_start = fs->bind_groups_created;
     r.group_ns_at_start = fs->bind_group_create_ns;
+    r.folded_at_start = prism::gx::get_folded_clear_count();
 }
 
 void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double worker_cpu,
@@ -189,6 +206,7 @@ void add_frame(Run& r, double wall, double main_cpu, double process_cpu, double 
     r.pipelines = fs->pipelines_built - r.pipelines_at_start;
     r.groups = fs->bind_groups_created - r.groups_at_start;
     r.group_ns = fs->bind_group_create_ns - r.group_ns_at_start;
+    r.folded = prism::gx::get_folded_clear_count() - r.folded_at_start;
 }
 
 void sample(int64_t game_ns, int64_t endframe_ns) {
@@ -258,7 +276,12 @@ void choose_screen() {
             s_rec.screen = &s;
     if (const char* adapter = getenv("JBX_BENCH_ADAPTER"))
         s_rec.adapter = adapter;
-    s_rec.settings = run_settings(getenv("JBX_BENCH_SKIP_DRAWS"));
+    const char* unfolded = getenv("JBX_BENCH_UNFOLDED");
+    s_rec.unfolded_throughout = unfolded && strcmp(unfolded, "all") == 0;
+    if (s_rec.unfolded_throughout)
+        prism::gx::set_clear_folding(false);
+    s_rec.settings =
+        run_settings(getenv("JBX_BENCH_SKIP_DRAWS"), unfolded && strcmp(unfolded, "1") == 0);
     if (const char* rounds = getenv("JBX_BENCH_ROUNDS"); rounds && atoi(rounds) > 0)
         s_rec.rounds = atoi(rounds);
     // The picture stays out of the surface until the present copies it there.
