@@ -25,8 +25,10 @@ $(BUILD)/build.ninja: | setup
 # folder for the sanitizer tests, and the fuzz targets build in a clang folder of their own
 # (FUZZ_BUILD); without clang they run only as their seed replays among the tests. A folder
 # configured for the other compiler is configured afresh. gcc by default: clang's sanitized
-# program tests take about twice gcc's CPU (weaker inlining at the folder's -O1, and the
-# comparison tracing everywhere), more than the one build saves.
+# tests cost more CPU than the one build saves. The program's per-frame code no longer
+# traces comparisons there (a program run: about twice gcc's CPU before, 1.1-1.3 times
+# now), but the suites that compress, encode and parse in the tools, sound and disc code
+# still do (sound_tests about 9 times gcc's CPU, disc_tests 3.6, boot_tests 2.5).
 SANITIZER_CC ?= gcc
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ASAN_COMPILER = $(if $(and $(HAVE_CLANG),$(filter clang,$(SANITIZER_CC))),clang,gcc)
@@ -108,8 +110,8 @@ asan-tests:
 	@$(call gpu_threads,$(ASAN_BUILD))
 	cd $(ASAN_BUILD) && export $(TEST_ENV) GTEST_RANDOM_SEED=$(SEED) \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 && \
-	  { ctest -j $(JOBS) --output-on-failure --timeout 1500 -LE nosan || \
-	    $(call rerun,$(ASAN_BUILD),--timeout 1500 -LE nosan); }
+	  { ctest -j $(JOBS) --output-on-failure --timeout 1500 || \
+	    $(call rerun,$(ASAN_BUILD),--timeout 1500); }
 test-asan: asan-build
 	@$(MAKE) --no-print-directory asan-tests
 

@@ -76,12 +76,25 @@ endif()
 if(JBX_SANITIZE OR JBX_LIBFUZZER)
   add_compile_options(-g1)
 endif()
-# The sanitizer build optimises less (the checks see every access all the same): about a
-# third less compile time with gcc. Not a fuzz build of its own (JBX_LIBFUZZER alone): with
-# clang -O1 saves only about 7 % of a compile, and the targets would run fewer inputs in
-# their fixed time.
-if(JBX_SANITIZE)
+# The sanitizer build optimises less with gcc (the checks see every access all the same):
+# about a third less compile time. Not with clang: there -O1 saves only about 7 % of a
+# compile, the fuzz targets would run fewer inputs in their fixed time, and the one clang
+# folder then compiles the libraries as a fuzz build does.
+if(JBX_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-O1)
+endif()
+# In the one clang folder the sanitizer tests run the program's per-frame code (the game's
+# libraries, the GX library, the image's math and memory), where the fuzzer's comparison
+# callbacks doubled the CPU of a program run. That code keeps the edge coverage the fuzz
+# targets are guided by; only the comparisons are not traced.
+set(JBX_UNTRACED_COMPARISONS jbx_gx jbx_gxmath jbx_runtime_gx_bridge jbx_runtime_memory)
+function(jbx_untrace_comparisons)
+  foreach(target IN LISTS JBX_UNTRACED_COMPARISONS JBX_GAME_LIBRARIES)
+    target_compile_options(${target} PRIVATE -fno-sanitize-coverage=trace-cmp)
+  endforeach()
+endfunction()
+if(JBX_SANITIZE AND JBX_LIBFUZZER)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL jbx_untrace_comparisons)
 endif()
 
 # Static library whose code ends up inside the low image (game code, host runtime).
@@ -259,6 +272,12 @@ function(jbx_add_gtest name)
       list(GET JBX_SANITIZER_LANE_LEAVES ${at} leaves)
     endif()
   endif()
+  # A binary the sanitizer build leaves out whole is not built there (its cases are listed
+  # and run by the normal build); `--target` still builds it.
+  if(leaves STREQUAL "*")
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   if((JBX_WHOLE_TEST_BINARIES OR T_WHOLE) AND NOT T_EACH_CASE)
     set(filter "")
     if(leaves)
@@ -290,10 +309,6 @@ function(jbx_add_gtest name)
       if(shards GREATER 1)
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
           GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${shard})
-      endif()
-      # A binary left out whole is still built (its cases list for the lanes' check).
-      if(leaves STREQUAL "*")
-        set_property(TEST ${test} APPEND PROPERTY LABELS nosan)
       endif()
       foreach(item IN LISTS T_PROPERTIES)
         if(item MATCHES "^[A-Z_]+$")

@@ -2,7 +2,7 @@
 """Checks by name that every test case runs in at least one lane of the test command: the
 normal build (one ctest a case, or a binary whole) or the sanitizer build (each binary
 whole, with the cases tests/sanitizer_lane.cmake leaves to the normal build filtered out,
-and binaries labelled nosan left out). Every case any binary of either build holds must run in one of them.
+binaries it leaves out whole not built there). Every case any binary of either build holds must run in one of them.
 Prints the cases each lane runs, what runs in one lane only, and fails on a case in none.
 
 usage: scripts/test-lanes.py BUILD ASAN_BUILD [--list]   (--list: every case with its lanes)

@@ -1,6 +1,6 @@
 # The cases the sanitizer build leaves to the normal build, which runs every case: binary,
-# then the gtest filter of the cases it leaves out ("*": the binary is left out whole,
-# labelled nosan). The sanitizers look for our code's memory and undefined-behaviour faults;
+# then the gtest filter of the cases it leaves out ("*": the binary is left out whole and
+# not built there). The sanitizers look for our code's memory and undefined-behaviour faults;
 # a case that only repeats another's walk through our code on a second CPU adapter adds
 # adapter work under a sanitized harness and no check of ours. scripts/test-lanes.py shows
 # by name that every case still runs in one of the two builds.

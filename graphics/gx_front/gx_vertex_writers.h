@@ -33,8 +33,13 @@ void report_vertex_outside();
 // calls; while a list records, the mark is kept in prim.vertex_end); (3) no two calls
 // look alike to the compiler, so none is merged away: each takes the position the one
 // before returned; and (4) no function inlines both a vertex writer and a command writer
-// (the command writers are the library's own).
+// (the command writers are the library's own). Its definition (gx_vertex_slow.cpp) sees it
+// without the claim, or the compiler would build the body itself as reading no memory.
+#ifdef JBX_GX_VERTEX_SLOW_DEFINITION
+[[gnu::cold]] u8* write_vertex_slow(u8* at, u64 lo, u64 hi, u32 size);
+#else
 [[gnu::const, gnu::cold]] u8* write_vertex_slow(u8* at, u64 lo, u64 hi, u32 size);
+#endif
 
 // A component's bits in host order; the writers put them big-endian.
 inline u32 vertex_bits(float v) {
