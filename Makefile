@@ -24,11 +24,10 @@ $(BUILD)/build.ninja: | setup
 # coverage instrumentation), compiled once for both. With gcc (SANITIZER_CC=gcc): a gcc
 # folder for the sanitizer tests, and the fuzz targets build in a clang folder of their own
 # (FUZZ_BUILD); without clang they run only as their seed replays among the tests. A folder
-# configured for the other compiler is configured afresh. gcc by default: clang's sanitized
-# tests cost more CPU than the one build saves. The program's per-frame code no longer
-# traces comparisons there (a program run: about twice gcc's CPU before, 1.1-1.3 times
-# now), but the suites that compress, encode and parse in the tools, sound and disc code
-# still do (sound_tests about 9 times gcc's CPU, disc_tests 3.6, boot_tests 2.5).
+# configured for the other compiler is configured afresh. gcc by default for now: in the
+# clang folder the program's per-frame code compiles without comparison tracing (a board
+# turn program run: 70 CPU-s before, 36 after, gcc 32; the costliest sanitizer suites
+# side by side cost about what gcc's do), but the whole lane is not yet measured there.
 SANITIZER_CC ?= gcc
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ASAN_COMPILER = $(if $(and $(HAVE_CLANG),$(filter clang,$(SANITIZER_CC))),clang,gcc)

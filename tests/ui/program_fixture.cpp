@@ -33,6 +33,7 @@ std::string shell(const std::string& command) {
 
 ProgramOnDisplay::~ProgramOnDisplay() {
     program_.reset();
+    presents_.stop();
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitpid(xvfb_, nullptr, 0);
@@ -84,6 +85,7 @@ void ProgramOnDisplay::start(jbx_test::CpuAdapter adapter, const std::vector<std
         env.push_back(std::string("VK_ICD_FILENAMES=") + JBX_SWIFTSHADER_ICD);
     env.insert(env.end(), extra.begin(), extra.end());
     window_.clear();
+    presents_.stop();
     program_ = std::make_unique<ProgramChild>((dir_ + "/jbx").c_str(), dir_, args, env);
 }
 
@@ -148,16 +150,28 @@ jbx_test::Picture ProgramOnDisplay::shot_until(const std::function<bool(const jb
 
 jbx_test::Picture ProgramOnDisplay::shot_settled(
     const std::function<bool(const jbx_test::Picture&)>& done, int seconds) {
-    jbx_test::Picture last;
-    int alike = 0;
-    return shot_until(
-        [&](const jbx_test::Picture& p) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            alike = done(p) && p.rgb == last.rgb ? alike + 1 : 0;
-            last = p;
-            return alike >= 2;
-        },
-        seconds);
+    if (!presents_.watching() && !window().empty() &&
+        !presents_.watch(display_, uint32_t(std::stoul(window_))))
+        ADD_FAILURE() << "no DAMAGE extension on " << display_ << " to see the frames by";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    jbx_test::Picture p, last;
+    // The draws counted after the first of the alike pictures was taken.
+    int alike = 0, drawn_from = 0;
+    do {
+        const int drawn = presents_.count();
+        p = shot();
+        if (p.width == width && done(p) && p.rgb == last.rgb) {
+            ++alike;
+        } else {
+            alike = 0;
+            drawn_from = presents_.count();
+        }
+        if (alike >= 2 && (drawn - drawn_from >= 2 || !presents_.watching()))
+            break;
+        last = p;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    } while (std::chrono::steady_clock::now() < end);
+    return p;
 }
 
 void ProgramOnDisplay::save(const jbx_test::Picture& picture, const std::string& name) const {

@@ -7,6 +7,7 @@
 #include "tests/graphics/cpu_adapter.h"
 #include "tests/graphics/screenshot.h"
 #include "tests/support/program_child.h"
+#include "tests/ui/window_presents.h"
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -69,8 +70,9 @@ class ProgramOnDisplay {
     // rate on a CPU adapter varies with the load: a transition may still run at the first.
     jbx_test::Picture shot_until(const std::function<bool(const jbx_test::Picture&)>& done,
                                  int seconds = 30);
-    // The same, until `done` holds for three pictures alike in a row at least 150 ms apart:
-    // the fades and the intro animation have run out.
+    // The same, until `done` holds for three pictures alike in a row at least 150 ms apart,
+    // between which the program drew its window twice more: the fades and the intro
+    // animation have run out, also where the frames come slower than the pictures.
     jbx_test::Picture shot_settled(const std::function<bool(const jbx_test::Picture&)>& done,
                                    int seconds = 30);
     // Keeps the picture as <dir>/<name>.png, to look at when a case failed.
@@ -83,6 +85,7 @@ class ProgramOnDisplay {
     std::string dir_, display_, window_;
     pid_t xvfb_ = -1;
     std::unique_ptr<ProgramChild> program_;
+    WindowPresents presents_;
 };
 
 // How many pixels of the picture are exactly `rgb` (0xRRGGBB).

@@ -155,10 +155,12 @@ TEST_P(SavestateLevers, TheRunGoesOn) {
     EXPECT_TRUE(has(r.out, "[BOOT] reached 150 VIWaitForRetrace ticks (limit 150) -- shutting down "
                            "Prism, exiting 0\n"))
         << r.out;
-    if (c.out_line)
+    if (c.out_line) {
         EXPECT_TRUE(has(r.out, c.out_line)) << r.out;
-    if (c.err_line)
+    }
+    if (c.err_line) {
         EXPECT_TRUE(has(r.err, c.err_line)) << r.err;
+    }
     EXPECT_FALSE(has(r.out, "[SAVESTATE] captured"));
     process_result ls = run_process("/bin/ls", {dir});
     EXPECT_FALSE(has(ls.out, ".tmp.")) << ls.out;
