@@ -55,7 +55,7 @@ class BankTest : public SoundTest {
     }
 };
 
-char g_staging[32];
+char g_bank_staging[32];
 
 } // namespace
 
@@ -186,7 +186,7 @@ TEST_F(BankTest, StagingSizesAndAddedBaseGroups) {
     EXPECT_TRUE(has(printed([] { vrxSysGetSampSize(0); }).first,
                     "[AUDIO] vrxSysGetSampSize(baseGrp=0) -> 0x1000\n"));
     for (int g : {5, 6, 7})
-        EXPECT_EQ(vrxSysLoadGroupBase(g, g_staging), 0);
+        EXPECT_EQ(vrxSysLoadGroupBase(g, g_bank_staging), 0);
     auto out = printed([] { vrxSysDelGroupBase(2); }).first;
     EXPECT_TRUE(has(out, "[AUDIO] vrxSysDelGroupBase: unloaded 2 added-base group(s), freed "))
         << out;
@@ -198,7 +198,7 @@ TEST_F(BankTest, StagingSizesAndAddedBaseGroups) {
     EXPECT_EQ(resident5, 1);
     EXPECT_EQ(resident6, 0);
     // 0 and -1 remove every added base group; the start-up one stays.
-    vrxSysLoadGroupBase(6, g_staging);
+    vrxSysLoadGroupBase(6, g_bank_staging);
     vrxSysDelGroupBase(-1);
     int in_use = 0;
     for (const vrx_group_slot& s : vrx_group_slots)
@@ -208,8 +208,8 @@ TEST_F(BankTest, StagingSizesAndAddedBaseGroups) {
 
 TEST_F(BankTest, DynamicGroupReloadsAsBaseWithoutPromotion) {
     start_bank(encode_bank(test_bank()));
-    ASSERT_EQ(vrxSysLoadGroup(5, g_staging, 0), 0);
-    auto out = printed([] { EXPECT_EQ(vrxSysLoadGroupBase(5, g_staging), 0); }).first;
+    ASSERT_EQ(vrxSysLoadGroup(5, g_bank_staging, 0), 0);
+    auto out = printed([] { EXPECT_EQ(vrxSysLoadGroupBase(5, g_bank_staging), 0); }).first;
     const size_t del = out.find("[AUDIO] vrxSysDelGroupAll: unloaded 1 dynamic group(s)");
     const size_t load =
         out.find("[AUDIO] vrx group LOADED (vrxSysLoadGroupBase): grpIdx=5 gid=261 BASE");
@@ -221,22 +221,22 @@ TEST_F(BankTest, DynamicGroupReloadsAsBaseWithoutPromotion) {
 
 TEST_F(BankTest, LoadsOfResidentGroupsReadNothing) {
     start_bank(encode_bank(test_bank()));
-    ASSERT_EQ(vrxSysLoadGroup(4, g_staging, 0), 0);
+    ASSERT_EQ(vrxSysLoadGroup(4, g_bank_staging, 0), 0);
     const int32_t seq = vrx_load_counter;
-    EXPECT_EQ(vrxSysLoadGroup(4, g_staging, 0), 0);
-    EXPECT_EQ(vrxSysLoadGroup(1, g_staging, 0), 0); // a start-up base group
+    EXPECT_EQ(vrxSysLoadGroup(4, g_bank_staging, 0), 0);
+    EXPECT_EQ(vrxSysLoadGroup(1, g_bank_staging, 0), 0); // a start-up base group
     EXPECT_EQ(vrx_load_counter, seq);
     vrxSysDelGroupAll();
     EXPECT_EQ(vrx_group_slots[0].grp_idx, 1);
     EXPECT_EQ(vrx_group_slots[0].in_use, 1);
     // Out of range, null staging, group 0.
     auto [out, err] =
-        printed([] { EXPECT_EQ(vrxSysLoadGroup(10, g_staging, 0), VRX_ERR_GROUP_RANGE); });
+        printed([] { EXPECT_EQ(vrxSysLoadGroup(10, g_bank_staging, 0), VRX_ERR_GROUP_RANGE); });
     EXPECT_TRUE(has(err, "[AUDIO] se_group_load(vrxSysLoadGroup): grpIdx=10 out of range (1..9) "
                          "-- VRX_ERR_64\n"))
         << err;
     EXPECT_EQ(vrxSysLoadGroup(2, nullptr, 0), 0);
-    EXPECT_EQ(vrxSysLoadGroup(0, g_staging, 0), 0);
+    EXPECT_EQ(vrxSysLoadGroup(0, g_bank_staging, 0), 0);
     for (const vrx_group_slot& s : vrx_group_slots)
         EXPECT_FALSE(s.in_use && s.grp_idx == 2);
 }
@@ -244,9 +244,9 @@ TEST_F(BankTest, LoadsOfResidentGroupsReadNothing) {
 TEST_F(BankTest, TwentyFourSlotsThenNoMore) {
     start_bank(encode_bank(test_bank(30)));
     for (int g = 2; g <= 24; ++g)
-        ASSERT_EQ(vrxSysLoadGroup(g, g_staging, 0), 0) << g;
+        ASSERT_EQ(vrxSysLoadGroup(g, g_bank_staging, 0), 0) << g;
     auto [out, err] =
-        printed([] { EXPECT_EQ(vrxSysLoadGroup(25, g_staging, 0), VRX_ERR_NO_SLOT); });
+        printed([] { EXPECT_EQ(vrxSysLoadGroup(25, g_bank_staging, 0), VRX_ERR_NO_SLOT); });
     EXPECT_TRUE(has(err, "[AUDIO] se_group_load(vrxSysLoadGroup): all 24 group slots busy -- "
                          "VRX_ERR_STACK_OVERFLOW (real caps: 1 base + stackA/B, see init log)\n"))
         << err;
@@ -257,12 +257,12 @@ TEST_F(BankTest, SubGroupFailureStopsTheLoad) {
     b.groups[4].sub_grp = 5;
     b.groups[5].blob.resize(8); // too short to be a blob
     start_bank(encode_bank(b));
-    EXPECT_EQ(vrxSysLoadGroup(4, g_staging, 0), VRX_ERR_MALFORMED);
+    EXPECT_EQ(vrxSysLoadGroup(4, g_bank_staging, 0), VRX_ERR_MALFORMED);
     for (const vrx_group_slot& s : vrx_group_slots)
         EXPECT_FALSE(s.in_use && s.grp_idx == 4);
     b.groups[5] = test_bank().groups[5];
     start_bank(encode_bank(b), "subok");
-    EXPECT_EQ(vrxSysLoadGroup(4, g_staging, 0), 0);
+    EXPECT_EQ(vrxSysLoadGroup(4, g_bank_staging, 0), 0);
     EXPECT_EQ(vrx_group_slots[1].grp_idx, 5); // the sub-group first
     EXPECT_EQ(vrx_group_slots[2].grp_idx, 4);
 }
@@ -294,12 +294,12 @@ TEST_F(BankTest, BlobRules) {
         c.patch(bank.groups[4].blob);
         start_bank(encode_bank(bank), "blob");
         auto [out, err] =
-            printed([] { EXPECT_EQ(vrxSysLoadGroup(4, g_staging, 0), VRX_ERR_MALFORMED); });
+            printed([] { EXPECT_EQ(vrxSysLoadGroup(4, g_bank_staging, 0), VRX_ERR_MALFORMED); });
         if (*c.line)
             EXPECT_TRUE(has(err, c.line)) << err;
         else
             EXPECT_FALSE(has(err, "malformed")) << err;
-        EXPECT_EQ(vrxSysLoadGroup(5, g_staging, 0), 0); // other groups unaffected
+        EXPECT_EQ(vrxSysLoadGroup(5, g_bank_staging, 0), 0); // other groups unaffected
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(BankTest, GroupWithoutItsEntryHasNoEffects) {
     blob.sdir.push_back(s);
     b.groups[4].blob = encode_blob(blob);
     start_bank(encode_bank(b));
-    ASSERT_EQ(vrxSysLoadGroup(4, g_staging, 0), 0);
+    ASSERT_EQ(vrxSysLoadGroup(4, g_bank_staging, 0), 0);
     EXPECT_EQ(vrx_group_slots[1].fx_count, 0);
     auto out = printed([] { EXPECT_EQ(vrxSePlay(4, nullptr), VRX_ERR_REMOVEDID); }).first;
     EXPECT_TRUE(has(out, "[AUDIO] vrxSePlay: seId=4 fxId=4 missing from its OWN loaded group "

@@ -43,7 +43,7 @@ VrxBlob macros(std::initializer_list<std::pair<uint16_t, std::vector<MStep>>> li
     return b;
 }
 
-char g_staging[32];
+char g_effect_staging[32];
 
 int16_t R(const std::vector<int16_t>& out, size_t k) {
     return out[2 * k + 1];
@@ -315,7 +315,7 @@ TEST_F(EffectTest, HandlesCountUpAndResultsForIds) {
     EXPECT_TRUE(has(out, "not resolved -- its GROUP is not loaded right now (loaded gids: "
                          "257*,258*,259*; *=base)"))
         << out;
-    ASSERT_EQ(vrxSysLoadGroup(50, g_staging, 0), 0);
+    ASSERT_EQ(vrxSysLoadGroup(50, g_effect_staging, 0), 0);
     EXPECT_GT(vrxSePlay(6, nullptr), 0);
 }
 
@@ -439,7 +439,7 @@ TEST_F(EffectTest, NoBufferIsFreedUnderTheAudioLock) {
 }
 
 TEST_F(EffectTest, StopAllSparesBaseGroupsWhenAsked) {
-    ASSERT_EQ(vrxSysLoadGroup(50, g_staging, 0), 0);
+    ASSERT_EQ(vrxSysLoadGroup(50, g_effect_staging, 0), 0);
     const int32_t base = vrxSePlay(2, nullptr);
     const int32_t dyn = vrxSePlay(6, nullptr);
     vrxSeStopAll(1, 0);

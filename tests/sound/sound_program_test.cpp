@@ -35,7 +35,7 @@ process_result run_jbx(const std::string& tag, const std::vector<std::string>& a
     return run_process(JBX_PROGRAM_PATH, args, opt);
 }
 
-bool has(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -63,11 +63,11 @@ std::string sox_stat(const std::string& wav, int channel, const char* what) {
 TEST(SoundProgram, DummyDriverOpensTheDeviceAndLoadsTheStreams) {
     process_result r = run_jbx("snd_dummy", {"5"}, {"SDL_AUDIODRIVER=dummy"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(has(r.out, "[AUDIO] vrxSysInit(vrxPath=\"/sound/JBX_SND.vrx\", "
+    EXPECT_TRUE(contains(r.out, "[AUDIO] vrxSysInit(vrxPath=\"/sound/JBX_SND.vrx\", "
                            "pdtPath=\"/sound/JBX_Str.pdt\", heapSize=785408)\n"));
-    EXPECT_TRUE(has(r.out, "[AUDIO] vrxSysInit: .pdt tables loaded (80 streams, 2 ADPCM coef "
+    EXPECT_TRUE(contains(r.out, "[AUDIO] vrxSysInit: .pdt tables loaded (80 streams, 2 ADPCM coef "
                            "tables, chanMax=4) -- real streamed-music playback is ACTIVE\n"));
-    EXPECT_TRUE(has(r.out, "[AUDIO] SDL3 audio device open: 32000 Hz, 2 ch, S16 -- real-time "
+    EXPECT_TRUE(contains(r.out, "[AUDIO] SDL3 audio device open: 32000 Hz, 2 ch, S16 -- real-time "
                            "playback ACTIVE\n"))
         << r.out;
 }
@@ -75,9 +75,9 @@ TEST(SoundProgram, DummyDriverOpensTheDeviceAndLoadsTheStreams) {
 TEST(SoundProgram, MissingDriverLeavesTheRunGoingToItsBudget) {
     process_result r = run_jbx("snd_none", {"8"}, {"SDL_AUDIODRIVER=jbx-no-such-driver"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(has(r.out, "[AUDIO] SDL_InitSubSystem(SDL_INIT_AUDIO) failed: "));
-    EXPECT_TRUE(has(r.out, "-- no music will play\n"));
-    EXPECT_TRUE(has(r.out, "[BOOT] reached 8 VIWaitForRetrace ticks (limit 8)"));
+    EXPECT_TRUE(contains(r.out, "[AUDIO] SDL_InitSubSystem(SDL_INIT_AUDIO) failed: "));
+    EXPECT_TRUE(contains(r.out, "-- no music will play\n"));
+    EXPECT_TRUE(contains(r.out, "[BOOT] reached 8 VIWaitForRetrace ticks (limit 8)"));
 }
 
 TEST(SoundProgram, CaptureHoldsTheStereoStreamAsMixed) {
@@ -90,7 +90,7 @@ TEST(SoundProgram, CaptureHoldsTheStereoStreamAsMixed) {
                  "JBX_TICK_HZ=60", "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_STREAMS=4"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     // 64/127 of 1024 and -2048, truncated: 516 and -1032.
-    EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_WAV_DUMP: wrote 30 seconds (960000 frames @ "
+    EXPECT_TRUE(contains(r.out, "[AUDIO] JBX_AUDIO_WAV_DUMP: wrote 30 seconds (960000 frames @ "
                            "32000Hz) to \"" +
                                wav +
                                "\" -- peak=1032 (3.1% FS) rms=815.9 (2.5% "
@@ -109,11 +109,11 @@ TEST(SoundProgram, EffectOfTheBankIsHeardAsMixed) {
                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0",
                  "JBX_TICK_HZ=60", "JBX_AUDIO_WAV_DUMP=" + wav, "JBX_AUDIO_SELFTEST_SE=3"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(has(r.out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 2048 SE defs, 3/3 base "
+    EXPECT_TRUE(contains(r.out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 2048 SE defs, 3/3 base "
                            "group(s) resident"))
         << r.out;
     // Effect 3 loops 4096 panned hard right: nothing on the left.
-    EXPECT_TRUE(has(r.out, "to \"" + wav + "\" -- peak=4096 (12.5% FS) rms=2896.3 (8.8% FS)\n"))
+    EXPECT_TRUE(contains(r.out, "to \"" + wav + "\" -- peak=4096 (12.5% FS) rms=2896.3 (8.8% FS)\n"))
         << r.out;
     EXPECT_EQ(sox_stat(wav, 1, "Maximum amplitude"), "0.000000");
     EXPECT_EQ(sox_stat(wav, 2, "Maximum amplitude"), "0.125000");
@@ -128,15 +128,15 @@ TEST(SoundProgram, StressThreadsRunThroughExit) {
                                     "JBX_AUDIO_LEAKTEST_STREAM=66", "JBX_AUDIO_LEAKTEST_SE=7",
                                     "JBX_AUDIO_LEAKTEST_GRPSWAP=50,51,,52,53,54,55,56,57,58,59"});
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-        EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_STREAM=66 -- test-only: spawning a "
+        EXPECT_TRUE(contains(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_STREAM=66 -- test-only: spawning a "
                                "background open/close stress thread for leak-gate "
                                "verification\n"));
-        EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_SE=7 -- test-only: spawning"));
-        EXPECT_TRUE(has(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_GRPSWAP=\"50,51,,52,53,54,55,56,57,"
+        EXPECT_TRUE(contains(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_SE=7 -- test-only: spawning"));
+        EXPECT_TRUE(contains(r.out, "[AUDIO] JBX_AUDIO_LEAKTEST_GRPSWAP=\"50,51,,52,53,54,55,56,57,"
                                "58,59\" -- test-only: spawning a background group load/unload "
                                "stress thread (8 id(s)) for leak-gate verification\n"))
             << r.out;
-        EXPECT_TRUE(has(r.out, "[AUDIO] vrxStreamPlay(streamId=66, streamParam=NULL)"));
+        EXPECT_TRUE(contains(r.out, "[AUDIO] vrxStreamPlay(streamId=66, streamParam=NULL)"));
     }
 }
 
@@ -152,7 +152,7 @@ TEST_P(SoundProgramExits, FullSpeedRunsAllExitCleanly) {
                                     "SDL_DISKAUDIODELAY=0", "JBX_AUDIO_SELFTEST_STREAMS=66,1"});
         ASSERT_EQ(r.exit_code, 0) << "run " << GetParam() * runs + i << "\n" << r.out << r.err;
         ASSERT_EQ(r.signal, 0) << "run " << GetParam() * runs + i;
-        ASSERT_TRUE(has(r.out, "real-time playback ACTIVE")) << r.out;
+        ASSERT_TRUE(contains(r.out, "real-time playback ACTIVE")) << r.out;
     }
 }
 INSTANTIATE_TEST_SUITE_P(Batches, SoundProgramExits, ::testing::Range(0, 5));

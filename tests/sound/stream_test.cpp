@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-int16_t L(const std::vector<int16_t>& out, size_t k) {
+int16_t left_at(const std::vector<int16_t>& out, size_t k) {
     return out[2 * k];
 }
-int16_t R(const std::vector<int16_t>& out, size_t k) {
+int16_t right_at(const std::vector<int16_t>& out, size_t k) {
     return out[2 * k + 1];
 }
 } // namespace
@@ -30,8 +30,8 @@ TEST_F(StreamTest, SquareLoopsOnBothSides) {
     std::vector<int16_t> out = mix(112);
     for (size_t k = 0; k < 112; ++k) {
         const int16_t want = (k / 14) % 2 ? -1024 : 1024;
-        ASSERT_EQ(L(out, k), want) << k;
-        ASSERT_EQ(R(out, k), want) << k;
+        ASSERT_EQ(left_at(out, k), want) << k;
+        ASSERT_EQ(right_at(out, k), want) << k;
     }
 }
 
@@ -41,10 +41,10 @@ TEST_F(StreamTest, RampAndSaturationEndWithTheData) {
     EXPECT_EQ(vrx_stream_chans[0].frames, 56u);
     std::vector<int16_t> out = mix(60);
     // 1..56 plus 14336 then 32767 saturating.
-    EXPECT_EQ(L(out, 0), 1 + 14336);
-    EXPECT_EQ(L(out, 1), 32767);
-    EXPECT_EQ(L(out, 55), 32767);
-    EXPECT_EQ(L(out, 56), 0);
+    EXPECT_EQ(left_at(out, 0), 1 + 14336);
+    EXPECT_EQ(left_at(out, 1), 32767);
+    EXPECT_EQ(left_at(out, 55), 32767);
+    EXPECT_EQ(left_at(out, 56), 0);
     EXPECT_EQ(vrx_stream_chans[0].active, 0);
     EXPECT_EQ(vrx_stream_chans[1].active, 0);
     EXPECT_EQ(vrx_reap_pending, 1);
@@ -54,14 +54,14 @@ TEST_F(StreamTest, StereoAtHalfVolume) {
     ASSERT_EQ(vrxStreamPlay(4, nullptr), 0);
     std::vector<int16_t> out = mix(4);
     // 64/127 of 1024 and of -2048, truncated toward zero.
-    EXPECT_EQ(L(out, 0), 516);
-    EXPECT_EQ(R(out, 0), -1032);
+    EXPECT_EQ(left_at(out, 0), 516);
+    EXPECT_EQ(right_at(out, 0), -1032);
 }
 
 TEST_F(StreamTest, PackVolumeOfTenThousand) {
     ASSERT_EQ(vrxStreamPlay(4, nullptr), 0);
     vrx_stream_chans[0].pcm[0] = 10000;
-    EXPECT_EQ(L(mix(1), 0), 5039);
+    EXPECT_EQ(left_at(mix(1), 0), 5039);
 }
 
 // The tone streams the game plays as music sit at an eighth of full scale, below the
@@ -73,7 +73,7 @@ TEST_F(StreamTest, MusicTonesAtAnEighthOfFullScale) {
         const std::vector<int16_t> out = mix(3200);
         int peak = 0;
         for (size_t k = 0; k < 3200; ++k)
-            peak = std::max(peak, std::abs(int{L(out, k)}));
+            peak = std::max(peak, std::abs(int{left_at(out, k)}));
         EXPECT_GT(peak, 3500);
         EXPECT_LT(peak, 4700);
         vrxStreamStopAll(0);
@@ -90,8 +90,8 @@ TEST_F(StreamTest, HalfRateStreamFillsTwiceItsFrames) {
     EXPECT_EQ(vrx_stream_chans[0].step, 0x8000u);
     std::vector<int16_t> pcm = mix(1024);
     for (size_t k = 0; k < 784; ++k)
-        ASSERT_EQ(L(pcm, k), 1024) << k;
-    EXPECT_EQ(L(pcm, 784), 0);
+        ASSERT_EQ(left_at(pcm, k), 1024) << k;
+    EXPECT_EQ(left_at(pcm, 784), 0);
     EXPECT_EQ(vrx_stream_chans[0].active, 0);
     EXPECT_EQ(vrx_reap_pending, 1);
 }
@@ -100,9 +100,9 @@ TEST_F(StreamTest, LoopStartsAgainAtItsFrame) {
     ASSERT_EQ(vrxStreamPlay(6, nullptr), 0);
     EXPECT_EQ(vrx_stream_chans[0].loop_start, 14u);
     std::vector<int16_t> out = mix(120);
-    EXPECT_EQ(L(out, 55), 56);
-    EXPECT_EQ(L(out, 56), 15); // PCM frame 14 holds 15
-    EXPECT_EQ(L(out, 98), 15);
+    EXPECT_EQ(left_at(out, 55), 56);
+    EXPECT_EQ(left_at(out, 56), 15); // PCM frame 14 holds 15
+    EXPECT_EQ(left_at(out, 98), 15);
     EXPECT_EQ(vrx_stream_chans[0].active, 1);
 }
 
