@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
-  libsdl2-dev libx11-dev libdbus-1-dev libimgui-dev
+  libsdl2-dev libx11-dev libxcb-damage0-dev libdbus-1-dev libimgui-dev
   libboost-context-dev
   nlohmann-json3-dev libfmt-dev libabsl-dev libxxhash-dev libsqlite3-dev libpng-dev libfreetype-dev
   zlib1g-dev libdeflate-dev libbz2-dev liblzma-dev libzstd-dev nettle-dev

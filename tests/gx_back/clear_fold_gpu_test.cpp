@@ -17,33 +17,10 @@ alignas(32) uint8_t g_white_tile[32];
 // but colour and alpha; the frames after clear to green of alpha 0, so that whatever
 // shows through a draw differs from it.
 void solid_state(GXColor color) {
-    GXSetCopyClear(GXColor{0, 255, 0, 0}, 0xFFFFFF);
-    Mtx44 ortho = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -0.5f, -0.5f}, {0, 0, 0, 1}};
-    GXSetProjection(ortho, 1);
-    Mtx34 identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-    GXLoadPosMtxImm(identity, 0);
-    GXSetCurrentMtx(0);
-    GXSetViewport(0, 0, 640, 480, 0, 1);
+    gxtest::konst_colour_state(GXColor{0, 255, 0, 0}, color);
     GXSetScissor(0, 0, 640, 480);
-    GXSetNumChans(0);
-    GXSetNumTexGens(0);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(0, 0xFF, 0xFF, 0xFF);
-    GXSetTevColorIn(0, 15, 15, 15, 14);
-    GXSetTevAlphaIn(0, 7, 7, 7, 6);
-    GXSetTevColorOp(0, 0, 0, 0, 1, 0);
-    GXSetTevAlphaOp(0, 0, 0, 0, 1, 0);
-    GXSetTevKColor(0, color);
-    GXSetTevKColorSel(0, 12);
-    GXSetTevKAlphaSel(0, 28);
-    GXSetZMode(0, 7, 0);
-    GXSetBlendMode(0, 4, 5, 0);
     GXSetColorUpdate(1);
     GXSetAlphaUpdate(1);
-    GXSetCullMode(0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(9, 1);
-    GXSetVtxAttrFmt(0, 9, 1, 4, 0);
 }
 
 constexpr GXColor kMagenta{255, 0, 255, 255};

@@ -46,9 +46,11 @@ inline std::string adapter_suffix(const ::testing::TestParamInfo<jbx_test::CpuAd
 
 inline constexpr GXColor kLeftHalfColor{51, 102, 153, 255};
 
-// Konstant colour (51, 102, 153, 255) over the left half of the target.
-inline void draw_left_half() {
-    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+// One TEV stage giving konst colour `colour` everywhere through an orthographic identity
+// over the 640 x 480 viewport, nothing tested or blended, positions direct f32; the copy
+// clears to `clear`.
+inline void konst_colour_state(GXColor clear, GXColor colour) {
+    GXSetCopyClear(clear, 0xFFFFFF);
     Mtx44 ortho = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -0.5f, -0.5f}, {0, 0, 0, 1}};
     GXSetProjection(ortho, 1);
     Mtx34 identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -63,7 +65,7 @@ inline void draw_left_half() {
     GXSetTevAlphaIn(0, 7, 7, 7, 6);
     GXSetTevColorOp(0, 0, 0, 0, 1, 0);
     GXSetTevAlphaOp(0, 0, 0, 0, 1, 0);
-    GXSetTevKColor(0, kLeftHalfColor);
+    GXSetTevKColor(0, colour);
     GXSetTevKColorSel(0, 12);
     GXSetTevKAlphaSel(0, 28);
     GXSetZMode(0, 7, 0);
@@ -72,6 +74,11 @@ inline void draw_left_half() {
     GXClearVtxDesc();
     GXSetVtxDesc(9, 1);
     GXSetVtxAttrFmt(0, 9, 1, 4, 0);
+}
+
+// Konstant colour (51, 102, 153, 255) over the left half of the target.
+inline void draw_left_half() {
+    konst_colour_state(GXColor{0, 0, 0, 0}, kLeftHalfColor);
     GXBegin(0x80, 0, 4);
     GXPosition3f32(-1, -1, 0);
     GXPosition3f32(0, -1, 0);
