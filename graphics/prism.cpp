@@ -55,6 +55,15 @@ bool frame_possible() {
     window::check_size_change();
     return true;
 }
+
+present::Viewport ui_viewport() {
+    const gpu::RenderTexture& source = gpu::present_source();
+    const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
+    return present::fit(sc.width, sc.height, source.width, source.height);
+}
+
+// Frames handed to the present step, against the presents that reached the window.
+uint64_t g_frames_ended, g_presents_missed;
 } // namespace
 } // namespace prism
 
@@ -155,10 +164,12 @@ extern "C" const prism_event* prism_update(void) {
 }
 
 extern "C" bool prism_begin_frame(void) {
-    if (!frame_possible())
+    if (!frame_possible() || !gfx::begin_frame()) {
+        rmlui::discard_prepared();
         return false;
+    }
     imgui::new_frame(window::get_window_size());
-    return gfx::begin_frame();
+    return true;
 }
 
 extern "C" bool prism_begin_frame_replay(void) {
@@ -179,22 +190,41 @@ extern "C" int32_t prism_process_events(uint64_t timeout_ns) {
 
 extern "C" void prism_end_frame(void) {
     gx::fifo::flush();
-    const gpu::RenderTexture& source = gpu::present_source();
-    const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
-    present::Viewport viewport = present::fit(sc.width, sc.height, source.width, source.height);
+    const present::Viewport viewport = ui_viewport();
     // The UI is updated before the last game pass is sealed: a UI that reads the game
     // picture keeps that pass in the picture's own target.
     const bool ui_reads_picture =
         rmlui::is_initialized() &&
-        rmlui::prepare(viewport.x, viewport.y, viewport.width, viewport.height);
+        rmlui::prepare_once(viewport.x, viewport.y, viewport.width, viewport.height);
     gfx::finish(present::draws_to_surface() && !ui_reads_picture);
     std::shared_ptr<imgui::DrawData> draw = imgui::render();
     rmlui::RenderResult ui{0, false};
     if (rmlui::is_initialized())
-        ui = rmlui::render(viewport.x, viewport.y, viewport.width, viewport.height);
+        ui = rmlui::render(viewport.x, viewport.y, viewport.width, viewport.height,
+                           imgui::has_draws(draw));
+    ++g_frames_ended;
     gfx::end_frame([ui, viewport, draw](wgpu::CommandEncoder& encoder) {
         present::present(encoder, ui.bind_group, ui.overlay, viewport, draw);
     });
+}
+
+extern "C" bool prism_ui_picture_changed(bool window_changed) {
+    if (!rmlui::is_initialized())
+        return true;
+    const present::Viewport v = ui_viewport();
+    return rmlui::picture_changed(v.x, v.y, v.width, v.height, window_changed);
+}
+
+extern "C" bool prism_frames_presented(void) {
+    if (!gfx::frames_done())
+        return false;
+    const uint64_t missed = g_frames_ended - present::present_count();
+    if (missed != g_presents_missed) {
+        g_presents_missed = missed;
+        rmlui::forget_drawn();
+        return false;
+    }
+    return true;
 }
 
 extern "C" const prism_init_config* prism_current_config(void) {

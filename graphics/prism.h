@@ -93,6 +93,13 @@ const prism_event* prism_update(void);
 // False when nothing can be drawn now; the frame is then skipped.
 bool prism_begin_frame(void);
 void prism_end_frame(void);
+// For a loop that draws only the UI, before its frame: updates the UI and tells whether this
+// pass's picture may differ from the last frame drawn (`window_changed`: window events or
+// input came). False: the frame may be left out, nothing is prepared for it.
+bool prism_ui_picture_changed(bool window_changed);
+// True when every frame ended so far was presented and the GPU finished it; a present that
+// did not reach the window counts the next picture as changed.
+bool prism_frames_presented(void);
 // The start-up record prism_initialize received (all zero before it runs).
 const prism_init_config* prism_current_config(void);
 bool prism_begin_frame_replay(void);

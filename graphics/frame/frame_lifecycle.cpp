@@ -522,6 +522,19 @@ void end_frame(std::function<void(wgpu::CommandEncoder&)> present) {
                                     });
 }
 
+bool frames_done() {
+    const Lifecycle& l = life();
+    if (recording().packet || l.pending.slot_valid || l.pending.staging_valid)
+        return false;
+    FrameResources& res = frame_resources();
+    if (!render_worker::is_idle() || res.frame_slots.free_count() != res.frame_slots.size())
+        return false;
+    if (!frame_device().device || staging::pool().free_count() == staging::pool().size())
+        return true;
+    pump_events(true);
+    return false;
+}
+
 void shutdown() {
     Lifecycle& l = life();
     release_device_context();

@@ -23,6 +23,9 @@ void finish(bool to_surface);
 // Closes the frame and hands it to the worker, which runs present last with the frame's
 // command encoder.
 void end_frame(std::function<void(wgpu::CommandEncoder&)> present = {});
+// True when every frame ended so far is done: the worker ran it and the GPU finished
+// its work (its staging buffer is mapped again). Has the worker take the GPU's news when not.
+bool frames_done();
 // Stops the worker and releases the pipeline's caches and buffers.
 void shutdown();
 uint32_t get_frame_counter();

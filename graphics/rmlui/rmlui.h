@@ -22,11 +22,21 @@ struct RenderResult {
     uint64_t bind_group;
     bool overlay;
 };
-RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height);
+// `imgui`: the frame has ImGui draws, which make its picture one never to hold.
+RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height, bool imgui = false);
 // The first half of render, for a frame that must know before its last game pass whether
 // the UI reads the game picture: sizes the target and updates the context. True when an
 // element shows the game picture through (a backdrop); render then draws what was updated.
 bool prepare(int32_t x, int32_t y, int32_t width, int32_t height);
+// The same, unless a prepare for this viewport is waiting for the frame's render.
+bool prepare_once(int32_t x, int32_t y, int32_t width, int32_t height);
+// Drops a prepare that no render will use (the frame did not begin).
+void discard_prepared();
+// For a loop that draws only the UI, before its frame begins: prepares and tells whether the
+// picture may differ from the last frame drawn (see must_draw). False leaves nothing prepared.
+bool picture_changed(int32_t x, int32_t y, int32_t width, int32_t height, bool window_changed);
+// The next picture_changed is true (a present failed: the picture on screen is not known).
+void forget_drawn();
 void shutdown();
 // True when RmlUi let the event propagate.
 bool handle_event(const SDL3_Event& event);

@@ -97,6 +97,8 @@ void shutdown() {
     m.context = nullptr;
     m.ui_target = gpu::RenderTexture{};
     m.ui_bind_group = 0;
+    m.prepared = Module::Prepared::No;
+    m.drawn.reset();
     m.held_buttons = 0;
     std::fill(std::begin(m.touches), std::end(m.touches), TouchSlot{});
 }

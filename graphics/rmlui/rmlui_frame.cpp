@@ -5,16 +5,39 @@
 
 #include "graphics/frame/frame_device.h"
 #include "graphics/frame/present.h"
+#include "graphics/gx_back/draw_state.h"
 #include "ui/rml/computed_values.h"
 #include "ui/rml/context.h"
 #include "ui/rml/element.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace prism::rmlui {
 namespace {
 uint32_t side(int32_t v) {
     return v < 2 ? 1 : uint32_t(v);
+}
+
+// The picture the context's next render would present; empty when a document's draw list
+// must be recorded again.
+std::optional<PictureKey> picture_key(const Module& m, bool imgui) {
+    PictureKey key;
+    if (!m.context || !m.context->GetReplayStamps(key.lists))
+        return std::nullopt;
+    std::copy(std::begin(m.prepared_viewport), std::end(m.prepared_viewport), key.viewport);
+    const WGPUSurfaceConfiguration& sc = gpu::graphics_config().surface;
+    key.surface[0] = sc.width;
+    key.surface[1] = sc.height;
+    key.surface[2] = uint32_t(sc.format);
+    key.present_modes[0] = present::sampler_mode();
+    key.present_modes[1] = present::post_aa_mode();
+    std::copy(std::begin(prism::gx::draw_state.clear_color),
+              std::end(prism::gx::draw_state.clear_color), key.clear_color);
+    key.backdrop = m.backdrop;
+    key.imgui = imgui;
+    return key;
 }
 } // namespace
 
@@ -35,10 +58,12 @@ Rml::Element* find_backdrop_element(Rml::Element* element) {
     return nullptr;
 }
 
-bool prepare(int32_t, int32_t, int32_t width, int32_t height) {
+bool prepare(int32_t x, int32_t y, int32_t width, int32_t height) {
     Module& m = module();
     m.prepared = Module::Prepared::Failed;
     m.backdrop = false;
+    const int32_t viewport[4] = {x, y, width, height};
+    std::copy(std::begin(viewport), std::end(viewport), m.prepared_viewport);
     if (!m.context || !m.render_interface)
         return false;
     const uint32_t w = side(width), h = side(height);
@@ -60,12 +85,41 @@ bool prepare(int32_t, int32_t, int32_t width, int32_t height) {
     return m.backdrop;
 }
 
-RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height) {
+bool prepare_once(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Module& m = module();
+    const int32_t viewport[4] = {x, y, width, height};
+    if (m.prepared == Module::Prepared::Ready &&
+        std::equal(std::begin(viewport), std::end(viewport), m.prepared_viewport))
+        return m.backdrop;
+    return prepare(x, y, width, height);
+}
+
+void discard_prepared() {
+    module().prepared = Module::Prepared::No;
+}
+
+bool picture_changed(int32_t x, int32_t y, int32_t width, int32_t height, bool window_changed) {
+    Module& m = module();
+    prepare(x, y, width, height);
+    if (m.prepared == Module::Prepared::Ready &&
+        !must_draw(m.drawn, picture_key(m, false), window_changed)) {
+        m.prepared = Module::Prepared::No;
+        return false;
+    }
+    return true;
+}
+
+void forget_drawn() {
+    module().drawn.reset();
+}
+
+RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height, bool imgui) {
     Module& m = module();
     if (m.prepared == Module::Prepared::No)
         prepare(x, y, width, height);
     const bool ready = m.prepared == Module::Prepared::Ready;
     m.prepared = Module::Prepared::No;
+    m.drawn.reset();
     if (!ready || !m.context || !m.render_interface)
         return {0, false};
     const bool backdrop = m.backdrop;
@@ -73,6 +127,8 @@ RenderResult render(int32_t x, int32_t y, int32_t width, int32_t height) {
     m.render_interface->set_context_size(dims.x, dims.y);
     m.render_interface->begin_frame(m.ui_target, gpu::present_source(), backdrop);
     m.context->Render();
+    // Read after the render: a list it recorded again has its new stamp.
+    m.drawn = picture_key(m, imgui);
     if (!m.render_interface->end_frame())
         return {0, false};
     // Asked again every frame: the cache keeps what frames use.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/gpu/gpu.h"
+#include "graphics/rmlui/picture_hold.h"
 #include "graphics/rmlui/rmlui.h"
 #include "ui/rml/types.h"
 
@@ -24,7 +25,10 @@ struct Module {
     uint64_t ui_bind_group = 0;
     // Set by prepare, used by the render after it in the same frame.
     enum class Prepared { No, Ready, Failed } prepared = Prepared::No;
+    int32_t prepared_viewport[4] = {};
     bool backdrop = false;
+    // The picture of the last frame drawn; empty when it must not be held.
+    std::optional<PictureKey> drawn;
 };
 Module& module();
 

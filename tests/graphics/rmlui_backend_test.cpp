@@ -289,6 +289,36 @@ TEST_F(RmlUiBackend, AFrameThatDrawsNothingHasNoUi) {
     }
 }
 
+TEST_F(RmlUiBackend, APassIsLeftOutOnlyOnceItsUnchangedPictureIsOnScreen) {
+    load("#box { background-color: #fff; }");
+    auto draw = [] {
+        if (prism_begin_frame())
+            prism_end_frame();
+    };
+    auto on_screen = [] {
+        for (int i = 0; i < 4000; ++i) {
+            if (prism_frames_presented())
+                return true;
+            SDL_Delay(5);
+        }
+        return false;
+    };
+    EXPECT_TRUE(prism_ui_picture_changed(false)) << "nothing drawn yet";
+    draw();
+    ASSERT_TRUE(on_screen());
+    EXPECT_FALSE(prism_ui_picture_changed(false));
+    EXPECT_FALSE(prism_ui_picture_changed(false));
+    EXPECT_TRUE(prism_ui_picture_changed(true)) << "window events or input";
+    // A fade's steps, then its end.
+    for (const char* opacity : {"0.5", "0.25"}) {
+        doc->GetElementById("box")->SetProperty("opacity", opacity);
+        EXPECT_TRUE(prism_ui_picture_changed(false)) << opacity;
+        draw();
+        ASSERT_TRUE(on_screen());
+        EXPECT_FALSE(prism_ui_picture_changed(false)) << opacity;
+    }
+}
+
 // The UI over a cleared game picture, read back from the window.
 struct PictureCase {
     jbx_test::CpuAdapter adapter;

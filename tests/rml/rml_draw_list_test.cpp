@@ -155,5 +155,53 @@ TEST_F(RmlDrawList, RunningTransitionsRecordEachFrameUntilTheyEnd) {
     EXPECT_EQ(Recorded(), recorded);
 }
 
+// The stamps say, before a frame is drawn, whether it would send what the last one sent.
+TEST_F(RmlDrawList, ReplayStampsStayAsLongAsTheFrameWouldSendTheSameCalls) {
+    Rml::ElementDocument* below =
+        Load("<div id='c' style='transition:background-color 1s linear'/><div style='background-color:#fff'/>", kSheet);
+    Rml::ElementDocument* above = Load("<div id='a'/>", kSheet);
+    std::vector<uint64_t> stamps, last;
+    // The stamps after an Update, as a pass asks before it draws; empty when a list must be recorded.
+    auto stamps_now = [&] {
+        context->Update();
+        if (!context->GetReplayStamps(stamps))
+            stamps.clear();
+        return stamps;
+    };
+    EXPECT_TRUE(stamps_now().empty()) << "nothing recorded yet";
+    std::vector<std::string> frame = Frame();
+    last = stamps_now();
+    EXPECT_EQ(last.size(), 2u);
+    EXPECT_EQ(Frame(), frame);
+    EXPECT_EQ(stamps_now(), last) << "an idle frame";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool shows = true; // the frame differs from the last
+    } cases[] = {
+        {"class", [&] { above->GetElementById("a")->SetClass("on", true); }},
+        {"order", [&] { below->PullToFront(); }},
+        {"hidden", [&] { above->Hide(); }},
+        {"shown", [&] { above->Show(); }},
+        // A fade: its first frame shows where it starts; each step until the end records again.
+        {"fade", [&] { below->GetElementById("c")->SetClass("on", true); }, false},
+        {"fade step", [&] { system.SetElapsedTime(0.5); }},
+        {"faded", [&] { system.SetElapsedTime(2); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        // Before the frame: a list to record again, or stamps that already differ.
+        const std::vector<uint64_t> before = stamps_now();
+        EXPECT_TRUE(before.empty() || before != last) << c.name;
+        const std::vector<std::string> changed = Frame();
+        EXPECT_EQ(changed != frame, c.shows) << c.name;
+        last = stamps_now();
+        frame = changed;
+    }
+    EXPECT_FALSE(last.empty()) << "the fade ran out";
+    EXPECT_EQ(Frame(), frame);
+    EXPECT_EQ(stamps_now(), last);
+}
 
 } // namespace

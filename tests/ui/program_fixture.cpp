@@ -4,10 +4,13 @@
 #include "tests/support/test_process.h"
 #include "tests/support/xvfb.h"
 #include "tests/ui/screen_check.h"
+#include "ui/screens/launcher_menu.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -28,6 +31,27 @@ std::string shell(const std::string& command) {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;
+}
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The time in the program's last whole "picture held" line (-1 for none): the window shows
+// a picture that holds every event the program read by then, and stays until the next draw.
+int64_t last_hold(const std::string& output) {
+    const size_t length = std::strlen(jbx::ui::kPictureHeldLine);
+    for (size_t at = output.rfind(jbx::ui::kPictureHeldLine); at != std::string::npos;
+         at = at ? output.rfind(jbx::ui::kPictureHeldLine, at - 1) : std::string::npos) {
+        const char* digits = output.c_str() + at + length;
+        char* stop = nullptr;
+        const long long t = std::strtoll(digits, &stop, 10);
+        if (stop != digits && *stop == '\n')
+            return t;
+    }
+    return -1;
 }
 } // namespace
 
@@ -86,6 +110,7 @@ void ProgramOnDisplay::start(jbx_test::CpuAdapter adapter, const std::vector<std
     env.insert(env.end(), extra.begin(), extra.end());
     window_.clear();
     presents_.stop();
+    input_at_ = now_ns();
     program_ = std::make_unique<ProgramChild>((dir_ + "/jbx").c_str(), dir_, args, env);
 }
 
@@ -124,11 +149,13 @@ std::string ProgramOnDisplay::window_property(const std::string& name, const std
 void ProgramOnDisplay::keys(const std::string& names, int delay_ms) {
     x("xdotool windowfocus --sync " + window() + " key --delay " + std::to_string(delay_ms) + " " +
       names);
+    input_at_ = now_ns();
 }
 
 void ProgramOnDisplay::click(uint32_t px, uint32_t py, int button) {
     x("xdotool mousemove --sync --window " + window() + " " + std::to_string(px) + " " +
       std::to_string(py) + " sleep 0.2 click " + std::to_string(button));
+    input_at_ = now_ns();
 }
 
 jbx_test::Picture ProgramOnDisplay::shot() {
@@ -155,18 +182,32 @@ jbx_test::Picture ProgramOnDisplay::shot_settled(
         ADD_FAILURE() << "no DAMAGE extension on " << display_ << " to see the frames by";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     jbx_test::Picture p, last;
-    // The draws counted after the first of the alike pictures was taken.
-    int alike = 0, drawn_from = 0;
+    // Alike pictures in a row: the draws counted after the first of them was taken, and how
+    // many of them were taken in one hold of the program's picture with no draw between.
+    int alike = 0, drawn_from = 0, still = 0, still_drawn = 0;
+    int64_t still_hold = -1;
     do {
         const int drawn = presents_.count();
+        const int64_t hold = last_hold(output());
         p = shot();
-        if (p.width == width && done(p) && p.rgb == last.rgb) {
+        const bool same = p.width == width && done(p) && p.rgb == last.rgb;
+        if (same) {
             ++alike;
         } else {
             alike = 0;
             drawn_from = presents_.count();
         }
+        if (same && hold == still_hold && drawn == still_drawn) {
+            ++still;
+        } else {
+            still = 0;
+            still_hold = hold;
+            still_drawn = drawn;
+        }
         if (alike >= 2 && (drawn - drawn_from >= 2 || !presents_.watching()))
+            break;
+        // A hold that began after the last keys or click: no draw will come to count.
+        if (still >= 2 && still_hold >= input_at_)
             break;
         last = p;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));

@@ -71,8 +71,10 @@ class ProgramOnDisplay {
     jbx_test::Picture shot_until(const std::function<bool(const jbx_test::Picture&)>& done,
                                  int seconds = 30);
     // The same, until `done` holds for three pictures alike in a row at least 150 ms apart,
-    // between which the program drew its window twice more: the fades and the intro
-    // animation have run out, also where the frames come slower than the pictures.
+    // between which the program drew its window twice more, or which were all taken while it
+    // held a picture that has the last keys or click in it (the launcher draws no frame that
+    // would not differ): the fades and the intro animation have run out, also where the
+    // frames come slower than the pictures.
     jbx_test::Picture shot_settled(const std::function<bool(const jbx_test::Picture&)>& done,
                                    int seconds = 30);
     // Keeps the picture as <dir>/<name>.png, to look at when a case failed.
@@ -83,6 +85,7 @@ class ProgramOnDisplay {
   private:
     std::string x(const std::string& command); // an xdotool/xprop command on this display
     std::string dir_, display_, window_;
+    int64_t input_at_ = 0; // steady clock ns after the last keys, click or start
     pid_t xvfb_ = -1;
     std::unique_ptr<ProgramChild> program_;
     WindowPresents presents_;

@@ -164,6 +164,10 @@ bool Context::Render() {
     return true;
 }
 
+bool Context::GetReplayStamps(Vector<uint64_t>& stamps) const {
+    return Paint::ReplayStamps(Paint::StackOrder(order_), render_interface_, stamps);
+}
+
 void Context::StartSmoothScroll(Element* element, Vector2f to) {
     smooth_ = {element, Vector2f(element->GetScrollLeft(), element->GetScrollTop()), to, CoreTime()};
 }

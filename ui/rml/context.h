@@ -24,6 +24,8 @@ public:
     void SetDensityIndependentPixelRatio(float dp_ratio);
     bool Update();
     bool Render();
+    // The draw lists the next Render replays as they are (see Paint::ReplayStamps).
+    bool GetReplayStamps(Vector<uint64_t>& stamps) const;
 
     ElementDocument* LoadDocument(const String& document_path);
     ElementDocument* LoadDocumentFromMemory(const String& document_rml,

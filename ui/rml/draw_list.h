@@ -28,6 +28,7 @@ struct DrawList {
     Vector<CompiledFilterHandle> filters;
     RenderInterface* render = nullptr; // recorded for; none: nothing recorded yet
     uint64_t serial = 0;               // the document's paint serial when recorded
+    uint64_t stamp = 0;                // this recording's own number, never given to another
 };
 
 } // namespace Rml::Paint

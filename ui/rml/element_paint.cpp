@@ -103,9 +103,9 @@ struct Painter {
         into.filters.clear();
         into.render = render;
         into.serial = serial;
+        into.stamp = ++recorded_lists;
         list = &into;
         scissor_recorded = false;
-        ++recorded_lists;
     }
 
     void Replay(const DrawList& from) {
@@ -292,6 +292,15 @@ void Draw(Element* e, Painter& p, const Clip& clip) {
     }
 }
 
+bool Replayable(ElementDocument* d, RenderInterface* render) {
+    const DrawList& list = d->GetDrawList();
+    return list.render == render && list.serial == d->GetPaintSerial();
+}
+
+bool Shown(ElementDocument* d) {
+    return d->GetComputedValues().visibility() == Style::Visibility::Visible;
+}
+
 } // namespace
 
 Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order) {
@@ -306,6 +315,18 @@ Vector<ElementDocument*> StackOrder(const Vector<ElementDocument*>& order) {
     return stack;
 }
 
+bool ReplayStamps(const Vector<ElementDocument*>& stack, RenderInterface* render, Vector<uint64_t>& stamps) {
+    stamps.clear();
+    for (ElementDocument* d : stack) {
+        if (!Shown(d))
+            continue;
+        if (!render || !Replayable(d, render))
+            return false;
+        stamps.push_back(d->GetDrawList().stamp);
+    }
+    return true;
+}
+
 void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* render) {
     if (!render)
         return;
@@ -314,10 +335,10 @@ void RenderDocuments(const Vector<ElementDocument*>& stack, RenderInterface* ren
     p.fresh = true;
     p.layers.assign(1, 0);
     for (ElementDocument* d : stack) {
-        if (d->GetComputedValues().visibility() != Style::Visibility::Visible)
+        if (!Shown(d))
             continue;
         DrawList& list = d->GetDrawList();
-        if (list.render == render && list.serial == d->GetPaintSerial()) {
+        if (Replayable(d, render)) {
             p.Replay(list);
             continue;
         }

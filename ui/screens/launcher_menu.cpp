@@ -33,12 +33,15 @@ void print_line(const char* line) {
 }
 
 // Pumps the pass's events; true when the window was closed or a stop signal came (the
-// boot's handler holds SIGINT and SIGTERM, which no quit record then reports).
-bool drain_events() {
+// boot's handler holds SIGINT and SIGTERM, which no quit record then reports). `any`: an
+// event came (input or the window's own), which the picture may show.
+bool drain_events(bool& any) {
     bool closed = stop_signal_pending() != 0;
     const prism_event* events = prism_update();
     present_sync_follow_tick();
+    any = false;
     for (const prism_event* e = events; e && e->kind != PRISM_EVENT_END; ++e) {
+        any = true;
         if (e->kind == PRISM_EVENT_QUIT) {
             closed = true;
         } else if (e->kind == PRISM_EVENT_SDL) {
@@ -62,12 +65,22 @@ extern "C" int run_launcher_menu(SDL_Window*) {
     print_line("[LAUNCHER] menu open (interactive launch) -- Play boots the game; JBX_LAUNCHER=0 "
                "or a tick-budget/--input-script/JBX_AUTO_START_TICKS invocation skips this menu "
                "entirely");
-    bool quit = false;
+    bool quit = false, held = false;
     while (!launcher_play_requested()) {
-        quit = drain_events() || launcher_quit_requested();
-        if (prism_begin_frame()) {
-            jbx_ui_frame();
-            prism_end_frame();
+        const int64_t pumped = host_monotonic_ns();
+        bool events = false;
+        quit = drain_events(events) || launcher_quit_requested();
+        jbx_ui_frame();
+        // A menu that sits still is not drawn again: only a picture that may differ is.
+        if (prism_ui_picture_changed(events)) {
+            held = false;
+            if (prism_begin_frame())
+                prism_end_frame();
+        } else if (!held && prism_frames_presented()) {
+            // What the window shows now has every event read by `pumped` in it.
+            held = true;
+            std::printf("%s%lld\n", kPictureHeldLine, static_cast<long long>(pumped));
+            std::fflush(stdout);
         }
         const LauncherPace pace = launcher_pace(base, host_monotonic_ns());
         if (pace.sleep_ns > 0)
