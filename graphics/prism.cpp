@@ -164,11 +164,16 @@ extern "C" const prism_event* prism_update(void) {
 }
 
 extern "C" bool prism_begin_frame(void) {
-    if (!frame_possible() || !gfx::begin_frame()) {
+    // A UI prepared for a frame that does not begin is not kept for a later one.
+    if (!frame_possible()) {
         rmlui::discard_prepared();
         return false;
     }
     imgui::new_frame(window::get_window_size());
+    if (!gfx::begin_frame()) {
+        rmlui::discard_prepared();
+        return false;
+    }
     return true;
 }
 
