@@ -298,11 +298,16 @@ TEST_F(FileSelProgram, AFreshCardIsSavedAndTheNextRunPlaysItWithoutARewrite) {
 
 // Killed as the new file's save starts: the card holds no file, a created file whose mark
 // is not yet written (all zeros), a file still marked "ERASE" or a whole save, and the
-// next run gets to mode select having saved.
+// next run gets to mode select having saved. The script stops the program at the frame
+// after the save's sound, where the card is not yet written (its writes come some ticks
+// later, in one frame): a kill that came after them would leave a saved card, which the
+// next run plays without saving.
 TEST_F(FileSelProgram, ARunKilledDuringTheNewFilesSaveLeavesACardTheNextRunSaves) {
     {
-        auto jbx = start(kAEvery30);
-        ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1165 ", 1, 400)) << tail(jbx->output());
+        auto jbx = start("period:30;timeout:1000000;pressuntil:a/se.play/1165;stop:self");
+        ASSERT_TRUE(jbx->wait_for("[TEST] input-script: stopping the program", 1, 400))
+            << tail(jbx->output());
+        EXPECT_NE(jbx->output().find("[EVENT] se.play=1165 "), std::string::npos);
         jbx->stop(SIGKILL);
     }
     if (fs::exists(fs::path(dir_) / kGci)) {
