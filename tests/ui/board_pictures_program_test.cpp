@@ -272,8 +272,11 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                 continue;
             SCOPED_TRACE(a + " " + screen.name + " at " + board_party_state_events()[i]);
             const std::string path = state + "." + std::to_string(i);
+            // The run keeps its own script, which only waits, over the party's, which
+            // would press on at once: the screen stays until its picture is taken.
             std::vector<std::string> env = {"JBX_SAVESTATE_PATH=" + path,
-                                            "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+                                            "JBX_SAVESTATE_LOAD_AT_TICK=10",
+                                            "JBX_SAVESTATE_KEEP_SCRIPT=1"};
             if (screen.paced)
                 env.push_back("JBX_TICK_HZ=30");
             run.start(adapter, {"8000000", "--input-script", "wait:10000000"}, env);
