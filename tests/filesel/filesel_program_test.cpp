@@ -202,7 +202,11 @@ Picture FileSelProgram::loaded_shot(const std::string& state, int n, int seconds
                                     const std::function<bool(const Picture&)>& done) {
     const std::string dir = make_temp_dir("filesel_screen");
     const std::string file = state + "." + std::to_string(n);
-    auto jbx = start(kAEvery30, true, {"JBX_SAVESTATE_PATH=" + file, "JBX_SAVESTATE_LOAD_AT_TICK=10"},
+    // The run keeps its own script, which only waits, over the typing road's, whose next
+    // press would end the screen after a fixed number of ticks.
+    auto jbx = start("wait:10000000", true,
+                     {"JBX_SAVESTATE_PATH=" + file, "JBX_SAVESTATE_LOAD_AT_TICK=10",
+                      "JBX_SAVESTATE_KEEP_SCRIPT=1"},
                      dir);
     if (!jbx->wait_for("[SAVESTATE] restored " + file, 1, 120)) {
         ADD_FAILURE() << "state " << n << " not loaded\n" << tail(jbx->output());
