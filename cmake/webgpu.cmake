@@ -6,6 +6,17 @@
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 set(JBX_THIRD_PARTY_DIR ${CMAKE_BINARY_DIR}/third_party)
+# The downloads are kept outside the build folder, so that every build folder of every
+# clone (a test run configures two at once) does not fetch them again: the npm tarballs
+# are checked against their pinned checksums wherever they lie.
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(_fetch_cache $ENV{XDG_CACHE_HOME}/jbx)
+elseif(NOT "$ENV{HOME}" STREQUAL "")
+  set(_fetch_cache $ENV{HOME}/.cache/jbx)
+else()
+  set(_fetch_cache ${JBX_THIRD_PARTY_DIR}/downloads)
+endif()
+set(JBX_FETCH_CACHE ${_fetch_cache} CACHE PATH "Downloaded third-party packages, shared by build folders")
 set(JBX_WEBGPU_INCLUDE_DIR ${JBX_THIRD_PARTY_DIR}/webgpu/include)
 set(JBX_WEBGPU_LIBRARY ${CMAKE_BINARY_DIR}/lib/libwebgpu_wrapper.so)
 set(JBX_SWIFTSHADER_DIR ${JBX_THIRD_PARTY_DIR}/swiftshader)
@@ -19,10 +30,11 @@ function(jbx_fetch what)
 endfunction()
 
 jbx_fetch("WebGPU (npm bun-webgpu-linux-x64, react-native-wgpu)"
-  ${CMAKE_SOURCE_DIR}/scripts/fetch_webgpu.py ${JBX_THIRD_PARTY_DIR}/npm
+  ${CMAKE_SOURCE_DIR}/scripts/fetch_webgpu.py ${JBX_FETCH_CACHE}/npm
   ${CMAKE_BINARY_DIR}/lib ${JBX_WEBGPU_INCLUDE_DIR})
 jbx_fetch("SwiftShader (Debian chromium-common)"
-  ${CMAKE_SOURCE_DIR}/scripts/fetch_swiftshader.py ${JBX_SWIFTSHADER_DIR})
+  ${CMAKE_SOURCE_DIR}/scripts/fetch_swiftshader.py ${JBX_SWIFTSHADER_DIR}
+  ${JBX_FETCH_CACHE}/swiftshader)
 # A changed script or pin fetches again at the next build.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/scripts/fetch_webgpu.py

@@ -11,12 +11,13 @@ UI stack loads:
   - Festiva-Monochromatic.otf: no package carries Festiva; Debian fonts-lobster's Lobster
     stands in (family "Lobster").
 
-Nothing is fetched when the files are already there. Nothing of them is ever committed.
+Nothing is fetched when the files are already there, in FONT_DIR or in CACHE_DIR (which
+several build folders may share: the fonts are fetched into it once and copied from it).
+Nothing of them is ever committed.
 
 Usage: fetch_fonts.py CACHE_DIR FONT_DIR
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -43,18 +44,21 @@ DEBIAN = {
 def fetch_debian(cache_dir, package, files, font_dir):
     if all(os.path.isfile(os.path.join(font_dir, out)) for _, out in files):
         return
-    os.makedirs(cache_dir, exist_ok=True)
-    with tempfile.TemporaryDirectory(dir=cache_dir) as tmp:
-        deb = fetch_swiftshader.download(tmp, package)
-        root = os.path.join(tmp, "root")
-        if subprocess.run(["dpkg-deb", "-x", deb, root]).returncode != 0:
-            raise fetch_webgpu.Stop(f"dpkg-deb -x {os.path.basename(deb)} failed")
-        for member, out in files:
-            src = os.path.join(root, member)
-            if not os.path.exists(src):
-                raise fetch_webgpu.Stop(f"{package} holds no {member}")
-            shutil.copyfile(src, os.path.join(font_dir, out + ".tmp"))
-            os.replace(os.path.join(font_dir, out + ".tmp"), os.path.join(font_dir, out))
+    kept = os.path.join(cache_dir, package)
+    if not all(os.path.isfile(os.path.join(kept, out)) for _, out in files):
+        os.makedirs(kept, exist_ok=True)
+        with tempfile.TemporaryDirectory(dir=cache_dir) as tmp:
+            deb = fetch_swiftshader.download(tmp, package)
+            root = os.path.join(tmp, "root")
+            if subprocess.run(["dpkg-deb", "-x", deb, root]).returncode != 0:
+                raise fetch_webgpu.Stop(f"dpkg-deb -x {os.path.basename(deb)} failed")
+            for member, out in files:
+                src = os.path.join(root, member)
+                if not os.path.exists(src):
+                    raise fetch_webgpu.Stop(f"{package} holds no {member}")
+                fetch_swiftshader.copy_file(src, os.path.join(kept, out))
+    for _, out in files:
+        fetch_swiftshader.copy_file(os.path.join(kept, out), os.path.join(font_dir, out))
 
 
 def main():

@@ -5,9 +5,11 @@ VK_ICD_FILENAMES=DEST_DIR/vk_swiftshader_icd.json selects it.
 
 The package is taken with `apt-get download` (after `apt-get update` when the package
 lists lack it and we are root) and unpacked with `dpkg-deb -x`. Its version is not
-pinned; the two files are checked instead. Nothing is fetched when both are there.
+pinned; the two files are checked instead. Nothing is fetched when both are there, in
+DEST_DIR or in CACHE_DIR (a folder that several build folders share: the files are fetched
+into it once and copied from it).
 
-Usage: fetch_swiftshader.py DEST_DIR
+Usage: fetch_swiftshader.py DEST_DIR [CACHE_DIR]
 """
 import json
 import os
@@ -57,27 +59,48 @@ def download(tmp, package=PACKAGE):
     return os.path.join(tmp, debs[0])
 
 
+def fetch(dest):
+    os.makedirs(dest, exist_ok=True)
+    with tempfile.TemporaryDirectory(dir=dest) as tmp:
+        deb = download(tmp)
+        root = os.path.join(tmp, "root")
+        if subprocess.run(["dpkg-deb", "-x", deb, root]).returncode != 0:
+            raise Stop(f"dpkg-deb -x of {PACKAGE} failed")
+        src = os.path.join(root, "usr", "lib", "chromium")
+        for name in (LIB, ICD):
+            if not os.path.exists(os.path.join(src, name)):
+                raise Stop(f"{PACKAGE} holds no usr/lib/chromium/{name}")
+            copy_file(os.path.join(src, name), os.path.join(dest, name))
+    if not valid(dest):
+        raise Stop(f"{PACKAGE}: {LIB} or {ICD} is not usable")
+
+
+def copy_file(src, dest):
+    """Copies under a name of its own, then renames: another build may read dest meanwhile."""
+    fd, tmp = tempfile.mkstemp(dir=os.path.dirname(dest), prefix=os.path.basename(dest) + ".")
+    os.close(fd)
+    shutil.copyfile(src, tmp)
+    os.chmod(tmp, 0o644)
+    os.replace(tmp, dest)
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
     dest = sys.argv[1]
+    cache = sys.argv[2] if len(sys.argv) == 3 else None
     if valid(dest):
         return 0
     try:
+        if cache is None:
+            fetch(dest)
+            return 0
+        if not valid(cache):
+            fetch(cache)
         os.makedirs(dest, exist_ok=True)
-        with tempfile.TemporaryDirectory(dir=dest) as tmp:
-            deb = download(tmp)
-            root = os.path.join(tmp, "root")
-            if subprocess.run(["dpkg-deb", "-x", deb, root]).returncode != 0:
-                raise Stop(f"dpkg-deb -x of {PACKAGE} failed")
-            src = os.path.join(root, "usr", "lib", "chromium")
-            for name in (LIB, ICD):
-                if not os.path.exists(os.path.join(src, name)):
-                    raise Stop(f"{PACKAGE} holds no usr/lib/chromium/{name}")
-                shutil.copyfile(os.path.join(src, name), os.path.join(dest, name))
-        if not valid(dest):
-            raise Stop(f"{PACKAGE}: {LIB} or {ICD} is not usable")
+        for name in (LIB, ICD):
+            copy_file(os.path.join(cache, name), os.path.join(dest, name))
     except Stop as stop:
         print(f"fetch_swiftshader: {stop}", file=sys.stderr)
         return 1

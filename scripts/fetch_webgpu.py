@@ -8,7 +8,8 @@
 
 Both packages are fetched with `npm pack` and checked against the sha512 integrity
 pinned here; nothing is fetched when the package files are already there with the
-right checksums. Nothing of them is ever committed.
+right checksums. CACHE_DIR may be shared by several build folders (every file is written
+under a name of its own, then renamed). Nothing of them is ever committed.
 
 Usage: fetch_webgpu.py CACHE_DIR LIB_DIR INCLUDE_DIR
 """
@@ -80,10 +81,11 @@ def extract(tarball, member, dest):
             if f.read() == data:
                 return
     os.makedirs(os.path.dirname(dest), exist_ok=True)
-    with open(dest + ".tmp", "wb") as f:
+    fd, tmp = tempfile.mkstemp(dir=os.path.dirname(dest), prefix=os.path.basename(dest) + ".")
+    with os.fdopen(fd, "wb") as f:
         f.write(data)
-    os.chmod(dest + ".tmp", 0o755 if dest.endswith(".so") else 0o644)
-    os.replace(dest + ".tmp", dest)
+    os.chmod(tmp, 0o755 if dest.endswith(".so") else 0o644)
+    os.replace(tmp, dest)
 
 
 def main():
@@ -96,7 +98,7 @@ def main():
         extract(fetch(cache_dir, name, version, pinned), member,
                 os.path.join(lib_dir, "libwebgpu_wrapper.so"))
         name, version, pinned, member = PACKAGES["header"]
-        raw = os.path.join(cache_dir, "webgpu.h.orig")
+        raw = os.path.join(os.path.dirname(include_dir), "webgpu.h.orig")
         extract(fetch(cache_dir, name, version, pinned), member, raw)
         out = os.path.join(include_dir, "webgpu", "webgpu.h")
         os.makedirs(os.path.dirname(out), exist_ok=True)
