@@ -9,6 +9,7 @@
 #include "features/widescreen/ws_snapshot.h"
 #include "runtime/disc/dvd_files.h"
 #include "runtime/frame/frame_boundary.h"
+#include "runtime/frame/input_script.h"
 #include "runtime/frame/run_state.h"
 #include "runtime/memory/coro_arena.h"
 #include "runtime/memory/heap_census.h"
@@ -35,6 +36,13 @@ struct free_deleter {
     void operator()(void* p) const { free(p); }
 };
 using buffer = std::unique_ptr<unsigned char, free_deleter>;
+
+// JBX_SAVESTATE_KEEP_SCRIPT=1: the loading run keeps its own input script (a test holding
+// the loaded screen until its pictures are taken); otherwise the state's script goes on.
+bool keep_script() {
+    const char* v = getenv("JBX_SAVESTATE_KEEP_SCRIPT");
+    return v && strcmp(v, "1") == 0;
+}
 
 struct sparse_buffer {
     savestate_sparse s;
@@ -329,6 +337,14 @@ int restore(const char* path) {
         return -4;
     }
 
+    buffer script;
+    if (keep_script()) {
+        script.reset(static_cast<unsigned char*>(malloc(input_script_state_bytes())));
+        if (!script)
+            return -6;
+        input_script_state_copy_out(script.get());
+    }
+
     // Commit: nothing can fail from here on.
     jbx_ws_release_all();
     size_t at = 0;
@@ -352,6 +368,10 @@ int restore(const char* path) {
     input_latch_reset();
     jbx_ws_snapshot_apply(blob.get(), h.widescreen_bytes);
     blob.reset();
+    if (script) {
+        input_script_state_copy_in(script.get());
+        printf("[SAVESTATE] kept this run's input script over the state's\n");
+    }
     vrx_shadow_replay(&h.audio_shadow);
     s_restored = true;
     printf("[SAVESTATE] restored %s: %u regions, %.1f MB (rehydrated aram/dvd/widescreen)\n", path,

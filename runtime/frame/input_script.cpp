@@ -5,9 +5,11 @@
 #include "runtime/frame/event_log.h"
 #include "runtime/frame/run_state.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 enum step_kind : int32_t {
@@ -19,6 +21,8 @@ enum step_kind : int32_t {
     k_period,
     k_timeout,
     k_periodstick,
+    k_waitfile,
+    k_stop,
 };
 
 struct input_script_step_rec {
@@ -173,6 +177,26 @@ bool parse_step(span keyword, span arg, input_script_step_rec* st) {
         printf("[TEST] input-script: invalid period (expected 1..100000 ticks)\n");
         return false;
     }
+    // A test's hand-over: the file is a name in the working folder, made by the test once
+    // it has what it waits for (a picture of the screen the script holds).
+    if (keyword.is("waitfile")) {
+        st->kind = k_waitfile;
+        if (arg.n >= 1 && arg.n <= 39 && !memchr(arg.p, '/', arg.n)) {
+            copy_cut(st->value, arg, 39);
+            return true;
+        }
+        printf("[TEST] input-script: invalid waitfile (expected a file name of 1..39 "
+               "characters, no '/')\n");
+        return false;
+    }
+    // Holds the whole program where the script stands, for a test that kills it there.
+    if (keyword.is("stop")) {
+        st->kind = k_stop;
+        if (arg.is("self"))
+            return true;
+        printf("[TEST] input-script: invalid stop (expected stop:self)\n");
+        return false;
+    }
     if (keyword.is("timeout")) {
         st->kind = k_timeout;
         if (parse_count(arg, 1, 10000000, &st->ticks))
@@ -191,6 +215,27 @@ long tick_now() {
 void advance() {
     ++s_run.current;
     s_run.remaining = 0;
+}
+
+// A waitfile step for this tick: on once the file exists, or at the timeout.
+void wait_for_file(const input_script_step_rec& st) {
+    if (!s_run.waiting) {
+        s_run.waiting = true;
+        s_run.waited = 0;
+        printf("[TEST] input-script: waiting for the file %s at tick %ld\n", st.value, tick_now());
+        fflush(stdout);
+    }
+    if (access(st.value, F_OK) == 0) {
+        printf("[TEST] input-script: found the file %s at tick %ld\n", st.value, tick_now());
+    } else if (++s_run.waited >= static_cast<uint32_t>(s_run.timeout)) {
+        printf("[TEST] input-script: no file %s after %u ticks, going on\n", st.value,
+               s_run.waited);
+    } else {
+        return;
+    }
+    fflush(stdout);
+    s_run.waiting = false;
+    advance();
 }
 
 // A waitev or pressuntil step for this tick; returns its buttons.
@@ -305,6 +350,15 @@ extern "C" uint16_t input_script_step(void) {
             s_run.period_stick_y = st.stick_y;
         } else if (st.kind == k_timeout) {
             s_run.timeout = st.ticks;
+        } else if (st.kind == k_waitfile) {
+            wait_for_file(st);
+            break;
+        } else if (st.kind == k_stop) {
+            printf("[TEST] input-script: stopping the program at tick %ld\n", tick_now());
+            fflush(stdout);
+            raise(SIGSTOP);
+            printf("[TEST] input-script: continued\n");
+            fflush(stdout);
         } else {
             buttons |= wait_for_event(st);
             break;
@@ -324,6 +378,20 @@ extern "C" void input_script_stick(int8_t* x, int8_t* y) {
         *x = s_run.stick_x;
     if (y)
         *y = s_run.stick_y;
+}
+
+extern "C" size_t input_script_state_bytes(void) {
+    return sizeof s_steps + sizeof s_run;
+}
+
+extern "C" void input_script_state_copy_out(void* to) {
+    memcpy(to, s_steps, sizeof s_steps);
+    memcpy(static_cast<char*>(to) + sizeof s_steps, &s_run, sizeof s_run);
+}
+
+extern "C" void input_script_state_copy_in(const void* from) {
+    memcpy(s_steps, from, sizeof s_steps);
+    memcpy(&s_run, static_cast<const char*>(from) + sizeof s_steps, sizeof s_run);
 }
 
 extern "C" void input_script_reset_for_test(void) {

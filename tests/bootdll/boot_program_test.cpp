@@ -47,12 +47,13 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
     // Each step waits for the program's own line; the limit only stops a run gone astray
     // (a loaded machine's software adapter draws the warning's frames slowly).
     constexpr int kSafety = 600;
-    // The warning waits 2 s, then A every 30 ticks: logos, the opening skipped, the
-    // title left waiting (A does nothing there).
+    // The warning waits for the test's file, made once its picture is taken, then A every
+    // 30 ticks: logos, the opening skipped, the title left waiting (A does nothing there).
+    constexpr char kWarningPictured[] = "warning.pictured";
     ProgramChild jbx(JBX_PROGRAM_PATH, dir,
                      {"2400", "--input-script",
-                      "waitev:boot.warning_ready;wait:120;press:a;period:30;timeout:1000000;"
-                      "pressuntil:a/ovl.start/fileseldll"},
+                      std::string("waitev:boot.warning_ready;waitfile:") + kWarningPictured +
+                          ";press:a;period:30;timeout:1000000;pressuntil:a/ovl.start/fileseldll"},
                      env);
 
     ASSERT_TRUE(jbx.wait_for("[JBX-DIAG-WARN]", 1, kSafety)) << jbx.output();
@@ -78,6 +79,7 @@ TEST_P(BootProgram, ShowsTheWarningTheSecondLogoAndTheTitle) {
         });
     };
     Picture warn = until_shown_or_past(warning_shown, "[JBX-DIAG-TITLE]");
+    write_file(dir + "/" + kWarningPictured, "");
     ASSERT_EQ(warn.width, kW) << "no screenshot of the warning";
     EXPECT_TRUE(warning_shown(warn)) << first;
 

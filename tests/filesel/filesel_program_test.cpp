@@ -202,7 +202,11 @@ Picture FileSelProgram::loaded_shot(const std::string& state, int n, int seconds
                                     const std::function<bool(const Picture&)>& done) {
     const std::string dir = make_temp_dir("filesel_screen");
     const std::string file = state + "." + std::to_string(n);
-    auto jbx = start(kAEvery30, true, {"JBX_SAVESTATE_PATH=" + file, "JBX_SAVESTATE_LOAD_AT_TICK=10"},
+    // The run keeps its own script, which only waits, over the typing road's, whose next
+    // press would end the screen after a fixed number of ticks.
+    auto jbx = start("wait:10000000", true,
+                     {"JBX_SAVESTATE_PATH=" + file, "JBX_SAVESTATE_LOAD_AT_TICK=10",
+                      "JBX_SAVESTATE_KEEP_SCRIPT=1"},
                      dir);
     if (!jbx->wait_for("[SAVESTATE] restored " + file, 1, 120)) {
         ADD_FAILURE() << "state " << n << " not loaded\n" << tail(jbx->output());
@@ -298,11 +302,16 @@ TEST_F(FileSelProgram, AFreshCardIsSavedAndTheNextRunPlaysItWithoutARewrite) {
 
 // Killed as the new file's save starts: the card holds no file, a created file whose mark
 // is not yet written (all zeros), a file still marked "ERASE" or a whole save, and the
-// next run gets to mode select having saved.
+// next run gets to mode select having saved. The script stops the program at the frame
+// after the save's sound, where the card is not yet written (its writes come some ticks
+// later, in one frame): a kill that came after them would leave a saved card, which the
+// next run plays without saving.
 TEST_F(FileSelProgram, ARunKilledDuringTheNewFilesSaveLeavesACardTheNextRunSaves) {
     {
-        auto jbx = start(kAEvery30);
-        ASSERT_TRUE(jbx->wait_for("[EVENT] se.play=1165 ", 1, 400)) << tail(jbx->output());
+        auto jbx = start("period:30;timeout:1000000;pressuntil:a/se.play/1165;stop:self");
+        ASSERT_TRUE(jbx->wait_for("[TEST] input-script: stopping the program", 1, 400))
+            << tail(jbx->output());
+        EXPECT_NE(jbx->output().find("[EVENT] se.play=1165 "), std::string::npos);
         jbx->stop(SIGKILL);
     }
     if (fs::exists(fs::path(dir_) / kGci)) {

@@ -65,15 +65,16 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     // case's, and on an adapter they would be most of this run's frames. After the
     // greeting (A) the cursor rests on party; then right and A enter minigame mode, whose
     // placeholder returns, and A enters it again.
-    const std::string script = std::string(kRouted) +
-                               ";wait:300;press:a;wait:480;stick:right;wait:20;press:a;"
-                               "waitev:overlay.skipped;wait:300;press:a";
+    const std::string greeted = std::string(kRouted) + ";wait:300;press:a";
+    const std::string script =
+        greeted + ";wait:480;stick:right;wait:20;press:a;waitev:overlay.skipped;wait:300;press:a";
     // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of the
     // 576 x 480 screen), 64 x 16. Only this picture needs the adapter: the run that shows
-    // it ends there, and the road's lines come from a run on the null backend.
+    // it stays there after the greeting, and the road's lines come from a run on the null
+    // backend.
     if (jbx_test::kProgramPictures) {
         const std::string shown = make_temp_dir("mdsel_label");
-        ProgramChild jbx(JBX_PROGRAM_PATH, shown, {"2000000", "--input-script", script},
+        ProgramChild jbx(JBX_PROGRAM_PATH, shown, {"2000000", "--input-script", greeted},
                          env_for(display, shown, true, "JBX_BOOT_TO=mdsel"));
         ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
         std::string first;

@@ -43,13 +43,15 @@ int inside(const jbx_test::Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, ui
 TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
     const std::string display = xvfb_display();
     ASSERT_FALSE(display.empty()) << "no Xvfb";
-    // Past the warning; page 1 stays ten seconds for the picture; A and START on row 0;
+    // Past the warning to page 1, where the pictures' run stays; A and START on row 0;
     // back from the placeholder, the stick left twice and down four times reaches row 114.
     // The boot screens take wall time, so their ticks depend on how fast frames are drawn:
     // no wait gives up on a tick count, and the budget only ends a run gone astray.
+    const std::string to_page =
+        "timeout:1000000;waitev:boot.warning_ready;wait:120;press:a;waitev:selmenu.ready";
     const std::string script =
-        "timeout:1000000;waitev:boot.warning_ready;wait:120;press:a;waitev:selmenu.ready;"
-        "wait:600;press:a;wait:20;press:start;waitev:selmenu.ready;wait:30;stick:left;wait:5;"
+        to_page +
+        ";wait:600;press:a;wait:20;press:start;waitev:selmenu.ready;wait:30;stick:left;wait:5;"
         "stick:left;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;wait:5;stick:down;"
         "wait:5;press:a;wait:20;press:start";
     auto env_in = [&](const std::string& dir, bool on_adapter) {
@@ -65,7 +67,7 @@ TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
     // there, and the rows' lines come from a run on the null backend.
     if (jbx_test::kProgramPictures) {
         const std::string dir = make_temp_dir("selmenu_page");
-        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", script},
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", to_page},
                          env_in(dir, true));
         ASSERT_TRUE(jbx.wait_for("[EVENT] selmenu.ready", 1, 240)) << jbx.output();
         constexpr uint32_t kYellow = 0xFFFF00, kCyan = 0x00FFFF;

@@ -53,6 +53,9 @@ struct BoardScreen {
     bool vulkan_only = false;      // a screen of the party's board, pictured on SwiftShader
     std::vector<Spot> (*spots)(bool night) = nullptr; // by day or by night
     bool standings = false;        // the standings window's top band, pixel by pixel
+    // A screen the game itself shows for a few ticks only: the tick after the load at which
+    // the script stops the program, holding that frame for the pictures (0: it waits).
+    int held = 0;
 };
 
 uint32_t rgb_of(std::array<uint8_t, 3> c) {
@@ -149,8 +152,10 @@ const std::vector<BoardScreen>& board_screens() {
         // The option panel of the pause screen (language 1's directory), over the dimmed board.
         {"pause", {0x090025}, 2000, false},
         // The rest of the party's items in the order the party meets them first, each on the
-        // board it happens on. A computer's purchase, as its window opens.
-        {"shop", {}, 0, true, 1, false, false, shop_spots},
+        // board it happens on. A computer's purchase, as its window opens: it is open with
+        // the message's first words from about 12 ticks after the state to about 24, when
+        // the computer's own key closes it.
+        {"shop", {}, 0, true, 1, false, false, shop_spots, false, 18},
         {"climb", {}, 0, true, 0, false, true},
         // The guest landed beside the tree, as it first speaks.
         {"guest", {}, 0, true, 0, false, false, guest_spots},
@@ -272,12 +277,23 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                 continue;
             SCOPED_TRACE(a + " " + screen.name + " at " + board_party_state_events()[i]);
             const std::string path = state + "." + std::to_string(i);
+            // The run keeps its own script over the party's, which would press on at once:
+            // it waits, so that a screen waiting for a key stays until its picture is
+            // taken, or stops the program at a held screen's tick.
+            constexpr int kLoadTick = 10;
             std::vector<std::string> env = {"JBX_SAVESTATE_PATH=" + path,
-                                            "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+                                            "JBX_SAVESTATE_LOAD_AT_TICK=" + std::to_string(kLoadTick),
+                                            "JBX_SAVESTATE_KEEP_SCRIPT=1"};
             if (screen.paced)
                 env.push_back("JBX_TICK_HZ=30");
-            run.start(adapter, {"8000000", "--input-script", "wait:10000000"}, env);
+            const std::string script =
+                screen.held ? "wait:" + std::to_string(kLoadTick + screen.held) + ";stop:self"
+                            : "wait:10000000";
+            run.start(adapter, {"8000000", "--input-script", script}, env);
             ASSERT_TRUE(run.wait_for("[SAVESTATE] restored " + path, 120)) << tail(run.output());
+            if (screen.held)
+                ASSERT_TRUE(run.wait_for("[TEST] input-script: stopping the program", 120))
+                    << tail(run.output());
             auto ground = [](const Picture& p) {
                 return uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(false))) +
                        uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(true)));

@@ -28,13 +28,15 @@ std::vector<std::string> program_env(const std::string& dir, std::vector<std::st
     return env;
 }
 
-process_result run_jbx(const std::string& dir, const std::string& budget,
+// The program with `args` (a budget, maybe a script).
+process_result run_jbx(const std::string& dir, const std::vector<std::string>& args,
                        std::vector<std::string> env) {
     process_options opt;
     opt.cwd = dir;
     // Removed after env is added: only the levers the case does not set.
     for (const char* name : {"JBX_SAVESTATE_PATH", "JBX_SAVESTATE_SAVE_AT_TICK",
-                             "JBX_SAVESTATE_LOAD_AT_TICK", "JBX_LAUNCHER", "JBX_BOOT_TO"}) {
+                             "JBX_SAVESTATE_LOAD_AT_TICK", "JBX_SAVESTATE_KEEP_SCRIPT",
+                             "JBX_LAUNCHER", "JBX_BOOT_TO"}) {
         bool given = false;
         for (const std::string& e : env)
             given = given || e.rfind(std::string(name) + "=", 0) == 0;
@@ -43,7 +45,7 @@ process_result run_jbx(const std::string& dir, const std::string& budget,
     }
     opt.env = program_env(dir, std::move(env));
     opt.timeout_seconds = jbx_test::full_or_sanitized(120, 600);
-    return run_process(JBX_PROGRAM_PATH, {budget}, opt);
+    return run_process(JBX_PROGRAM_PATH, args, opt);
 }
 
 bool has(const std::string& text, const std::string& part) {
@@ -85,10 +87,13 @@ StateFile read_state(const std::string& path) {
 }
 
 // Captured at tick 120 of a 300-tick run, then loaded at tick 10 of a second run there.
+// The state holds its run's input script, 30 ticks short of its end: the loading run goes
+// on with that script over its own, unless the lever keeps its own.
 TEST(SavestateProgram, SaveAtTickThenLoadAtTick) {
     ASSERT_FALSE(xvfb_display().empty());
     std::string dir = make_temp_dir("save_load");
-    process_result save = run_jbx(dir, "300", {"JBX_SAVESTATE_SAVE_AT_TICK=120"});
+    process_result save =
+        run_jbx(dir, {"300", "--input-script", "wait:150"}, {"JBX_SAVESTATE_SAVE_AT_TICK=120"});
     EXPECT_EQ(save.exit_code, 0) << save.out << save.err;
     std::smatch m;
     std::regex captured(R"(\[SAVESTATE\] captured (\S*jbx_savestate\.jbxstate): (\d+) regions, )"
@@ -111,7 +116,8 @@ TEST(SavestateProgram, SaveAtTickThenLoadAtTick) {
     for (const jbx_savestate_region& e : s.table)
         EXPECT_TRUE(strncmp(e.name, ".jbx", 4) != 0) << "host sections are never captured";
 
-    process_result load = run_jbx(dir, "300", {"JBX_SAVESTATE_LOAD_AT_TICK=10"});
+    const std::vector<std::string> own = {"300", "--input-script", "wait:1000000"};
+    process_result load = run_jbx(dir, own, {"JBX_SAVESTATE_LOAD_AT_TICK=10"});
     EXPECT_EQ(load.exit_code, 0) << load.out << load.err;
     EXPECT_TRUE(has(load.err, "[SAVESTATE] WARNING: loading trusted process memory from "
                               "jbx_savestate.jbxstate; never load an untrusted .jbxstate file\n"))
@@ -123,6 +129,17 @@ TEST(SavestateProgram, SaveAtTickThenLoadAtTick) {
     EXPECT_TRUE(has(load.out, "[BOOT] reached 300 VIWaitForRetrace ticks (limit 300) -- savestate "
                               "was restored this run, skipping third-party teardown, exiting 0\n"))
         << load.out;
+    const char kComplete[] = "[TEST] input-script: complete\n";
+    EXPECT_NE(load.out.find(kComplete, load.out.find("[SAVESTATE] restored")), std::string::npos)
+        << load.out;
+
+    process_result kept =
+        run_jbx(dir, own, {"JBX_SAVESTATE_LOAD_AT_TICK=10", "JBX_SAVESTATE_KEEP_SCRIPT=1"});
+    EXPECT_EQ(kept.exit_code, 0) << kept.out << kept.err;
+    EXPECT_TRUE(has(kept.out, "[SAVESTATE] restored jbx_savestate.jbxstate: ")) << kept.out;
+    EXPECT_TRUE(has(kept.out, "[SAVESTATE] kept this run's input script over the state's\n"))
+        << kept.out;
+    EXPECT_FALSE(has(kept.out, kComplete)) << kept.out;
 }
 
 struct LeverRun {
@@ -150,7 +167,7 @@ TEST_P(SavestateLevers, TheRunGoesOn) {
     const LeverRun& c = GetParam();
     std::string dir = make_temp_dir("levers");
     write_file(dir + "/f", "a file, not a folder");
-    process_result r = run_jbx(dir, "150", c.env);
+    process_result r = run_jbx(dir, {"150"}, c.env);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[BOOT] reached 150 VIWaitForRetrace ticks (limit 150) -- shutting down "
                            "Prism, exiting 0\n"))

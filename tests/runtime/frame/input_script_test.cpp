@@ -3,8 +3,12 @@
 #include "runtime/frame/input_script.h"
 #include "runtime/frame/run_state.h"
 
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using testing::internal::CaptureStdout;
@@ -106,6 +110,13 @@ TEST_F(InputScript, RefusalsTable) {
         {"pressuntil:a/abcdefghijklmnopqrstuvwx/1", 1,
          "event key 'abcdefghijklmnopqrstuvwx' is longer than 23 characters"},
         {"waitev:abcdefghijklmnopqrstuvw", 1, nullptr},
+        {"waitfile:", 0,
+         "[TEST] input-script: invalid waitfile (expected a file name of 1..39 characters, no "
+         "'/')\n"},
+        {"waitfile:d/f", 0, "invalid waitfile"},
+        {"waitfile:0123456789012345678901234567890123456789", 0, "invalid waitfile"},
+        {"waitfile:012345678901234567890123456789012345678", 1, nullptr},
+        {"stop:now", 0, "[TEST] input-script: invalid stop (expected stop:self)\n"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -232,4 +243,41 @@ TEST_F(InputScript, WaitevKeysAndValuesAreCut) {
     std::string out;
     run(1, &out);
     EXPECT_NE(out.find("script.satisfied=" + std::string(23, 'k')), std::string::npos) << out;
+}
+
+// The test's file, in the working folder, ends the wait; without it the timeout does.
+TEST_F(InputScript, WaitfileWaitsForTheTestsFileOrTheTimeout) {
+    const std::string name = "input_script_file_" + std::to_string(getpid());
+    parse(("waitfile:" + name + ";press:a").c_str());
+    std::string out;
+    EXPECT_EQ(run(3, &out), (ticks{0, 0, 0}));
+    EXPECT_EQ(out, "[TEST] input-script: waiting for the file " + name + " at tick 0\n");
+    fclose(fopen(name.c_str(), "w"));
+    EXPECT_EQ(run(2, &out), (ticks{0, 0x100}));
+    EXPECT_NE(out.find("[TEST] input-script: found the file " + name + " at tick 3\n"),
+              std::string::npos)
+        << out;
+    remove(name.c_str());
+
+    input_script_reset_for_test();
+    parse(("timeout:3;waitfile:" + name + ";press:b").c_str());
+    EXPECT_EQ(run(4, &out), (ticks{0, 0, 0, 0x200}));
+    EXPECT_NE(out.find("no file " + name + " after 3 ticks, going on\n"), std::string::npos)
+        << out;
+}
+
+// The program stops where the script says and goes on with the next step once continued.
+TEST_F(InputScript, StopSelfHoldsTheProgramUntilItIsContinued) {
+    parse("stop:self;press:a");
+    fflush(stdout);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        _exit(input_script_step() == 0x100 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP) << status;
+    kill(pid, SIGCONT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
+    // A stop step stops the whole process (the fuzzer with it); its text is nothing else.
+    if (text.find("stop:self") != std::string::npos)
+        return 0;
     input_script_reset_for_test();
     event_log_reset_for_test();
     jbx_tick_count = 0;
