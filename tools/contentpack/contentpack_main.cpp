@@ -1,7 +1,7 @@
 // Writes the project's synthetic content folder, the pack as a disc image, or the seed
 // inputs of the fuzz regression tests.
 //
-//   jbx_contentpack <content-folder>
+//   jbx_contentpack <content-folder> [seed options]
 //   jbx_contentpack --disc <image> [--format <format>] [--payload <bytes>] [--chunk <bytes>]
 //     formats: iso gcm ciso gcz wia-none wia-purge wia-bzip2 wia-lzma wia-lzma2 rvz
 //     chunks: CISO and GCZ a power of two from 32 KiB to 64 MiB; WIA a multiple of 2 MiB up
@@ -13,6 +13,9 @@
 //   jbx_contentpack --vxm-seeds <folder>
 //   jbx_contentpack --mes-seeds <folder>    (file/ and text/ below it)
 //   jbx_contentpack --title-seeds <folder>
+//   jbx_contentpack --sound-seeds <stream-folder> <bank-folder> <shadow-folder>
+//   (--fst-seeds, --title-seeds and --sound-seeds may follow one another and the content
+//   folder: one run encodes the pack's sounds once for all of them)
 //   jbx_contentpack --scene-textures <source>  (the 3D manager's built-in textures)
 //   jbx_contentpack --boot-images <source>     (the boot screen's own pictures)
 #include "tools/contentpack/anm_writer.h"
@@ -23,6 +26,7 @@
 #include "tools/contentpack/mes_writer.h"
 #include "tools/contentpack/save_image_fixture.h"
 #include "tools/contentpack/scene_textures.h"
+#include "tools/contentpack/sound_seeds.h"
 #include "tools/contentpack/space_file.h"
 #include "tools/contentpack/vxm_writer.h"
 
@@ -214,11 +218,49 @@ int write_title_seeds(const std::string& dir) {
                              std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)});
     return write_seeds(dir, seeds);
 }
+
+// The seed folders of --fst-seeds, --title-seeds and --sound-seeds from argv[first] on, each
+// option with its folders; false on anything else.
+struct SeedRun {
+    std::string option;
+    std::vector<std::string> dirs;
+};
+
+bool parse_seed_runs(int argc, char** argv, int first, std::vector<SeedRun>* runs) {
+    for (int i = first; i < argc;) {
+        const std::string option = argv[i];
+        const int dirs = option == "--sound-seeds" ? 3
+                         : option == "--fst-seeds" || option == "--title-seeds" ? 1
+                                                                                 : 0;
+        if (dirs == 0 || i + dirs >= argc)
+            return false;
+        runs->push_back({option, std::vector<std::string>(argv + i + 1, argv + i + 1 + dirs)});
+        i += 1 + dirs;
+    }
+    return true;
+}
+
+int write_seed_run(const SeedRun& run) {
+    if (run.option == "--fst-seeds")
+        return write_seeds(run.dirs[0], fst_seed_tables());
+    if (run.option == "--title-seeds")
+        return write_title_seeds(run.dirs[0]);
+    return write_seeds(run.dirs[0], sound_stream_seed_files()) ||
+           write_seeds(run.dirs[1], sound_bank_seed_files()) ||
+           write_seeds(run.dirs[2], audio_shadow_seed_files());
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[1], "--fst-seeds") == 0)
-        return write_seeds(argv[2], fst_seed_tables());
+    std::vector<SeedRun> seed_runs;
+    const bool pack_first = argc >= 2 && argv[1][0] != '-';
+    if (argc >= 2 && parse_seed_runs(argc, argv, pack_first ? 2 : 1, &seed_runs) &&
+        (pack_first || !seed_runs.empty())) {
+        int rc = pack_first ? write_pack(argv[1]) : 0;
+        for (size_t i = 0; rc == 0 && i < seed_runs.size(); ++i)
+            rc = write_seed_run(seed_runs[i]);
+        return rc;
+    }
     if (argc == 3 && strcmp(argv[1], "--card-seeds") == 0) {
         std::string dir = argv[2];
         return write_seeds(dir + "/image", card_image_seed_files()) ||
@@ -231,8 +273,6 @@ int main(int argc, char** argv) {
         return write_seeds(argv[2], space_file_seeds());
     if (argc == 3 && strcmp(argv[1], "--vxm-seeds") == 0)
         return write_seeds(argv[2], vxm_seed_files());
-    if (argc == 3 && strcmp(argv[1], "--title-seeds") == 0)
-        return write_title_seeds(argv[2]);
     if (argc == 3 && strcmp(argv[1], "--mes-seeds") == 0) {
         std::string dir = argv[2];
         int rc = write_seeds(dir + "/file", mes_seed_files());
@@ -256,11 +296,10 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && strcmp(argv[1], "--disc") == 0)
         return write_disc(argc, argv);
-    if (argc == 2 && argv[1][0] != '-')
-        return write_pack(argv[1]);
-    fprintf(stderr, "usage: jbx_contentpack <content-folder> | --disc <image> [--format "
+    fprintf(stderr, "usage: jbx_contentpack <content-folder> [seed options] | --disc <image> [--format "
                     "iso|gcm|ciso|gcz|wia-none|wia-purge|wia-bzip2|wia-lzma|wia-lzma2|rvz] "
                     "[--payload <bytes>] [--chunk <bytes>] | --fst-seeds <folder> | "
-                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --title-seeds <folder> | --scene-textures <source> | --boot-images <source>\n");
+                    "--disc-seeds <folder> | --card-seeds <folder> | --anm-seeds <folder> | --vxm-seeds <folder> | --mes-seeds <folder> | --title-seeds <folder> | --sound-seeds <stream-folder> <bank-folder> <shadow-folder> | --scene-textures <source> | --boot-images <source>\n"
+                    "seed options: any of --fst-seeds, --title-seeds and --sound-seeds with their folders\n");
     return 2;
 }
