@@ -1,6 +1,7 @@
 #include "tests/graphics/screenshot.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -119,19 +120,31 @@ Picture screenshot_until(const std::string& display, const std::filesystem::path
 }
 
 namespace {
+std::string rgb_text_of(unsigned r, unsigned g, unsigned b) {
+    return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+}
+
 std::string rgb_text(const uint8_t* p) {
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    return rgb_text_of(p[0], p[1], p[2]);
 }
 } // namespace
 
 int mismatches(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                const std::string& want, std::string* first) {
+    // Compared as bytes: a test checks whole screens between shots, and text per pixel made
+    // a check under the sanitizer outlast a screen that shows for a second and a half.
+    unsigned r = 0, g = 0, b = 0;
+    char rest = 0;
+    const bool rgb = std::sscanf(want.c_str(), "%u,%u,%u%c", &r, &g, &b, &rest) == 3 &&
+                     r < 256 && g < 256 && b < 256 && rgb_text_of(r, g, b) == want;
     int n = 0;
     for (uint32_t y = y0; y < y1; ++y)
-        for (uint32_t x = x0; x < x1; ++x)
-            if (rgb_text(p.at(x, y)) != want && n++ == 0)
-                *first = std::to_string(x) + "," + std::to_string(y) + " is " +
-                         rgb_text(p.at(x, y));
+        for (uint32_t x = x0; x < x1; ++x) {
+            const uint8_t* px = p.at(x, y);
+            const bool same = rgb && px[0] == r && px[1] == g && px[2] == b;
+            if (!same && n++ == 0)
+                *first = std::to_string(x) + "," + std::to_string(y) + " is " + rgb_text(px);
+        }
     return n;
 }
 
