@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs a build folder's tests as ctest would (its commands, folders, environments and
-PROCESSORS, a fixture's setups before the tests that need it) and prints what each cost in
+PROCESSORS, a fixture's setups before the tests that need it, a test after those of the
+run it DEPENDS on) and prints what each cost in
 CPU time: user + sys of the test process and every child it waited for, which wall times
 under a loaded machine hide.
 
@@ -98,6 +99,7 @@ def main():
             lock.notify_all()
         print(f"{len(results):4}/{len(tests)} {wall:7.1f} s wall {cpu:8.1f} s cpu rc {rc:3} {name}",
               flush=True)
+        ended[name].set()
 
     t_start = time.monotonic()
     def take(t):
@@ -109,10 +111,11 @@ def main():
             free[0] -= need
 
     # The fixtures' setups start first; a test that requires a fixture starts once its
-    # setups ended, every other one beside them.
+    # setups ended, one that depends on tests of the run once they ended, every other one
+    # beside them.
     def names(v):
         return v if isinstance(v, list) else [v]
-    ended = {t[0]: threading.Event() for t in setups}
+    ended = {t[0]: threading.Event() for t in tests}
     setups_of = {}
     for t in setups:
         for f in names(t[2]["FIXTURES_SETUP"]):
@@ -120,7 +123,6 @@ def main():
 
     def run_setup(t):
         run(t)
-        ended[t[0]].set()
 
     def run_after(t, waits):
         for e in waits:
@@ -136,6 +138,7 @@ def main():
     for t in rest:
         waits = [e for f in names(t[2].get("FIXTURES_REQUIRED", []))
                  for e in setups_of.get(f, [])]
+        waits += [ended[d] for d in names(t[2].get("DEPENDS", [])) if d in ended]
         if waits:
             th = threading.Thread(target=run_after, args=(t, waits))
         else:

@@ -71,12 +71,30 @@ TEST(MdSelProgram, TheRoadReachesModeSelectAndAModeComesBackToIt) {
     // Party's label: bank 0 at the projection of its cell, 100 higher (288, 236.93 of the
     // 576 x 480 screen), 64 x 16. Only this picture needs the adapter: the run that shows
     // it stays there after the greeting, and the road's lines come from a run on the null
-    // backend.
+    // backend. It starts at mode select from a state the null backend takes as mode select
+    // starts (the boot's screens on an adapter would be most of its frames); the state's
+    // script goes on with the greeting.
     if (jbx_test::kProgramPictures) {
+        const std::string taking = make_temp_dir("mdsel_label_state");
+        const std::string state = taking + "/mdsel.jbxstate";
+        std::vector<std::string> take_env = env_for(display, taking, false, "JBX_BOOT_TO=mdsel");
+        take_env.insert(take_env.end(), {"JBX_SAVESTATE_PATH=" + state,
+                                         "JBX_SAVESTATE_SAVE_AT_EVENTS=ovl.start/mdseldll"});
+        {
+            ProgramChild jbx(JBX_PROGRAM_PATH, taking, {"2000000", "--input-script", greeted},
+                             take_env);
+            ASSERT_TRUE(jbx.wait_for("[SAVESTATE] captured " + state + ".0", 1, 480))
+                << tail(jbx.output());
+            const std::string out = jbx.output();
+            ASSERT_LT(out.find("[EVENT] ovl.start=mdseldll"), out.find("[SAVESTATE] captured "));
+        }
         const std::string shown = make_temp_dir("mdsel_label");
-        ProgramChild jbx(JBX_PROGRAM_PATH, shown, {"2000000", "--input-script", greeted},
-                         env_for(display, shown, true, "JBX_BOOT_TO=mdsel"));
-        ASSERT_TRUE(jbx.wait_for("[EVENT] ovl.start=mdseldll", 1, 480)) << tail(jbx.output());
+        std::vector<std::string> show_env = env_for(display, shown, true, "JBX_BOOT_TO=mdsel");
+        show_env.insert(show_env.end(),
+                        {"JBX_SAVESTATE_PATH=" + state + ".0", "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+        ProgramChild jbx(JBX_PROGRAM_PATH, shown, {"2000000", "--input-script", greeted}, show_env);
+        ASSERT_TRUE(jbx.wait_for("[SAVESTATE] restored " + state + ".0", 1, 480))
+            << tail(jbx.output());
         std::string first;
         auto label_shown = [&](const Picture& p) {
             return mismatches(p, 600, 466, 680, 482, "250,60,60", &first) == 0;

@@ -64,12 +64,29 @@ TEST(SelMenuProgram, PageOneThenAMinigameRowAndAModeRow) {
 
     // 2 x 2 window pixels a 640 x 480 unit: yellow (14) only in the page box, cyan (13)
     // only in the cursor row's band. Only this picture needs the adapter: its run ends
-    // there, and the rows' lines come from a run on the null backend.
+    // there, and the rows' lines come from a run on the null backend. It starts at the
+    // menu from a state the null backend takes as the menu is ready (the boot's screens on
+    // an adapter would be most of its frames).
     if (jbx_test::kProgramPictures) {
+        const std::string taking = make_temp_dir("selmenu_page_state");
+        const std::string state = taking + "/selmenu.jbxstate";
+        std::vector<std::string> take_env = env_in(taking, false);
+        take_env.insert(take_env.end(), {"JBX_SAVESTATE_PATH=" + state,
+                                         "JBX_SAVESTATE_SAVE_AT_EVENTS=selmenu.ready"});
+        {
+            ProgramChild jbx(JBX_PROGRAM_PATH, taking, {"2000000", "--input-script", to_page},
+                             take_env);
+            ASSERT_TRUE(jbx.wait_for("[SAVESTATE] captured " + state + ".0", 1, 240))
+                << jbx.output();
+            const std::string out = jbx.output();
+            ASSERT_LT(out.find("[EVENT] selmenu.ready"), out.find("[SAVESTATE] captured "));
+        }
         const std::string dir = make_temp_dir("selmenu_page");
-        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", to_page},
-                         env_in(dir, true));
-        ASSERT_TRUE(jbx.wait_for("[EVENT] selmenu.ready", 1, 240)) << jbx.output();
+        std::vector<std::string> show_env = env_in(dir, true);
+        show_env.insert(show_env.end(),
+                        {"JBX_SAVESTATE_PATH=" + state + ".0", "JBX_SAVESTATE_LOAD_AT_TICK=10"});
+        ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"2000000", "--input-script", to_page}, show_env);
+        ASSERT_TRUE(jbx.wait_for("[SAVESTATE] restored " + state + ".0", 1, 240)) << jbx.output();
         constexpr uint32_t kYellow = 0xFFFF00, kCyan = 0x00FFFF;
         auto page_shown = [&](const jbx_test::Picture& p) {
             return inside(p, 400, 320, 760, 360, kYellow) > 0 &&

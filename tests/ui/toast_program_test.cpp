@@ -3,16 +3,21 @@
 // in the rectangle font; its screenshot is checked against the notice laid out by this
 // process's own UI. The road to the skip is walked by an unpaced run on the null backend,
 // without the launcher's UI, which takes the party's state as the skip is posted: the
-// state carries the notice not yet shown. The runs on an adapter load that state and show
-// it in their first UI frame after the load.
+// state carries the notice not yet shown. That run is the party program test's, whose
+// state is kept (tests/support/party_road.h); without it this test walks the road itself.
+// The runs on an adapter load that state and show it in their first UI frame after the
+// load.
+#include "tests/support/party_road.h"
 #include "tests/support/sanitized.h"
 #include "tests/ui/program_fixture.h"
 #include "tests/ui/ui_fixture.h"
 
 #include "ui/toolkit/toasts.h"
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -48,7 +53,7 @@ class ToastProgram : public uitest::UiTest {
         const std::vector<std::string> env = {
             "DISPLAY=" + run.display(), "JBX_BOOT_TO=mdparty", "JBX_GPU_BACKEND=null",
             "SDL_AUDIODRIVER=dummy", "JBX_GPU_CACHE_PATH=" + run.dir() + "/cache",
-            "JBX_SAVESTATE_PATH=" + state, "JBX_SAVESTATE_SAVE_AT_EVENTS=minigame.skipped/end of turn"};
+            "JBX_SAVESTATE_PATH=" + state, kPartyRoadCapture};
         ProgramChild jbx((run.dir() + "/jbx").c_str(), run.dir(), {"8000000", "--input-script", kRoad}, env);
         const bool taken = jbx.wait_for("[SAVESTATE] captured " + state + ".0", 1, 300);
         jbx.stop(SIGKILL);
@@ -64,8 +69,13 @@ class ToastProgram : public uitest::UiTest {
 
 TEST_F(ToastProgram, ASkippedEndOfTurnMinigameShowsItsNoticeOnceOnBothAdapters) {
     run.use_test_font();
-    ASSERT_TRUE(take_state(run.dir() + "/after_skip.jbxstate"));
-    const std::string state = run.dir() + "/after_skip.jbxstate.0";
+    // The party program test's state is taken at the same skip, by the same lever.
+    PartyRun road;
+    std::string state = party_road_state() + ".0";
+    if (!kept_party_road(&road)) {
+        ASSERT_TRUE(take_state(run.dir() + "/after_skip.jbxstate"));
+        state = run.dir() + "/after_skip.jbxstate.0";
+    }
 
     // The same notice on this process's overlay, held for the whole case; the bar that
     // counts its time down is left out.
@@ -113,7 +123,8 @@ TEST_F(ToastProgram, ASkippedEndOfTurnMinigameShowsItsNoticeOnceOnBothAdapters) 
         // Once: it leaves after its time and does not come back.
         const Picture gone = run.shot_until([&](const Picture& p) { return !shows_notice(p).passed(); });
         EXPECT_FALSE(shows_notice(gone).passed()) << "the notice left";
-        present_for(3000);
+        // The program's time passes; this process's own frames would only spin its adapter.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_FALSE(shows_notice(run.shot()).passed()) << "and stays away";
         EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos);
     }
