@@ -35,8 +35,10 @@ WorkerState& state() {
     return *s;
 }
 
+// Asked on every submission: gettid is a system call, so each thread asks once.
 uint32_t current_thread_id() {
-    return static_cast<uint32_t>(::gettid());
+    thread_local const uint32_t id = static_cast<uint32_t>(::gettid());
+    return id;
 }
 
 void signal(const std::shared_ptr<SyncState>& sync) {

@@ -6,6 +6,7 @@
 
 #include "features/features.h"
 #include "runtime/host/address_sanitizer.h"
+#include "runtime/host/host.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -78,8 +79,19 @@ boot_low_stack_switch:
 extern "C" void boot_run_on_low_stack(void (*fn)(void*), void* arg) {
     void* base = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT | MAP_NORESERVE, -1, 0);
-    uintptr_t lo = reinterpret_cast<uintptr_t>(base);
-    if (base == MAP_FAILED || lo + kStackBytes > (uint64_t{1} << 32)) {
+    const auto low = [](void* p) {
+        return p != MAP_FAILED &&
+               reinterpret_cast<uintptr_t>(p) + kStackBytes <= (uint64_t{1} << 32);
+    };
+    // Where the flag is not honoured (under valgrind), low room is found as for the arena.
+    if (!low(base)) {
+        if (base != MAP_FAILED)
+            munmap(base, kStackBytes);
+        base = jbx_host_arena_reserve(nullptr, kStackBytes);
+        if (!base)
+            base = MAP_FAILED;
+    }
+    if (!low(base)) {
         fprintf(stderr, "[FATAL] jbx boot: cannot reserve the game's stack below 4GB\n");
         jbx_exit(1);
     }
