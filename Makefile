@@ -19,16 +19,20 @@ setup:
 $(BUILD)/build.ninja: | setup
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-# The sanitizer build. With clang (SANITIZER_CC=clang, where it is installed): one folder for
-# the sanitizer tests and the libFuzzer targets (every object also carries the fuzzer's
-# coverage instrumentation), compiled once for both. With gcc (SANITIZER_CC=gcc): a gcc
-# folder for the sanitizer tests, and the fuzz targets build in a clang folder of their own
-# (FUZZ_BUILD); without clang they run only as their seed replays among the tests. A folder
-# configured for the other compiler is configured afresh. gcc by default for now: in the
-# clang folder the program's per-frame code compiles without comparison tracing (a board
-# turn program run: 70 CPU-s before, 36 after, gcc 32; the costliest sanitizer suites
-# side by side cost about what gcc's do), but the whole lane is not yet measured there.
-SANITIZER_CC ?= gcc
+# The sanitizer build. With clang (SANITIZER_CC=clang, the default where it is installed):
+# one folder for the sanitizer tests and the libFuzzer targets (every object also carries
+# the fuzzer's coverage instrumentation), compiled once for both; the program's per-frame
+# code compiles without comparison tracing there. With gcc (SANITIZER_CC=gcc, or clang
+# missing): a gcc folder for the sanitizer tests, and the fuzz targets build in a clang
+# folder of their own (FUZZ_BUILD); without clang they run only as their seed replays among
+# the tests. A folder configured for the other compiler is configured afresh. Measured side
+# by side at -j 3, CPU-s, from an empty compiler cache / warm (another folder, same cache):
+# sanitizer build clang 2,355 / 150 (with the fuzz targets), gcc 1,933 / 116; its tests
+# clang 819 / 911, gcc 767 / 902 (10:04 wall each, warm); the fuzz stage 992 / 1,077 (the runs
+# alone) and 1,997 / 1,113 (the fuzz folder's build and the runs; every target ran 21 s in
+# both, clang's one folder about a fifth more inputs). The lane: clang 4,166 / 2,138,
+# gcc 4,697 / 2,131.
+SANITIZER_CC ?= clang
 HAVE_CLANG := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 ASAN_COMPILER = $(if $(and $(HAVE_CLANG),$(filter clang,$(SANITIZER_CC))),clang,gcc)
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DJBX_SANITIZE=ON \
