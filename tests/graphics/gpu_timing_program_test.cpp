@@ -1,5 +1,6 @@
 // The program's GPU timing report: JBX_GPU_TIMINGS=1 prints the timestamp support once
 // and a summary every 120 measured frames on standard output.
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ process_result run_jbx(const char* tag, const char* ticks, bool timings) {
         opt.env.push_back("JBX_GPU_TIMINGS=1");
     else
         opt.unset_env.push_back("JBX_GPU_TIMINGS");
+    jbx_test::console_sized_window_when_sanitized(opt.env);
     opt.timeout_seconds = 240;
     return run_process(JBX_PROGRAM_PATH, {ticks}, opt);
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace jbx_test {
@@ -84,8 +83,13 @@ Picture grab_window(const std::string& display, const std::filesystem::path& dir
     Picture p;
     if (std::system(grab.c_str()) != 0)
         return p;
-    std::ifstream in(xwd, std::ios::binary);
-    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    // Read whole at once: read a character at a time, the shots (some megabytes each,
+    // taken every few frames) were most of a picture test's own time in the sanitizer build.
+    std::ifstream in(xwd, std::ios::binary | std::ios::ate);
+    std::string file(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(file.data(), static_cast<std::streamsize>(file.size()));
+    file.resize(static_cast<size_t>(in.gcount()));
     p.rgb = xwd_rgb(file, w, h);
     if (!p.rgb.empty()) {
         p.width = w;

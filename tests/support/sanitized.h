@@ -56,4 +56,13 @@ inline std::vector<std::string> program_env(std::vector<std::string> env, bool o
     return env;
 }
 
+// `env` with the window at the console's own size under a sanitizer, for a program run on
+// an adapter that checks no picture of its window: SwiftShader's drawing of a window twice
+// as wide and high is most of such a run and walks no code of ours that the smaller one
+// does not (the scaled copies are sanitized by the copy suites and the boot screens' run).
+inline void console_sized_window_when_sanitized(std::vector<std::string>& env) {
+    if (kSanitized)
+        env.push_back("JBX_WINDOW_SIZE=640x480");
+}
+
 } // namespace jbx_test

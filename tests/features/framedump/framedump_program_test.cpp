@@ -164,6 +164,7 @@ TEST(FramedumpProgram, FileSelectsShadowIsDumpedAsGreyPngFiles180TicksApart) {
                                     "JBX_SHADOW_DUMP=1", "JBX_BOOT_TO=filesel",
                                     "JBX_SAVESTATE_PATH=" + state + ".0",
                                     "JBX_SAVESTATE_LOAD_AT_TICK=10"};
+    jbx_test::console_sized_window_when_sanitized(env);
     ProgramChild jbx(JBX_PROGRAM_PATH, dir, {"8000000", "--input-script", script}, env);
     ASSERT_TRUE(jbx.wait_for(" wrote build/shadowdump_", 2, seconds)) << jbx.output();
     jbx.stop(SIGKILL);

@@ -1,6 +1,7 @@
 // The program's own frames in a window under Xvfb on SwiftShader: the game's draws pass
 // the bridges, so the draw count counts them, draw bisection hides the ones it names and
 // the frame capture records the state the draws are made with.
+#include "tests/support/sanitized.h"
 #include "tests/support/test_process.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ process_result run_jbx(const std::string& dir, std::vector<std::string> env) {
     }
     env.push_back("JBX_GPU_CACHE_PATH=" + dir + "/cache");
     env.push_back("JBX_DIAG_DRAWCOUNT=1");
+    jbx_test::console_sized_window_when_sanitized(env);
     opt.env = std::move(env);
     opt.timeout_seconds = 240;
     // The run ends on the boot screen's warning before its prompt appears (tick 130): every
