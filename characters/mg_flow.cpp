@@ -318,7 +318,7 @@ extern "C" uint16_t MgFlowAdvance(void) {
     return s_flow.phase;
 }
 extern "C" void MgFlowJump(uint16_t phase) {
-    s_flow.phase = phase > MGFLOW_END ? MGFLOW_END : phase;
+    s_flow.phase = phase > MGFLOW_END ? static_cast<uint16_t>(MGFLOW_END) : phase;
     s_flow.flags |= MGFLOW_ADVANCE;
 }
 extern "C" void MgFlowHold(void) {

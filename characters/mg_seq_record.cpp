@@ -93,14 +93,14 @@ void time_layout(int16_t grp, int32_t v) {
 
 void number_layout(int16_t grp, int32_t v, int32_t mode) {
     v = std::clamp(v, 0, 999999);
-    int16_t banks[kDigitNum];
+    int16_t banks[kDigitNum] = {};
     int d = 0;
     char text[8];
     snprintf(text, sizeof text, "%d", v);
     for (; text[d]; ++d)
         banks[d] = static_cast<int16_t>(text[d] - '0');
     const float x1 = mode == kWithUnit ? -16.0f - 22.0f * d : -22.0f * d;
-    float xs[kDigitNum];
+    float xs[kDigitNum] = {};
     for (int k = 0; k < d; ++k)
         xs[k] = x1 + 44.0f * k + 46.0f;
     KySprPosSet(grp, 1, x1, 32.0f);

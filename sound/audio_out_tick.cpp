@@ -33,7 +33,7 @@ extern "C" void audio_out_tick_mix(void) {
     s_rest %= TICK_RATE;
     int16_t buffer[2 * PASS_FRAMES];
     while (left > 0) {
-        const uint32_t n = left < PASS_FRAMES ? left : PASS_FRAMES;
+        const uint32_t n = left < PASS_FRAMES ? left : static_cast<uint32_t>(PASS_FRAMES);
         vrx_mix(buffer, n);
         left -= n;
     }

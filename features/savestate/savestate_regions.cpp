@@ -44,7 +44,7 @@ struct region_list {
         e.slot = slot;
         e.address = address;
         e.size = size;
-        snprintf(e.name, sizeof e.name, "%s", name);
+        snprintf(e.name, sizeof e.name, "%.*s", static_cast<int>(sizeof e.name - 1), name);
         total += size;
         return true;
     }

@@ -22,7 +22,7 @@ void resolve_name(jbx_prof_entry& e) {
     if (e.entry == 0 || text[0] == '\0' || text[0] == '<')
         snprintf(e.name, sizeof e.name, "0x%08lX", static_cast<unsigned long>(e.entry));
     else
-        snprintf(e.name, sizeof e.name, "%s", text);
+        snprintf(e.name, sizeof e.name, "%.*s", static_cast<int>(sizeof e.name - 1), text);
 }
 
 jbx_stat_stage g_stages[STAT_PROF_ENTRIES];

@@ -19,7 +19,7 @@ namespace {
 // under the same model data; -1 with the table full of live entries.
 template <typename Entry>
 int32_t slot_for(Entry* table, float* Entry::*field, uint32_t klass, const float* array,
-                 int16_t model, const VXMData* d, bool* again) {
+                 const VXMData* d, bool* again) {
     int32_t& n = jbx_ws_copies.count[klass];
     *again = false;
     for (int32_t i = 0; i < n; ++i)
@@ -126,7 +126,7 @@ void scaled_write(int32_t i, float f) {
 void scaled_record(int16_t model, VXMData* d, VXMObject* o, float* array, int32_t count,
                    int16_t width, int16_t what, const float pivot[3], const float st_pivot[2]) {
     bool again = false;
-    const int32_t i = slot_for(jbx_ws_tables.scaled, &jbx_ws_scaled_array::array, JBX_WS_CLASS_SCALED, array, model, d, &again);
+    const int32_t i = slot_for(jbx_ws_tables.scaled, &jbx_ws_scaled_array::array, JBX_WS_CLASS_SCALED, array, d, &again);
     if (i < 0)
         return;
     if (!again) {
@@ -324,7 +324,7 @@ extern "C" void jbx_ws_stretch_meshes(int16_t model, jbx_ws_name_filter filter) 
             continue;
         bool again = false;
         const int32_t k = slot_for(jbx_ws_tables.meshes, &jbx_ws_stretched_mesh::vertices,
-                                   JBX_WS_CLASS_STRETCHED, vertices(o), model, d, &again);
+                                   JBX_WS_CLASS_STRETCHED, vertices(o), d, &again);
         if (k < 0)
             continue;
         jbx_ws_stretched_mesh& e = jbx_ws_tables.meshes[k];
@@ -363,7 +363,7 @@ extern "C" void jbx_ws_spread_model(int16_t model, float depth) {
         ++taken;
         bool again = false;
         const int32_t k = slot_for(jbx_ws_tables.spread, &jbx_ws_spread_object::vertices,
-                                   JBX_WS_CLASS_SPREAD, vertices(o), model, d, &again);
+                                   JBX_WS_CLASS_SPREAD, vertices(o), d, &again);
         if (k < 0)
             continue;
         jbx_ws_spread_object& e = jbx_ws_tables.spread[k];

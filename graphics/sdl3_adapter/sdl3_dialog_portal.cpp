@@ -201,8 +201,9 @@ Answer response_answer(DBusMessage* m) {
 }
 
 std::string match_rule(const std::string& path) {
-    return std::string("type='signal',interface='") + kRequest + "',member='Response',path='" +
-           path + "'";
+    std::string rule = "type='signal',interface='";
+    rule.append(kRequest).append("',member='Response',path='").append(path).append("'");
+    return rule;
 }
 
 } // namespace
@@ -232,7 +233,8 @@ bool portal_pick(const Request& request, Answer* answer) {
     for (char& c : sender)
         if (c == '.')
             c = '_';
-    std::string handle = std::string(kPortalPath) + "/request/" + sender + "/" + token;
+    std::string handle = kPortalPath;
+    handle.append("/request/").append(sender).append("/").append(token);
     dbus_bus_add_match(bus.c, match_rule(handle).c_str(), nullptr);
 
     Message call;

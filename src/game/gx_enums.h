@@ -95,10 +95,8 @@ enum : uint32_t {
     GX_ITBA_OFF = 0,
     GX_INDTEXSTAGE0 = 0,
     GX_ANISO_1 = 0,
-};
 
-// The 3D draw path's further values.
-enum : uint32_t {
+    // The 3D draw path's further values.
     GX_COLOR0 = 0,
     GX_COLOR1 = 1,
     GX_ALPHA0 = 2,

@@ -190,8 +190,9 @@ TEST_F(BoardEnd, BoardMemoryIsZeroedAndTaggedForItsHeap) {
         EXPECT_EQ(heap, c.heap);
         EXPECT_EQ(tag, TQ_MEM_TAG);
         EXPECT_GE(size, 96u);
-        if (c.zeroed)
+        if (c.zeroed) {
             EXPECT_TRUE(std::all_of(p, p + 96, [](uint8_t b) { return b == 0; }));
+        }
         KyMemDirectFree(p);
     }
     auto* z = static_cast<uint8_t*>(tqMemAllocZeroH2(40, 0x1234));

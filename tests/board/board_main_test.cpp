@@ -129,8 +129,9 @@ TEST_F(BoardMain, ARestartedBoardPicksUpWhereItsFlagsSay) {
         int events = tb_count("tqEventDuelStartV 2") + tb_count("tqEventGuestStartV 2") +
                      tb_count("tqEventAntagonistStartV 2");
         EXPECT_EQ(events, c.event ? 1 : 0);
-        if (c.event)
+        if (c.event) {
             EXPECT_EQ(tb_count(c.event), 1);
+        }
         EXPECT_FALSE(KyFlagCheck(c.flag));
         EXPECT_FALSE(KyFlagCheck(TQ_FLAG_RELOAD));
         // A resumed turn skips the turn's opening: no last-five event before it.

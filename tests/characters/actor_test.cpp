@@ -114,7 +114,6 @@ void RecordWalk(ActorWork* a) {
     g_vel = a->body->vel;
     ActorStateWalk(a);
 }
-} // namespace
 
 TEST_F(Actors, TakeOffSpeeds) {
     EXPECT_NEAR(ActorJumpSpeed(150.0f, 25000.0f), 2814.6f, 0.05f);
@@ -336,7 +335,6 @@ TEST_F(Actors, SlowLandingHoldsTheLocks) {
     EXPECT_EQ(a->control & ACTOR_CTRL_LOCKS, 0);
 }
 
-namespace {
 ColPairInfo Info(uint8_t owner, Vec3 pos, int32_t user1 = 0, int32_t user2 = 0) {
     ColPairInfo i{};
     i.owner = owner;
@@ -345,7 +343,6 @@ ColPairInfo Info(uint8_t owner, Vec3 pos, int32_t user1 = 0, int32_t user2 = 0) 
     i.pos = pos;
     return i;
 }
-} // namespace
 
 TEST_F(Actors, BoxesStrikeOthersNeverTheirOwner) {
     Map();
@@ -607,3 +604,5 @@ TEST_F(Actors, PoundHangsThenDropsWithItsBox) {
     EXPECT_EQ(a->state, 0);
     EXPECT_EQ(a->control & ACTOR_CTRL_LOCKS, 0);
 }
+
+} // namespace

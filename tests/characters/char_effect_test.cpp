@@ -52,7 +52,6 @@ class CharEffects : public CharTest {
     }
 };
 const float kPos[3] = {10, 20, 30};
-} // namespace
 
 TEST_F(CharEffects, ASpawnMakesOneParticlePerActiveSelectedCamera) {
     int16_t j = puff(3);
@@ -271,3 +270,5 @@ TEST_F(CharEffects, SparklesNeedAMotionOfTheCharactersOwn) {
     EXPECT_EQ(live(0, 0), 1);
     EXPECT_EQ(particle(0, 0, 0).emitterNo, 0);
 }
+
+} // namespace

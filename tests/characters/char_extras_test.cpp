@@ -22,7 +22,6 @@ class CharExtras : public CharTest {
         return o && o->constData ? Ky3DConstData(o)->hookModel : -2;
     }
 };
-} // namespace
 
 TEST_F(CharExtras, DroppingFromAnEmptyHookChangesNothing) {
     ASSERT_GE(CharModelCreate(0, 1), 0);
@@ -124,3 +123,5 @@ TEST_F(CharExtras, AFollowerRefusesSlotsWithoutADustWord) {
     EXPECT_EQ(KyPrcCount(), procs);
     EXPECT_NE(CharModelDustCreateDefault(md, 0, 0), nullptr);
 }
+
+} // namespace

@@ -28,7 +28,6 @@ int lines_with(const std::string& text, const std::string& part) {
         ++n;
     return n;
 }
-} // namespace
 
 TEST_F(CharManager, TablesNameTheArchivesHeightsEyesAndVoiceFrames) {
     EXPECT_EQ(CharModelDataNumGet(5, 2), 0x160000u);
@@ -336,3 +335,5 @@ TEST_F(CharManager, APreloadInAProcessParksTheArchiveAndDropsTheMainCopy) {
     EXPECT_EQ(CharARAMHandleGet(2), 0u);
     EXPECT_EQ(KyAramAddrGet(0xC50000), 0u);
 }
+
+} // namespace

@@ -31,7 +31,6 @@ class CharProcess : public CharTest {
 };
 
 using Frames = std::vector<int>;
-} // namespace
 
 TEST_F(CharProcess, WalkStepsFallOnTheCharactersFrames) {
     play(0, 1);
@@ -198,3 +197,5 @@ TEST(CharTrail, TheCountIsAFifthOfTheEstimatedDistance) {
         EXPECT_EQ(CharTrailCount(&from, &c.to), c.count)
             << c.to.x << " " << c.to.y << " " << c.to.z;
 }
+
+} // namespace

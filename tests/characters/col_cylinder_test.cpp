@@ -29,7 +29,6 @@ class ColCylinder : public testing::Test {
         col_frame({{0, p}});
     }
 };
-} // namespace
 
 TEST_F(ColCylinder, RestsHalfItsHeightAboveTheFloor) {
     ColTestModel m({col_floor(0, 50)});
@@ -97,3 +96,5 @@ TEST_F(ColCylinder, UprightEdgeSweep) {
     Vec3 z{10, 5, 0};
     EXPECT_EQ(ColEdgeSweep(&p0, &d, &o, &z, &z, &t, &start), 0); // zero length
 }
+
+} // namespace

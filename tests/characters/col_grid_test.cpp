@@ -84,7 +84,6 @@ std::vector<uint8_t> Crowd(int16_t ground, ColTestModel& part, bool cylinder, bo
     ColManKill();
     return trace;
 }
-} // namespace
 
 // The grid only narrows the walks: with it and without it every solve and segment test
 // gives the same bytes, in both variants.
@@ -157,3 +156,5 @@ TEST_F(ColGrid, QueriesNarrowAndFallBack) {
     EXPECT_EQ(ColGridQuery(ground, {0, 0, 0}, 1e8f, &base), -1); // covers every cell
     EXPECT_EQ(ColWork.candTop, 0);
 }
+
+} // namespace

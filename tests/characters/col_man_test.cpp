@@ -34,9 +34,6 @@ std::vector<std::array<int, 3>> Triangles() {
     });
     return out;
 }
-} // namespace
-
-
 
 TEST_F(ColMan, FaceGroupTriangles) {
     VxmFace strip;
@@ -266,3 +263,5 @@ TEST_F(ColMan, KillFreesEverything) {
     }
     EXPECT_EQ(jbx_heap_used(HEAP_MODEL), before);
 }
+
+} // namespace

@@ -7,13 +7,14 @@
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/sprite.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
+#include "tests/support/render_mode_640.h"
 
 #include <cstring>
 
 using namespace jbx::contentpack;
 
 void col_heaps() {
-    static render_mode_record mode = {0, 640, 480, 480};
+    static render_mode_record mode = render_mode_640();
     static bool done = (game_heaps_setup(), KyRenderModeSet(&mode), KySprInit(), Ky3DInit(), true);
     (void)done;
 }

@@ -62,7 +62,6 @@ class ColPairs : public testing::Test {
     }
     std::unique_ptr<ColTestModel> floor_;
 };
-} // namespace
 
 TEST_F(ColPairs, SideContactAtItsTime) {
     Map(2);
@@ -167,3 +166,5 @@ TEST_F(ColPairs, AllObjectsOverlappingFitTheTables) {
     for (int i = 0; i < 64; ++i)
         EXPECT_TRUE(ColObjGet(i)->flags & 0x8000000u) << i;
 }
+
+} // namespace

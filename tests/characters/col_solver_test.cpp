@@ -37,7 +37,6 @@ class ColSolver : public testing::Test {
         return p;
     }
 };
-} // namespace
 
 TEST_F(ColSolver, FallOntoFloor) {
     ColTestModel m({col_floor(0, 50)});
@@ -156,7 +155,6 @@ TEST_F(ColSolver, MovingFloorCarries) {
     EXPECT_NEAR(Pos(0).y, 12.002f, 1e-3f);
 }
 
-namespace {
 int g_sinks;
 // Puts the object back just above the floor, still falling, after every correction:
 // without a cap the solve would answer the same contact for ever.
@@ -165,7 +163,6 @@ void Sink(ColObj* obj, void*, Vec3*) {
     obj->motion = {0, -15, 0};
     obj->start.y = 10.01f + 16.0f * obj->sweepStart; // the floor rises 1 in the sweep
 }
-} // namespace
 
 TEST_F(ColSolver, IterationCapEndsASolve) {
     ColTestModel m({col_floor(0, 50)});
@@ -245,3 +242,5 @@ TEST_F(ColSolver, VertexContactAtTheCorner) {
     EXPECT_NEAR(o->contact[0].normal.x, 0.3f, 1e-3f);
     EXPECT_NEAR(o->contact[0].normal.z, 0.4f, 1e-3f);
 }
+
+} // namespace

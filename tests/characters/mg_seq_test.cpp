@@ -324,8 +324,9 @@ TEST_F(MgSeq, EveryFileOfThePacksLetterArchiveIsASprite) {
     for (uint32_t i = 0; i < jbx::contentpack::LETTER_FILES; ++i) {
         int16_t spr = MgSeqSprCreate(0x240000 | i, 0);
         ASSERT_GE(spr, 0) << i;
-        if (jbx::contentpack::letter_is_glyph(i))
+        if (jbx::contentpack::letter_is_glyph(i)) {
             EXPECT_EQ(file_of(&KySprWork[spr]), int(i));
+        }
         KySprKill(spr);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // no file was refused

@@ -35,7 +35,6 @@ class Aram : public testing::Test {
         files = data_content_boot("aram", {{12, image}, {13, image}});
     }
 };
-} // namespace
 
 TEST(AramBlocks, ManagedSpaceAndFirstAllocations) {
     KyAramInit();
@@ -225,3 +224,5 @@ TEST_F(Aram, ATaggedRestoreClosesWithItsTag) {
     EXPECT_EQ(KyDataWorkIndexGet(num(12, 0)), -1);
     EXPECT_EQ(jbx_heap_used(HEAP_DVD), used);
 }
+
+} // namespace

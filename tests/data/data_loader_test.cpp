@@ -20,7 +20,6 @@ using testing::internal::GetCapturedStdout;
 namespace {
 constexpr uint32_t kEffect = 33;
 
-
 // An archive with one file of every compression type, plain contents kept for checks.
 struct MixedArchive {
     std::vector<Bytes> plain;
@@ -45,7 +44,6 @@ class DataLoader : public testing::Test {
         files = data_content_boot("data_loader", extra);
     }
 };
-} // namespace
 
 TEST_F(DataLoader, EveryCompressionTypeOfAnArchiveDecodesByteExact) {
     boot();
@@ -232,12 +230,10 @@ TEST_F(DataLoader, WholeFileReadsByPath) {
     EXPECT_EQ(KyDataReadLength, mixed.image.size());
 }
 
-namespace {
 void boot_without(const char* missing) {
     dup2(2, 1); // the report lines go to standard output
     data_content_boot("data_boot", {}, missing);
 }
-} // namespace
 
 TEST(DataBoot, AMissingArchivePanics) {
     EXPECT_EXIT(boot_without("data/mdsel.bin"), testing::ExitedWithCode(1),
@@ -277,3 +273,5 @@ TEST(DataBoot, AnUnopenableFilePanics) {
         },
         testing::ExitedWithCode(1), "\\[FATAL\\] OSPanic dvd:109: dvd: File Open Error\n");
 }
+
+} // namespace

@@ -37,7 +37,6 @@ class Fault : public testing::Test {
         KyFaultFrameBufferSet(4, nullptr); // ignored
     }
 };
-} // namespace
 
 TEST(FaultFont, KnownGlyphsAndPrintableAscii) {
     const uint8_t A[8] = {0x00, 0x7C, 0xC6, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6};
@@ -105,7 +104,6 @@ TEST(FaultScreen, WithoutARenderModeNothingIsDrawn) {
     EXPECT_EQ(buf, std::vector<uint8_t>(64, 0x11));
 }
 
-namespace {
 void panic_with_buffers(bool buffers) {
     static std::vector<uint8_t> fb(kWidth * kHeight * 2);
     render_mode_record m = mode(kWidth, kHeight);
@@ -115,7 +113,6 @@ void panic_with_buffers(bool buffers) {
     dup2(2, 1);
     OSPanic("data", 66, "\n");
 }
-} // namespace
 
 TEST(FaultScreen, PanicLogsAndHaltsWithExitCodeOne) {
     const char* want = "\\[FATAL\\] OSPanic data:66: \n"
@@ -130,3 +127,5 @@ TEST(FaultScreen, PanicLogsAndHaltsWithExitCodeOne) {
         },
         testing::ExitedWithCode(1), "\\[FATAL\\] OSPanic dvd:63: Length 40 text\n");
 }
+
+} // namespace

@@ -206,16 +206,18 @@ TEST(CardGci, AnUnusableSaveIsADamagedCardUntilThePlayerFormats) {
         EXPECT_TRUE(card_logged(prism::LOG_WARNING, "Save file '" + path +
                                                         "' cannot be used; the card is "
                                                         "reported as damaged"));
-        if (!c.folder)
+        if (!c.folder) {
             EXPECT_EQ(read_bytes(path), c.bytes) << "nothing changes before the player answers";
+        }
         card.format(0, 128, 0);
         EXPECT_TRUE(card_logged(prism::LOG_WARNING, "Moved the unusable save file '" + path +
                                                         "' aside to '" + path + ".bad'"));
         EXPECT_EQ(card.open_file("GALACRS", &h), CARD_RESULT_NOFILE);
         ASSERT_EQ(card.create_file("GALACRS", 16384, &h), 0);
         EXPECT_EQ(file_size(path), 64u + 16384);
-        if (!c.folder)
+        if (!c.folder) {
             EXPECT_EQ(read_bytes(path + ".bad"), c.bytes);
+        }
     }
 }
 

@@ -179,7 +179,7 @@ uint64_t peak_growth_mib(const std::function<void()>& fn) {
     if (child == 0) {
         long pages = 0;
         if (FILE* f = fopen("/proc/self/statm", "r")) {
-            if (fscanf(f, "%*ld %ld", &pages) != 1)
+            if (fscanf(f, "%*s %ld", &pages) != 1)
                 pages = 0;
             fclose(f);
         }

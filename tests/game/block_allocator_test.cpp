@@ -46,7 +46,6 @@ struct BlockAllocator : testing::Test {
         return p;
     }
 };
-} // namespace
 
 TEST_F(BlockAllocator, FreshHeapIsOneFreeBlock) {
     KYMEMBLOCK* b = first();
@@ -317,7 +316,6 @@ TEST(BlockAllocatorHigh, NoChainLineAtTwoGigabytesAndAbove) {
 
 // ---- heaps above 0x80000000: the free-block index ----
 
-namespace {
 constexpr int32_t kTraceArea = 1 << 20;
 constexpr int32_t kTraceHeap = 0x20000;           // small enough for the trace to fill it
 alignas(64) unsigned char g_low_area[kTraceArea]; // image data: the plain walk
@@ -430,7 +428,6 @@ void replay_both(trace_heap& plain, trace_heap& fast, uint32_t seed,
         ASSERT_EQ(fast.results[i], plain.results[i]) << "step " << i;
     EXPECT_EQ(fast.chain(), plain.chain());
 }
-} // namespace
 
 TEST(BlockAllocatorIndex, ARandomTraceTakesTheSameAddressesAsThePlainWalk) {
     void* high = high_area(0xC0000000, kTraceArea);
@@ -558,3 +555,5 @@ TEST(BlockAllocatorArena, HeapsInTheArenaNeverReportTheirLinksAsBroken) {
     EXPECT_TRUE(a && b && c);
     EXPECT_EQ(count_of(out, "Error: memory chain broken!\n"), 0) << out;
 }
+
+} // namespace

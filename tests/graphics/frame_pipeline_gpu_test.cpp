@@ -249,8 +249,9 @@ TEST_F(FramePipeline, AStagingIndexReturnsOnlyOnceMappedAgain) {
          ++i) {
         for (uint32_t s = 0; s < gfx::kStagingBufferCount; ++s) {
             const auto lowest = gfx::staging::pool().first_free();
-            if (lowest)
+            if (lowest) {
                 EXPECT_EQ(gfx::staging::map_state(*lowest), gfx::MAP_MAPPED);
+            }
         }
         const uint64_t epoch = rw::progress_epoch();
         gfx::process_instance_events();

@@ -140,8 +140,9 @@ class PipelineCache : public ::testing::Test {
         prism::config().base_dir = nullptr;
         gfx::frame_device() = gfx::FrameDevice();
         fs::remove_all(dir);
-        if (gpu)
+        if (gpu) {
             EXPECT_TRUE(gpu->errors.empty()) << gpu->errors.front();
+        }
     }
 
     // WebGPU (value 2) is the one backend without a build thread.

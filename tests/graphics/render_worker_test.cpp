@@ -26,8 +26,6 @@ class RenderWorker : public ::testing::Test {
     void TearDown() override { rw::stop(); }
 };
 
-} // namespace
-
 TEST_F(RenderWorker, StoppedWorkerRunsEverySubmissionOnTheCaller) {
     const auto caller = std::this_thread::get_id();
     std::vector<int> ran;
@@ -274,3 +272,5 @@ TEST(BoundedQueue, PopForTimesOutOnAnEmptyOpenQueue) {
     EXPECT_FALSE(queue.pop_for(1, closed_and_empty));
     EXPECT_FALSE(closed_and_empty);
 }
+
+} // namespace

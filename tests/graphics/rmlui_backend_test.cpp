@@ -270,8 +270,9 @@ TEST_F(RmlUiBackend, OnlyAVisibleElementWithOpacityShowsTheGamePicture) {
         load(c.style);
         Rml::Element* found = prism::rmlui::find_backdrop_element(context->GetRootElement());
         EXPECT_EQ(found != nullptr, c.backdrop) << c.style;
-        if (found)
+        if (found) {
             EXPECT_EQ(found->GetId(), "box");
+        }
         context->UnloadDocument(doc);
         context->Update();
     }

@@ -189,7 +189,7 @@ TEST_F(GxTextureBinding, ATextureObjectReadingPastTheCopyIsAnotherTexture) {
         buffer[i] = static_cast<uint8_t>(i * 5);
     copy_into(buffer);
     GXTexObj obj;
-    for (const auto [w, h] : {std::pair<uint16_t, uint16_t>{8, 4}, {64, 64}, {32, 128}}) {
+    for (const auto& [w, h] : {std::pair<uint16_t, uint16_t>{8, 4}, {64, 64}, {32, 128}}) {
         load(obj, buffer, 1, 0, w, h);
         bind(1);
         EXPECT_EQ(bound(0), copy_at(buffer)) << w << " x " << h << " reads within the copy";
@@ -446,8 +446,6 @@ TEST_F(GxTextureBinding, RebuiltTargetsDropCopiesConversionsAndCaches) {
     EXPECT_EQ(texture_binding_stats().conversions, conversions + 1);
 }
 
-} // namespace
-
 // EFB copies into game memory that the heaps free: the copy is forgotten with the block,
 // so a texture the game later places at that address converts its memory. The wipe frees
 // its capture buffer this way.
@@ -530,3 +528,5 @@ TEST_F(FreedCopies, HeapsMadeAgainForgetEveryCopyIntoTheOldOnes) {
     fifo::flush();
     EXPECT_FALSE(draw_state.copies_by_address.contains(reinterpret_cast<uintptr_t>(block)));
 }
+
+} // namespace

@@ -147,8 +147,9 @@ TEST_P(GxTextureFrames, ATextureMadeWhileTheWorkerRunsAnOperationWaitsForTheCont
     gfx::finish();
     gfx::end_frame({});
     gfx::wait_worker_idle();
-    if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
+    if (GetParam() == jbx_test::CpuAdapter::OpenGLES) {
         EXPECT_TRUE(waited) << "the texture was made while the worker held the context";
+    }
 
     const gfx::TextureHandle t = draw_state.texture_binds[0].texture;
     ASSERT_TRUE(t && t->texture);
@@ -182,8 +183,9 @@ TEST_P(GxTextureFrames, AnInnerPieceOfDeviceWorkKeepsTheContextForTheOuterOne) {
     taken.store(true);
     gfx::release_device_context();
     gfx::wait_worker_idle();
-    if (GetParam() == jbx_test::CpuAdapter::OpenGLES)
+    if (GetParam() == jbx_test::CpuAdapter::OpenGLES) {
         EXPECT_FALSE(taken_in_between.load());
+    }
 }
 
 // Device work done here outside any frame operation (a texture's last reference going,

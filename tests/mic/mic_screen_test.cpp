@@ -155,7 +155,6 @@ class MicScreen : public WinTest {
     KYPROCESS* bystander_ = nullptr;
     int32_t heap_before_ = 0;
 };
-} // namespace
 
 TEST_F(MicScreen, TheEngineOpensOverTheLanguageFileAndContextsTakeTheUsSuffix) {
     open(true);
@@ -348,3 +347,5 @@ TEST_F(MicScreen, TheScreenLeavesNoMemoryBehind) {
     EXPECT_EQ(jbx_heap_used(HEAP_HEAP), heap_before_);
     EXPECT_EQ(heaps(), base_); // the backdrop's picture and the window are gone too
 }
+
+} // namespace

@@ -32,7 +32,6 @@ class Mic : public ::testing::Test {
     }
     int32_t base_ = 0;
 };
-} // namespace
 
 TEST_F(Mic, BootFindsNoMicrophoneAndTheProbeAnswersAtOnce) {
     EXPECT_EQ(KyMCSettingGet(), KYMC_FLAG_BOOT);
@@ -109,3 +108,5 @@ TEST_F(Mic, AFailedEngineSetUpLeavesTheLibraryClosed) {
     EXPECT_EQ(KyMCEngineOpen(), -128);
     KyMCSettingSet(KYMC_FLAG_BOOT);
 }
+
+} // namespace

@@ -147,8 +147,9 @@ TEST(OsTime, ClockStartTexts) {
     for (const auto& c : cases) {
         int64_t ticks = -7;
         EXPECT_EQ(os_clock_start_parse(c.text, &ticks), c.ok ? 1 : 0) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(ticks, c.ticks) << c.text;
+        }
     }
 }
 

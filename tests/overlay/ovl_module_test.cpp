@@ -141,7 +141,6 @@ TEST_F(ModuleLoaderTest, TwentyLoadedModulesFillEverySlot) {
     for (int16_t i = 0; i < OM_DLL_MAX; ++i)
         run([&] { omDLLEnd(i, 1); });
 }
-} // namespace
 
 TEST_F(ModuleLoaderTest, ModuleFileShorterThanAHeaderIsRefused) {
     // A hand-made content folder whose module file is 10 bytes long.
@@ -164,3 +163,5 @@ TEST_F(ModuleLoaderTest, ModuleFileShorterThanAHeaderIsRefused) {
     EXPECT_EQ(omDLL[0], nullptr);
     dvd_files_reset();
 }
+
+} // namespace

@@ -77,8 +77,9 @@ TEST(PartyProgram, BootsToAPartyOfTenTurnsAndComesBackToModeSelect) {
     ASSERT_EQ(starts.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_LT(starts[i], prologs[i]) << "entry " << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(starts[i], prologs[i - 1]) << "entry " << i;
+        }
     }
 
     // Day and night entries read their own archive's space file.

@@ -113,7 +113,6 @@ class SaveAtExit : public SaveFlow {
     const uint8_t* card_box() const { return g_card.bytes.data() + KySaveBoxOfsGet(KySaveBox); }
     KYPROCESS* runner_ = nullptr;
 };
-} // namespace
 
 TEST_F(SaveAtExit, TheStarBankIsShownOverItsPictureThenTheSaveIsWritten) {
     GwCommon.starBankAdded = 1234;
@@ -191,3 +190,5 @@ TEST_F(SaveAtExit, WithSavingDisabledOnlyTheScreenIsMadeAnew) {
     EXPECT_GE(s, 0);
     KyESprKill(s);
 }
+
+} // namespace

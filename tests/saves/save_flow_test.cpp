@@ -169,8 +169,9 @@ TEST_F(SaveFlow, AnotherCardInTheSlotIsNeverWrittenOver) {
                   (std::vector<uint32_t>{0x90022, 0x90018, 0x9003A, 0x90022, 0x90018}));
         EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDWriteFileAsync"), 0);
         EXPECT_EQ(std::count(g_card.calls.begin(), g_card.calls.end(), "CARDCreateFile"), 0);
-        if (file)
+        if (file) {
             EXPECT_EQ(g_card.bytes, theirs);
+        }
         EXPECT_EQ(KySaveEnableGet(), 0u);
     }
 }

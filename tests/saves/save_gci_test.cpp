@@ -68,7 +68,6 @@ class SaveGci : public WinTest {
         KySaveWorkCopy();
     }
 };
-} // namespace
 
 TEST_F(SaveGci, ASaveInAnEmptyFolderLeavesOneGciFileOfEntryAndImage) {
     std::string cwd = make_temp_dir("save_gci");
@@ -114,3 +113,5 @@ TEST_F(SaveGci, AProcessKilledAtAnyCardStepLeavesAWholeSave) {
             old = image; // the next step starts from what the card holds
         }
 }
+
+} // namespace

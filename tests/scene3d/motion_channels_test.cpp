@@ -55,12 +55,12 @@ TEST_F(MotionTable, LengthsAreWholeFramesWithinTheS16Range) {
 TEST_F(MotionTable, LoopAndReverseWrapByTheOvershoot) {
     int16_t id = model(vxm_min());
     Ky3DMotionStartEndSet(id, 10, 50);
-    Ky3DModelAttrSet(id, KY3D_ATTR_MOTION_SEL | KY3D_MOT_LOOP);
+    Ky3DModelAttrSet(id, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_LOOP);
     Ky3DMotionSpeedSet(id, 3);
     Ky3DModel[id].motTime = 49;
     Ky3DMotionAdvance(id);
     EXPECT_FLOAT_EQ(Ky3DMotionTimeGet(id), 12.0f);
-    Ky3DModelAttrSet(id, KY3D_ATTR_MOTION_SEL | KY3D_MOT_REVERSE);
+    Ky3DModelAttrSet(id, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_REVERSE);
     Ky3DModel[id].motTime = 11;
     Ky3DMotionAdvance(id);
     EXPECT_FLOAT_EQ(Ky3DMotionTimeGet(id), 48.0f);
@@ -70,7 +70,7 @@ TEST_F(MotionTable, ALoopingOverlayRestartsAtZero) {
     int16_t id = model(vxm_min());
     int16_t mot = Ky3DModelMotionCreate(id, image(motion_only(30, constant_track(28, 5))));
     Ky3DMotionOverlaySet(id, mot);
-    Ky3DModelAttrSet(id, KY3D_ATTR_MOTION_SEL | KY3D_MOT_OVERLAY_LOOP);
+    Ky3DModelAttrSet(id, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_OVERLAY_LOOP);
     Ky3DMotionOverlaySpeedSet(id, 2);
     Ky3DMotionOverlayTimeSet(id, 29);
     Ky3DMotionAdvance(id);

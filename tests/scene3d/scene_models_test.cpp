@@ -8,6 +8,7 @@
 #include "src/game/scene3d/object_query.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/render_mode_640.h"
 
 #include "runtime/frame/run_state.h"
 #include "runtime/memory/game_heaps.h"
@@ -26,7 +27,7 @@
 using namespace jbx::contentpack;
 
 namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
+render_mode_record s_mode = render_mode_640();
 
 struct Ky3DVxm : testing::Test {
     void SetUp() override {

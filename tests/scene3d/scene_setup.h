@@ -8,9 +8,10 @@
 #include "src/game/scene3d/camera.h"
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/sprite.h"
+#include "tests/support/render_mode_640.h"
 
 inline void scene3d_setup() {
-    static render_mode_record mode = {0, 640, 480, 480};
+    static render_mode_record mode = render_mode_640();
     KyPrcListReset();
     KyRenderModeSet(&mode);
     KyRetraceRateSet(1);

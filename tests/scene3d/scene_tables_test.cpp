@@ -5,6 +5,7 @@
 #include "src/game/scene3d/texanim.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/render_mode_640.h"
 #include "tools/contentpack/anm_writer.h"
 #include "tools/contentpack/scene_textures.h"
 #include "tools/contentpack/vxm_writer.h"
@@ -18,7 +19,7 @@
 #include <vector>
 
 namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
+render_mode_record s_mode = render_mode_640();
 
 struct Ky3DTest : testing::Test {
     void SetUp() override {

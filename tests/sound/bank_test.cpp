@@ -57,8 +57,6 @@ class BankTest : public SoundTest {
 
 char g_bank_staging[32];
 
-} // namespace
-
 TEST_F(BankTest, PackBankLoadsItsBaseGroups) {
     auto [out, err] = start_bank(pack_vrx_bytes(), "packbank");
     EXPECT_TRUE(has(out, "[AUDIO] vrx_se_bank_init: .vrx bank loaded -- 2048 SE defs, 3/3 base "
@@ -331,3 +329,5 @@ TEST_F(BankTest, MetadataCountsBlobAndTables) {
     s.env_cap = 4;
     EXPECT_EQ(vrx_group_slot_metadata(&s), 1952u);
 }
+
+} // namespace

@@ -134,7 +134,7 @@ TEST(WavWrite, RefusesBadArguments) {
 TEST(WavWrite, AllThirtyTwoNamesTakenFails) {
     const std::string path = make_temp_dir("wavfull") + "/x.wav";
     for (int i = 0; i < 32; ++i) {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof name, ".tmp.%02d", i);
         write_file(path + name, "taken");
     }

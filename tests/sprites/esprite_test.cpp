@@ -31,7 +31,6 @@ struct EffectSprites : testing::Test {
         KySprInit();
     }
 };
-} // namespace
 
 TEST_F(EffectSprites, OneDataNumberIsReadOnceAndFreedWithItsLastEffect) {
     int16_t a = KyESprCreate(kSpark, 10, 0);
@@ -92,3 +91,5 @@ TEST_F(EffectSprites, AFullSpriteTableReleasesAFreshlyReadAnimation) {
     EXPECT_EQ(heap_use(), before);
     EXPECT_EQ(KyESprCache[0].use, 0);
 }
+
+} // namespace

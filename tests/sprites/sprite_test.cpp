@@ -41,7 +41,6 @@ struct Sprites : testing::Test {
         return out;
     }
 };
-} // namespace
 
 TEST_F(Sprites, TheTableHolds399AndReusesTheLowestFreeRecord) {
     KYANM* a = read(anm_solid(8, 8, 1, 2, 3, 255));
@@ -342,3 +341,5 @@ TEST_F(Sprites, NegativePrioritiesKeepTheOrderOfTheWalk) {
         walk.push_back(static_cast<int16_t>(p - KySprWork));
     EXPECT_EQ(walk, (std::vector<int16_t>{s[0], s[2], s[1], s[3], s[4]}));
 }
+
+} // namespace

@@ -33,7 +33,6 @@ struct Wipes : testing::Test {
     }
     KYWIPEWORK& w = KyWipeWork;
 };
-} // namespace
 
 TEST_F(Wipes, TheSystemStartsCoveredInBlack) {
     EXPECT_EQ(KyWipeCheck(), 1);
@@ -141,7 +140,6 @@ TEST_F(Wipes, AWhiteFadeOutKeepsItsColourThroughTheWipeIn) {
     EXPECT_EQ(w.color[1], 0);
 }
 
-namespace {
 struct PictureWipes : Wipes {
     void SetUp() override {
         data_content_boot("wipe", {{0xF2, jbx::contentpack::win_archive()}});
@@ -174,17 +172,14 @@ struct PictureWipes : Wipes {
         ASSERT_EQ(w.mode, KYWIPE_MODE_IDLE) << type;
     }
 };
-} // namespace
 
 TEST_F(PictureWipes, EveryTypeOutAndInReturnsTheHeapsToTheirBaseline) {
     cycles({1, 0x81, 2, 0x82, 3, 4, 0x84, 7, 8, 9, 10, 11, 12});
 }
 
-namespace {
 struct MissingShapes : PictureWipes {
     MissingShapes() { with_aram = false; }
 };
-} // namespace
 
 TEST_F(MissingShapes, AShapeThatCannotBeReadFallsBackToTheFade) {
     testing::internal::CaptureStdout();
@@ -208,3 +203,5 @@ TEST_F(PictureWipes, AShapeWipeHoldsItsAnimationUntilTheWipeInEnds) {
     run();
     EXPECT_EQ(anm_cache_live_count(), live);
 }
+
+} // namespace

@@ -30,7 +30,6 @@ std::vector<uint8_t> file_of(std::initializer_list<std::string> texts) {
     f.dirs = {MesDir{}, MesDir{}, MesDir{}, d};
     return write_mes(f);
 }
-} // namespace
 
 TEST_F(Mes, AnIdNamesDirectoryAndIndexAndAnAddressIsTheText) {
     std::vector<uint8_t> f = file_of({"m0", "m1", "m2", "m3", "m4", "fifth"});
@@ -247,3 +246,5 @@ TEST_F(Mes, AMessageSetMakesThePluralCopyAndTheWindowShowsIt) {
     EXPECT_STREQ(reinterpret_cast<char*>(KyWinWork[w].pluralCopy), "You have \x19\x01 coins.");
     KyWinKill(w);
 }
+
+} // namespace

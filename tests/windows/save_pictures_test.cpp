@@ -9,7 +9,6 @@
 
 namespace {
 class SavePictures : public WinTest {};
-} // namespace
 
 TEST_F(SavePictures, TheBannerAndTheIconsAreCopiedIntoTheImage) {
     KySaveSlotSet(0);
@@ -57,3 +56,5 @@ TEST_F(SavePictures, EverySaveDateTakesOneOfTheFourIconsWithItsPalette) {
         EXPECT_TRUE(seen[i]) << i;
     KySaveSlotSet(0);
 }
+
+} // namespace

@@ -30,7 +30,6 @@ class WinProc : public WinTest {
         return s;
     }
 };
-} // namespace
 
 TEST_F(WinProc, SpeedsSetHowOftenAGlyphPrints) {
     struct Case {
@@ -308,3 +307,5 @@ TEST_F(WinProc, CentredLinesStartHalfTheFreeWidthIn) {
     KyWinMesSet(w, text("ab"));
     EXPECT_EQ(rec(w).cursorX, 200 - 25);
 }
+
+} // namespace

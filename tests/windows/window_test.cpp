@@ -12,7 +12,6 @@ class Window : public WinTest {};
 KYSPRITE* member(int16_t w, int16_t m) {
     return KySprMemberGet(KyWinWork[w].grp, m);
 }
-} // namespace
 
 TEST_F(Window, ACentredWindowIsRoundedUpToSixteens) {
     int16_t w = KyWinCreate(-10000, -10000, 200, 100, 0);
@@ -227,3 +226,5 @@ TEST_F(Window, TheSystemEndReleasesEverythingItLoaded) {
     EXPECT_NE(KyWinFontAnim, nullptr);
     EXPECT_EQ(KyWinPart[KYWIN_PART_CURSOR].anim->useNum, 1);
 }
+
+} // namespace

@@ -36,8 +36,8 @@ struct AnmLayer {
 struct AnmPattern {
     int16_t center_x = 0, center_y = 0, size_w = 0, size_h = 0;
     std::vector<AnmLayer> layers;
-    std::optional<int16_t> layer_count;
-    std::optional<uint32_t> layer_offset;
+    std::optional<int16_t> layer_count{};
+    std::optional<uint32_t> layer_offset{};
 };
 
 struct AnmBitmap {

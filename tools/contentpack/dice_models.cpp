@@ -20,7 +20,7 @@ Vxm block_model(int kind) {
 
 // A digit: a 40-wide strip of eight vertices in four rows over the digit's height, and
 // a three-frame motion for the colour styles.
-Vxm digit_model(int d) {
+Vxm digit_model() {
     Vxm v = vxm_min();
     const float h = DICE_DIGIT_HEIGHT;
     std::vector<float> xyz, st;
@@ -95,9 +95,9 @@ archive::StoredFile stored(const std::vector<uint8_t>& bytes) {
 void dice_files_add(std::map<uint16_t, archive::StoredFile>& files) {
     files[2] = stored(write_vxm(piece_model()));
     for (int d = 0; d < 10; ++d)
-        files[static_cast<uint16_t>(11 + d)] = stored(write_vxm(digit_model(d)));
+        files[static_cast<uint16_t>(11 + d)] = stored(write_vxm(digit_model()));
     // A digit whose number object is no mesh, for the displays' tests.
-    Vxm meshless = digit_model(0);
+    Vxm meshless = digit_model();
     meshless.objects[1].type = 3;
     files[DICE_MESHLESS_DIGIT_FILE] = stored(write_vxm(meshless));
     for (int f = 23; f <= 34; ++f)

@@ -144,7 +144,7 @@ void host_files_add(std::map<int, std::map<uint16_t, archive::StoredFile>>& dirs
     for (uint16_t f = 5; f <= 0x1C; ++f) {
         if (f >= 0x0C && f <= 0x0E)
             continue;
-        const float frames = f == 5 || f == 0x11 ? 60.0f : HOST_MOTION_FRAMES;
+        const float frames = f == 5 || f == 0x11 ? 60.0f : static_cast<float>(HOST_MOTION_FRAMES);
         visitor[f] = stored(write_vxm(motion_file("guest", frames, HOST_VISITOR_DIR << 16 | f)));
     }
     visitor[0x1E] = stored(write_vxm(quad_model("die", 60)));

@@ -99,7 +99,7 @@ std::string scene_builtin_textures_source() {
                     "// textures as ANM files.\n"
                     "#include \"src/game/scene3d/builtin_textures.h\"\n\n";
     std::vector<std::vector<uint8_t>> files = scene_builtin_textures();
-    char buf[64];
+    char buf[96];
     for (size_t i = 0; i < files.size(); ++i) {
         snprintf(buf, sizeof buf, "alignas(32) static const uint8_t image%zu[%zu] = {", i,
                  files[i].size());

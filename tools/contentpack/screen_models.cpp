@@ -24,15 +24,15 @@ using archive::Bytes;
 // What a screen looks up of one model.
 struct ModelEntry {
     uint32_t number;
-    float motion = 0;                 // motion length in frames, 0 none
-    std::vector<std::string> nodes;   // null nodes, by the name key of the screen's names
-    std::vector<std::string> meshes;  // small meshes away from the centre
-    std::vector<std::string> bitmaps; // 8 x 8 RGB5A3 layers of a textured mesh
-    bool cluster = false;             // a cluster on a mesh of its own, with its track
-    std::vector<std::pair<std::string, uint16_t>> big; // bitmaps of an edge of their own
+    float motion = 0;                   // motion length in frames, 0 none
+    std::vector<std::string> nodes{};   // null nodes, by the name key of the screen's names
+    std::vector<std::string> meshes{};  // small meshes away from the centre
+    std::vector<std::string> bitmaps{}; // 8 x 8 RGB5A3 layers of a textured mesh
+    bool cluster = false;               // a cluster on a mesh of its own, with its track
+    std::vector<std::pair<std::string, uint16_t>> big{}; // bitmaps of an edge of their own
     uint32_t type = archive::STORED;
-    uint32_t marker_flags = 0x2;      // 0x2000: drawn by the model's material hook
-    void (*shapes)(Vxm&) = nullptr;   // the meshes the widescreen extenders measure
+    uint32_t marker_flags = 0x2;    // 0x2000: drawn by the model's material hook
+    void (*shapes)(Vxm&) = nullptr; // the meshes the widescreen extenders measure
 };
 
 // The title star model's grids: the title camera (fov 20 from 1000 units) shows x +-288

@@ -117,7 +117,7 @@ bool solo_mes_dir(uint32_t d, MesDir* out) {
     if (d != 2 && d != SOLO_MES_DIR)
         return false;
     out->messages.clear();
-    const uint32_t count = d == 2 ? 9 : SOLO_MES_COUNT;
+    const uint32_t count = d == 2 ? 9u : static_cast<uint32_t>(SOLO_MES_COUNT);
     for (uint32_t i = 0; i < count; ++i) {
         char text[32];
         snprintf(text, sizeof text, "Message %02X-%02X", d, i);

@@ -130,7 +130,7 @@ extern "C" void FileSelOpen(int32_t boxes) {
     Vec3 start[FILESEL_BOXES];
     for (int32_t f = 0; f < d; ++f) {
         if (f == 10 && FileSelBookModel >= 0) {
-            Ky3DModelAttrReset(FileSelBookModel, KY3D_ATTR_MOTION_SEL | KY3D_MOT_PAUSE);
+            Ky3DModelAttrReset(FileSelBookModel, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_PAUSE);
             Ky3DModelSubAttrReset(FileSelBookModel, 0, 4);
         }
         float df = static_cast<float>(d);

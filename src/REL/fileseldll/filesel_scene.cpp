@@ -262,11 +262,11 @@ extern "C" void FileSelSceneCreate(void) {
         Ky3DMotionSpeedSet(FileSelBgModel, 0.05f);
         Ky3DModelPosSet(FileSelBgModel, 0, 0, -9000);
         jbx_ws_track_model_filesel(FileSelBgModel);
-        Ky3DModelAttrSet(FileSelBgModel, KY3D_ATTR_MOTION_SEL | KY3D_MOT_LOOP);
+        Ky3DModelAttrSet(FileSelBgModel, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_LOOP);
     }
     FileSelBookModel = model(0x230001, 2, 1);
     if (FileSelBookModel >= 0) {
-        Ky3DModelAttrSet(FileSelBookModel, KY3D_ATTR_MOTION_SEL | KY3D_MOT_PAUSE);
+        Ky3DModelAttrSet(FileSelBookModel, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_PAUSE);
         Ky3DModelSubAttrSet(FileSelBookModel, 0, 4);
         Ky3DModelPosSet(FileSelBookModel, 0, 0, -2000);
         Ky3DModelRotSet(FileSelBookModel, -20, -30, 30);
@@ -349,7 +349,7 @@ extern "C" void FileSelBoxCreate(void) {
         KySprGrpLayerSet(rec.grp, 120);
         rec.bookmark = model(0x230002, 2, 1);
         if (rec.bookmark >= 0) {
-            Ky3DModelAttrSet(rec.bookmark, KY3D_ATTR_MOTION_SEL | KY3D_MOT_LOOP);
+            Ky3DModelAttrSet(rec.bookmark, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_LOOP);
             float len = Ky3DMotionMaxTimeGet(rec.bookmark);
             if (len >= 1)
                 Ky3DMotionTimeSet(rec.bookmark, static_cast<float>(KyRandMod(static_cast<uint32_t>(len))));

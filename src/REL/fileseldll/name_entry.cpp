@@ -187,7 +187,7 @@ void default_name() {
 
 void name_store(int16_t box) {
     char name[FILESEL_NAME_SIZE] = {};
-    strncpy(name, FileSelNameStr, FILESEL_NAME_SIZE - 1);
+    memcpy(name, FileSelNameStr, strnlen(FileSelNameStr, FILESEL_NAME_SIZE - 1));
     if (box >= 0 && box < FILESEL_RECORDS)
         memcpy(FileSelBox[box].name, name, sizeof name);
     memcpy(reinterpret_cast<uint8_t*>(&GwCommon) + 0x10, name, sizeof name);

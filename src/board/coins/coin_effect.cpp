@@ -121,11 +121,11 @@ uint16_t tqCoinEffAlloc(void) {
 
 // A picture or sign past the models would name a slot that has none.
 uint16_t tqCoinEffAllocNum(uint32_t picture, uint8_t style) {
-    return picture <= 11 ? tqcoin::alloc(2 + picture, style) : TQ_COIN_NONE;
+    return picture <= 11 ? tqcoin::alloc(2 + picture, style) : static_cast<uint16_t>(TQ_COIN_NONE);
 }
 
 uint16_t tqCoinEffAllocSign(uint32_t sign, uint8_t style) {
-    return sign <= 1 ? tqcoin::alloc(12 + sign, style) : TQ_COIN_NONE;
+    return sign <= 1 ? tqcoin::alloc(12 + sign, style) : static_cast<uint16_t>(TQ_COIN_NONE);
 }
 
 void tqCoinEffStyleSet(uint16_t handle, uint8_t style) {

@@ -472,7 +472,7 @@ void tqLastFiveEvent(void) {
         KyPrcYield();
     tqSePlay(1019);
     tqWheelWork* wheel = tq_wheel_get();
-    int32_t outcome = wheel ? wheel->last : TQ_OUTCOME_TRIPLE;
+    int32_t outcome = wheel ? wheel->last : static_cast<int32_t>(TQ_OUTCOME_TRIPLE);
     tq_last_five_outcome(outcome, chosen, s_ev.host);
     tqMusicFadeOut(0, 1000);
     tqFadeOut();

@@ -131,5 +131,6 @@ int32_t tq_elec_spark_count(float height) {
     if (!(height > 0.0f))
         return 0;
     double n = std::trunc(static_cast<double>(height) / 150.0 * 21.0);
-    return n > TQ_EFF_PARTICLE_MAX ? TQ_EFF_PARTICLE_MAX : static_cast<int32_t>(n);
+    const int32_t most = TQ_EFF_PARTICLE_MAX;
+    return n > most ? most : static_cast<int32_t>(n);
 }

@@ -334,7 +334,7 @@ void tqSoloCreate(void) {
         GwTempASet(0);
         GwTempBSet(0);
         memset(tqSolo.visited, 0, sizeof tqSolo.visited);
-        memset(&tqSolo.stats, 0, sizeof tqSolo.stats);
+        memset(static_cast<void*>(&tqSolo.stats), 0, sizeof tqSolo.stats);
         // Nothing is heard yet: a zero would be the number 0.
         tqSolo.stats.heard = -1;
     }

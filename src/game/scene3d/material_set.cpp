@@ -20,15 +20,15 @@ Ky3DDrawCache& c = Ky3DDrawCacheState;
 
 // What one set-up carries from step to step.
 struct SetUp {
-    Ky3DDrawEntry* e;
-    VXMMaterial* m;
-    uint32_t mode;  // vtxMode
-    bool specular;  // modes 2 and 3
-    uint8_t light0; // COLOR0 light enable
-    bool vtxAlpha;  // mode 5 with vertex alpha
-    uint32_t chan;  // the layer stages' rasterised channel
-    uint32_t v;     // the alpha input "V"
-    bool doubling;
+    Ky3DDrawEntry* e{};
+    VXMMaterial* m{};
+    uint32_t mode{};  // vtxMode
+    bool specular{};  // modes 2 and 3
+    uint8_t light0{}; // COLOR0 light enable
+    bool vtxAlpha{};  // mode 5 with vertex alpha
+    uint32_t chan{};  // the layer stages' rasterised channel
+    uint32_t v{};     // the alpha input "V"
+    bool doubling{};
     uint32_t s = 0, t = 0;
 };
 

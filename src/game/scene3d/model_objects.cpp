@@ -10,7 +10,7 @@
 #include <cstring>
 
 namespace {
-VXMObject s_dummy_object = {""};
+VXMObject s_dummy_object = {"", 0, {}, nullptr, 0, {}, {}};
 
 // The VXM data of a live model that has any (hook-function and camera models have none).
 VXMData* data_of(const char* op, int16_t id) {

@@ -411,7 +411,7 @@ void Ky3DMotionShiftBlendSet(int16_t model, int16_t motion, float ratio) {
     if (!m || (motion != -1 && !motion_ok("Ky3DMotionShiftBlendSet", motion)))
         return;
     m->shiftMotId = motion;
-    Ky3DModelAttrSet(model, KY3D_ATTR_MOTION_SEL | KY3D_MOT_SHIFT_HOLD);
+    Ky3DModelAttrSet(model, uint32_t{KY3D_ATTR_MOTION_SEL} | KY3D_MOT_SHIFT_HOLD);
     obj_update(m);
     m->shiftElapsed = ratio * 100.0f;
     m->shiftDuration = 100.0f;

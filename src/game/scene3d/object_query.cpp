@@ -23,10 +23,6 @@ Ky3DDrawContext& ctx() {
     return Ky3DDrawCtx;
 }
 
-bool scale_zero(const Vec3& s) {
-    return s.x == 0.0f && s.y == 0.0f && s.z == 0.0f;
-}
-
 // level n = level n - 1 x (R(rot) x S(scale), then the position).
 void compose(const VXMTransform& t) {
     Ky3DDrawContext& c = ctx();

@@ -59,8 +59,9 @@ TEST_F(CapsuleDice, EachKindLeavesItsSelectorAndASecondOneOverwritesIt) {
         ASSERT_GT(tkinds_run(0, c.kind), 0);
         EXPECT_EQ(GwPlayer[0].flag1, c.word);
         EXPECT_EQ(tc_se_count(1040) + tc_se_count(1041), c.sound ? 1 : 0);
-        if (c.sound)
+        if (c.sound) {
             EXPECT_EQ(tc_se_count(c.sound), 1);
+        }
         EXPECT_EQ(GwPlayer[0].flag2 & kMetal, 0);
         // The fly-in model went with the effect.
         EXPECT_EQ(live_models(), models);

@@ -83,8 +83,9 @@ TEST_F(CapsuleRide, TheRideStepsBumpsAndRobsAsTheBoardLeadsIt) {
         GwPlayer[0].steps = static_cast<int8_t>(c.roll);
         ASSERT_GT(tkinds_run(0, 40, 6000), 0);
         EXPECT_EQ(GwPlayer[0].space, c.end);
-        if (c.end != c.start)
+        if (c.end != c.start) {
             EXPECT_EQ(GwPlayer[0].stepStart, c.end);
+        }
         EXPECT_EQ(GwPlayer[0].steps, c.stepsAfter);
         int32_t robbed = 0;
         for (int32_t p = 1; p < 4; ++p) {

@@ -188,8 +188,9 @@ TEST_F(CapsuleUse, TheEmptyEffectKindsRunOnlyTheUseSequence) {
         EXPECT_EQ(g_coin.rumbles.back(), (std::array<int32_t, 4>{0, 20, 4, 4}));
         // Every panel is shown again at the end; the camera is back on the user.
         for (int p = 0; p < TQ_STATUS_PANELS; ++p)
-            if (tqStatusPanel[p].flags & TQ_STATUS_CREATED)
+            if (tqStatusPanel[p].flags & TQ_STATUS_CREATED) {
                 EXPECT_TRUE(tqStatusPanel[p].flags & TQ_STATUS_PLACED) << p;
+            }
         EXPECT_TRUE(tqCameraMoveDone());
         EXPECT_TRUE(no_effect_runs());
     }

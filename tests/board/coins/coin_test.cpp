@@ -556,8 +556,9 @@ TEST_F(BoardCoinBurst, CoinsLive20To29FramesAndExtraSlotsGoWhenIdle) {
     EXPECT_EQ(tqCoinFlyLiveGet(5), 20);
     for (int f = 1; f <= 29; ++f) {
         tc_frame(true);
-        if (f == 19)
+        if (f == 19) {
             EXPECT_EQ(tqCoinFlyLiveGet(0), 20);
+        }
     }
     for (int i = 0; i <= 5; ++i)
         EXPECT_EQ(tqCoinFlyLiveGet(i), 0) << i;

@@ -23,7 +23,7 @@ uint16_t script_pad(int32_t slot) {
     s_faces.push_back(tqDiceFaceGet(slot));
     if (s_wantFace >= 0)
         return tqDiceFaceGet(slot) == s_wantFace ? TQ_DICE_PAD_A : 0;
-    return s_padAt < s_pad.size() ? s_pad[s_padAt++] : TQ_DICE_PAD_A;
+    return s_padAt < s_pad.size() ? s_pad[s_padAt++] : static_cast<uint16_t>(TQ_DICE_PAD_A);
 }
 
 void script_hit(int32_t slot) {
@@ -181,8 +181,9 @@ TEST_F(DiceRoll, TheSlowBlockStepsItsFacesInOrderAndAComputerAimsAtItsNumber) {
     const std::vector<size_t> at = idle_face_changes(14);
     ASSERT_GE(at.size(), 4u);
     for (size_t k = 0; k < at.size(); ++k) {
-        if (k > 0)
+        if (k > 0) {
             EXPECT_EQ(at[k] - at[k - 1], 22u) << k;
+        }
         EXPECT_EQ(s_faces[at[k]], (s_faces[at[k] - 1] + 1) % 10) << k;
     }
     ds_stop();

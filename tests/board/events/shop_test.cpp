@@ -452,8 +452,9 @@ TEST_F(CapsuleShop, TheComputersAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.coins << " team " << c.team << " r " << c.r);
         start(shop_line(20, 2, c.star));
-        if (c.star)
+        if (c.star) {
             ASSERT_EQ(tqMasuDistType(kShopSpace, 7), 15);
+        }
         if (c.team) {
             GwSystem.mode |= TQ_MODE_TEAM;
             for (int p = 0; p < 4; ++p)

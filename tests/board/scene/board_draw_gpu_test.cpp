@@ -61,7 +61,6 @@ void offline_draws(int n) {
     }
 }
 
-
 class BoardDrawGpu : public BoardScreenGpu {
   protected:
     BoardDrawGpu() : BoardScreenGpu("board_draw_") {}
@@ -108,7 +107,6 @@ std::array<int, 3> tile(bool solo, int t) {
     auto c = jbx::contentpack::space_tile_color(solo, t);
     return {c[0], c[1], c[2]};
 }
-} // namespace
 
 TEST_P(MasuDrawGpu, SpacesShowTheirTypesTileAndHiddenOnesNothing) {
     spaces_load(row_of_spaces());
@@ -369,3 +367,5 @@ INSTANTIATE_TEST_SUITE_P(CpuAdapters, BoardEffDrawGpu, jbx_test_board_adapters()
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, CoinDrawGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, DiceHitFxGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, BoardWipeGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
+
+} // namespace

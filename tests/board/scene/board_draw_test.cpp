@@ -325,8 +325,9 @@ TEST_F(BoardWipe, TheCoverClosesIn21StepsStaysHeldAndOpensIn21) {
     for (int i = 0; i <= 20; ++i) {
         ASSERT_TRUE(tqBoardWipeBusy()) << i;
         step();
-        if (i < 20)
+        if (i < 20) {
             EXPECT_FLOAT_EQ(hole(), 50.0f * i) << i;
+        }
     }
     EXPECT_FALSE(tqBoardWipeBusy());
     EXPECT_FALSE(tqBoardWipeHeld());

@@ -40,12 +40,14 @@ TEST_F(BoardFade, EachWrapperStartsItsWipeAndWaitsForItsEnd) {
         ASSERT_EQ(g_turn.wipes.size(), 1u);
         EXPECT_EQ(g_turn.wipes[0], (std::array<int, 3>{row.mode, row.type, row.frames}));
         EXPECT_EQ(!g_turn.colours.empty(), row.black);
-        if (row.black)
+        if (row.black) {
             EXPECT_EQ(g_turn.colours.back(), (std::array<int, 3>{0, 0, 0}));
+        }
         EXPECT_EQ(KyWipeStatGet(), 0);
         // The capture dissolve freezes its picture at once; the others take their frames.
-        if (row.type != 129)
+        if (row.type != 129) {
             EXPECT_GE(frames, row.frames);
+        }
     }
 }
 

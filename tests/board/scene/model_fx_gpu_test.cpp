@@ -52,7 +52,6 @@ class FxGpu : public BoardScreenGpu {
 };
 class ModelFxGpu : public FxGpu {};
 class MapViewDrawGpu : public FxGpu {};
-} // namespace
 
 // Add, invert and a k too small to count; the metal's sphere map in full and at its limit.
 TEST_P(ModelFxGpu, TintsAndTheMetalLookShadeTheQuadByTheirRules) {
@@ -125,7 +124,6 @@ TEST_P(ModelFxGpu, TheStarHookLightsWhiteFromTheUpperLeftWhateverTheBoardsLight)
     EXPECT_FLOAT_EQ(dir.z, -1.0f);
 }
 
-namespace {
 // A space's point on the 576 x 480 screen through the board camera.
 Vec3 overview_point(int32_t space) {
     Vec3 p, v;
@@ -136,7 +134,6 @@ Vec3 overview_point(int32_t space) {
     const float k = std::tan(Ky3DCamera[0].fov * 0.5f * 3.14159265f / 180.0f);
     return {288.0f - 288.0f * v.x / (k * v.z * 1.2f), 240.0f + 240.0f * v.y / (k * v.z), 0.0f};
 }
-} // namespace
 
 // The first board seen from above: the start space's icon is atlas cell 0, the strip to
 // its link is the path texture's yellow half way, and the type-9 space has no icon.
@@ -175,6 +172,7 @@ TEST_P(MapViewDrawGpu, IconsAndPathStripsLieAtTheSpacesScreenPoints) {
     tqMasuKill();
 }
 
-
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, ModelFxGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
 INSTANTIATE_TEST_SUITE_P(CpuAdapters, MapViewDrawGpu, jbx_test_board_adapters(), jbx_test_board_adapter);
+
+} // namespace

@@ -124,7 +124,6 @@ const std::vector<Kind>& kinds() {
     };
     return k;
 }
-} // namespace
 
 TEST_F(ModelFx, ARecordFlagsEveryMaterialAndHooksTheModelItsKillUndoesBoth) {
     for (const Kind& k : kinds()) {
@@ -372,3 +371,5 @@ TEST_F(ModelFx, TheStageAndCoordinateCountsEqualWhatTheSetUpProgrammed) {
         tqModelKill(m);
     }
 }
+
+} // namespace

@@ -151,8 +151,9 @@ TEST_F(BoardPause, StopAllStopsEveryObjectButTheExemptAndFreezesTheBoard) {
     EXPECT_TRUE(KySprPause);
     auto* m = static_cast<OMOBJMAN*>(man_->user);
     for (int16_t i = 0; i < m->objMax; i++)
-        if (m->objects[i].stat & OM_STAT_FREE)
+        if (m->objects[i].stat & OM_STAT_FREE) {
             EXPECT_FALSE(m->objects[i].stat & OM_STAT_STOP) << i;
+        }
     tqObjStopAll(0);
     EXPECT_FALSE(a->stat & OM_STAT_STOP);
     EXPECT_FALSE(KyFlagCheck(TQ_FLAG_STOPPED));

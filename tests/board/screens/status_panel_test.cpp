@@ -30,8 +30,9 @@ TEST_F(StatusPanel, CoinDigitsShowOneDigitOnTheTensPlaceAndEveryPlaceFromAHundre
         EXPECT_EQ(member(1, kTens)->bank, c.tens) << c.coins;
         EXPECT_FALSE(hidden(1, kTens));
         EXPECT_EQ(hidden(1, kOnes), c.ones < 0) << c.coins;
-        if (c.ones >= 0)
+        if (c.ones >= 0) {
             EXPECT_EQ(member(1, kOnes)->bank, c.ones) << c.coins;
+        }
     }
 }
 
@@ -153,8 +154,9 @@ TEST_F(StatusPanel, TheStarDistanceShowsItsDigitsAndZeroWhenNoStarIsReachable) {
         int16_t g = tqStatusDist.group;
         EXPECT_FLOAT_EQ(KySprGrpWork[g].x, 472.0f);
         EXPECT_EQ(!(KySprMemberGet(g, 5)->attr & KYSPR_ATTR_DISPOFF), c.tens) << c.distance;
-        if (c.tens)
+        if (c.tens) {
             EXPECT_EQ(KySprMemberGet(g, 5)->bank, c.tensBank) << c.distance;
+        }
         EXPECT_EQ(KySprMemberGet(g, 6)->bank, c.onesBank) << c.distance;
         EXPECT_EQ(!(KySprMemberGet(g, 1)->attr & KYSPR_ATTR_DISPOFF), c.plural) << c.distance;
         EXPECT_EQ(!(KySprMemberGet(g, 3)->attr & KYSPR_ATTR_DISPOFF), !c.plural) << c.distance;

@@ -106,8 +106,9 @@ TEST_F(AoSceneCapture, TheGroundIsTheHighestFloorUnderThePointWithinReach) {
         float g = -99;
         EXPECT_EQ(jbx_ao_scene_ground_height(floor, 2, c.x, c.y, c.z, &g), c.found)
             << c.x << "," << c.y << "," << c.z;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(g, c.ground);
+        }
     }
 }
 

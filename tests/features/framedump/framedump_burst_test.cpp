@@ -141,7 +141,7 @@ TEST_F(FramedumpBurst, DownscaleKeepsTheTopLeftPixelOfEachBlock) {
     ASSERT_EQ(u32(f, 16), 3u);
     ASSERT_EQ(f.size(), 96u + 321 * 3 * 4);
     EXPECT_EQ(u32(f, 80), 4u);
-    for (const auto [i, j] : {std::pair<uint32_t, uint32_t>{0, 0}, {320, 2}, {100, 1}})
+    for (const auto& [i, j] : {std::pair<uint32_t, uint32_t>{0, 0}, {320, 2}, {100, 1}})
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(static_cast<uint8_t>(f[96 + (j * 321 + i) * 4 + c]), px(4 * i, 4 * j, c))
                 << i << "," << j;

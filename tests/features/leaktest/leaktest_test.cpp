@@ -31,10 +31,11 @@ TEST(MotionLeakTest, TheValueNamesADataNumberAStartTickAndACycleCount) {
     for (const auto& c : cases) {
         jbx_leaktest_settings s{};
         EXPECT_EQ(jbx_leaktest_parse(c.text, &s), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(std::vector<int64_t>({s.data_num, s.start_tick, s.cycles}),
                       std::vector<int64_t>({c.num, c.start, c.cycles}))
                 << c.text;
+        }
     }
 }
 

@@ -20,7 +20,6 @@ class StatSamplers : public testing::Test {
     void TearDown() override { jbx_stat_overlay_enable(0); }
     static void tick() { jbx_stat_sample_tick(1, 2, 3, 4, 5, 6, 7); }
 };
-} // namespace
 
 TEST_F(StatSamplers, NothingShownNothingSampledButPresentsCount) {
     const int32_t total = g_stat.present_total, interp = g_stat.interp_total;
@@ -133,3 +132,5 @@ TEST_F(StatSamplers, ProfilerKeeps64EntryPointsAndCountsTheRestDropped) {
     EXPECT_EQ(g_stat.latch_ns, 0);
     EXPECT_EQ(g_stat.latch_presents, g_stat.present_total);
 }
+
+} // namespace

@@ -35,7 +35,6 @@ class StatText : public testing::Test {
         g_stat.present_retained = static_cast<int32_t>(ms.size());
     }
 };
-} // namespace
 
 TEST_F(StatText, EveryPanelIsKindLinesUnderTheLimit) {
     jbx_stat_bar_set_mode(1);
@@ -188,3 +187,5 @@ TEST_F(StatText, UnitBudgetRows) {
     EXPECT_EQ(lines[3], "R\tg\t0\tFI\t2.00 ms");
     EXPECT_EQ(lines.back(), "R\tx\t0\tOverlay\t3.00 ms excl");
 }
+
+} // namespace

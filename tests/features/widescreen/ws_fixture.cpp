@@ -10,6 +10,7 @@
 #include "src/game/scene3d/scene_state.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/render_mode_640.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@
 using namespace jbx::contentpack;
 
 namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
+render_mode_record s_mode = render_mode_640();
 } // namespace
 
 void WsTest::SetUpTestSuite() {

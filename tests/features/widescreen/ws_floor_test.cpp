@@ -39,7 +39,6 @@ struct WsFloor : WsTest {
     }
     static int16_t last() { return jbx_ws_tables.floor[jbx_ws_tables.floor_copies - 1].model; }
 };
-} // namespace
 
 TEST_F(WsFloor, CopyIsLoweredWidenedAndItsEdgeCellsRemapped) {
     window(960, 480);
@@ -56,8 +55,9 @@ TEST_F(WsFloor, CopyIsLoweredWidenedAndItsEdgeCellsRemapped) {
     const auto* st = static_cast<const float*>(o->node.mesh.st->data);
     for (const VXMCorner& c : face[0].corner) {
         EXPECT_FLOAT_EQ(st[2 * c.st + 1], 0.9f);
-        if (vertex(id, "yuka", c.vtx)[0] == -100)
+        if (vertex(id, "yuka", c.vtx)[0] == -100) {
             EXPECT_FLOAT_EQ(st[2 * c.st], 0.105f);
+        }
     }
 }
 
@@ -77,3 +77,5 @@ TEST_F(WsFloor, FourCopiesAtMostUntilReleasedAndARefusedOneStillCounts) {
     jbx_ws_floor_duplicate(kLattice, "yuka");
     EXPECT_EQ(jbx_ws_tables.floor_copies, 1);
 }
+
+} // namespace

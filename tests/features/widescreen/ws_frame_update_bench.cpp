@@ -16,6 +16,7 @@
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
 #include "tests/support/allocation_count.h"
+#include "tests/support/render_mode_640.h"
 #include "tools/contentpack/widescreen_shapes.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@
 #include <unistd.h>
 
 namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
+render_mode_record s_mode = render_mode_640();
 
 int any_name(const char*) {
     return 1;

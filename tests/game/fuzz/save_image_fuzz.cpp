@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* image = KySaveImage[slot];
     memset(image, 0, SAVE_IMAGE_SIZE);
     if (size)
-        memcpy(image, data, size < SAVE_IMAGE_SIZE ? size : SAVE_IMAGE_SIZE);
+        memcpy(image, data, size < SAVE_IMAGE_SIZE ? size : static_cast<size_t>(SAVE_IMAGE_SIZE));
     KySaveSlotSet(slot);
     KySaveSumCalcCur(0, 8256);
     KySaveSumCalcCur(SAVE_IMAGE_SIZE - 1, 2); // outside: refused

@@ -3,6 +3,7 @@
 #include "tests/gx_back/fuzz/gx_texture_input.h"
 #include "tools/contentpack/gx_texel_encoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,9 +26,12 @@ uint8_t format_index(uint32_t format) {
 
 std::vector<uint8_t> seed(uint32_t format, uint32_t w, uint32_t h, uint8_t flags,
                           const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> out = {format_index(format), static_cast<uint8_t>(w - 1),
-                                static_cast<uint8_t>(h - 1), flags};
-    out.insert(out.end(), body.begin(), body.end());
+    std::vector<uint8_t> out(4 + body.size());
+    out[0] = format_index(format);
+    out[1] = static_cast<uint8_t>(w - 1);
+    out[2] = static_cast<uint8_t>(h - 1);
+    out[3] = flags;
+    std::copy(body.begin(), body.end(), out.begin() + 4);
     return out;
 }
 } // namespace

@@ -82,8 +82,8 @@ struct Case {
     std::vector<std::string> env;
     std::function<void(const Place&)> setup;
     int exit_code;
-    std::string line;   // "{dir}" stands for the case's folder
-    std::string absent; // a line that must not appear
+    std::string line;     // "{dir}" stands for the case's folder
+    std::string absent{}; // a line that must not appear
     child_stdio stdio = child_stdio::pipes;
     // What the case must leave behind, checked after the run.
     std::function<void(const Place&)> after = nullptr;
@@ -282,8 +282,9 @@ TEST_P(HostileInputs, EachCaseSaysWhatWasWrongAndTouchesNothingElse) {
     EXPECT_EQ(r.exit_code, c.exit_code) << all;
     EXPECT_NE(all.find(with_dir(c.line, p.dir)), std::string::npos)
         << "expected: " << with_dir(c.line, p.dir) << "\n" << all;
-    if (!c.absent.empty())
+    if (!c.absent.empty()) {
         EXPECT_EQ(all.find(c.absent), std::string::npos) << c.absent << "\n" << all;
+    }
     for (const char* never : {"[JBX-CRASH]", "PANIC", "AddressSanitizer", "runtime error:",
                               "terminate called"})
         EXPECT_EQ(all.find(never), std::string::npos) << never << "\n" << all;

@@ -22,8 +22,6 @@ std::string verdict(const std::string& root) {
 
 class ContentRootTest : public DiscFilesTest {};
 
-} // namespace
-
 TEST_F(ContentRootTest, GeneratedPackIsUsable) {
     std::string dir = write_pack_dir("good", default_content_pack());
     EXPECT_EQ(verdict(dir), "usable");
@@ -235,3 +233,5 @@ TEST_F(ContentRootTest, AutomaticSearchLooksBesideTheExecutable) {
                 HasSubstr("[WARN] dvd_files: couldn't open FST at \"\" -- every real-file "
                           "DVDOpen/DVDConvertPathToEntrynum will honestly report \"not found\"\n"));
 }
+
+} // namespace

@@ -49,8 +49,6 @@ uint32_t first_word(const uint8_t* p) {
     return w;
 }
 
-} // namespace
-
 TEST_F(DiscCallsTest, ModulePathsOpenAsSyntheticImages) {
     struct {
         const char* path;
@@ -390,3 +388,5 @@ TEST_F(DiscCallsTest, ThreadsOpenReadAndCloseAtOnce) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(dvd_files_open_count(), 0);
 }
+
+} // namespace

@@ -40,8 +40,6 @@ class ModuleBindingTest : public testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(ModuleBindingTest, PresentModulesBindTheirRoutines) {
     struct {
         uint32_t id;
@@ -240,3 +238,5 @@ TEST_F(ModuleBindingTest, WithoutTheOverlayHooksNothingSwitches) {
     EXPECT_EQ(asked_for, 1);
     EXPECT_EQ(dllstub_test_overlay_for("w01dll"), 123);
 }
+
+} // namespace

@@ -17,7 +17,6 @@ class EventLog : public testing::Test {
         jbx_tick_count = 0;
     }
 };
-} // namespace
 
 TEST_F(EventLog, EmitPrintsKeepsAndRings) {
     jbx_tick_count = 42;
@@ -217,3 +216,5 @@ TEST_F(EventLog, BoardProbeAnnouncesLiveThenRender) {
     EXPECT_EQ(w01_probe_draws(), 0u);
     EXPECT_EQ(w01_probe_zero_a() + w01_probe_zero_b(), 0);
 }
+
+} // namespace

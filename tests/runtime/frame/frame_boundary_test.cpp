@@ -95,7 +95,6 @@ class FrameBoundary : public testing::Test {
     }
     PadStatus last_pad{};
 };
-} // namespace
 
 TEST_F(FrameBoundary, ScriptPressReachesThePadOnTheFourthBoundary) {
     CaptureStdout();
@@ -242,7 +241,6 @@ TEST_F(FrameBoundary, AutoStartScheduleOverflowsAt257) {
     EXPECT_EQ(boundary(), 0x1000);
 }
 
-namespace {
 std::vector<std::string> g_calls;
 void pre_cb(uint32_t tick) {
     g_calls.push_back("pre" + std::to_string(tick));
@@ -252,7 +250,6 @@ void post_cb(uint32_t tick) {
     read_pad_with_bindings(pads);
     g_calls.push_back("post" + std::to_string(tick) + "/" + std::to_string(pads[0].buttons));
 }
-} // namespace
 
 TEST_F(FrameBoundary, RetraceCallbacksAroundThePad) {
     g_calls.clear();
@@ -291,7 +288,6 @@ TEST_F(FrameBoundary, FramesBegunAreEndedAtTheNextBoundary) {
     EXPECT_EQ(e - ended, 4);
 }
 
-namespace {
 // The GX calls and the frame's end, in order, while tracing.
 bool g_tracing;
 std::vector<std::string> g_trace;
@@ -352,7 +348,6 @@ struct FlushCapture {
     }
     ~FlushCapture() { prism::gx::fifo::set_capture_hook(nullptr, nullptr); }
 };
-} // namespace
 
 TEST_F(FrameBoundary, PlaceholderScreenDrawsOneBlackQuadBeforeTheFrameEnds) {
     namespace fifo = prism::gx::fifo;
@@ -488,7 +483,6 @@ TEST_F(FrameBoundary, AutoCloseEndsTheOpenPrimitiveAndRestoresTheGameScissor) {
     EXPECT_EQ(s[0] + s[1] + s[2] + s[3], 10u) << "no override: the scissor is left alone";
 }
 
-namespace {
 class WidescreenWidth : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -515,7 +509,6 @@ class WidescreenWidth : public testing::Test {
     }
     SDL_Window* window_ = nullptr;
 };
-} // namespace
 
 TEST_F(WidescreenWidth, WideWindowsWidenOnlyWithWidescreenOn) {
     make_window(1920, 1080);
@@ -590,7 +583,6 @@ TEST_F(FrameBoundary, WindowClosedEndsTheRunEvenWithBudgetLeft) {
         testing::ExitedWithCode(0), "\\[BOOT\\] window closed -- shutting down Prism, exiting 0");
 }
 
-namespace {
 // A run with the launcher's configuration in a fresh folder: the window was moved to
 // (33, 44), then end() ends the run at a frame boundary. Prints the saved file.
 [[noreturn]] void moved_then(const std::string& path, void (*end)()) {
@@ -625,7 +617,6 @@ void send_sigint() {
     stop_signals_install();
     raise(SIGINT);
 }
-} // namespace
 
 // The last window position is saved once, at the orderly end, whichever way it comes.
 TEST_F(FrameBoundary, TheOrderlyEndSavesTheLastWindowPosition) {
@@ -662,3 +653,5 @@ TEST_F(FrameBoundary, ASecondStopSignalEndsTheProcessAtOnce) {
         },
         testing::KilledBySignal(SIGTERM), "");
 }
+
+} // namespace

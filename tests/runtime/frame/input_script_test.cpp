@@ -42,7 +42,6 @@ class InputScript : public testing::Test {
     }
 };
 using ticks = std::vector<uint16_t>;
-} // namespace
 
 TEST_F(InputScript, WaitThreeThenPressOnTheFourthTick) {
     EXPECT_EQ(parse("wait:3;press:a"), "[TEST] input-script armed: wait:3;press:a\n"
@@ -281,3 +280,5 @@ TEST_F(InputScript, StopSelfHoldsTheProgramUntilItIsContinued) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+
+} // namespace

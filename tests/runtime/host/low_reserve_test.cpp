@@ -37,7 +37,6 @@ const low_map_ops k_fake = {fake_at, fake_low, fake_unmap};
 struct LowReserve : testing::Test {
     void SetUp() override { g_sys = {}; }
 };
-} // namespace
 
 TEST_F(LowReserve, HintFirstThenPreferredAddressesInOrder) {
     g_sys.low_pick = 0x12340000;
@@ -101,3 +100,5 @@ TEST(HostArenaReserve, NeverReplacesAnExistingMapping) {
     munmap(first, size);
     munmap(second, size);
 }
+
+} // namespace

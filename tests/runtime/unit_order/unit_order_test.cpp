@@ -86,8 +86,9 @@ TEST(RuntimeUnits, CallOnlyTheUnitsBelowThem) {
                           list[it->second].name + ")";
         }
         // The check reads the calls that are allowed: every unit but the lowest calls down.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(downward, 0) << list[i].name << " calls no unit below it";
+        }
     }
     EXPECT_TRUE(upward.empty()) << "calls to a higher unit:" << upward;
 }

@@ -6,6 +6,7 @@
 #include "src/game/scene3d/deform.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/render_mode_640.h"
 
 #include "runtime/gx_bridge/mtx_forwarders.h"
 #include "runtime/memory/game_heaps.h"
@@ -265,7 +266,7 @@ void skin_figures(const char* kind) {
 
 int main() {
     vxm_heaps();
-    render_mode_record mode = {0, 640, 480, 480};
+    render_mode_record mode = render_mode_640();
     KyRenderModeSet(&mode);
     KyRetraceRateSet(1);
     KySprInit();

@@ -5,6 +5,7 @@
 #include "src/game/scene3d/display_list.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/render_mode_640.h"
 
 #include "runtime/memory/game_heaps.h"
 
@@ -34,7 +35,7 @@ Vxm big_mesh() {
 
 int main() {
     vxm_heaps();
-    render_mode_record mode = {0, 640, 480, 480};
+    render_mode_record mode = render_mode_640();
     KyRenderModeSet(&mode);
     KySprInit();
     Ky3DInit();

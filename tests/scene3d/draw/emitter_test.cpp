@@ -72,7 +72,6 @@ using ParticleEmitterBadInput = ParticleEmitter;
 float length(const Vec3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
-} // namespace
 
 TEST_F(ParticleEmitter, ColoursFadeOverTheLifeAndTheFifthUpdateRetires) {
     int16_t n = Ky3DEmitterCreate(anim, 16, &param);
@@ -216,8 +215,9 @@ TEST_F(ParticleEmitter, KillingALinkedEmitterKeepsTheModelAndTheLastKillsIt) {
     Ky3DEmitterKill(b);
     EXPECT_EQ(live(a, 8), 2);
     for (int i = 0; i < 8; ++i)
-        if (particles(a)[i].size != 0.0f)
+        if (particles(a)[i].size != 0.0f) {
             EXPECT_EQ(particles(a)[i].emitterNo, a);
+        }
     EXPECT_TRUE(Ky3DModel[model].vxm);
     Ky3DEmitterKill(a);
     EXPECT_FALSE(Ky3DModel[model].vxm);
@@ -364,3 +364,5 @@ TEST_F(ParticleEmitterBadInput, SixtyFourAtMostAndAFailedModelMakesNothing) {
     EXPECT_EQ(layerNum[0], models);
     EXPECT_EQ(Ky3DEmitterCreate(anim, 1, &param), 10);
 }
+
+} // namespace

@@ -70,7 +70,6 @@ class ModelDraw : public gxtest::Decode {
 uint8_t byte_of(float f) {
     return static_cast<uint8_t>(std::lround(f * 255.0f));
 }
-} // namespace
 
 using ModelDrawLights = ModelDraw;
 using ModelDrawKonst = ModelDraw;
@@ -345,7 +344,6 @@ TEST_F(ModelDrawBadInput, CensusLeverOfAnyValueIsHarmless) {
     }
 }
 
-namespace {
 // min.vxm with a second quad mesh under the first: the walk's observable is the
 // polygon count.
 Vxm nested() {
@@ -358,7 +356,6 @@ Vxm nested() {
     v.motions.clear();
     return v;
 }
-} // namespace
 
 TEST_F(ModelDraw, AZeroScaleMeshHidesOnlyItselfAndAZeroScaleNodeItsSubtree) {
     Vxm v = nested();
@@ -405,11 +402,9 @@ TEST_F(ModelDraw, AHookedModelDrawsInPlaceOfTheMesh) {
     EXPECT_EQ(Ky3DPolyCnt, 0);
 }
 
-namespace {
 void create_before_layer(int32_t) {
     draw_model(vxm_min());
 }
-} // namespace
 
 // The frame's walks over the models end after the last one: killing the last models
 // shortens them, and a model made during the frame past that end is still drawn.
@@ -563,7 +558,6 @@ TEST_F(ModelDraw, AnObjectDrawnAgainRecordsWhatItsWholeSetUpRecords) {
     }
 }
 
-namespace {
 // vxm_min whose material draws the given layers, all over its one bitmap unless a layer
 // names another.
 Vxm layered(const std::vector<VxmAttribute>& layers) {
@@ -639,7 +633,6 @@ struct MaterialCase {
     int stages;
     std::vector<const char*> lines; // captured lines the set-up must give
 };
-} // namespace
 
 // Texture coordinates, stage orders and stage inputs of the material set-up, as the
 // layer rules give them for each kind of layer and material.
@@ -789,3 +782,5 @@ TEST_F(ModelDraw, AlphaTestAtHalfForMaterialFlag0x1000) {
     EXPECT_EQ(s.alpha_compare.comp1, 6u);
     EXPECT_EQ(s.alpha_compare.ref1, 128u);
 }
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "src/game/scene3d/vxm_data.h"
 #include "src/game/sprite.h"
 #include "tests/scene3d/vxm_fixture.h"
+#include "tests/support/render_mode_640.h"
 
 #include "graphics/gx_front/gx_fifo.h"
 #include "runtime/memory/game_heaps.h"
@@ -19,7 +20,7 @@
 using namespace jbx::contentpack;
 
 namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
+render_mode_record s_mode = render_mode_640();
 // The file images of the models made: their string tables hold the names.
 std::vector<void*> s_images;
 } // namespace

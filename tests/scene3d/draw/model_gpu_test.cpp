@@ -63,7 +63,6 @@ int16_t centred_particle(KYANM* anim) {
     w->particle[0].size = 20;
     return id;
 }
-} // namespace
 
 // Edges x 320 -+ 10 kX = 255.62, 384.38 and y 240 -+ 10 kY = 182.06, 297.94: columns
 // 256-383 and rows 182-297 have their centres inside.
@@ -216,3 +215,5 @@ INSTANTIATE_TEST_SUITE_P(CpuAdapters, ParticleGpu,
                          [](const ::testing::TestParamInfo<jbx_test::CpuAdapter>& info) {
                              return std::string(jbx_test::cpu_adapter_name(info.param));
                          });
+
+} // namespace

@@ -53,7 +53,6 @@ class ParticleModel : public ParticleScene {
 };
 using ParticleDraw = ParticleModel;
 using ParticleBadInput = ParticleModel;
-} // namespace
 
 TEST_F(ParticleModel, CreateRecordsOneQuadListOfSixteenBitIndexTriples) {
     int16_t id = Ky3DParticleCreate(anim, 3);
@@ -385,3 +384,5 @@ TEST_F(ParticleBadInput, SettersRefuseModelsThatAreNotParticleModels) {
           std::string("Error: Ky3DParticleHookSet: model 300 out of range")})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
+
+} // namespace

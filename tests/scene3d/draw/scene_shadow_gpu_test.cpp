@@ -33,7 +33,6 @@ Rgba rgb(Rgba c) {
     c[3] = 0;
     return c;
 }
-} // namespace
 
 // The square of edge 20 covers columns 256-383 and rows 182-297 for camera 0; the pass
 // renders into the frame's top left 384 x 384 and clears it to black with its copy.
@@ -55,3 +54,5 @@ INSTANTIATE_TEST_SUITE_P(CpuAdapters, SceneShadowGpu,
                          [](const ::testing::TestParamInfo<jbx_test::CpuAdapter>& info) {
                              return std::string(jbx_test::cpu_adapter_name(info.param));
                          });
+
+} // namespace

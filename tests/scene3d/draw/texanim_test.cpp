@@ -80,7 +80,6 @@ class TexAnim : public ParticleScene {
 using TexAnimScroll = TexAnim;
 using TexAnimDraw = TexAnim;
 using TexAnimBadInput = TexAnim;
-} // namespace
 
 TEST_F(TexAnim, FramesStepWholeUnitsThenTheEndGoesBackToTheFirst) {
     int16_t id = Ky3DTexAnimSet(data(two_patterns()), model, "tex0");
@@ -436,3 +435,5 @@ TEST_F(TexAnimBadInput, MipMapSetRefusesOtherBitmapTypesAndUnknownNames) {
     EXPECT_EQ(layer().bitmap->pixels, before.pixels);
     EXPECT_EQ(layer().bitmap->format, before.format);
 }
+
+} // namespace

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 // What a test process runs; it lives outside the coroutine, which only calls it.
 std::function<void()> g_body;
@@ -109,7 +108,6 @@ class KyAud : public testing::Test {
     }
     int32_t heap0 = 0;
 };
-} // namespace
 
 TEST_F(KyAud, StartUpBringsTheManagerUpAndSetsTheLayersState) {
     vrx_reset_for_test();
@@ -524,3 +522,5 @@ TEST_F(KyAud, MusicAllStopEndsEveryStreamAndLeavesTheEffects) {
     for (const auto& chan : vrx_stream_chans)
         EXPECT_EQ(chan.active, 0);
 }
+
+} // namespace

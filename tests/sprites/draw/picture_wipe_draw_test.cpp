@@ -109,7 +109,6 @@ class PictureWipeDraw : public drawtest::Draw {
         EXPECT_EQ(made.texture->gxFormat, 4u); // RGB565
     }
 };
-} // namespace
 
 TEST_F(PictureWipeDraw, ASwirlDrawsTheCaptureInsetThenTheFadeCover) {
     struct Case {
@@ -229,3 +228,5 @@ TEST_F(PictureWipeDraw, AShapeWipeFramesTheShapeWithFourCovers) {
     for (size_t i = 1; i < 5; ++i)
         EXPECT_FALSE(q[i].textured) << i;
 }
+
+} // namespace

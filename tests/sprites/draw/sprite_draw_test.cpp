@@ -54,7 +54,6 @@ class SpriteDraw : public drawtest::Draw {
         return out;
     }
 };
-} // namespace
 
 TEST_F(SpriteDraw, PrioritiesDrawHighestFirstAndEqualsInTheOrderAdded) {
     // Sizes tell the three apart: each quad spans its picture around the centre.
@@ -247,3 +246,5 @@ TEST_F(SpriteDraw, TheCensusPrintsTextureLoadsOfItsTwoTicksOnly) {
         });
     }
 }
+
+} // namespace

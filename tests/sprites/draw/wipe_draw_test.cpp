@@ -28,7 +28,6 @@ class WipeDraw : public drawtest::Draw {
         return out;
     }
 };
-} // namespace
 
 TEST_F(WipeDraw, TheFirstFrameIsAnOpaqueBlackCoverOfTheWholeWidth) {
     for (int32_t width : {640, 848}) {
@@ -76,3 +75,5 @@ TEST_F(WipeDraw, CapturesAreHalfTheRenderWidthSoAWideScreenFits) {
         step();
     EXPECT_EQ(KyWipeWork.buffer, nullptr);
 }
+
+} // namespace

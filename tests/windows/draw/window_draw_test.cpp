@@ -52,7 +52,6 @@ class WinDraw : public gxtest::Decode {
         return out;
     }
 };
-} // namespace
 
 TEST_F(WinDraw, GlyphsAreOneQuadListWithTheFontCellsAndPaletteColours) {
     int16_t w = KyWinCreate(-10000, -10000, 208, 112, 0);
@@ -87,3 +86,5 @@ TEST_F(WinDraw, AnEmptyWindowDrawsNothing) {
     int16_t w = KyWinCreate(0, 0, 64, 64, 0);
     EXPECT_TRUE(text_vertices(w).empty());
 }
+
+} // namespace

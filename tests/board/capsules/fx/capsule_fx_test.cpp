@@ -139,8 +139,9 @@ TEST_F(CapsuleFx, BurstTypeOneIsAtItsBaseSizeAtMidLifeTypeTwoSwingsInX) {
         tc_frame();
         sizes[frames] = pa.size;
         xs[frames] = pb.pos[0];
-        if (frames < 9)
+        if (frames < 9) {
             EXPECT_FLOAT_EQ(pb.size, 40) << frames;
+        }
         ++frames;
     }
     EXPECT_EQ(frames, 10);

@@ -10,6 +10,7 @@
 #include "src/game/scene3d/vxm_validate.h"
 #include "src/game/sprite.h"
 #include "tests/runtime/memory/game_heaps_setup.h"
+#include "tests/support/render_mode_640.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,7 +20,7 @@
 #include <vector>
 
 namespace {
-render_mode_record s_mode = {0, 640, 480, 480};
+render_mode_record s_mode = render_mode_640();
 
 bool setup() {
     game_heaps_setup();
