@@ -97,7 +97,7 @@ std::vector<Spot> marker_spots(std::array<uint32_t, 2> c, uint32_t rgb) {
 // camera looks at 100 over the hook from 1500 away.
 std::vector<Spot> guest_spots(bool) {
     using namespace jbx::contentpack;
-    return marker_spots(board_camera_pixel({80.0, EVENT_GUEST_MARKER_Y - 100.0, -80.0}, 1500.0),
+    return marker_spots(board_camera_pixel({80.0, double(EVENT_GUEST_MARKER_Y) - 100.0, -80.0}, 1500.0),
                         marker_rgb(HOST_VISITOR_DIR << 16 | EVENT_GUEST_FILE));
 }
 
@@ -112,7 +112,7 @@ std::vector<Spot> shop_spots(bool night) {
     const float* end = spaces.at(15).pos;
     const double dx = end[0] - stand[0], dz = end[2] - stand[2], l = std::hypot(dx, dz);
     const std::array<double, 3> q = {end[0] + 100.0 * dx / l - stand[0],
-                                     (night ? 30.0 : 0.0) + SHOP_KEEPER_MARKER_Y - 100.0,
+                                     (night ? 30.0 : 0.0) + double(SHOP_KEEPER_MARKER_Y) - 100.0,
                                      end[2] + 100.0 * dz / l - stand[2]};
     std::vector<Spot> spots = marker_spots(
         board_camera_pixel(q, 1600.0),
@@ -291,9 +291,10 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
                             : "wait:10000000";
             run.start(adapter, {"8000000", "--input-script", script}, env);
             ASSERT_TRUE(run.wait_for("[SAVESTATE] restored " + path, 120)) << tail(run.output());
-            if (screen.held)
+            if (screen.held) {
                 ASSERT_TRUE(run.wait_for("[TEST] input-script: stopping the program", 120))
                     << tail(run.output());
+            }
             auto ground = [](const Picture& p) {
                 return uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(false))) +
                        uitest::count_colour(p, rgb_of(jbx::contentpack::w01_ground_color(true)));
@@ -315,16 +316,18 @@ TEST_F(BoardPicturesProgram, EachScreenOfTheBoardShowsItsModelsMarkersOnBothAdap
             };
             const Picture shown = run.shot_until(shows, 60);
             run.save(shown, screen.name + std::string("_") + a);
-            if (screen.ground)
+            if (screen.ground) {
                 EXPECT_GE(ground(shown), kGroundLeast);
+            }
             for (uint32_t m : screen.markers)
                 EXPECT_GE(uitest::count_colour(shown, marker_rgb(m)), screen.least) << std::hex << m;
             EXPECT_GE(text_lines(shown), screen.lines);
             for (const Spot& spot : spots(shown))
                 EXPECT_EQ(shown.rgb_at(spot.x, spot.y), spot.rgb)
                     << "at " << spot.x << ", " << spot.y;
-            if (screen.standings)
+            if (screen.standings) {
                 EXPECT_EQ(standings_band(shown), "");
+            }
             EXPECT_EQ(run.output().find("[FATAL]"), std::string::npos) << tail(run.output());
         }
     }
