@@ -57,4 +57,7 @@ namespace prism::gfx::gx {
 prism::gx::ShaderInfo build_shader_info(const prism::gx::ShaderConfig& config);
 wgpu::ShaderModule build_shader(const prism::gx::ShaderConfig& config);
 Range build_uniform(const prism::gx::ShaderInfo& info, uint32_t vtx_start, const Range arrays[12]);
+// Whether the shader samples maps and each one bound now has LOD bias 0 (the bias
+// the uniform block would give it), so that it may sample without one.
+bool samples_unbiased(const prism::gx::ShaderInfo& info);
 } // namespace prism::gfx::gx

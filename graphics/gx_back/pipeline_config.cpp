@@ -196,7 +196,7 @@ void populate_pipeline_config(PipelineConfig& config, const PipelineInputs& in) 
         std::memcpy(&sc.tex_gens[i], &in.tex_gens[i], sizeof(TexGen));
     if (in.alpha_compare.comp0 != 7 || in.alpha_compare.comp1 != 7)
         sc.alpha_compare = in.alpha_compare;
-    const bool expanded = sc.flags != 0;
+    const bool expanded = (sc.flags & CONFIG_EXPANSION) != 0;
     config.cull_mode = expanded ? 0 : s.cull_mode;
     const bool front = config.cull_mode == 1;
     config.depth_bias = s.depth_bias_params[front ? 2 : 0];

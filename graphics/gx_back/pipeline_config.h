@@ -24,7 +24,7 @@ static_assert(sizeof(AttrConfig) == 8);
 struct ShaderConfig {
     u8 fog_type = 0;
     u8 vertex_stride = 0;
-    u8 flags = 0; // bits 0-1 primitive expansion
+    u8 flags = 0; // CONFIG_* below
     u8 pad0 = 0;
     AttrConfig attrs[26];
     SwapTable tev_swap_table[4] = {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
@@ -37,6 +37,13 @@ struct ShaderConfig {
     u32 num_ind_stages = 0;
 };
 static_assert(sizeof(ShaderConfig) == 2720);
+
+// ShaderConfig flags. A shader keyed as unbiased samples without LOD bias: it is used only
+// while every map it samples has bias 0, and any other draw gets the biased form.
+enum : u8 {
+    CONFIG_EXPANSION = 3, // primitive expansion: 1 lines, 2 line strip, 3 points
+    CONFIG_UNBIASED = 4,
+};
 
 // The largest depth bias a key holds: well inside the device's 32-bit integer, far beyond
 // any bias a depth buffer can use.

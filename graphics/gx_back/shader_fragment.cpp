@@ -45,7 +45,10 @@ bool is_indirect(const TevStage& st) {
     return st.ind_mtx != 0 || st.ind_wrap_s != 0 || st.ind_wrap_t != 0 || st.ind_add_prev;
 }
 
-std::string sample(const std::string& map, const std::string& coord) {
+// Both forms take implicit derivatives, so either stands where the other did.
+std::string sample(const ShaderGen& gen, const std::string& map, const std::string& coord) {
+    if (gen.config.flags & CONFIG_UNBIASED)
+        return fmt::format("textureSample(tex{0}, tex{0}_samp, {1})", map, coord);
     return fmt::format("textureSampleBias(tex{0}, tex{0}_samp, {1}, ubuf.tex{0}_size_bias.z)", map,
                        coord);
 }
@@ -333,7 +336,7 @@ void indirect_lookups(ShaderGen& gen) {
                         "ubuf.tex{3}_size_bias.xy",
                         ind.tex_coord, fs, ft, ind.tex_map);
         append(out, "    let t_IndTexCoord{} = 255.0 * {}.abg;\n", k,
-               sample(std::to_string(ind.tex_map), coord));
+               sample(gen, std::to_string(ind.tex_map), coord));
     }
     if (gen.info.used_ind_stages)
         out += "    var t_TexCoord = vec2f(0.0);\n";
@@ -421,7 +424,7 @@ void samples(ShaderGen& gen) {
             continue;
         }
         append(out, "    let sampled{} = {};\n", s,
-               sample(std::to_string(st.tex_map),
+               sample(gen, std::to_string(st.tex_map),
                       coord.empty() ? fmt::format("tex{}_uv", st.tex_coord) : coord));
     }
 }

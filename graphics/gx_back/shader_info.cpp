@@ -204,8 +204,8 @@ struct InfoBuilder {
 ShaderInfo build_shader_info_unchecked(const ShaderConfig& config) {
     InfoBuilder b{config, {}};
     ShaderInfo& info = b.info;
-    if (config.flags & 3)
-        info.flags |= static_cast<u8>((config.flags & 3) << 3);
+    if (config.flags & CONFIG_EXPANSION)
+        info.flags |= static_cast<u8>((config.flags & CONFIG_EXPANSION) << 3);
     bool compact = true;
     for (u32 k = 0; k < 26; ++k) {
         const u32 type = config.attrs[k].type;

@@ -32,16 +32,15 @@ struct Writer {
     }
 };
 
-// (width, height, LOD bias, 0) of a sampled map.
-void size_bias(u32 map, f32 out[4]) {
+// The LOD bias of a bound map: the register's, and with arbitrary mips the levels the
+// render scale moves it by.
+f32 lod_bias(const TextureBind* bind) {
     const DrawState& s = draw_state;
-    const TextureBind* bind = texture_bind_at(map);
     const TexMap snapshot = bind ? bind->snapshot : TexMap{};
-    const u32 w = snapshot.width ? snapshot.width : (snapshot.image0 & 0x3FF) + 1;
-    const u32 h = snapshot.height ? snapshot.height : (snapshot.image0 >> 10 & 0x3FF) + 1;
     const f32 bias = static_cast<f32>(static_cast<s8>(snapshot.mode0 >> 9 & 0xFF)) / 32.0f;
     f32 r = 0.0f;
     if (bind && bind->texture && bind->texture->hasArbitraryMips) {
+        const u32 w = snapshot.width ? snapshot.width : (snapshot.image0 & 0x3FF) + 1;
         // A flipped viewport has a negative size: the scale is of magnitudes.
         const f32 sx = std::fabs(s.render_viewport.w) / std::fmax(1.0f, std::fabs(s.viewport.w));
         const f32 sy = std::fabs(s.render_viewport.h) / std::fmax(1.0f, std::fabs(s.viewport.h));
@@ -49,12 +48,30 @@ void size_bias(u32 map, f32 out[4]) {
         r = std::log2(std::fmin(sx, sy) /
                       std::fmax(0.001f, gpu_w / std::fmax(1.0f, static_cast<f32>(w))));
     }
+    return r + bias;
+}
+
+// (width, height, LOD bias, 0) of a sampled map.
+void size_bias(u32 map, f32 out[4]) {
+    const TextureBind* bind = texture_bind_at(map);
+    const TexMap snapshot = bind ? bind->snapshot : TexMap{};
+    const u32 w = snapshot.width ? snapshot.width : (snapshot.image0 & 0x3FF) + 1;
+    const u32 h = snapshot.height ? snapshot.height : (snapshot.image0 >> 10 & 0x3FF) + 1;
     out[0] = static_cast<f32>(w);
     out[1] = static_cast<f32>(h);
-    out[2] = r + bias;
+    out[2] = lod_bias(bind);
     out[3] = 0.0f;
 }
 } // namespace
+
+bool samples_unbiased(const ShaderInfo& info) {
+    if (!info.sampled_textures)
+        return false;
+    for (u64 bits = info.sampled_textures; bits; bits &= bits - 1)
+        if (lod_bias(texture_bind_at(static_cast<u32>(std::countr_zero(bits)))) != 0.0f)
+            return false;
+    return true;
+}
 
 Range build_uniform(const ShaderInfo& info, uint32_t vtx_start, const Range arrays[12]) {
     DrawState& s = draw_state;

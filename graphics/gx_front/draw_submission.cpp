@@ -34,6 +34,7 @@ struct LastConfig {
     PipelineConfig config;
     u64 pipeline = 0; // its id, 0 until looked up
     ShaderInfo info;  // what the lookup gave for it
+    u8 unbiased = 0;  // the key's CONFIG_UNBIASED bit, kept when the inputs change
 };
 LastConfig g_last_config;
 bool g_reported_no_frame;
@@ -296,13 +297,23 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     if (update_pipeline_inputs(last.inputs, p, f, gfx::get_pass_sample_count(), parts)) {
         default_pipeline_config(last.config);
         populate_pipeline_config(last.config, last.inputs);
+        last.config.shader_config.flags |= last.unbiased;
         last.pipeline = 0;
     }
     ShaderInfo& info = last.info;
     if (!last.pipeline || !find_pipeline_again(last.pipeline, info))
         last.pipeline = find_pipeline(last.config, info);
-    const u64 pipeline = last.pipeline;
     bind_textures(info);
+    // Sampling with an explicit bias costs a CPU adapter a quarter of a textured quad's
+    // time: most draws sample with none, and take the shader that has none. The maps the
+    // shader samples do not depend on the bit, so the textures bound stay bound.
+    const u8 unbiased = gfx::gx::samples_unbiased(info) ? CONFIG_UNBIASED : 0;
+    if (unbiased != last.unbiased) {
+        last.unbiased = unbiased;
+        last.config.shader_config.flags ^= CONFIG_UNBIASED;
+        last.pipeline = find_pipeline(last.config, info);
+    }
+    const u64 pipeline = last.pipeline;
     const u64 bind_group = build_texture_bind_group(info);
     const gfx::Range uniform = gfx::gx::build_uniform(info, vertices.offset(), arrays);
     gfx::GxDraw draw;

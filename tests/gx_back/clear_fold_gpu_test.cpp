@@ -102,20 +102,7 @@ const FoldCase kCases[] = {
          GXInitTexObj(&obj, g_white_tile, 8, 4, 1 /* I8 */, 0, 0, 0);
          GXLoadTexObj(&obj, 0);
          solid_state(kMagenta);
-         GXSetNumTexGens(1);
-         GXSetTexCoordGen2(0, 1 /* 2x4 */, 4 /* TEX0 */, 60 /* identity */, 0, 125);
-         GXSetTevOrder(0, 0, 0, 0xFF);
-         GXSetTevColorIn(0, 15, 15, 15, 8 /* texel colour */);
-         GXSetVtxDesc(13, 1);
-         GXSetVtxAttrFmt(0, 13, 1, 4, 0);
-         GXBegin(0x80, 0, 4);
-         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-         for (const auto& c : corners) {
-             GXPosition3f32(c[0], c[1], 0);
-             GXTexCoord2f32((c[0] + 1) / 2, (1 - c[1]) / 2);
-         }
-         GXEnd();
-         prism::gx::fifo::flush();
+         gxtest::draw_texture_over_target();
      }},
 };
 

@@ -88,4 +88,23 @@ inline void draw_left_half() {
     prism::gx::fifo::flush();
 }
 
+// Map 0's texel colour over the whole target through texture coordinate 0 (0 to 1 from
+// the top left), on the state set before.
+inline void draw_texture_over_target() {
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen2(0, 1 /* 2x4 */, 4 /* TEX0 */, 60 /* identity */, 0, 125);
+    GXSetTevOrder(0, 0, 0, 0xFF);
+    GXSetTevColorIn(0, 15, 15, 15, 8 /* texel colour */);
+    GXSetVtxDesc(13, 1);
+    GXSetVtxAttrFmt(0, 13, 1, 4, 0);
+    GXBegin(0x80, 0, 4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : corners) {
+        GXPosition3f32(c[0], c[1], 0);
+        GXTexCoord2f32((c[0] + 1) / 2, (1 - c[1]) / 2);
+    }
+    GXEnd();
+    prism::gx::fifo::flush();
+}
+
 } // namespace gxtest

@@ -102,6 +102,37 @@ TEST(GxShaderText, ArrayStartsAreThreeRowsAndIndicesAreClamped) {
     EXPECT_NE(t.find("ubuf.nrm_mtx[min(in_pnmtxidx, 9u)]"), std::string::npos);
 }
 
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(GxShaderText, AnUnbiasedKeySamplesEveryMapWithoutBias) {
+    PipelineConfig stages = textured({0, 3});
+    PipelineConfig indirect = textured({1});
+    auto& sc = indirect.shader_config;
+    sc.num_ind_stages = 1;
+    sc.ind_stages[0] = {0, 2, 0, 0}; // coordinate 0, map 2
+    sc.tev_stages[0].ind_stage = 0;
+    sc.tev_stages[0].ind_mtx = 1;
+    const struct {
+        const char* name;
+        PipelineConfig key;
+        size_t samples;
+    } kKeys[] = {{"two stages", stages, 2}, {"a stage and its indirect lookup", indirect, 2}};
+    for (const auto& c : kKeys) {
+        PipelineConfig unbiased = c.key;
+        unbiased.shader_config.flags |= CONFIG_UNBIASED;
+        const std::string with = text(c.key), without = text(unbiased);
+        EXPECT_EQ(count(with, "textureSampleBias("), c.samples) << c.name;
+        EXPECT_EQ(count(with, "textureSample("), 0u) << c.name;
+        EXPECT_EQ(count(without, "textureSample("), c.samples) << c.name;
+        EXPECT_EQ(without.find("textureSampleBias"), std::string::npos) << c.name;
+    }
+}
+
 TEST(GxShaderText, FallbacksWarnOncePerKey) {
     jbx_test::LogCapture log("prism::gfx::gx");
     PipelineConfig k = textured({1});

@@ -157,6 +157,34 @@ TEST_F(GxShaderUniform, IndirectMatricesScalesFogAndBiases) {
     EXPECT_EQ(f(b, fog + 28), 3.4028235e38f);
 }
 
+TEST_F(GxShaderUniform, UnbiasedOnlyWhileEverySampledMapHasBiasZero) {
+    // Stages sampling maps 1 and 2; the cases set the LOD bias field of map 1, 2 or 5.
+    PipelineConfig k = gxtest::position_key();
+    auto& sc = k.shader_config;
+    sc.num_tev_stages = 2;
+    for (u32 s = 0; s < 2; ++s) {
+        sc.tev_stages[s].color_pass = {8, 15, 15, 15};
+        sc.tev_stages[s].tex_coord = 0;
+        sc.tev_stages[s].tex_map = s + 1;
+    }
+    sc.tex_gens[0].src = 4;
+    const ShaderInfo textured = prism::gfx::gx::build_shader_info(sc);
+    const struct {
+        u32 map, bias_field;
+        bool unbiased;
+    } kCases[] = {{1, 0, true}, {1, 0x20, false}, {2, 0xFF, false}, {5, 0x80, true}};
+    for (const auto& c : kCases) {
+        for (u32 i = 0; i < 8; ++i)
+            draw_state.texture_binds[i] = TextureBind{};
+        draw_state.texture_binds[c.map].snapshot.mode0 = c.bias_field << 9;
+        EXPECT_EQ(prism::gfx::gx::samples_unbiased(textured), c.unbiased)
+            << "map " << c.map << " bias field " << c.bias_field;
+    }
+    EXPECT_FALSE(prism::gfx::gx::samples_unbiased(
+        prism::gfx::gx::build_shader_info(gxtest::position_key().shader_config)))
+        << "a shader sampling nothing keeps its key";
+}
+
 TEST_F(GxShaderUniform, ExpansionParametersOfLinesAndPoints) {
     PipelineConfig k = empty_key();
     k.shader_config.flags = 1;

@@ -257,6 +257,7 @@ TEST_F(Draws, EveryDrawNamesThePipelineOfTheWholeDecodedState) {
     position_format();
     static uint8_t colours[16];
     int colour = 0; // 0 none, 1 direct, 2 through the array
+    bool biased = false; // until then every map has LOD bias 0
     const Mtx34 moved = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"first draw", [] {}},
@@ -299,6 +300,16 @@ TEST_F(Draws, EveryDrawNamesThePipelineOfTheWholeDecodedState) {
         {"a register colour", [] { GXSetTevColor(1, GXColor{9, 8, 7, 6}); }},
         {"the line width", [] { GXSetLineWidth(12, 1); }},
         {"a stage past the count", [] { GXSetTevColorIn(5, 1, 2, 3, 4); }},
+        // Map 0, which stage 0 samples, with a LOD bias: the key says there is one.
+        {"a sampled map's LOD bias",
+         [&] {
+             static uint8_t tile[32];
+             GXTexObj obj;
+             GXInitTexObj(&obj, tile, 8, 4, 1, 0, 0, 0);
+             GXInitTexObjLOD(&obj, 1, 1, 0, 0, 1.0f, 0, 0, 0);
+             GXLoadTexObj(&obj, 0);
+             biased = true;
+         }},
     };
     for (const auto& [what, apply] : steps) {
         apply();
@@ -317,6 +328,8 @@ TEST_F(Draws, EveryDrawNamesThePipelineOfTheWholeDecodedState) {
         prism::gx::PipelineConfig fresh;
         prism::gx::default_pipeline_config(fresh);
         prism::gx::populate_pipeline_config(fresh, inputs);
+        if (!biased && prism::gfx::gx::build_shader_info(fresh.shader_config).sampled_textures)
+            fresh.shader_config.flags |= prism::gx::CONFIG_UNBIASED;
         ASSERT_FALSE(draws().empty());
         EXPECT_EQ(draws().back().pipeline,
                   prism::gfx::pipeline_id(prism::gfx::ShaderType::GX, &fresh, sizeof fresh))
