@@ -23,7 +23,17 @@ run_one() {
   mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
   local exe inputs
-  exe=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
+  # Not through testwork/ or the corpora: the tests running beside make and remove folders
+  # there, and a find that meets one gone fails (under set -e that ended this target's run
+  # without a word).
+  exe=$(find "$build" \( -path "$build/testwork" -o -path "$build/corpus" \) -prune -o \
+    -type f -name "$target" -perm -u+x -print 2>/dev/null | head -n 1 || true)
+  if [ -z "$exe" ]; then
+    echo "no executable $target in $build" > "$build/$target.log"
+    echo "fuzzed $target: FAILED (no executable)"
+    echo fail > "$build/$target.result"
+    return
+  fi
   inputs=$(find "$corpus" -maxdepth 1 -type f | wc -l)
   if (cd "$build" && "$exe" -max_total_time="$seconds" -print_final_stats=0 "$corpus" \
         > "$build/$target.log" 2>&1); then

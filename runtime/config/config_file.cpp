@@ -338,7 +338,8 @@ class config_reader final : public nlohmann::json_sax<nlohmann::json> {
             cfg_->fps_corner = int_in(v, 0, 3, 0);
             break;
         case K_TICK_HZ:
-            cfg_->tick_hz = v == 0 || (v >= 1 && v <= 1000) ? v : 60.0;
+            // -0 keeps as 0: written as "-0" it would read back as another record.
+            cfg_->tick_hz = v == 0 ? 0.0 : v >= 1 && v <= 1000 ? v : 60.0;
             break;
         case K_MASTER_VOLUME:
             cfg_->master_volume = int_in(v, 0, 100, 100);

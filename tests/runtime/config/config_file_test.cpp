@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -264,6 +265,8 @@ TEST_F(ConfigFile, KeyRules) {
         {"\"video.fps_corner\": 3", [](auto& c) { return c.fps_corner == 3; }},
         {"\"video.fps_corner\": 4", [](auto& c) { return c.fps_corner == 0; }},
         {"\"game.tick_hz\": 0", [](auto& c) { return c.tick_hz == 0.0; }},
+        {"\"game.tick_hz\": -0e2",
+         [](auto& c) { return c.tick_hz == 0.0 && !std::signbit(c.tick_hz); }},
         {"\"game.tick_hz\": 0.5", [](auto& c) { return c.tick_hz == 60.0; }},
         {"\"game.tick_hz\": 59.94", [](auto& c) { return c.tick_hz == 59.94; }},
         {"\"game.tick_hz\": 1000.5", [](auto& c) { return c.tick_hz == 60.0; }},
