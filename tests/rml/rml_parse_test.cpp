@@ -34,12 +34,15 @@ TEST_F(RmlParse, MarkupReadsBackAsWritten) {
         {"<!-- note --><span>s</span>  \n  ", "<span>s</span>"},
         {"\xff\xfe ok", "\xEF\xBF\xBD\xEF\xBF\xBD ok"},
         {"<div title=\"a&lt;&quot;\"/>", "<div title=\"a&lt;&quot;\"></div>"},
+        {"<b>&#xd;</b>&#32;&#x9;", "<b>&#xd;</b>&#x20;&#x9;"},
     };
     Rml::ElementDocument* doc = Load("<div id='d'></div>");
     Rml::Element* d = doc->GetElementById("d");
     for (const Case& c : cases) {
         d->SetInnerRML(c.rml);
         EXPECT_EQ(d->GetInnerRML(), c.inner) << c.rml;
+        d->SetInnerRML(c.inner);
+        EXPECT_EQ(d->GetInnerRML(), c.inner) << c.inner;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/rml/string_utilities.h"
 #include "ui/rml/system_interface.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Rml {
@@ -325,7 +326,18 @@ void AppendEscaped(String& out, const String& text, bool attribute) {
 
 void Serialise(const Element& e, String& out) {
     if (e.IsTextNode()) {
-        AppendEscaped(out, static_cast<const ElementText&>(e).GetText(), false);
+        const String& text = static_cast<const ElementText&>(e).GetText();
+        // Written as it stands, a text of white space alone would be dropped when read again;
+        // as character references it reads back as the same node.
+        if (!text.empty() && Trim(text).empty()) {
+            for (char c : text) {
+                char ref[8];
+                snprintf(ref, sizeof ref, "&#x%x;", static_cast<unsigned char>(c));
+                out += ref;
+            }
+            return;
+        }
+        AppendEscaped(out, text, false);
         return;
     }
     out += '<';
