@@ -35,6 +35,8 @@ TEST_F(RmlParse, MarkupReadsBackAsWritten) {
         {"\xff\xfe ok", "\xEF\xBF\xBD\xEF\xBF\xBD ok"},
         {"<div title=\"a&lt;&quot;\"/>", "<div title=\"a&lt;&quot;\"></div>"},
         {"<b>&#xd;</b>&#32;&#x9;", "<b>&#xd;</b>&#x20;&#x9;"},
+        {"<a>x</a>&amp;</q>&#xc;", "<a>x</a>&amp;\f"},
+        {"&#32;</q>&#32;<b/>", "&#x20;&#x20;<b></b>"},
     };
     Rml::ElementDocument* doc = Load("<div id='d'></div>");
     Rml::Element* d = doc->GetElementById("d");

@@ -324,20 +324,43 @@ void AppendEscaped(String& out, const String& text, bool attribute) {
     (void)attribute;
 }
 
-void Serialise(const Element& e, String& out) {
-    if (e.IsTextNode()) {
-        const String& text = static_cast<const ElementText&>(e).GetText();
-        // Written as it stands, a text of white space alone would be dropped when read again;
-        // as character references it reads back as the same node.
-        if (!text.empty() && Trim(text).empty()) {
+void Serialise(const Element& e, String& out);
+
+const String& TextOf(const Element& e) {
+    return static_cast<const ElementText&>(e).GetText();
+}
+
+// Text siblings read back as one node, and a text of white space alone is dropped when read:
+// a run of text siblings that is white space alone is written as character references, so
+// that it reads back as itself.
+void SerialiseChildren(const Element& parent, String& out) {
+    for (int i = 0, n = parent.GetNumChildren(); i < n;) {
+        if (!parent.GetChild(i)->IsTextNode()) {
+            Serialise(*parent.GetChild(i++), out);
+            continue;
+        }
+        int end = i;
+        bool blank = true;
+        for (; end < n && parent.GetChild(end)->IsTextNode(); ++end)
+            blank = blank && Trim(TextOf(*parent.GetChild(end))).empty();
+        for (; i < end; ++i) {
+            const String& text = TextOf(*parent.GetChild(i));
+            if (!blank) {
+                AppendEscaped(out, text, false);
+                continue;
+            }
             for (char c : text) {
                 char ref[8];
                 snprintf(ref, sizeof ref, "&#x%x;", static_cast<unsigned char>(c));
                 out += ref;
             }
-            return;
         }
-        AppendEscaped(out, text, false);
+    }
+}
+
+void Serialise(const Element& e, String& out) {
+    if (e.IsTextNode()) {
+        AppendEscaped(out, TextOf(e), false);
         return;
     }
     out += '<';
@@ -354,8 +377,7 @@ void Serialise(const Element& e, String& out) {
         return;
     }
     out += '>';
-    for (int i = 0, n = e.GetNumChildren(); i < n; ++i)
-        Serialise(*e.GetChild(i), out);
+    SerialiseChildren(e, out);
     out += "</";
     out += e.GetTagName();
     out += '>';
@@ -396,8 +418,7 @@ String Element::GetInnerRML() const {
 
 void Element::GetInnerRML(String& content) const {
     content.clear();
-    for (Element* c : children_)
-        Serialise(*c, content);
+    SerialiseChildren(*this, content);
 }
 
 } // namespace Rml
