@@ -304,9 +304,9 @@ void submit(u32 p, u32 f, u32 n, gfx::Range vertices, gfx::Range indices, u32 in
     if (!last.pipeline || !find_pipeline_again(last.pipeline, info))
         last.pipeline = find_pipeline(last.config, info);
     bind_textures(info);
-    // Sampling with an explicit bias costs a CPU adapter a quarter of a textured quad's
-    // time: most draws sample with none, and take the shader that has none. The maps the
-    // shader samples do not depend on the bit, so the textures bound stay bound.
+    // Sampling with an explicit bias costs SwiftShader 6-10 % of a textured full-screen
+    // quad's time: most draws sample with none, and take the shader that has none. The maps
+    // the shader samples do not depend on the bit, so the textures bound stay bound.
     const u8 unbiased = gfx::gx::samples_unbiased(info) ? CONFIG_UNBIASED : 0;
     if (unbiased != last.unbiased) {
         last.unbiased = unbiased;

@@ -1,9 +1,9 @@
 #include "tests/graphics/screenshot.h"
+#include "tests/support/test_process.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace jbx_test {
@@ -85,12 +85,7 @@ Picture grab_window(const std::string& display, const std::filesystem::path& dir
         return p;
     // Read whole at once: read a character at a time, the shots (some megabytes each,
     // taken every few frames) were most of a picture test's own time in the sanitizer build.
-    std::ifstream in(xwd, std::ios::binary | std::ios::ate);
-    std::string file(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
-    in.seekg(0);
-    in.read(file.data(), static_cast<std::streamsize>(file.size()));
-    file.resize(static_cast<size_t>(in.gcount()));
-    p.rgb = xwd_rgb(file, w, h);
+    p.rgb = xwd_rgb(read_file(xwd.string()), w, h);
     if (!p.rgb.empty()) {
         p.width = w;
         p.height = h;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "graphics/gx_front/gx.h"
-#include "tests/support/render_mode_640.h"
 
 // The 640 x 480 render mode the 3D layer's tests give the game; the video side of the
 // record is not read by them and stays zero.
