@@ -1,7 +1,8 @@
 // The real screens' frames in the program at its default window on this machine's Xvfb,
 // unpaced: file select and mode select (booted straight to them) and the board once a
 // player's turn is on (the repository's party script from the party menu), each on
-// SwiftShader, llvmpipe and the null backend, one program run at a time. The program
+// SwiftShader, llvmpipe and the null backend, one program run at a time (the board's party
+// with the party levers, so that every run times the same turn). The program
 // (screen_frame_timed) prints per screen and adapter the frame rate, our CPU time (main
 // thread and render worker, but for the worker's submit and present calls), the
 // adapter's (those calls and the rest of the process's CPU time), the dropped draws and
@@ -18,8 +19,8 @@
 #include "tests/support/xvfb.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -82,17 +83,25 @@ void run(const char* screen, const Adapter& adapter, const std::string& script,
         args.push_back("--input-script");
         args.push_back(script);
     }
-    ProgramChild child(program.c_str(), dir, args,
-                       {"DISPLAY=" + xvfb_display(),
-                        std::string("JBX_BOOT_TO=") + (board ? "mdparty" : screen),
-                        std::string("JBX_GPU_BACKEND=") + adapter.backend,
-                        std::string("JBX_BENCH_SCREEN=") + screen,
-                        std::string("JBX_BENCH_ADAPTER=") + adapter.name, "SDL_AUDIODRIVER=dummy",
-                        "JBX_TICK_HZ=0", "JBX_TICK_RATE_LOG=1",
-                        "JBX_GPU_CACHE_PATH=" + dir + "/cache",
-                        std::string("JBX_BENCH_SKIP_DRAWS=") + (skip_draws ? skip_draws : ""),
-                        std::string("JBX_BENCH_ROUNDS=") + (rounds ? rounds : "1"),
-                        std::string("JBX_BENCH_UNFOLDED=") + (unfolded ? "1" : passed_unfolded())});
+    std::vector<std::string> env = {
+        "DISPLAY=" + xvfb_display(),
+        std::string("JBX_BOOT_TO=") + (board ? "mdparty" : screen),
+        std::string("JBX_GPU_BACKEND=") + adapter.backend,
+        std::string("JBX_BENCH_SCREEN=") + screen,
+        std::string("JBX_BENCH_ADAPTER=") + adapter.name,
+        "SDL_AUDIODRIVER=dummy",
+        "JBX_TICK_HZ=0",
+        "JBX_TICK_RATE_LOG=1",
+        "JBX_GPU_CACHE_PATH=" + dir + "/cache",
+        std::string("JBX_BENCH_SKIP_DRAWS=") + (skip_draws ? skip_draws : ""),
+        std::string("JBX_BENCH_ROUNDS=") + (rounds ? rounds : "1"),
+        std::string("JBX_BENCH_UNFOLDED=") + (unfolded ? "1" : passed_unfolded())};
+    // The party levers: the same party, so the same board at the timed turn, in every run.
+    if (board) {
+        const std::vector<std::string> levers = board_party_levers();
+        env.insert(env.end(), levers.begin(), levers.end());
+    }
+    ProgramChild child(program.c_str(), dir, args, env);
     const std::string first = std::string(screen) + " " + adapter.name;
     const bool done = child.wait_for("screen_frame_bench figures printed", 1, kSeconds);
     child.wait_exit(10);
@@ -116,7 +125,8 @@ void run(const char* screen, const Adapter& adapter, const std::string& script,
 int main(int argc, char** argv) {
     const std::string script = board_party_script();
     if (script.empty() || xvfb_display().empty()) {
-        printf("screen_frame_bench: skipped (%s)\n", script.empty() ? "no party script" : "no Xvfb");
+        printf("screen_frame_bench: skipped (%s)\n",
+               script.empty() ? "no party script" : "no Xvfb");
         return 0;
     }
     xvfb_graphics_env_for_child();
@@ -125,9 +135,10 @@ int main(int argc, char** argv) {
            sysconf(_SC_NPROCESSORS_ONLN));
     for (const char* screen : kScreens)
         for (const Adapter& adapter : kAdapters)
-            if (wanted(screen, kScreens, [](const char* s) { return s; }, argc, argv) &&
-                wanted(adapter.name, kAdapters, [](const Adapter& a) { return a.name; }, argc,
-                       argv))
+            if (wanted(
+                    screen, kScreens, [](const char* s) { return s; }, argc, argv) &&
+                wanted(
+                    adapter.name, kAdapters, [](const Adapter& a) { return a.name; }, argc, argv))
                 run(screen, adapter, script, option("--skip-draws", argc, argv),
                     option("--rounds", argc, argv), flag("--unfolded", argc, argv));
     remove_temp_dirs();

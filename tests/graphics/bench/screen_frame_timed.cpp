@@ -8,6 +8,8 @@
 // into the surface. JBX_BENCH_UNFOLDED=1 adds a run of each round with every draw recorded
 // as it comes (no draw folded into its pass's clear); =all keeps folding off throughout,
 // for frame dumps to compare against.
+#include "features/console/console.h"
+#include "features/features.h"
 #include "graphics/frame/frame_execution.h"
 #include "graphics/frame/frame_lifecycle.h"
 #include "graphics/frame/present.h"
@@ -18,8 +20,6 @@
 #include "runtime/frame/event_log.h"
 #include "runtime/frame/frame_boundary.h"
 #include "runtime/frame/run_state.h"
-#include "features/console/console.h"
-#include "features/features.h"
 #include "src/game/overlay.h"
 
 #include <cstdio>
@@ -35,7 +35,7 @@ namespace {
 // once none was built for a while, or at the latest after the longest settling.
 constexpr int kQuietTicks = 60;
 constexpr int kSettleTicksMax = 400;
-constexpr int kGapTicks = 10;    // frames already queued when a run's setting changes
+constexpr int kGapTicks = 10; // frames already queued when a run's setting changes
 constexpr int kFrames = 200;
 
 struct Screen {
@@ -44,8 +44,8 @@ struct Screen {
     const char* ready_event; // null: the overlay running is enough
     int settle_ticks;        // the fade-in and first uploads; file select's boxes come in later
 };
-constexpr Screen kScreens[] = {{"filesel", 3, nullptr, 240}, {"mdsel", 93, nullptr, 90},
-                               {"board", 123, "board.step", 90}};
+constexpr Screen kScreens[] = {
+    {"filesel", 3, nullptr, 240}, {"mdsel", 93, nullptr, 90}, {"board", 123, "board.step", 90}};
 
 double clock_ms(clockid_t id) {
     timespec t{};
@@ -88,7 +88,8 @@ struct Recorder {
 };
 Recorder s_rec;
 
-void print_run(const Run& r, const std::string& what) {
+void print_run(const Run& r, const RunSetting& setting) {
+    const std::string& what = setting.name;
     const double n = r.frames > 0 ? r.frames : 1;
     // The worker's submit and present calls are the adapter's work done on our thread.
     const double ours = (r.main_cpu + r.worker_cpu - r.worker_adapter_cpu) / n;
@@ -98,22 +99,25 @@ void print_run(const Run& r, const std::string& what) {
            s_rec.adapter, what.c_str(), r.wall > 0 ? r.frames * 1e3 / r.wall : 0.0, ours, adapter,
            static_cast<unsigned long long>(fs ? fs->dropped_draws : 0));
     printf("  a frame: wall %.2f ms, tick %.2f ms, end of frame %.2f ms, main thread %.2f ms, "
-           "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), draws %.1f, EFB copies %.1f "
-           "(%.0f px into %.0f texels), clears %.1f (draws folded into them %.1f), uploads %.1f (%.0f B); over %d frames "
+           "worker %.2f ms CPU (in submit and present %.2f ms); passes %.1f (offscreen %.1f), "
+           "draws %.1f, EFB copies %.1f%s "
+           "(%.0f px into %.0f texels), clears %.1f (draws folded into them %.1f), uploads %.1f "
+           "(%.0f B); over %d frames "
            "pipelines built %llu, bind groups made %llu (in %.2f ms); drawn in the surface %.0f; "
            "settled %d ticks\n",
            r.wall / n, r.game / n, r.end_frame / n, r.main_cpu / n, r.worker_cpu / n,
-           r.worker_adapter_cpu / n, r.passes / n,
-           r.offscreen / n, r.draws / n, r.copies / n, r.copy_pixels / n, r.copy_texels / n,
-           r.clears / n, static_cast<double>(r.folded) / n, r.uploads / n, r.upload_bytes / n, r.frames,
-           static_cast<unsigned long long>(r.pipelines),
+           r.worker_adapter_cpu / n, r.passes / n, r.offscreen / n, r.draws / n, r.copies / n,
+           // The counts are of the frames the game asks for; this run leaves those out.
+           setting.skip_offscreen ? " asked, none made" : "", r.copy_pixels / n, r.copy_texels / n,
+           r.clears / n, static_cast<double>(r.folded) / n, r.uploads / n, r.upload_bytes / n,
+           r.frames, static_cast<unsigned long long>(r.pipelines),
            static_cast<unsigned long long>(r.groups), static_cast<double>(r.group_ns) / 1e6,
            r.in_surface, s_rec.settled);
 }
 
 [[noreturn]] void report() {
     for (size_t i = 0; i < s_rec.runs.size(); ++i)
-        print_run(s_rec.runs[i], s_rec.settings[i % s_rec.settings.size()].name);
+        print_run(s_rec.runs[i], s_rec.settings[i % s_rec.settings.size()]);
     printf("%s %s: draws folded into clears since the start %llu\n", s_rec.screen->name,
            s_rec.adapter, static_cast<unsigned long long>(prism::gx::get_folded_clear_count()));
     fflush(stdout);
@@ -138,7 +142,8 @@ void apply(const RunSetting& setting) {
 // The runs of a round: the whole frames, those without offscreen work, then one for each
 // "low-high" range in `ranges` (separated by commas), then with nothing folded if asked.
 std::vector<RunSetting> run_settings(const char* ranges, bool unfolded) {
-    std::vector<RunSetting> settings = {{"", false}, {" without EFB copies and offscreen passes", true}};
+    std::vector<RunSetting> settings = {{"", false},
+                                        {" without EFB copies and offscreen passes", true}};
     if (unfolded) {
         RunSetting setting;
         setting.name = " with every draw drawn";
@@ -244,8 +249,8 @@ void sample(int64_t game_ns, int64_t endframe_ns) {
         return;
     }
     case 1: {
-        add_frame(s_rec.runs.back(), d_wall, d_main, d_process, d_worker, d_worker_adapter,
-                  game_ns, endframe_ns);
+        add_frame(s_rec.runs.back(), d_wall, d_main, d_process, d_worker, d_worker_adapter, game_ns,
+                  endframe_ns);
         if (s_rec.runs.back().frames < kFrames)
             return;
         if (s_rec.runs.size() == s_rec.settings.size() * static_cast<size_t>(s_rec.rounds))
@@ -299,11 +304,12 @@ void __real_jbx_stat_sample_tick(int64_t game_ns, int64_t endframe_ns, int64_t u
 void __wrap_jbx_stat_sample_tick(int64_t game_ns, int64_t endframe_ns, int64_t ui_ns,
                                  int64_t seal_ns, int64_t vipost_ns, int64_t late_ns,
                                  int64_t slack_ns) {
-    __real_jbx_stat_sample_tick(game_ns, endframe_ns, ui_ns, seal_ns, vipost_ns, late_ns,
-                                slack_ns);
+    __real_jbx_stat_sample_tick(game_ns, endframe_ns, ui_ns, seal_ns, vipost_ns, late_ns, slack_ns);
     choose_screen();
     sample(game_ns, endframe_ns);
 }
 }
 
-int main(int, char**) { return SDL_RunApp(0, nullptr, jbx_main, nullptr); }
+int main(int, char**) {
+    return SDL_RunApp(0, nullptr, jbx_main, nullptr);
+}
