@@ -201,6 +201,7 @@ void end_of_frame_task(uint32_t slot, uint32_t staging_index,
     frame_resources().frame_slots.release(slot);
     render_worker::notify_progress();
     age_bind_groups(life().frame_counter.load());
+    gpu::return_owed_free_pages();
     staging::request_mapping(staging_index, true);
     process_instance_events();
     life().worker_cpu_ns.store(thread_cpu_ns(), std::memory_order_relaxed);

@@ -418,6 +418,8 @@ bool initialize(prism_backend backend, bool allow_cpu_adapter) {
         return false;
     }
     g_backend_type = g_adapter_info.backendType;
+    if (g_adapter_info.adapterType == WGPUAdapterType_CPU)
+        keep_large_scratch_out_of_the_heap();
     Log.info("Graphics adapter information\n  API: {}\n  Device: {} ({})\n  Driver: {}",
              webgpu::backend_type_name(g_backend_type), device_name,
              webgpu::adapter_type_name(g_adapter_info.adapterType), description);

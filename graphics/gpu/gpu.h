@@ -115,6 +115,13 @@ WGPURenderPipeline create_render_pipeline(WGPUDevice device,
                                           const WGPURenderPipelineDescriptor* desc);
 WGPUComputePipeline create_compute_pipeline(WGPUDevice device,
                                             const WGPUComputePipelineDescriptor* desc);
+// Where the shaders compile in this process (a CPU adapter): large blocks are mapped
+// and unmapped on their own, so that freed compiler scratch leaves the resident set.
+void keep_large_scratch_out_of_the_heap();
+// Gives the C library's free pages back when a pipeline build since the last time it did
+// was left without (builds in a burst trim at most a few times a second); called as a
+// frame ends.
+void return_owed_free_pages();
 
 // The device callbacks: warnings while the device is being made, fatal afterwards; the
 // device our own shutdown destroys is no loss.

@@ -2,6 +2,7 @@
 // then refuses (a compiled shader it finds invalid) is a miss, not the end of the run.
 #include "graphics/gpu/gpu.h"
 
+#include "graphics/gpu/free_page_trims.h"
 #include "graphics/gpu_cache/gpu_cache.h"
 #include "graphics/log.h"
 #include "graphics/webgpu/webgpu_names.h"
@@ -92,24 +93,41 @@ Pipeline build_past_refused_blobs(WGPUDevice device, const char* kind, Build bui
             release(p);
     }
 }
-// On the CPU adapters a build compiles its shaders in this process. The compilers'
-// scratch memory, freed again, stays in the C library's arenas between blocks still in
-// use and counts in the resident set, a screen's burst of builds adding up to tens of MB.
-// After a build the free pages go back to the system, at most a few times a second
-// (a trim walks every arena, holding each one's lock for a moment).
-void return_free_pages() {
-#if defined(__GLIBC__)
+
+// On the CPU adapters a build compiles its shaders in this process: see FreePageTrims.
+FreePageTrims g_trims;
+
+int64_t now_ms() {
     using namespace std::chrono;
-    constexpr int64_t kGapMs = 250;
-    static std::atomic<int64_t> last{0};
-    const int64_t now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    int64_t was = last.load(std::memory_order_relaxed);
-    if (now - was < kGapMs || !last.compare_exchange_strong(was, now))
-        return;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void trim() {
+#if defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
+
+void return_free_pages() {
+    if (g_trims.after_build(now_ms()))
+        trim();
+}
 } // namespace
+
+void keep_large_scratch_out_of_the_heap() {
+#if defined(__GLIBC__)
+    // The C library's threshold otherwise rises to the largest block freed so far, after
+    // which a compiler's large scratch blocks come from the heap and stay resident between
+    // the blocks still in use (a party's peak on llvmpipe 308.8 -> 299.2 MiB, one run each).
+    constexpr int kLargeBlock = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
+void return_owed_free_pages() {
+    if (g_trims.at_frame_end(now_ms()))
+        trim();
+}
 
 WGPURenderPipeline create_render_pipeline(WGPUDevice device,
                                           const WGPURenderPipelineDescriptor* desc) {
