@@ -4,6 +4,7 @@
 #include "tests/graphics/log_capture.h"
 #include "tests/gx_back/gx_keys.h"
 #include "tests/support/test_process.h"
+#include "tests/support/text_count.h"
 
 #include <gtest/gtest.h>
 
@@ -102,13 +103,6 @@ TEST(GxShaderText, ArrayStartsAreThreeRowsAndIndicesAreClamped) {
     EXPECT_NE(t.find("ubuf.nrm_mtx[min(in_pnmtxidx, 9u)]"), std::string::npos);
 }
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(GxShaderText, AnUnbiasedKeySamplesEveryMapWithoutBias) {
     PipelineConfig stages = textured({0, 3});
     PipelineConfig indirect = textured({1});
@@ -126,9 +120,9 @@ TEST(GxShaderText, AnUnbiasedKeySamplesEveryMapWithoutBias) {
         PipelineConfig unbiased = c.key;
         unbiased.shader_config.flags |= CONFIG_UNBIASED;
         const std::string with = text(c.key), without = text(unbiased);
-        EXPECT_EQ(count(with, "textureSampleBias("), c.samples) << c.name;
-        EXPECT_EQ(count(with, "textureSample("), 0u) << c.name;
-        EXPECT_EQ(count(without, "textureSample("), c.samples) << c.name;
+        EXPECT_EQ(count_of(with, "textureSampleBias("), c.samples) << c.name;
+        EXPECT_EQ(count_of(with, "textureSample("), 0u) << c.name;
+        EXPECT_EQ(count_of(without, "textureSample("), c.samples) << c.name;
         EXPECT_EQ(without.find("textureSampleBias"), std::string::npos) << c.name;
     }
 }

@@ -41,11 +41,3 @@ PartyRun party_run_until(const char* name, const std::string& script, const std:
     return run;
 }
 #endif
-
-size_t count_of(const std::string& out, const std::string& text, size_t from, size_t to) {
-    size_t n = 0;
-    for (size_t p = out.find(text, from); p != std::string::npos && p < to;
-         p = out.find(text, p + 1))
-        ++n;
-    return n;
-}

@@ -3,6 +3,8 @@
 // the boot's pace in ticks depends on the machine.
 #pragma once
 
+#include "tests/support/text_count.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +31,3 @@ PartyRun party_run_until(const char* name, const std::string& script, const std:
 std::unique_ptr<ProgramChild> party_run_start(const char* name, const std::string& script,
                                               const std::vector<std::string>& env = {},
                                               const char* program = nullptr);
-
-// How many times `text` stands in `out` between `from` and `to`.
-size_t count_of(const std::string& out, const std::string& text, size_t from = 0,
-                size_t to = std::string::npos);
