@@ -140,10 +140,6 @@ void WebGPURenderInterface::begin_frame(const gpu::RenderTexture& ui_target,
     base_prepared_ = false;
     stencil_reference_ = 0;
     room_warned_ = false;
-    ensure_layer(postprocess_a_, "RmlUi Postprocess A");
-    ensure_layer(postprocess_b_, "RmlUi Postprocess B");
-    ensure_layer(scratch_, "RmlUi Postprocess C");
-    ensure_layer(blend_mask_, "RmlUi Blend Mask");
     if (layers_.empty())
         layers_.emplace_back();
     Layer& base = layers_[0];
@@ -202,6 +198,15 @@ void WebGPURenderInterface::ensure_layer(Layer& layer, const char* label) {
     layer.height = target_height_;
     layer.layers = target_layers_;
     layer.group = 0;
+}
+
+// Four window-sized targets that only filters and mask images draw into: made when a
+// frame first needs them, so a UI without filters never holds them.
+void WebGPURenderInterface::ensure_postprocess_layers() {
+    ensure_layer(postprocess_a_, "RmlUi Postprocess A");
+    ensure_layer(postprocess_b_, "RmlUi Postprocess B");
+    ensure_layer(scratch_, "RmlUi Postprocess C");
+    ensure_layer(blend_mask_, "RmlUi Blend Mask");
 }
 
 void WebGPURenderInterface::ensure_stencil() {

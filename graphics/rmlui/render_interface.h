@@ -62,6 +62,10 @@ class WebGPURenderInterface : public Rml::RenderInterface {
     // True when anything was drawn this frame.
     bool end_frame();
     float gamma() const { return gamma_; }
+    // Whether the window-sized targets of filters and mask images have been made.
+    bool holds_postprocess_layers() const {
+        return postprocess_a_.view || postprocess_b_.view || scratch_.view || blend_mask_.view;
+    }
     // The texture behind a layer handle (null for none): layers keep theirs across frames.
     wgpu::Texture layer_texture(uint64_t handle) const {
         return handle < layers_.size() ? layers_[handle].texture : wgpu::Texture();
@@ -134,6 +138,7 @@ class WebGPURenderInterface : public Rml::RenderInterface {
                                uint32_t height, uint32_t layers, WGPUTextureFormat format,
                                WGPUTextureUsage usage, const char* label);
     void ensure_layer(Layer& layer, const char* label);
+    void ensure_postprocess_layers();
     void ensure_stencil();
     uint64_t pipeline(FragmentShader shader, uint32_t stencil_mode, uint32_t blend,
                       uint32_t write_mask);

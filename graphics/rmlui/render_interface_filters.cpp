@@ -274,6 +274,7 @@ void WebGPURenderInterface::blur(float sigma, Layer& buffer, Layer& scratch) {
 
 WebGPURenderInterface::Target
 WebGPURenderInterface::apply_filters(const std::vector<const Filter*>& filters) {
+    ensure_postprocess_layers();
     Layer* current = &postprocess_a_;
     Layer* other = &postprocess_b_;
     const auto swap = [&] { std::swap(current, other); };

@@ -176,6 +176,7 @@ void WebGPURenderInterface::CompositeLayers(Rml::LayerHandle source, Rml::LayerH
             draw_fullscreen(pipeline(FragmentShader::ColorMatrix, stencil, blend, 15),
                             layer_group(layers_[source]), true, offset);
     } else {
+        ensure_postprocess_layers();
         begin_target_pass(postprocess_a_.view, WGPULoadOp_Clear, "RmlUi layer copy pass");
         draw_fullscreen(pipeline(FragmentShader::Copy, STENCIL_NONE, 0, 15),
                         layer_group(layers_[source]), false, 0);
@@ -241,6 +242,7 @@ Rml::CompiledFilterHandle WebGPURenderInterface::SaveLayerAsMaskImage() {
         return 0;
     }
     prepare_base_layer();
+    ensure_postprocess_layers();
     const uint64_t copy = pipeline(FragmentShader::Copy, STENCIL_NONE, 0, 15);
     begin_target_pass(postprocess_a_.view, WGPULoadOp_Clear, "RmlUi mask source copy pass");
     draw_fullscreen(copy, layer_group(layers_[layer]), false, 0);

@@ -111,6 +111,16 @@ TEST_P(RmlUiRenderPictures, OpacityAndFiltersFollowTheirRules) {
                  {{10, 20, 110, 70}}, {100, 50, 25, 128}, 1);
     expect_rects(render("invert", box(30, 40, 60, 30, "background-color:rgb(10,20,30);filter:invert(1)")),
                  {{30, 40, 90, 70}}, {245, 235, 225, 255}, 1);
+    // A blur needs the window-sized filter targets, made when a filter first needs them (a
+    // plain box holds none: its transcript above is its one pass). The box keeps its
+    // colour in the middle and nothing reaches far from it.
+    std::string out;
+    const Picture blurred = render(
+        "blur", box(40, 40, 100, 60, "background-color:rgb(200,100,50);filter:blur(2px)"),
+        {"--passes"}, &out);
+    EXPECT_NE(out.find("postprocess layers held\n"), std::string::npos) << out;
+    EXPECT_EQ(blurred.at(90, 70), (Texel{200, 100, 50, 255}));
+    EXPECT_EQ(blurred.at(200, 200), (Texel{0, 0, 0, 0}));
 }
 
 TEST_P(RmlUiRenderPictures, TextInksTheGlyphRectangles) {

@@ -4,7 +4,8 @@
 // Loads the document, shows it without moving focus, runs the script (updating after each
 // command) and prints the transcript. With --render the UI renderer draws the document
 // after the script on a headless CPU adapter into a target of the size, written to
-// OUT.ppm and OUT.alpha.pgm; --passes prints "pass LABEL" for each of the frame's passes.
+// OUT.ppm and OUT.alpha.pgm; --passes prints "pass LABEL" for each of the frame's passes,
+// then "postprocess layers held" once the renderer has made its filter targets.
 // Exit 0; 1 when the document does not load, there is no device or the picture cannot be
 // written; 2 usage.
 #include "graphics/rmlui/texture_providers.h"
@@ -152,9 +153,12 @@ int main(int argc, char** argv) {
             }
             if (render) {
                 const std::vector<std::string> labels = frames.frame([&] { context->Render(); }, render_options.backdrop);
-                if (passes)
+                if (passes) {
                     for (const std::string& label : labels)
                         printf("pass %s\n", label.c_str());
+                    if (frames.renderer().holds_postprocess_layers())
+                        printf("postprocess layers held\n");
+                }
                 if (!rmlprobe::write_picture(render_options, frames.read_target(), uint32_t(width), uint32_t(height))) {
                     fprintf(stderr, "jbx_rmlprobe: %s could not be written\n", render_options.out.c_str());
                     status = 1;
