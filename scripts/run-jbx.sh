@@ -16,8 +16,11 @@ cd "$build/run"
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   # -noreset: the screenshots connect and leave while the program starts; a server that
-  # resets after its last client refuses connections meanwhile.
-  exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1600x1200x24 -nolisten tcp +extension MIT-SHM 2>/dev/null & echo "pid $!")
+  # resets after its last client refuses connections meanwhile. The tunables keep the
+  # server's large request buffers in its heap: a frame presented through the socket
+  # otherwise costs the server a fresh mapping of the frame's size, every frame.
+  exec 3< <(GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456 \
+    Xvfb -displayfd 1 -noreset -screen 0 1600x1200x24 -nolisten tcp +extension MIT-SHM 2>/dev/null & echo "pid $!")
   read -r _ xvfb_pid <&3
   read -r number <&3
   export DISPLAY=":$number"

@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 bool g_adapters_own_threads = false;
@@ -24,11 +25,43 @@ void stop_xvfb() {
 }
 } // namespace
 
+namespace {
+// The server's environment: this process's, with the C library told to keep large
+// blocks in its heap. A CPU adapter's frame that reaches the server through the socket
+// (llvmpipe's present) lands in a request buffer of the frame's size that the server
+// frees after each request; by default each frame's buffer was mapped anew, about 4,000
+// page faults a frame, which the present waited for.
+std::vector<std::string> server_environment() {
+    constexpr const char* kKeepLargeBlocks =
+        "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456";
+    std::vector<std::string> env;
+    std::string tunables = kKeepLargeBlocks;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) == 0)
+            tunables = std::string(*e + 15) + ":" + kKeepLargeBlocks;
+        else
+            env.emplace_back(*e);
+    }
+    env.push_back("GLIBC_TUNABLES=" + tunables);
+    return env;
+}
+} // namespace
+
 pid_t xvfb_start(const char* screen, std::string* display) {
     display->clear();
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
+    // Made before the fork: the child only closes, duplicates and executes.
+    const std::string fd = std::to_string(fds[1]);
+    const std::vector<std::string> env = server_environment();
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const char* const argv[] = {"Xvfb",  "-displayfd", fd.c_str(), "-screen",   "0",
+                                screen,  "-nolisten",  "tcp",      "+extension", "MIT-SHM",
+                                "-noreset", nullptr};
     const pid_t starter = getpid();
     pid_t pid = fork();
     if (pid == 0) {
@@ -38,7 +71,6 @@ pid_t xvfb_start(const char* screen, std::string* display) {
         if (getppid() != starter)
             _exit(127);
         close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
         int devnull = open("/dev/null", 0);
         dup2(devnull, 0);
         dup2(devnull, 1);
@@ -53,8 +85,7 @@ pid_t xvfb_start(const char* screen, std::string* display) {
         // on: a CPU adapter's present hands its frame over in shared memory, where without it
         // every frame is copied through the socket (the server's and the program's system
         // time, near a tenth of a SwiftShader run's CPU).
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-               "tcp", "+extension", "MIT-SHM", "-noreset", static_cast<char*>(nullptr));
+        execvpe("Xvfb", const_cast<char* const*>(argv), envp.data());
         _exit(127);
     }
     close(fds[1]);
