@@ -73,6 +73,22 @@ u8 colour_component(float c) {
         return 0;
     return static_cast<u8>(static_cast<uint64_t>(static_cast<int64_t>(v)));
 }
+
+// Each word's two bytes swapped, four words a step.
+void store_words_big_endian(u8* d, const u16* words, u32 count) {
+    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+    u32 i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t x;
+        std::memcpy(&x, words + i, 8);
+        x = (x & kLow) << 8 | (x >> 8 & kLow);
+        std::memcpy(d + 2 * i, &x, 8);
+    }
+    for (; i < count; ++i) {
+        const u16 be = __builtin_bswap16(words[i]);
+        std::memcpy(d + 2 * i, &be, 2);
+    }
+}
 } // namespace
 
 
@@ -81,6 +97,55 @@ void report_vertex_outside() {
     if (!g_reported_outside) {
         g_reported_outside = true;
         Log.warn("GX vertex data written outside GXBegin/GXEnd -- dropped");
+    }
+}
+
+void write_vertex_words(const u16* words, u32 count) {
+    State& s = g_state;
+    const u64 size = u64{count} * 2;
+    if (s.recording && s.prim.open && !s.dl_overflow && size <= s.dl_capacity - s.dl_length) {
+        store_words_big_endian(s.dl_buffer + s.dl_length, words, count);
+        s.dl_length += static_cast<u32>(size);
+        // What the writers leave after a recorded write.
+        s.prim.vertex_end = s.dl_length;
+        s.vertex_mark = s.put;
+        return;
+    }
+    u32 i = 0;
+    for (; i + 6 <= count; i += 6) {
+        const u16 run[6] = {words[i],     words[i + 1], words[i + 2],
+                            words[i + 3], words[i + 4], words[i + 5]};
+        write_vertex(run);
+    }
+    const u16* w = words + i;
+    switch (count - i) {
+    case 5: {
+        const u16 run[5] = {w[0], w[1], w[2], w[3], w[4]};
+        write_vertex(run);
+        break;
+    }
+    case 4: {
+        const u16 run[4] = {w[0], w[1], w[2], w[3]};
+        write_vertex(run);
+        break;
+    }
+    case 3: {
+        const u16 run[3] = {w[0], w[1], w[2]};
+        write_vertex(run);
+        break;
+    }
+    case 2: {
+        const u16 run[2] = {w[0], w[1]};
+        write_vertex(run);
+        break;
+    }
+    case 1: {
+        const u16 run[1] = {w[0]};
+        write_vertex(run);
+        break;
+    }
+    default:
+        break;
     }
 }
 } // namespace prism::gx::fifo

@@ -109,6 +109,11 @@ template <typename T, size_t N> inline void write_vertex(const T (&v)[N]) {
     s.vertex_mark = put;
 }
 
+// A run of 16-bit words in host order, stored big-endian as the writers above store
+// them: while a display list records and the run fits, in one copy; else six words a
+// writer call, as a run of writers would. For builders that write many index words.
+void write_vertex_words(const u16* words, u32 count);
+
 } // namespace prism::gx::fifo
 
 #define JBX_GX_WRITER(name, params, type, ...)                                                   \

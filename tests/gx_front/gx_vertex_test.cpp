@@ -317,6 +317,54 @@ TEST_F(Vertex, RepeatedEqualVerticesAllLandOnEveryRoad) {
     }
 }
 
+// A builder's run of index words lands as the writers' calls of the same words do: in a
+// list with room for it, in the FIFO, and in a list too small for it (dropped either way).
+TEST_F(Vertex, ARunOfWordsLandsAsItsWritersWould) {
+    const uint16_t words[9] = {1, 0x0203, 0xFFFF, 4, 5, 0x8006, 7, 8, 0x0900};
+    struct Case {
+        const char* name;
+        bool display_list;
+        uint32_t list_room; // bytes of the list written before the draw
+    } cases[] = {{"a list with room", true, 0}, {"the FIFO", false, 0}, {"a full list", true, 24}};
+    for (const Case& c : cases) {
+        struct Result {
+            uint32_t size;
+            Bytes bytes;
+        };
+        auto draw = [&](bool run) {
+            GXClearVtxDesc();
+            GXSetVtxAttrFmt(0, 9, 1, 2, 0); // three u16
+            prism::gx::flush_dirty_state();
+            fifo::reset();
+            std::vector<uint8_t> list(32, 0xEE);
+            if (c.display_list) {
+                GXBeginDisplayList(list.data(), 32);
+                const Bytes before(c.list_room, 0x00);
+                fifo::append_raw(before.data(), static_cast<uint32_t>(before.size()));
+            }
+            const uint32_t header = fifo::size();
+            GXBegin(0x90, 0, 3);
+            if (run)
+                fifo::write_vertex_words(words, 9);
+            else
+                for (int v = 0; v < 3; ++v)
+                    GXPosition3u16(words[3 * v], words[3 * v + 1], words[3 * v + 2]);
+            GXEnd();
+            if (!c.display_list)
+                return Result{0, gxtest::fifo_bytes(header)};
+            const uint32_t size = GXEndDisplayList();
+            return Result{size, size ? list : Bytes{}};
+        };
+        const Result writers = draw(false), run = draw(true);
+        EXPECT_EQ(run.size, writers.size) << c.name;
+        EXPECT_EQ(gxtest::hex(run.bytes), gxtest::hex(writers.bytes)) << c.name;
+        EXPECT_EQ(writers.size, c.display_list && !c.list_room ? 32u : 0u) << c.name;
+        if (!c.display_list) {
+            EXPECT_EQ(writers.bytes.size(), 3u + 18u);
+        }
+    }
+}
+
 TEST_F(Vertex, RawWritersAppendOneValueEachWhereverTheyAreCalled) {
     GXCmd1u8(0x61);
     GXCmd1u16(0x0102);

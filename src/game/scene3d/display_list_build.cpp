@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -268,12 +267,26 @@ struct Record {
     }
 };
 
+// Plain faces' words, written when the room fills, a face of another kind comes or the
+// batch ends.
+struct PlainWords {
+    static constexpr uint32_t kWords = 1536;
+    uint16_t w[kWords];
+    uint32_t n = 0;
+    void flush() {
+        if (n)
+            prism::gx::fifo::write_vertex_words(w, n);
+        n = 0;
+    }
+};
+
 struct Emit {
     const VXMObject* mesh;
     const VXMMaterial* mat;
     bool bump, colour, tex;
     Vec3 tangent, binormal, firstNormal;
     VXMConstData* cd;
+    PlainWords run;
 };
 
 void emit_corner(Emit& e, const VXMCorner& c, bool strip_tail) {
@@ -321,31 +334,21 @@ void face_frame(Emit& e, const VXMFace& f) {
     e.binormal = {t.y * n.z - t.z * n.y, t.z * n.x - t.x * n.z, t.x * n.y - t.y * n.x};
 }
 
-// Words `From` to `From + sizeof...(J)` of a face's common records in one writer call.
-template <size_t From, typename Word, size_t... J>
-inline void emit_run(const Word& word, std::index_sequence<J...>) {
-    const uint16_t run[] = {word(From + J)...};
-    prism::gx::fifo::write_vertex(run);
-}
-
-template <typename Word, size_t Words, size_t... R>
-inline void emit_runs(const Word& word, std::integral_constant<size_t, Words>,
-                      std::index_sequence<R...>) {
-    (emit_run<6 * R>(word, std::make_index_sequence<std::min<size_t>(6, Words - 6 * R)>{}), ...);
-}
-
 // The common records (position, normal [, st]) of a face's own corners, in list order,
-// as its words in runs of six: the list holds the same bytes as a writer call a corner,
-// at half the calls or fewer.
-template <int N, int W> void emit_plain(const VXMCorner* c, const int (&order)[N]) {
-    constexpr size_t kWords = size_t(N) * W;
-    auto word = [c, &order](size_t i) {
-        const VXMCorner& v = c[order[i / W]];
-        const size_t k = i % W;
-        return uint16_t(k == 0 ? v.vtx : k == 1 ? v.nrm : v.st);
-    };
-    emit_runs(word, std::integral_constant<size_t, kWords>{},
-              std::make_index_sequence<(kWords + 5) / 6>{});
+// appended to the run of plain faces' words: the list holds the same bytes as a writer
+// call a corner, written a run at a time.
+template <int N, int W> void emit_plain(PlainWords& run, const VXMCorner* c, const int (&order)[N]) {
+    if (run.n + N * W > PlainWords::kWords)
+        run.flush();
+    uint16_t* w = run.w + run.n;
+    for (int i = 0; i < N; ++i) {
+        const VXMCorner& v = c[order[i]];
+        w[W * i] = uint16_t(v.vtx);
+        w[W * i + 1] = uint16_t(v.nrm);
+        if constexpr (W == 3)
+            w[W * i + 2] = uint16_t(v.st);
+    }
+    run.n += N * W;
 }
 
 void emit_face(Emit& e, const VXMFace& f) {
@@ -354,11 +357,13 @@ void emit_face(Emit& e, const VXMFace& f) {
     // Most faces carry neither a bump frame nor colours: their corners go out directly.
     if (!e.bump && !e.colour && (f.type & 7) != 4) {
         if ((f.type & 7) == 2)
-            e.tex ? emit_plain<3, 3>(f.corner, kTri) : emit_plain<3, 2>(f.corner, kTri);
+            e.tex ? emit_plain<3, 3>(e.run, f.corner, kTri) : emit_plain<3, 2>(e.run, f.corner, kTri);
         else if ((f.type & 7) == 3)
-            e.tex ? emit_plain<4, 3>(f.corner, kQuad) : emit_plain<4, 2>(f.corner, kQuad);
+            e.tex ? emit_plain<4, 3>(e.run, f.corner, kQuad)
+                  : emit_plain<4, 2>(e.run, f.corner, kQuad);
         return;
     }
+    e.run.flush();
     face_frame(e, f);
     switch (f.type & 7) {
     case 2:
@@ -432,7 +437,7 @@ void mesh_build(VXMObject* mesh) {
             bump_to_front(mat, bump);
         }
         cd->flags |= material_flags(mat);
-        Emit e{mesh, mat, bump >= 0, mat && mat->vtxMode == 5, textured(mat), {}, {}, {}, cd};
+        Emit e{mesh, mat, bump >= 0, mat && mat->vtxMode == 5, textured(mat), {}, {}, {}, cd, {}};
         uint32_t kind = head.type & 7;
         // A strip too long for one list stays without drawable faces.
         bool fits = counts[b] <= 0xFFFF && kPrimHeader + uint64_t(counts[b]) * p.bytes <= cap;
@@ -441,6 +446,7 @@ void mesh_build(VXMObject* mesh) {
             gx_begin_bridge(prim, GX_VTXFMT0, uint16_t(counts[b]));
             for (int32_t i = 0; i < p.count; ++i)
                 emit_face(e, faces[p.first + i]);
+            e.run.flush();
             gx_end_bridge();
         }
         uint32_t size = dlrec_end();
