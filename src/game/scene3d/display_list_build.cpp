@@ -121,10 +121,14 @@ void plan(const VXMObject* mesh, std::vector<BatchPlan>* batches, uint32_t* esti
     const VXMMaterial* last_mat = nullptr;
     for (int32_t i = 0; i < n; ++i) {
         const VXMFace& f = faces[i];
-        const VXMMaterial* mat = face_material(mesh, f);
-        if (i == 0 || mat != last_mat) {
-            last_mat = mat;
-            bpv = vertex_bytes(mesh, mat);
+        bool start = i == 0 || breaks(f, faces[i - 1]);
+        // The material changes only where the faces break.
+        if (start) {
+            const VXMMaterial* mat = face_material(mesh, f);
+            if (i == 0 || mat != last_mat) {
+                last_mat = mat;
+                bpv = vertex_bytes(mesh, mat);
+            }
         }
         uint32_t kind = f.type & 7;
         uint32_t v = face_vertices(f);
@@ -132,7 +136,6 @@ void plan(const VXMObject* mesh, std::vector<BatchPlan>* batches, uint32_t* esti
             sdk_report_printf("Error\n");
             v = 0;
         }
-        bool start = i == 0 || breaks(f, faces[i - 1]);
         if (!start) {
             BatchPlan& b = batches->back();
             uint64_t bytes = kPrimHeader + uint64_t(b.vertices + v) * bpv;
