@@ -119,6 +119,11 @@ void plan(const VXMObject* mesh, std::vector<BatchPlan>* batches, uint32_t* esti
     uint64_t est = 0;
     uint32_t tris = 0, bpv = 0;
     const VXMMaterial* last_mat = nullptr;
+    // The open batch, stored when the next one starts or the faces end, and the most
+    // vertices it may hold: its list within the recording capacity (a multiple of 32,
+    // so the list's rounding up never crosses it) and its count within 16 bits.
+    BatchPlan open{0, 0, 0, 0};
+    uint32_t room = 0;
     for (int32_t i = 0; i < n; ++i) {
         const VXMFace& f = faces[i];
         bool start = i == 0 || breaks(f, faces[i - 1]);
@@ -136,22 +141,23 @@ void plan(const VXMObject* mesh, std::vector<BatchPlan>* batches, uint32_t* esti
             sdk_report_printf("Error\n");
             v = 0;
         }
-        if (!start) {
-            BatchPlan& b = batches->back();
-            uint64_t bytes = kPrimHeader + uint64_t(b.vertices + v) * bpv;
-            start = ((bytes + 31) & ~uint64_t{31}) > KY3D_DL_BATCH_CAP || b.vertices + v > 0xFFFF;
-        }
+        if (!start)
+            start = open.vertices + v > room;
         if (start) {
-            if (i > 0)
+            if (i > 0) {
+                batches->push_back(open);
                 est = (est & ~uint64_t{31}) + 64;
-            batches->push_back({i, 0, 0, bpv});
+            }
+            open = {i, 0, 0, bpv};
+            room = std::min<uint32_t>(0xFFFF, (KY3D_DL_BATCH_CAP - kPrimHeader) / bpv);
         }
-        BatchPlan& b = batches->back();
-        ++b.count;
-        b.vertices += v;
+        ++open.count;
+        open.vertices += v;
         est += uint64_t(v) * bpv;
         tris += face_triangles(f);
     }
+    if (n > 0)
+        batches->push_back(open);
     est = (est & ~uint64_t{31}) + 64;
     *estimate = est > 0x7FFFFFE0u ? 0x7FFFFFE0u : uint32_t(est);
     *triangles = tris;
