@@ -122,6 +122,7 @@ void plan(const VXMObject* mesh, std::vector<BatchPlan>* batches, uint32_t* esti
     // The open batch, stored when the next one starts or the faces end, and the most
     // vertices it may hold: its list within the recording capacity (a multiple of 32,
     // so the list's rounding up never crosses it) and its count within 16 bits.
+    static_assert(KY3D_DL_BATCH_CAP % 32 == 0);
     BatchPlan open{0, 0, 0, 0};
     uint32_t room = 0;
     for (int32_t i = 0; i < n; ++i) {
