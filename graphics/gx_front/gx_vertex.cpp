@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 using namespace prism::gx;
@@ -74,6 +75,12 @@ u8 colour_component(float c) {
     return static_cast<u8>(static_cast<uint64_t>(static_cast<int64_t>(v)));
 }
 
+// Words I... of `w` in one writer call.
+template <size_t... I> void write_words(const u16* w, std::index_sequence<I...>) {
+    const u16 run[] = {w[I]...};
+    fifo::write_vertex(run);
+}
+
 // Each word's two bytes swapped, four words a step.
 void store_words_big_endian(u8* d, const u16* words, u32 count) {
     constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
@@ -112,38 +119,25 @@ void write_vertex_words(const u16* words, u32 count) {
         return;
     }
     u32 i = 0;
-    for (; i + 6 <= count; i += 6) {
-        const u16 run[6] = {words[i],     words[i + 1], words[i + 2],
-                            words[i + 3], words[i + 4], words[i + 5]};
-        write_vertex(run);
-    }
-    const u16* w = words + i;
+    for (; i + 6 <= count; i += 6)
+        write_words(words + i, std::make_index_sequence<6>{});
+    const u16* tail = words + i;
     switch (count - i) {
-    case 5: {
-        const u16 run[5] = {w[0], w[1], w[2], w[3], w[4]};
-        write_vertex(run);
+    case 5:
+        write_words(tail, std::make_index_sequence<5>{});
         break;
-    }
-    case 4: {
-        const u16 run[4] = {w[0], w[1], w[2], w[3]};
-        write_vertex(run);
+    case 4:
+        write_words(tail, std::make_index_sequence<4>{});
         break;
-    }
-    case 3: {
-        const u16 run[3] = {w[0], w[1], w[2]};
-        write_vertex(run);
+    case 3:
+        write_words(tail, std::make_index_sequence<3>{});
         break;
-    }
-    case 2: {
-        const u16 run[2] = {w[0], w[1]};
-        write_vertex(run);
+    case 2:
+        write_words(tail, std::make_index_sequence<2>{});
         break;
-    }
-    case 1: {
-        const u16 run[1] = {w[0]};
-        write_vertex(run);
+    case 1:
+        write_words(tail, std::make_index_sequence<1>{});
         break;
-    }
     default:
         break;
     }

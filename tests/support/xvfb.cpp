@@ -23,9 +23,7 @@ void stop_xvfb() {
         g_pid = -1;
     }
 }
-} // namespace
 
-namespace {
 // The server's environment: this process's, with the C library told to keep large
 // blocks in its heap. A CPU adapter's frame that reaches the server through the socket
 // (llvmpipe's present) lands in a request buffer of the frame's size that the server
